@@ -1,0 +1,21 @@
+#include "app/shell/BrindletuneApp.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // "--version" is answered before the GUI application is made: it needs no display and
+    // touches no file, folder, resource or setting.
+    if (BrindletuneApp::hasArg(argc, argv, BrindletuneApp::versionArg)) {
+        QByteArray const line = (BrindletuneApp::appName + QLatin1Char(' ') + BrindletuneApp::appVersion).toUtf8();
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        std::fputc('\n', stdout);
+        return 0;
+    }
+
+    BrindletuneApp app(argc, argv);
+    BrindletuneApp::setApplicationName(BrindletuneApp::appName);
+    BrindletuneApp::setApplicationVersion(BrindletuneApp::appVersion);
+    app.useTestserver = BrindletuneApp::hasArg(argc, argv, BrindletuneApp::useTestserverArg);
+    return 0;
+}

@@ -1,0 +1,57 @@
+# Helpers shared by the libraries and the tests.
+
+# The Qt headers every target precompiles.
+set(BRINDLETUNE_PCH_HEADERS
+  <QtCore/QByteArray> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash>
+  <QtCore/QMap> <QtCore/QVariant> <QtCore/QObject> <QtCore/QMutex> <QtCore/QRecursiveMutex>
+  <QtCore/QDateTime> <QtCore/QRegularExpression> <QtCore/QFile> <QtCore/QDir> <QtCore/QFileInfo>)
+
+# brindletune_library(NAME <target> DIRS <folders> LIBS <targets> [QRC <file>])
+# A static library made of every source in the given folders of the current directory.
+function(brindletune_library)
+  cmake_parse_arguments(ARG "" "NAME;QRC" "DIRS;LIBS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${ARG_NAME} STATIC ${sources} ${ARG_QRC})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(sources)
+    target_precompile_headers(${ARG_NAME} PRIVATE ${BRINDLETUNE_PCH_HEADERS})
+  endif()
+endfunction()
+
+# brindletune_test_area(NAME <area> LIBS <targets> LABELS <labels> [ENV <var=value>...])
+# One test executable per area, made of every .cpp in the current test folder. Each test class
+# registered with BRINDLE_TEST(ClassName) becomes its own CTest test "<area>.<ClassName>".
+function(brindletune_test_area)
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "LIBS;LABELS;ENV" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(exe test_${ARG_NAME})
+  add_executable(${exe} ${sources})
+  target_link_libraries(${exe} PRIVATE brindletune_testsupport ${ARG_LIBS})
+  target_precompile_headers(${exe} REUSE_FROM brindletune_testsupport)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set(classes)
+  foreach(src IN LISTS sources)
+    file(STRINGS ${src} lines REGEX "^BRINDLE_TEST\\([A-Za-z0-9_]+\\)")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^BRINDLE_TEST\\(([A-Za-z0-9_]+)\\).*" "\\1" cls "${line}")
+      list(APPEND classes ${cls})
+    endforeach()
+  endforeach()
+  if(NOT classes)
+    message(FATAL_ERROR "test area ${ARG_NAME} registers no test class")
+  endif()
+  foreach(cls IN LISTS classes)
+    add_test(NAME ${ARG_NAME}.${cls} COMMAND ${exe} ${cls})
+    set_tests_properties(${ARG_NAME}.${cls} PROPERTIES
+      LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRINDLETUNE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;BRINDLETUNE_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRINDLETUNE_BINARY_DIR=${PROJECT_BINARY_DIR};${ARG_ENV}")
+  endforeach()
+endfunction()

@@ -1,0 +1,42 @@
+#include "TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QStandardPaths>
+#include <unistd.h>
+
+namespace TestSupport {
+
+static QString pathFromEnv(char const* variable, QString const& relativePath)
+{
+    QString root = QString::fromLocal8Bit(qgetenv(variable));
+    if (relativePath.isEmpty())
+        return root;
+    return QDir(root).filePath(relativePath);
+}
+
+QString dataPath(QString const& relativePath)
+{
+    return pathFromEnv("BRINDLETUNE_TEST_DATA", relativePath);
+}
+
+QString sourcePath(QString const& relativePath)
+{
+    return pathFromEnv("BRINDLETUNE_SOURCE_DIR", relativePath);
+}
+
+QString binaryPath(QString const& relativePath)
+{
+    return pathFromEnv("BRINDLETUNE_BINARY_DIR", relativePath);
+}
+
+bool runningAsRoot()
+{
+    return geteuid() == 0;
+}
+
+QString findProgram(QString const& name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+} // namespace TestSupport

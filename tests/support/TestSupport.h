@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <functional>
+
+namespace TestSupport {
+
+using Factory = std::function<QObject*()>;
+
+// Registers a test class under its name; used through BRINDLE_TEST.
+bool registerTestClass(char const* name, Factory factory);
+
+// The folder of the committed fixtures (tests/data).
+QString dataPath(QString const& relativePath = QString());
+
+// The top of the source tree and of the build tree.
+QString sourcePath(QString const& relativePath = QString());
+QString binaryPath(QString const& relativePath = QString());
+
+// Whether the tests run with root rights (CI does): permission tests are skipped then.
+bool runningAsRoot();
+
+// The path of a program on PATH, or an empty string.
+QString findProgram(QString const& name);
+
+} // namespace TestSupport
+
+// Registers a QObject test class with the area's test executable. Must stand at the start of
+// a line: the build scans for it to make one CTest test per class.
+#define BRINDLE_TEST(ClassName)                                                                    \
+    static bool const brindleTestRegistered_##ClassName =                                         \
+        TestSupport::registerTestClass(#ClassName, [] { return static_cast<QObject*>(new ClassName); });
