@@ -359,6 +359,17 @@ private slots:
         QCOMPARE(a, QVariant::fromValue(pdt(2020, 5)));
         QVERIFY(a != QVariant::fromValue(pdt(2020)));
         QCOMPARE(a.value<PartialDateTime>(), pdt(2020, 5));
+
+        // The order is known to the meta-type system as well: 2020-05 before 2020.
+        int const id = qMetaTypeId<PartialDateTime>();
+        QVERIFY(QMetaType::hasRegisteredComparators(id));
+        PartialDateTime const month = pdt(2020, 5);
+        PartialDateTime const yearOnly = pdt(2020);
+        int result = 0;
+        QVERIFY(QMetaType::compare(&month, &yearOnly, id, &result));
+        QVERIFY(result < 0);
+        QVERIFY(QMetaType::compare(&yearOnly, &month, id, &result));
+        QVERIFY(result > 0);
     }
 };
 
