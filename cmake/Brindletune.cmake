@@ -6,6 +6,18 @@ set(BRINDLETUNE_PCH_HEADERS
   <QtCore/QMap> <QtCore/QVariant> <QtCore/QObject> <QtCore/QMutex> <QtCore/QRecursiveMutex>
   <QtCore/QDateTime> <QtCore/QRegularExpression> <QtCore/QFile> <QtCore/QDir> <QtCore/QFileInfo>)
 
+# CMake 3.25 with Ninja does not run moc again when a globbed folder gains a file, so a new test
+# class or Q_OBJECT header fails to build until a clean build. When the source list of a target has
+# changed since the last configure, drop its moc time stamp so that the next build runs moc again.
+function(brindletune_rerun_autogen_on_new_sources target sources)
+  string(SHA1 hash "${sources}")
+  set(key BRINDLETUNE_SOURCES_HASH_${target})
+  if(DEFINED ${key} AND NOT "${${key}}" STREQUAL "${hash}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+  set(${key} "${hash}" CACHE INTERNAL "")
+endfunction()
+
 # brindletune_library(NAME <target> DIRS <folders> LIBS <targets> [QRC <file>])
 # A static library made of every source in the given folders of the current directory.
 function(brindletune_library)
@@ -18,6 +30,7 @@ function(brindletune_library)
   endforeach()
   add_library(${ARG_NAME} STATIC ${sources} ${ARG_QRC})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})
+  brindletune_rerun_autogen_on_new_sources(${ARG_NAME} "${sources}")
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(sources)
     target_precompile_headers(${ARG_NAME} PRIVATE ${BRINDLETUNE_PCH_HEADERS})
@@ -35,6 +48,7 @@ function(brindletune_test_area)
   endif()
   set(exe test_${ARG_NAME})
   add_executable(${exe} ${sources})
+  brindletune_rerun_autogen_on_new_sources(${exe} "${sources}")
   target_link_libraries(${exe} PRIVATE brindletune_testsupport ${ARG_LIBS})
   target_precompile_headers(${exe} REUSE_FROM brindletune_testsupport)
   if(NOT ARG_TIMEOUT)
