@@ -149,6 +149,10 @@ private slots:
             QCOMPARE(e.id(), 0x647bc7b0u);
             QCOMPARE(e.arguments(), (QList<QVariant>{text, QStringLiteral("US-ASCII")}));
         }
+        // Only ThrowException throws; every other value drops.
+        for (int handling : {0, 1, 2, 4})
+            QCOMPARE(TextCodec::ascii->encode_E(text, -1, -1, false, false, TextCodec::ErrorHandling(handling)),
+                     hex("436166"));
         // Characters past the budget are never looked at.
         QCOMPARE(TextCodec::ascii->encode_E(text, -1, 3, false, false, TextCodec::ThrowException), hex("436166"));
         QCOMPARE(TextCodec::cp1252->encode_E(str(u"\u20AC"), -1, -1, false, false, TextCodec::ThrowException),
