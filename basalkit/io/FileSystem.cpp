@@ -1,5 +1,6 @@
 #include "basalkit/io/FileSystem.h"
 
+#include "basalkit/common/RegexUtil.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/text/StringIterator.h"
 
@@ -12,10 +13,8 @@ namespace {
 QRegularExpression const& windowsDriveRegex()
 {
     return Static::constant([] {
-        return QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("[A-Z]:/?")),
-                                  QRegularExpression::CaseInsensitiveOption
-                                      | QRegularExpression::DotMatchesEverythingOption
-                                      | QRegularExpression::UseUnicodePropertiesOption);
+        return RegexUtil::createRegex(QStringLiteral("[A-Z]:/?"), Qt::CaseInsensitive,
+                                      RegexUtil::RegularExpression, true);
     });
 }
 
