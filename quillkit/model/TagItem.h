@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillkit/model/TagItemCategory.h"
 #include "quillkit/model/TagItemType.h"
 
 #include <QtCore/QHash>
@@ -47,6 +48,8 @@ public:
     static TagItemDataType dataType(TagItemType type);
     // Both lists hold equal items at every position, null only where the other is null too.
     static bool areEqual(QList<TagItem const*> const& a, QList<TagItem const*> const& b);
+    // The kinds of the category in display order; empty for a value that is no category.
+    static QList<TagItemType> byCategory(TagItemCategory category);
 
     // One default instance per concrete class, keyed by its type(). Filled during the static
     // initialisation of the program and only read afterwards, without lock: look prototypes up
