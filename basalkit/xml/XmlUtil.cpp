@@ -4,6 +4,7 @@
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/text/StringUtil.h"
+#include "basalkit/text/TextCodec.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -342,7 +343,7 @@ QByteArray XmlUtil::writeDocumentToByteArray(QDomDocument const& document, bool 
         }
     }
 
-    return text.toUtf8();
+    return TextCodec::utf8->encode_E(text, -1, -1, false, false, TextCodec::DropInvalid);
 }
 
 QDomElement XmlUtil::addChildElement_E(QDomNode& parent, QString const& name)
