@@ -71,3 +71,61 @@ QString UiString::message(unsigned int id, QList<QVariant> const& arguments)
         text.arg(arguments.at(i).toString());
     return text.toString(true);
 }
+
+// --- Number texts ----------------------------------------------------------------------------
+
+UiString UiString::fromSize(long long size, bool binaryUnits)
+{
+    double const factor = binaryUnits ? 0.0009765625 : 0.001;
+    double const k = double(size) * factor;
+    double const m = k * factor;
+    double const g = m * factor;
+    QString const format = QStringLiteral("%L1 %2");
+    if (g >= 1.0)
+        return UiString(format.arg(g, 0, 'f', 2).arg(binaryUnits ? QStringLiteral("GiB") : QStringLiteral("GB")));
+    if (m >= 1.0)
+        return UiString(format.arg(m, 0, 'f', 2).arg(binaryUnits ? QStringLiteral("MiB") : QStringLiteral("MB")));
+    if (k >= 1.0)
+        return UiString(format.arg(k, 0, 'f', 1).arg(binaryUnits ? QStringLiteral("KiB") : QStringLiteral("kB")));
+    return UiString(format.arg(size).arg(UiString(0x2e30f410u).toString(false)));
+}
+
+UiString UiString::fromBitrate(int bitsPerSecond)
+{
+    double const k = bitsPerSecond / 1000.0;
+    double const m = k / 1000.0;
+    double const g = m / 1000.0;
+    QString const unit = UiString(0xf162fed2u).toString(false);
+    if (g >= 1.0)
+        return UiString(QStringLiteral("%L1 G%2").arg(g, 0, 'f', 2).arg(unit));
+    if (m >= 1.0)
+        return UiString(QStringLiteral("%L1 M%2").arg(m, 0, 'f', 1).arg(unit));
+    if (k >= 1.0)
+        return UiString(QStringLiteral("%L1 k%2").arg(k, 0, 'f', 0).arg(unit));
+    return UiString(QStringLiteral("%L1 %2").arg(bitsPerSecond).arg(unit));
+}
+
+UiString UiString::fromDuration(int ms, bool withMs)
+{
+    int const seconds = ms / 1000 % 60;
+    int const minutes = ms / 1000 / 60 % 60;
+    int const hours = ms / 1000 / 60 / 60;
+    QChar const zero = QLatin1Char('0');
+    QString text = ms < 3600000
+        ? QStringLiteral("%1:%2").arg(minutes, 2, 10, zero).arg(seconds, 2, 10, zero)
+        : QStringLiteral("%1:%2:%3").arg(hours, 2, 10, zero).arg(minutes, 2, 10, zero).arg(seconds, 2, 10, zero);
+    if (withMs)
+        text += QStringLiteral(" (%L1 ms)").arg(ms);
+    return UiString(text);
+}
+
+UiString UiString::enumString(int n, QString const& separator)
+{
+    QString text;
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1)
+            text += separator;
+        text += QLatin1Char('%') + QString::number(i);
+    }
+    return UiString(text);
+}

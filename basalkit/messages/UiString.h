@@ -51,6 +51,17 @@ public:
     // placeholders; capitalized. The message text of exceptions and log events.
     static QString message(unsigned int id, QList<QVariant> const& arguments);
 
+    // Display texts of numbers, in the notation of the default locale.
+    // A byte count in KiB, MiB or GiB (powers of 1024); with binaryUnits false in kB, MB or GB
+    // (powers of 1000) instead.
+    static UiString fromSize(long long size, bool binaryUnits = true);
+    // In bit/s, kbit/s, Mbit/s or Gbit/s (powers of 1000).
+    static UiString fromBitrate(int bitsPerSecond);
+    // "mm:ss" below an hour, else "hh:mm:ss" (hours not wrapped); with withMs " (n ms)" appended.
+    static UiString fromDuration(int ms, bool withMs);
+    // The template "%1" separator "%2" ... "%n"; empty for n below 1.
+    static UiString enumString(int n, QString const& separator);
+
     // Fills _translations from every translation resource: the text in the user interface
     // locale where there is one, otherwise in the fallback locale.
     static void createTranslations_E(QLocale const& uiLocale, QLocale const& fallbackLocale);

@@ -1,5 +1,6 @@
 #include "basalkit/text/StringUtil.h"
 
+#include "basalkit/common/RegexUtil.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/text/StringIterator.h"
 
@@ -222,9 +223,8 @@ QString StringUtil::convertNewlines(QString const& text, LineBreakType type)
     if (!hasCr && (delimiter == QLatin1String("\n") || !text.contains(QLatin1Char('\n'))))
         return text;
     QRegularExpression const& lineBreakRegex = Static::constant([] {
-        QRegularExpression regex(QStringLiteral("\\r\\n|\\r|\\n"),
-            QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::DotMatchesEverythingOption);
-        regex.optimize();
+        QRegularExpression regex = RegexUtil::createRegex(QStringLiteral("\\r\\n|\\r|\\n"));
+        regex.optimize(); // compiled here, under the guard, not in the first matching thread
         return regex;
     });
     QString result = text;
