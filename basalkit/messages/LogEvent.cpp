@@ -1,0 +1,81 @@
+#include "basalkit/messages/LogEvent.h"
+
+#include "basalkit/messages/UiString.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QLocale>
+
+LogEvent::LogEvent()
+    : LogEvent(QString(), MessageType::None)
+{
+}
+
+LogEvent::LogEvent(unsigned int id, MessageType type, QList<QVariant> const& arguments)
+    : _id(id)
+    , _type(type)
+    , _arguments(arguments)
+    , _time(QDateTime::currentMSecsSinceEpoch())
+{
+    for (QVariant& argument : _arguments) {
+        if (argument.userType() == QMetaType::QString) {
+            QString const text = argument.toString();
+            if (text.size() > maxArgumentLength)
+                argument = text.left(maxArgumentLength);
+        } else if (argument.userType() == QMetaType::QByteArray) {
+            QByteArray const bytes = argument.toByteArray();
+            if (bytes.size() > maxArgumentLength)
+                argument = bytes.left(maxArgumentLength);
+        }
+    }
+}
+
+LogEvent::LogEvent(QString const& text, MessageType type)
+    : _id(0)
+    , _text(text)
+    , _type(type)
+    , _time(QDateTime::currentMSecsSinceEpoch())
+{
+}
+
+QString LogEvent::message() const
+{
+    if (_type == MessageType::None)
+        return QString();
+    if (_id == 0)
+        return _text;
+    return UiString::message(_id, _arguments);
+}
+
+QString LogEvent::toString(bool showTime, bool showId, bool showType) const
+{
+    if (_type == MessageType::None)
+        return QString();
+    QString line;
+    if (showTime) {
+        // The C locale keeps the digits of the time stamp ASCII whatever the system locale is.
+        QDateTime const time = QDateTime::fromMSecsSinceEpoch(_time);
+        line += QLatin1Char('[') + QLocale::c().toString(time, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
+            + QLatin1String("] ");
+    }
+    if (showId)
+        line += QStringLiteral("[%1] ").arg(_id, 8, 16, QLatin1Char('0'));
+    if (showType) {
+        switch (_type) {
+        case MessageType::Info:
+            line += QLatin1String("[INFO] ");
+            break;
+        case MessageType::Warning:
+            line += QLatin1String("[WARNING] ");
+            break;
+        case MessageType::Error:
+            line += QLatin1String("[ERROR] ");
+            break;
+        case MessageType::Question:
+            line += QLatin1String("[QUESTION] ");
+            break;
+        case MessageType::None:
+            break;
+        }
+    }
+    return line + message();
+}

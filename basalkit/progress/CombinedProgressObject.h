@@ -1,0 +1,42 @@
+#pragma once
+
+#include "basalkit/progress/ProgressObject.h"
+
+// Progress made of weighted child progress objects. Children are added while Idle; the object
+// runs when a child runs, finishes when every child has finished, and is canceled when a child is
+// canceled. Finishing or canceling it finishes or cancels its children. The lock order is this
+// object before its children.
+class CombinedProgressObject : public ProgressObject
+{
+    Q_OBJECT
+
+public:
+    struct ChildProgress
+    {
+        ProgressObject* child = nullptr;
+        double weight = 0.0;
+    };
+
+    explicit CombinedProgressObject(QObject* parent = nullptr);
+
+    // Only while Idle. A negative weight counts as 0.0. With takeOwnership the child becomes a Qt
+    // child of this object, moved into its thread, and is deleted with it. A child that is deleted
+    // while this object lives is dropped from the list.
+    void addChildProgress(ProgressObject* child, double weight, bool takeOwnership);
+
+    QList<ChildProgress> childProgresses() const;
+
+    double currentProgress() const override;
+
+public slots:
+    void onChildProgressUpdated();
+
+protected:
+    void onFinish() override;
+    void onCancel() override;
+
+private:
+    void removeChildProgress(QObject* child);
+
+    QList<ChildProgress> _children;
+};

@@ -1,0 +1,56 @@
+#include "basalkit/common/ByteArrayUtil.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtTest/QtTest>
+
+class TestByteArrayUtil : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void toBase64_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two bytes") << QByteArray("hi") << "aGk=";
+        QTest::newRow("one byte") << QByteArray("h") << "aA==";
+        QTest::newRow("no padding") << QByteArray("hi!") << "aGkh";
+        QTest::newRow("plus and slash") << QByteArray::fromHex("fbff3f") << "+/8/";
+        QTest::newRow("empty") << QByteArray() << "";
+    }
+
+    void toBase64()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(ByteArrayUtil::toBase64(bytes), text);
+        QCOMPARE(ByteArrayUtil::fromBase64(text), bytes);
+    }
+
+    void fromBase64_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("percent-encoded padding") << "aGk%3D" << QByteArray("hi");
+        QTest::newRow("lower-case percent padding") << "aA%3d%3d" << QByteArray("h");
+        QTest::newRow("missing padding") << "aGk" << QByteArray("hi");
+        QTest::newRow("missing double padding") << "aA" << QByteArray("h");
+        QTest::newRow("URL-safe underscore") << "aGk_" << QByteArray::fromHex("68693f");
+        QTest::newRow("URL-safe letters") << "-_8_" << QByteArray::fromHex("fbff3f");
+        QTest::newRow("white space and line breaks") << " aGVs\r\nbG8g\td29y bGQ=\n" << QByteArray("hello world");
+        QTest::newRow("junk skipped") << "a*G#k!=" << QByteArray("hi");
+        QTest::newRow("non-ASCII skipped") << "a\u00e9G\u20ack" << QByteArray("hi");
+        QTest::newRow("only junk") << "%%%" << QByteArray();
+        QTest::newRow("empty") << "" << QByteArray();
+    }
+
+    void fromBase64()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(ByteArrayUtil::fromBase64(text), bytes);
+    }
+};
+
+BRINDLE_TEST(TestByteArrayUtil)
+#include "TestByteArrayUtil.moc"
