@@ -38,6 +38,7 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("BrindletuneTests"));
     // Settings, logs and caches of the tests never touch the user's own folders.
     QStandardPaths::setTestModeEnabled(true);
+    TestSupport::initResources();
 
     std::vector<char*> args(argv, argv + argc);
     std::string selected;

@@ -11,6 +11,9 @@ using Factory = std::function<QObject*()>;
 // Registers a test class under its name; used through BRINDLE_TEST.
 bool registerTestClass(char const* name, Factory factory);
 
+// Registers the resource trees of the libraries the test area links (generated per area).
+void initResources();
+
 // The folder of the committed fixtures (tests/data).
 QString dataPath(QString const& relativePath = QString());
 
