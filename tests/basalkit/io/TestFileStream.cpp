@@ -1,0 +1,76 @@
+#include "basalkit/io/FileStream.h"
+#include "tests/basalkit/io/StreamFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtTest/QtTest>
+
+
+class TestFileStream : public QObject
+{
+    Q_OBJECT
+
+    StreamMaker _maker;
+
+    static QByteArray contentOf(QString const& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+private slots:
+    void writeFiles()
+    {
+        QTemporaryDir dir;
+        QString const path = dir.filePath(QStringLiteral("old.bin"));
+        FileStream::writeFile_E(path, "a longer old content");
+        FileStream::writeFile_E(path, "new");
+        QCOMPARE(contentOf(path), QByteArray("new"));
+
+        QString const fresh = dir.filePath(QStringLiteral("fresh.bin"));
+        FileStream::writeFile_E(fresh, QByteArray("\0\x01\x02", 3));
+        QCOMPARE(contentOf(fresh), QByteArray("\0\x01\x02", 3));
+        FileStream::writeFile_E(fresh, QByteArray());
+        QVERIFY(QFileInfo::exists(fresh));
+        QCOMPARE(QFileInfo(fresh).size(), qint64(0));
+
+        // Nothing half-written stays behind beside the files.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral("fresh.bin"), QStringLiteral("old.bin")}));
+    }
+
+    void writeFileThroughLinkReplacesTheTarget()
+    {
+        QString const target = _maker.writeFile("old");
+        QString const link = QDir(_maker.folder()).filePath(QStringLiteral("link.bin"));
+        QVERIFY(QFile::link(target, link));
+        FileStream::writeFile_E(link, "new");
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(contentOf(target), QByteArray("new"));
+    }
+
+    void writeFileIntoMissingFolder()
+    {
+        QString const path = QDir(_maker.folder()).filePath(QStringLiteral("missing/out.bin"));
+        QVariantList arguments;
+        EXPECT_THROW_ID(FileStream::writeFile_E(path, "x"), 0xe4551ae1, arguments);
+        QCOMPARE(arguments.value(0).toString(), QDir::toNativeSeparators(path));
+        QCOMPARE(arguments.value(1).toString(), QStringLiteral("write"));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void streamStartsClosed()
+    {
+        FileStream stream(_maker.writeFile("abc"));
+        QVERIFY(!stream.device()->isOpen());
+        stream.open_E(QIODevice::ReadOnly);
+        QCOMPARE(stream.read_E(3), QByteArray("abc"));
+        QVariantList arguments;
+        // An open file cannot be opened again.
+        EXPECT_THROW_ID(stream.open_E(QIODevice::ReadOnly), 0xe4551ae1, arguments);
+    }
+};
+
+BRINDLE_TEST(TestFileStream)
+#include "TestFileStream.moc"
