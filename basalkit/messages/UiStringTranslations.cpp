@@ -62,7 +62,7 @@ QList<UiString::Text> textsOf(QDomDocument const& document)
 {
     LocaleCodes codes;
     QList<UiString::Text> texts;
-    for (QDomNode const& entry : XmlUtil::query(document, QStringLiteral("/text/t"))) {
+    for (QDomNode const& entry : XmlUtil::query(document.documentElement(), QStringLiteral("/text/t"))) {
         QList<UiString::TextTranslation> translations;
         for (QDomNode const& tr : XmlUtil::query(entry, QStringLiteral("tr"))) {
             translations.append(codes.translation(XmlUtil::querySingleText(tr, QStringLiteral("@l")),

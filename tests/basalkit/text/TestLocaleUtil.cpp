@@ -14,11 +14,6 @@ class TestLocaleUtil : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        Q_INIT_RESOURCE(basalkit);
-    }
-
     // The shipped files themselves: BOM, CR LF without a final break, the header, one numbered
     // line per enumerator of the Qt we build with, codes in the case of their standard, and no
     // code that stands for two enumerators.
@@ -94,7 +89,7 @@ private slots:
             if (anyCode == rowsWithoutCodes.contains(number))
                 faults << QStringLiteral("line %1 %2").arg(number).arg(anyCode ? "has codes" : "has no code");
         }
-        QCOMPARE(faults, QStringList());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // Qt's own locale data names each enumerator by its codes: the rows must agree with it, or
@@ -125,7 +120,7 @@ private slots:
                     faults << QStringLiteral("script of %1").arg(locale.bcp47Name());
             }
         }
-        QCOMPARE(faults, QStringList());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QVERIFY(checkedScripts > 0);
     }
 
@@ -149,7 +144,7 @@ private slots:
             if (!it.value().isEmpty() && LocaleUtil::codeToScript(it.value().toUpper()) != it.key())
                 faults << it.value();
         }
-        QCOMPARE(faults, QStringList());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QCOMPARE(LocaleUtil::codeToLanguageMap().value(QStringLiteral("ger")), QLocale::German);
         QCOMPARE(LocaleUtil::codeToCountryMap().value(QStringLiteral("DEU")), QLocale::Germany);
         QCOMPARE(LocaleUtil::codeToScriptMap().value(QStringLiteral("Cyrl")), QLocale::CyrillicScript);

@@ -8,8 +8,8 @@
 #include <QtTest/QtTest>
 #include <QtXml/QDomDocument>
 
-// The translation files compiled into the program: they load without a duplicate id, and every
-// entry is complete.
+// The translation files of every library of the program: they load without a duplicate id, and
+// every entry is complete.
 class TestTranslationResources : public QObject
 {
     Q_OBJECT
@@ -20,8 +20,7 @@ class TestTranslationResources : public QObject
 private slots:
     void initTestCase()
     {
-        Q_INIT_RESOURCE(basalkit);
-        QVERIFY(!QDir(QStringLiteral(":/translations")).entryList({QStringLiteral("*.xml")}, QDir::Files).isEmpty());
+        QVERIFY(QDir(QStringLiteral(":/translations")).entryList({QStringLiteral("*.xml")}, QDir::Files).contains(QStringLiteral("basalkit.xml")));
     }
 
     void tablesLoad()
@@ -86,7 +85,7 @@ private slots:
                     faults << where + QStringLiteral(": no id");
             }
         }
-        QCOMPARE(faults, QStringList());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 
