@@ -5,6 +5,7 @@
 // program that makes items links this file, since the items' base destructor is defined here.
 void registerValueTagItems();
 void registerUnknownTagItems();
+void registerDiscTocTagItems();
 
 namespace {
 
@@ -14,6 +15,7 @@ struct PrototypeRegistration
     {
         registerValueTagItems();
         registerUnknownTagItems();
+        registerDiscTocTagItems();
     }
 };
 
