@@ -5,6 +5,7 @@
 // program that makes items links this file, since the items' base destructor is defined here.
 void registerValueTagItems();
 void registerUnknownTagItems();
+void registerRecordTagItems();
 void registerDiscTocTagItems();
 
 namespace {
@@ -15,6 +16,7 @@ struct PrototypeRegistration
     {
         registerValueTagItems();
         registerUnknownTagItems();
+        registerRecordTagItems();
         registerDiscTocTagItems();
     }
 };
