@@ -6,6 +6,7 @@
 void registerValueTagItems();
 void registerUnknownTagItems();
 void registerRecordTagItems();
+void registerTimedTagItems();
 void registerDiscTocTagItems();
 
 namespace {
@@ -17,6 +18,7 @@ struct PrototypeRegistration
         registerValueTagItems();
         registerUnknownTagItems();
         registerRecordTagItems();
+        registerTimedTagItems();
         registerDiscTocTagItems();
     }
 };
