@@ -24,8 +24,8 @@ public:
     explicit SaveFileStream(QString const& path)
         : _file(new QSaveFile(path, this))
     {
-        // In a folder where no temporary file can be made, the file is written in place.
-        _file->setDirectWriteFallback(true);
+        // No fallback to writing in place: a failure must leave the old file whole.
+        _file->setDirectWriteFallback(false);
     }
 
     QIODevice* device() const override { return _file; }
@@ -34,6 +34,13 @@ public:
 
     void commit_E()
     {
+        // A write error of the buffered tail shows only in the flush: commit alone would move an
+        // incomplete file into place.
+        if (!_file->flush()) {
+            QString const details = _file->errorString();
+            _file->cancelWriting();
+            throw Exception(0x4bfe0d0d, {identifier(), details});
+        }
         if (!_file->commit())
             throw Exception(0x4bfe0d0d, {identifier(), _file->errorString()});
     }

@@ -1,5 +1,7 @@
 #include "basalkit/xml/Settings.h"
 
+#include "basalkit/io/FileStream.h"
+
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
@@ -30,29 +32,6 @@ QDomNode rootOf(QDomDocument const& document)
 {
     QList<QDomNode> const roots = XmlUtil::query(document, rootName());
     return roots.isEmpty() ? QDomNode() : roots.first();
-}
-
-// Writes the whole file through a temporary file that replaces it only when complete.
-void writeFileAtomically_E(QString const& path, QByteArray const& bytes)
-{
-    QString const identifier = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(0xe4551ae1, {identifier, QStringLiteral("write"), file.errorString()});
-    if (file.write(bytes) != bytes.size()) {
-        QString const details = file.errorString();
-        file.cancelWriting();
-        throw Exception(0xac2118a1, {bytes.size(), 0, identifier, details});
-    }
-    // A write error of the buffered tail shows only in the flush: commit alone would rename an
-    // incomplete file into place.
-    if (!file.flush()) {
-        QString const details = file.errorString();
-        file.cancelWriting();
-        throw Exception(0x4bfe0d0d, {identifier, details});
-    }
-    if (!file.commit())
-        throw Exception(0x4bfe0d0d, {identifier, file.errorString()});
 }
 
 } // namespace
@@ -209,7 +188,7 @@ void Settings::save_E(QString const& path)
     QDomNode const root = rootOf(settings());
     if (!root.isNull())
         root.toElement().setAttribute(QStringLiteral("version"), QCoreApplication::applicationVersion());
-    writeFileAtomically_E(path, XmlUtil::writeDocumentToByteArray(settings(), false));
+    FileStream::writeFile_E(path, XmlUtil::writeDocumentToByteArray(settings(), false));
 }
 
 QString Settings::filePath(QSettings::Scope)
