@@ -1,0 +1,16 @@
+#pragma once
+
+#include "basalkit/text/TextCodec.h"
+
+// US-ASCII: code points 0 to 127, one byte each.
+class AsciiTextCodec : public TextCodec
+{
+public:
+    constexpr AsciiTextCodec() = default;
+
+    bool encodeCharacter(UnicodeChar c, EncoderData& data) const override;
+    bool decodeCharacter(DecoderData& data) const override;
+    QString name() const override;
+    int codeUnitSize() const override;
+    bool canEncodeCharacter(UnicodeChar c) const override;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "basalkit/text/TextCodec.h"
+
+// ISO 8859-1: code points 0 to 255, one byte each; every byte is a character.
+class Latin1TextCodec : public TextCodec
+{
+public:
+    constexpr Latin1TextCodec() = default;
+
+    bool encodeCharacter(UnicodeChar c, EncoderData& data) const override;
+    bool decodeCharacter(DecoderData& data) const override;
+    QString name() const override;
+    int codeUnitSize() const override;
+    bool canEncodeCharacter(UnicodeChar c) const override;
+};
