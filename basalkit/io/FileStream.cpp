@@ -70,6 +70,13 @@ void FileStream::resize_E(qint64 size)
         throw Exception(0x976dee66, {identifier(), size});
 }
 
+QString FileStream::readTextFile_E(QString const& path, TextCodec const* codec)
+{
+    FileStream stream(path);
+    stream.open_E(QIODevice::ReadOnly);
+    return stream.readString_E(codec, NoSizeField, -1, -1, false);
+}
+
 void FileStream::writeFile_E(QString const& path, QByteArray const& bytes)
 {
     SaveFileStream stream(path);

@@ -19,6 +19,8 @@ public:
     void setRelatedFilePath(QString const& path) override;
     void resize_E(qint64 size) override;
 
+    // The whole text of a file, decoded with the codec or a guessed one, with "\n" line breaks.
+    static QString readTextFile_E(QString const& path, TextCodec const* codec);
     // Replaces the file's content by the bytes. The new content is written beside the file and
     // takes its place only when complete, so a failure leaves the old file as it was.
     static void writeFile_E(QString const& path, QByteArray const& bytes);

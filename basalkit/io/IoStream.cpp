@@ -3,6 +3,8 @@
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
+#include "basalkit/text/StringUtil.h"
+#include "basalkit/text/TextCodec.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -11,6 +13,13 @@
 #include <utility>
 
 namespace {
+
+// Strings are read and written leniently: bytes that do not decode and characters that do not
+// encode are dropped.
+constexpr TextCodec::ErrorHandling lenient = TextCodec::DropInvalid;
+
+// Read-ahead of a terminated string on a random-access device.
+constexpr int terminatorScanBlock = 512;
 
 QString openModeNames(QIODevice::OpenMode mode)
 {
@@ -317,6 +326,122 @@ quint64 IoStream::readUInt_E(qint64* bitPosition, int bitCount, QSysInfo::Endian
     }
     *bitPosition += bitCount;
     return value;
+}
+
+QString IoStream::readString(TextCodec const* codec, QByteArray const& bytes) const
+{
+    TextCodec const* used = codec ? codec : TextCodec::likelyCodecOfData(bytes);
+    return StringUtil::convertNewlines(used->decode_E(bytes, -1, false, lenient), _readLineBreakType);
+}
+
+QString IoStream::readString_E(TextCodec const* codec, SizeFieldType sizeFieldType, int minBytes, int maxBytes,
+                               bool terminated, bool)
+{
+    if (minBytes < -1 || maxBytes < -1 || (minBytes != -1 && maxBytes != -1 && minBytes > maxBytes))
+        throw Exception(0x56d9f547, {minBytes, maxBytes});
+
+    QIODevice* d = device();
+    if (sizeFieldType != NoSizeField) {
+        qint64 const fieldPosition = d->pos();
+        quint32 count = 0;
+        switch (sizeFieldType) {
+        case SizeFieldUInt16Le:
+            count = readInt_E<quint16>(QSysInfo::LittleEndian);
+            break;
+        case SizeFieldUInt16Be:
+            count = readInt_E<quint16>(QSysInfo::BigEndian);
+            break;
+        case SizeFieldUInt32Be:
+            count = readInt_E<quint32>(QSysInfo::BigEndian);
+            break;
+        default:
+            count = readInt_E<quint32>(QSysInfo::LittleEndian);
+            break;
+        }
+        if (count >= 0x80000000u)
+            throw Exception(0xd906ba94, {count, fieldPosition, identifier()});
+        if (maxBytes == -1 || qint64(count) < maxBytes) {
+            maxBytes = int(count);
+            if (minBytes != -1 && minBytes > maxBytes)
+                maxBytes = minBytes;
+        }
+    }
+
+    bool const sequential = d->isSequential();
+    qint64 start = 0;
+    if (!sequential) {
+        start = d->pos();
+        qint64 const available = std::max<qint64>(0, d->size() - start);
+        if (minBytes != -1 && available < minBytes)
+            throw Exception(0xff6eea70, {minBytes, start, identifier(), available});
+        maxBytes = int(maxBytes == -1 ? std::min<qint64>(available, 0x7fffffff)
+                                      : std::min<qint64>(maxBytes, available));
+    }
+
+    QByteArray buffer;
+    if (minBytes != -1)
+        buffer = read_E(minBytes);
+
+    if (!terminated) {
+        if (maxBytes == -1)
+            throw Exception(0x52379a24, {start, identifier()});
+        buffer += read_E(maxBytes - buffer.size());
+        return readString(codec, buffer);
+    }
+
+    TextCodec const* scanCodec = codec ? codec : TextCodec::ascii;
+    int const unit = scanCodec->codeUnitSize();
+    qint64 i = 0;
+    bool found = false;
+    while (maxBytes == -1 || i < maxBytes) {
+        qint64 const wanted = maxBytes == -1 ? i + unit : std::min<qint64>(i + unit, maxBytes);
+        while (buffer.size() < wanted) {
+            if (sequential)
+                buffer += read_E(1);
+            else
+                buffer += read_E(std::min(terminatorScanBlock, maxBytes - buffer.size()));
+        }
+        if (buffer.size() >= i + unit
+            && std::all_of(buffer.constData() + i, buffer.constData() + i + unit, [](char c) { return c == 0; })) {
+            i += unit;
+            found = true;
+            break;
+        }
+        i += unit;
+        if (maxBytes != -1)
+            i = std::min<qint64>(i, maxBytes);
+    }
+    if (!sequential)
+        seek_E(start + i);
+    buffer.truncate(int(found ? i - unit : i));
+    return readString(codec, buffer);
+}
+
+void IoStream::writeString_E(QString const& text, TextCodec const* codec, SizeFieldType sizeFieldType, int minBytes,
+                             int maxBytes, bool withBom, bool terminated)
+{
+    Q_ASSERT(codec);
+    QString const converted = StringUtil::convertNewlines(text, _writeLineBreakType);
+    QByteArray bytes = codec->encode_E(converted, minBytes, maxBytes, withBom, terminated, lenient);
+    switch (sizeFieldType) {
+    case NoSizeField:
+        break;
+    case SizeFieldUInt16Le:
+    case SizeFieldUInt16Be:
+        if (bytes.size() > 0xffff)
+            bytes.truncate(0xffff);
+        writeInt_E<quint16>(quint16(bytes.size()),
+                            sizeFieldType == SizeFieldUInt16Le ? QSysInfo::LittleEndian : QSysInfo::BigEndian);
+        break;
+    case SizeFieldUInt32Le:
+    case SizeFieldUInt32Be:
+        writeInt_E<quint32>(quint32(bytes.size()),
+                            sizeFieldType == SizeFieldUInt32Le ? QSysInfo::LittleEndian : QSysInfo::BigEndian);
+        break;
+    default:
+        break;
+    }
+    write_E(bytes);
 }
 
 void IoStream::setMoveChunkSizeForTests(qint64 size)

@@ -10,6 +10,18 @@
 #include <atomic>
 #include <type_traits>
 
+class TextCodec;
+
+// How the byte count of a string precedes it in a stream. The count covers the string's bytes as
+// stored: byte-order mark, text, terminator and zero fill.
+enum SizeFieldType {
+    NoSizeField = 0,
+    SizeFieldUInt16Le = 2,
+    SizeFieldUInt16Be = 3,
+    SizeFieldUInt32Le = 4,
+    SizeFieldUInt32Be = 5,
+};
+
 // The abstract byte stream over a device supplied by a subclass. Every operation transfers exactly
 // what was asked or throws an Exception whose message names the stream (identifier()).
 class IoStream : public QObject
@@ -72,6 +84,16 @@ public:
     // first; advances *bitPosition. Only the big-endian reading exists, whatever endian says.
     quint64 readUInt_E(qint64* bitPosition, int bitCount, QSysInfo::Endian endian);
 
+    // A string with an optional size field, within the byte budgets minBytes and maxBytes (-1: no
+    // limit), optionally ended by a zero code unit; a null codec is guessed from the bytes. Line
+    // breaks come back as the read line-break type. The last flag is kept for the callers' form
+    // and changes nothing.
+    QString readString_E(TextCodec const* codec, SizeFieldType sizeFieldType, int minBytes, int maxBytes,
+                         bool terminated, bool = true);
+    // Line breaks are written as the write line-break type; the codec must not be null.
+    void writeString_E(QString const& text, TextCodec const* codec, SizeFieldType sizeFieldType, int minBytes,
+                       int maxBytes, bool withBom, bool terminated);
+
     // Lowers the move chunk size so that tests can reach the chunked paths with small data; a
     // value of 0 or below restores the normal size.
     static void setMoveChunkSizeForTests(qint64 size);
@@ -80,6 +102,7 @@ public:
 private:
     [[noreturn]] void throwInvalidIntSize_E(int byteCount, bool reading) const;
     [[noreturn]] void throwShortRead_E(unsigned int id, qint64 count, qint64 position) const;
+    QString readString(TextCodec const* codec, QByteArray const& bytes) const;
 
     static inline std::atomic<qint64> _moveChunkSize{maxMoveChunkSize};
 

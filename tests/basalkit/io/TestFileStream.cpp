@@ -1,4 +1,5 @@
 #include "basalkit/io/FileStream.h"
+#include "basalkit/text/TextCodec.h"
 #include "tests/basalkit/io/StreamFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -6,12 +7,21 @@
 #include <QtCore/QFileInfo>
 #include <QtTest/QtTest>
 
+Q_DECLARE_METATYPE(TextCodec const*)
 
 class TestFileStream : public QObject
 {
     Q_OBJECT
 
     StreamMaker _maker;
+
+    static QByteArray utf16Le(QString const& text)
+    {
+        QByteArray bytes;
+        for (QChar c : text)
+            bytes.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+        return bytes;
+    }
 
     static QByteArray contentOf(QString const& path)
     {
@@ -20,6 +30,44 @@ class TestFileStream : public QObject
     }
 
 private slots:
+    void readTextFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TextCodec const*>("codec");
+        QTest::addColumn<QString>("expected");
+
+        TextCodec const* const guessed = nullptr;
+        QString const words = QString::fromUtf8("Grüße\nzwei\ndrei");
+        QTest::newRow("UTF-8 with CR LF, given") << QByteArray("Gr\xc3\xbc\xc3\x9f" "e\r\nzwei\r\ndrei")
+                                                 << TextCodec::utf8 << words;
+        QTest::newRow("UTF-8 with a mark, guessed") << QByteArray("\xef\xbb\xbfGr\xc3\xbc\xc3\x9f" "e\nzwei\rdrei")
+                                                    << guessed << words;
+        QTest::newRow("UTF-16 LE with a mark, guessed")
+            << QByteArray("\xff\xfe") + utf16Le(QString::fromUtf8("Grüße\r\nzwei\ndrei")) << guessed << words;
+        QTest::newRow("Windows-1252, guessed") << QByteArray("\x93Hi\x94") << guessed
+                                               << QString::fromUtf8("\xe2\x80\x9cHi\xe2\x80\x9d");
+        QTest::newRow("given codec wins over the guess")
+            << QByteArray("Gr\xc3\xbc\xc3\x9f" "e") << TextCodec::latin1 << QString::fromLatin1("Gr\xc3\xbc\xc3\x9f" "e");
+        QTest::newRow("empty") << QByteArray() << guessed << QString();
+    }
+
+    void readTextFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TextCodec const*, codec);
+        QFETCH(QString, expected);
+        QCOMPARE(FileStream::readTextFile_E(_maker.writeFile(bytes), codec), expected);
+    }
+
+    void readTextFileOfMissingFile()
+    {
+        QString const path = QDir(_maker.folder()).filePath(QStringLiteral("missing.txt"));
+        QVariantList arguments;
+        EXPECT_THROW_ID(FileStream::readTextFile_E(path, TextCodec::utf8), 0xe4551ae1, arguments);
+        QCOMPARE(arguments.value(0).toString(), QDir::toNativeSeparators(path));
+        QCOMPARE(arguments.value(1).toString(), QStringLiteral("read"));
+    }
+
     void writeFiles()
     {
         QTemporaryDir dir;
