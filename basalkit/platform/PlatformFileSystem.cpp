@@ -1,0 +1,185 @@
+#include "basalkit/platform/PlatformFileSystem.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QList>
+#include <atomic>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<PlatformFileSystem::RemoteMountQuery> remoteMountQuery{nullptr};
+
+// statfs magic numbers of the network file systems (linux/magic.h and the file systems' own).
+constexpr quint64 nfsMagic = 0x6969;
+constexpr quint64 smbMagic = 0x517B;
+constexpr quint64 cifsMagic = 0xFF534D42;
+constexpr quint64 smb2Magic = 0xFE534D42;
+constexpr quint64 v9fsMagic = 0x01021997;
+constexpr quint64 cephMagic = 0x00C36400;
+constexpr quint64 afsMagic = 0x5346414F;
+constexpr quint64 kafsMagic = 0x6B414653;
+constexpr quint64 codaMagic = 0x73757245;
+constexpr quint64 ncpMagic = 0x564C;
+constexpr quint64 fuseMagic = 0x65735546;
+
+// Undoes the octal escapes (\040 for a blank and the like) of a mountinfo path field.
+QByteArray unescapeMountField(QByteArray const& field)
+{
+    QByteArray out;
+    out.reserve(field.size());
+    for (int i = 0; i < field.size(); ++i) {
+        char const c = field.at(i);
+        if (c == '\\' && i + 3 < field.size()) {
+            QByteArray const digits = field.mid(i + 1, 3);
+            bool ok = false;
+            int const value = digits.toInt(&ok, 8);
+            if (ok && value < 256) {
+                out.append(char(value));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(c);
+    }
+    return out;
+}
+
+bool isUnder(QString const& path, QString const& mountPoint)
+{
+    if (mountPoint == QLatin1String("/"))
+        return path.startsWith(QLatin1Char('/'));
+    return path == mountPoint
+        || (path.startsWith(mountPoint) && path.at(mountPoint.size()) == QLatin1Char('/'));
+}
+
+// The path itself or its nearest existing ancestor, absolute; empty when there is none.
+QString nearestExisting(QString const& path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    while (!current.isEmpty()) {
+        if (QFileInfo::exists(current))
+            return current;
+        QString const parent = QFileInfo(current).path();
+        if (parent == current)
+            return QString();
+        current = parent;
+    }
+    return current;
+}
+
+} // namespace
+
+bool PlatformFileSystem::isRemoteMount(QString const& path)
+{
+    if (RemoteMountQuery const query = remoteMountQuery.load())
+        return query(path);
+    return systemIsRemoteMount(path);
+}
+
+void PlatformFileSystem::setRemoteMountQuery(RemoteMountQuery query)
+{
+    remoteMountQuery.store(query);
+}
+
+bool PlatformFileSystem::systemIsRemoteMount(QString const& path)
+{
+    if (path.isEmpty())
+        return false;
+    QString const existing = nearestExisting(path);
+    if (existing.isEmpty())
+        return false;
+    struct statfs info {};
+    if (::statfs(QFile::encodeName(existing).constData(), &info) != 0)
+        return false;
+    quint64 const magic = quint64(info.f_type) & 0xFFFFFFFFu;
+    if (magic != fuseMagic)
+        return isRemoteFileSystemMagic(magic);
+    // FUSE serves local and remote file systems alike; the mount table names the one it is.
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return false;
+    QString const canonical = QFileInfo(existing).canonicalFilePath();
+    return isRemoteFileSystemType(mountFileSystemType(mounts.readAll(), canonical));
+}
+
+bool PlatformFileSystem::isRemoteFileSystemMagic(quint64 magic)
+{
+    switch (magic) {
+    case nfsMagic:
+    case smbMagic:
+    case cifsMagic:
+    case smb2Magic:
+    case v9fsMagic:
+    case cephMagic:
+    case afsMagic:
+    case kafsMagic:
+    case codaMagic:
+    case ncpMagic:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PlatformFileSystem::isRemoteFileSystemType(QString const& type)
+{
+    static char const* const remoteTypes[] = {
+        "nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "ceph", "afs", "coda", "ncpfs",
+        "fuse.sshfs", "fuse.rclone", "fuse.s3fs", "fuse.curlftpfs", "fuse.smbnetfs",
+        "fuse.glusterfs",
+    };
+    for (char const* remote : remoteTypes) {
+        if (type == QLatin1String(remote))
+            return true;
+    }
+    return false;
+}
+
+QString PlatformFileSystem::mountFileSystemType(QByteArray const& mountInfo,
+                                                QString const& absolutePath)
+{
+    QString bestType;
+    int bestLength = -1;
+    for (QByteArray const& line : mountInfo.split('\n')) {
+        // "36 35 98:0 /root /mount/point options [optional fields] - fstype source options"
+        QList<QByteArray> const fields = line.split(' ');
+        int const separator = fields.indexOf(QByteArray("-"));
+        if (fields.size() < 5 || separator < 5 || separator + 1 >= fields.size())
+            continue;
+        QString const mountPoint = QFile::decodeName(unescapeMountField(fields.at(4)));
+        if (!isUnder(absolutePath, mountPoint))
+            continue;
+        // Later mounts lie over earlier ones on the same point.
+        if (mountPoint.size() >= bestLength) {
+            bestLength = mountPoint.size();
+            bestType = QString::fromLatin1(fields.at(separator + 1));
+        }
+    }
+    return bestType;
+}
+
+QString PlatformFileSystem::readSymLink(QString const& path)
+{
+    QByteArray const native = QFile::encodeName(path);
+    QByteArray buffer(256, Qt::Uninitialized);
+    for (;;) {
+        ssize_t const length = ::readlink(native.constData(), buffer.data(), size_t(buffer.size()));
+        if (length < 0)
+            return QString();
+        if (length < buffer.size())
+            return QFile::decodeName(buffer.left(int(length)));
+        if (buffer.size() > (1 << 20))
+            return QString();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool PlatformFileSystem::createSymLink(QString const& target, QString const& path)
+{
+    if (target.isEmpty() || path.isEmpty())
+        return false;
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+}

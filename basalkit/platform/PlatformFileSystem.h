@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtCore/QString>
+
+// What the file system code asks of the operating system beyond Qt. Linux implementation.
+class PlatformFileSystem
+{
+public:
+    PlatformFileSystem() = delete;
+
+    // The answer of a remote mount query; tests install their own.
+    using RemoteMountQuery = bool (*)(QString const& path);
+
+    // Whether the path lies on a network file system. The path, or when it does not exist its
+    // nearest existing ancestor, is asked for its file system type. An empty path, or a path
+    // whose file system cannot be asked, is not remote.
+    static bool isRemoteMount(QString const& path);
+
+    // Replaces the query behind isRemoteMount (null restores the system's). Meant for tests.
+    static void setRemoteMountQuery(RemoteMountQuery query);
+
+    // The system's own query, whatever hook is installed.
+    static bool systemIsRemoteMount(QString const& path);
+
+    // Whether a statfs file system magic number names a network file system.
+    static bool isRemoteFileSystemMagic(quint64 magic);
+
+    // Whether a file system type as /proc/self/mountinfo names it ("nfs4", "cifs", "fuse.sshfs")
+    // is a network file system.
+    static bool isRemoteFileSystemType(QString const& type);
+
+    // The file system type of the mount that holds the absolute path, read from the text of a
+    // mountinfo file; empty when no mount holds it.
+    static QString mountFileSystemType(QByteArray const& mountInfo, QString const& absolutePath);
+
+    // The target of a symbolic link exactly as stored (a relative target stays relative); empty
+    // when the path is not a link.
+    static QString readSymLink(QString const& path);
+
+    // Makes a symbolic link at path that points to target, stored unchanged.
+    static bool createSymLink(QString const& target, QString const& path);
+};
