@@ -2,10 +2,18 @@
 
 #include "basalkit/common/RegexUtil.h"
 #include "basalkit/common/Static.h"
+#include "basalkit/messages/Exception.h"
 #include "basalkit/text/StringIterator.h"
 
 #include <QtCore/QChar>
+#include <QtCore/QFile>
+#include <QtCore/QMap>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QVector>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -41,6 +49,90 @@ bool significantDigits(QString const& text, int& begin, int& end)
             return false;
     }
     return true;
+}
+
+bool isIndexCategory(QChar::Category category)
+{
+    switch (category) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QVector<uint> codePoints(QString const& text)
+{
+    QVector<uint> result;
+    result.reserve(text.size());
+    for (StringIterator it(text); it.hasNext();)
+        result.append(it.next().unicode());
+    return result;
+}
+
+// A fifth of the length from 15 on, a quarter below.
+int similarityTolerance(int length)
+{
+    return length >= 15 ? length / 5 : length / 4;
+}
+
+QString readAccentTableText_E()
+{
+    QFile file(StringUtil::accentsResource);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QHash<QString, QString> loadAccentTable()
+{
+    QHash<QString, QString> table;
+    try {
+        QString const text = readAccentTableText_E();
+        QVector<QStringRef> const lines = text.splitRef(QLatin1Char('\n'));
+        for (int i = 1; i < lines.size(); ++i) {
+            QVector<QStringRef> const fields = lines.at(i).split(QLatin1Char('\t'));
+            if (fields.size() == 2)
+                table.insert(fields.at(0).toString(), fields.at(1).toString());
+        }
+    } catch (Exception const&) {
+        // Already logged; tokenising then keeps the letters the table does not hold.
+    }
+    return table;
+}
+
+QString removeAccents(QString const& text)
+{
+    QHash<QString, QString> const& table = StringUtil::unaccentChars();
+    int const size = text.size();
+    QString result;
+    result.reserve(size);
+    int i = 0;
+    while (i < size) {
+        if (i + 1 < size) {
+            auto const pair = table.constFind(text.mid(i, 2));
+            if (pair != table.constEnd() && !pair->isEmpty()) {
+                result += *pair;
+                i += 2;
+                continue;
+            }
+        }
+        QChar const unit = text.at(i);
+        auto const single = table.constFind(QString(unit));
+        if (single != table.constEnd())
+            result += *single;
+        else
+            result += unit;
+        ++i;
+    }
+    return result;
 }
 
 } // namespace
@@ -230,4 +322,168 @@ QString StringUtil::convertNewlines(QString const& text, LineBreakType type)
     QString result = text;
     result.replace(lineBreakRegex, delimiter);
     return result;
+}
+
+// --- Comparison keys and fuzzy comparison ----------------------------------------------------
+
+QString StringUtil::indexString(QString const& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (StringIterator it(text); it.hasNext();) {
+        UnicodeChar const c = it.next();
+        if (isIndexCategory(QChar::category(c.unicode())))
+            c.appendTo(result);
+    }
+    return result.toLower();
+}
+
+int StringUtil::editDistance(QString const& a, QString const& b)
+{
+    if (a == b)
+        return 0;
+    if (a.isEmpty())
+        return unicodeSize(b);
+    if (b.isEmpty())
+        return unicodeSize(a);
+
+    QVector<uint> const x = codePoints(a);
+    QVector<uint> const y = codePoints(b);
+    int const rows = x.size();
+    int const columns = y.size();
+    // Each row of the alignment table needs only the two rows above it.
+    std::vector<int> storage(3 * std::size_t(columns + 1), 0);
+    int* twoAbove = storage.data();
+    int* above = twoAbove + columns + 1;
+    int* current = above + columns + 1;
+    for (int j = 0; j <= columns; ++j)
+        above[j] = j;
+    uint const* const yData = y.constData();
+    for (int i = 1; i <= rows; ++i) {
+        uint const xi = x.at(i - 1);
+        uint const xBefore = i > 1 ? x.at(i - 2) : 0;
+        bool const canTranspose = i > 1;
+        int left = i; // current[j - 1]
+        int diagonal = above[0]; // above[j - 1]
+        current[0] = i;
+        for (int j = 1; j <= columns; ++j) {
+            uint const yj = yData[j - 1];
+            int const up = above[j];
+            int const cost = xi == yj ? 0 : 1;
+            int value = std::min(std::min(left, up) + 1, diagonal + cost);
+            if (canTranspose && j > 1 && xi == yData[j - 2] && xBefore == yj)
+                value = std::min(value, twoAbove[j - 2] + cost);
+            current[j] = value;
+            left = value;
+            diagonal = up;
+        }
+        int* const reused = twoAbove;
+        twoAbove = above;
+        above = current;
+        current = reused;
+    }
+    return above[columns];
+}
+
+bool StringUtil::isSimilarIndexString(QString const& a, QString const& b)
+{
+    int const tolerance = similarityTolerance(std::min(a.size(), b.size()));
+    if (std::abs(a.size() - b.size()) > tolerance)
+        return false;
+    int const distance = editDistance(a, b);
+    if (distance == 0)
+        return true;
+    if (distance > tolerance)
+        return false;
+    return distance <= similarityTolerance(std::min(unicodeSize(a), unicodeSize(b)));
+}
+
+bool StringUtil::isTruncationOf(QString const& text, QString const& other)
+{
+    QString const x = indexString(text);
+    QString const y = indexString(other);
+    if (x == y)
+        return true;
+    int const nx = unicodeSize(x);
+    int const ny = unicodeSize(y);
+    if (nx < 12 || nx > ny)
+        return false;
+    if (nx <= 16 && ny > 3 * nx)
+        return false;
+    if (nx <= 24 && ny > 4 * nx)
+        return false;
+    return isSimilarIndexString(x, y.left(codeUnitIndex(y, nx)));
+}
+
+QStringList StringUtil::tokenize(QString const& text, TokenProcessing processing)
+{
+    QRegularExpression const& nonWordLetterExceptDotAndApostropheRegex =
+        Static::constant([] { return RegexUtil::createRegex(QStringLiteral(R"([^\w\.'])")); });
+    QRegularExpression const& singleLetterBetweenPeriodsRegex =
+        Static::constant([] { return RegexUtil::createRegex(QStringLiteral(R"(\b([^\W\d])\.(?=[^\W\d]\b))")); });
+    QRegularExpression const& wordFollowedBySuffixRegex =
+        Static::constant([] { return RegexUtil::createRegex(QStringLiteral(R"((\w)'(re|ve|ll|d|m|s|t)\b)")); });
+    QRegularExpression const& prefixFollowedByWordRegex =
+        Static::constant([] { return RegexUtil::createRegex(QStringLiteral(R"(\b(\w)'(\w+))")); });
+
+    QString s = processing & LowerCase ? text.toLower() : text;
+    if ((processing & RemoveAccents) && !s.isEmpty())
+        s = removeAccents(s);
+    if (processing & UnifyApostrophes) {
+        QString unified;
+        unified.reserve(s.size());
+        for (StringIterator it(s); it.hasNext();) {
+            UnicodeChar const c = it.next();
+            if (c.isApostrophe())
+                unified += QLatin1Char('\'');
+            else
+                c.appendTo(unified);
+        }
+        s = unified;
+    }
+    if (processing & SplitAtPunctuation) {
+        s.replace(QLatin1Char('_'), QLatin1Char(' '));
+        s.replace(nonWordLetterExceptDotAndApostropheRegex, QStringLiteral(" "));
+    }
+    if (processing & JoinAbbreviations)
+        s.replace(singleLetterBetweenPeriodsRegex, QStringLiteral("\\1"));
+    if (processing & SplitAtPunctuation)
+        s.replace(QLatin1Char('.'), QLatin1Char(' '));
+    if (processing & DropContractions) {
+        s.replace(wordFollowedBySuffixRegex, QStringLiteral("\\1"));
+        s.replace(prefixFollowedByWordRegex, QStringLiteral("\\1\\2"));
+    }
+    if (processing & SplitAtPunctuation)
+        s.replace(QLatin1Char('\''), QLatin1Char(' '));
+    return s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+bool StringUtil::isSimilar(QString const& a, QString const& b)
+{
+    QString const x = indexString(tokenize(a, 0xBF).join(QString()));
+    QString const y = indexString(tokenize(b, 0xBF).join(QString()));
+    return isSimilarIndexString(x, y);
+}
+
+QString StringUtil::frequentString(QStringList const& strings, int* count)
+{
+    QMap<QString, int> occurrences;
+    for (QString const& s : strings)
+        ++occurrences[s];
+    QString best;
+    int bestCount = 0;
+    for (auto it = occurrences.constBegin(); it != occurrences.constEnd(); ++it) {
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    if (count)
+        *count = bestCount;
+    return best;
+}
+
+QHash<QString, QString> const& StringUtil::unaccentChars()
+{
+    return Static::constant([] { return loadAccentTable(); });
 }
