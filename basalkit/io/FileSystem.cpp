@@ -1,21 +1,40 @@
 #include "basalkit/io/FileSystem.h"
 
+#include "basalkit/common/RegexUtil.h"
 #include "basalkit/common/Static.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/platform/PlatformFileSystem.h"
+#include "basalkit/progress/ProgressObject.h"
 #include "basalkit/text/StringIterator.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QVariant>
+#include <atomic>
 
 namespace {
+
+// Messages of copy_E for entries that are neither files, folders nor links (FIFOs, sockets,
+// devices), and of links that could not be made again at the destination.
+constexpr unsigned int copyNotRegularId = 0x6be6169f;
+constexpr unsigned int copySkippedId = 0x47c76089;
+constexpr unsigned int copyLinkId = 0xf3361776;
+
+std::atomic<int> caseSensitivityOverride{-1};
+
+QString native(QString const& path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 QRegularExpression const& windowsDriveRegex()
 {
     return Static::constant([] {
-        return QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("[A-Z]:/?")),
-                                  QRegularExpression::CaseInsensitiveOption
-                                      | QRegularExpression::DotMatchesEverythingOption
-                                      | QRegularExpression::UseUnicodePropertiesOption);
+        return RegexUtil::createRegex(QStringLiteral("[A-Z]:/?"), Qt::CaseInsensitive,
+                                      RegexUtil::RegularExpression, true);
     });
 }
 
@@ -34,9 +53,35 @@ QStringList trimmedParts(QString const& path)
     return parts;
 }
 
+bool onlySlashesAndDots(QString const& path)
+{
+    for (QChar c : path) {
+        if (c != QLatin1Char('/') && c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
+}
+
 bool isDotOrDotDot(QString const& part)
 {
     return part == QLatin1String(".") || part == QLatin1String("..");
+}
+
+// The path with every link of its existing part resolved; the missing last component is kept.
+QString resolvedPath(QString const& path)
+{
+    if (FileSystem::exists(path))
+        return QFileInfo(path).canonicalFilePath();
+    QString const parent = FileSystem::parentDirPath(path);
+    if (parent.isEmpty() || !FileSystem::exists(parent))
+        return path;
+    return FileSystem::joinPath(QFileInfo(parent).canonicalFilePath(),
+                                FileSystem::fileOrDirName(path));
+}
+
+bool isInside(QString const& path, QString const& dir, Qt::CaseSensitivity cs)
+{
+    return FileSystem::slashPath(path).startsWith(FileSystem::slashPath(dir), cs);
 }
 
 } // namespace
@@ -168,6 +213,53 @@ QString FileSystem::fileCompleteBasePath(QString const& path)
     return joinPath(path.left(i + 1), QFileInfo(p).completeBaseName());
 }
 
+bool FileSystem::isNetworkPath(QString const& path)
+{
+    if (path.startsWith(QLatin1String("//"))) {
+        bool const local = path.startsWith(QLatin1String("//?/"))
+            || path.startsWith(QLatin1String("//localhost/"), caseSensitivity())
+            || path.startsWith(QLatin1String("//127.0.0.1/"))
+            || path.startsWith(QLatin1String("//0--1.ipv6-literal.net/"));
+        if (!local)
+            return true;
+    }
+    return PlatformFileSystem::isRemoteMount(path);
+}
+
+Qt::CaseSensitivity FileSystem::caseSensitivity()
+{
+    int const forced = caseSensitivityOverride.load(std::memory_order_relaxed);
+    if (forced == Qt::CaseSensitive || forced == Qt::CaseInsensitive)
+        return Qt::CaseSensitivity(forced);
+    return Static::constant([] { return probeCaseSensitivity(QDir::rootPath()); });
+}
+
+void FileSystem::overrideCaseSensitivity(int sensitivity)
+{
+    caseSensitivityOverride.store(sensitivity, std::memory_order_relaxed);
+}
+
+Qt::CaseSensitivity FileSystem::probeCaseSensitivity(QString const& dir)
+{
+    QStringList names;
+    try {
+        names = entryList_E(dir, allEntriesFilter, QDir::NoSort, false, false, nullptr);
+    } catch (Exception const&) {
+        return Qt::CaseInsensitive;
+    }
+    QSet<QString> const set(names.begin(), names.end());
+    for (QString const& name : set) {
+        for (int i = 0; i < name.size(); ++i) {
+            QString const variant =
+                name.left(i).toUpper() + name.at(i).toLower() + name.mid(i + 1).toUpper();
+            if (set.contains(variant))
+                continue;
+            return exists(joinPath(dir, variant)) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        }
+    }
+    return Qt::CaseInsensitive;
+}
+
 QList<UnicodeChar> const& FileSystem::invalidCharacters()
 {
     return Static::constant([] {
@@ -233,4 +325,363 @@ QString FileSystem::validatePath(QString const& path)
     if (joined.endsWith(QLatin1Char('/')))
         result = slashPath(result);
     return result;
+}
+
+void FileSystem::createDir_E(QString const& path)
+{
+    QString const c = cleanPath(path);
+    if (c.isEmpty() || !QDir().mkpath(c))
+        throw Exception(0xbcd351a7, {native(c)});
+}
+
+QDateTime FileSystem::dateTime_E(QString const& path, QFileDevice::FileTime type)
+{
+    QString const c = cleanPath(path);
+    if (!exists(c))
+        throw Exception(0x818e37e3, {native(c)});
+    return QFileInfo(c).fileTime(type);
+}
+
+void FileSystem::setDateTime_E(QString const& path, QFileDevice::FileTime type,
+                               QDateTime const& time)
+{
+    QString const c = cleanPath(path);
+    QFile file(c);
+    // A missing file is an error, not a reason to make an empty one.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) || !file.setFileTime(time, type))
+        throw Exception(0xb50a413c, {native(c), file.errorString()});
+}
+
+bool FileSystem::permission_E(QString const& path, QFileDevice::Permissions permissions)
+{
+    QString const c = cleanPath(path);
+    if (!exists(c))
+        throw Exception(0x43b302df, {native(c)});
+    return QFileInfo(c).permission(permissions);
+}
+
+void FileSystem::setPermissions_E(QString const& path, QFileDevice::Permissions permissions)
+{
+    QString const c = cleanPath(path);
+    QFile file(c);
+    if (!file.setPermissions(permissions))
+        throw Exception(0x32a9fd80, {native(c), file.errorString()});
+}
+
+qint64 FileSystem::size_E(QString const& path)
+{
+    QString const c = cleanPath(path);
+    if (!exists(c))
+        throw Exception(0x5afa3b1c, {native(c)});
+    QFileInfo const info(c);
+    if (!info.isFile())
+        throw Exception(0x88845292, {native(c)});
+    return info.size();
+}
+
+int FileSystem::entryCount_E(QString const& path)
+{
+    QString const c = cleanPath(path);
+    QFileInfo const info(c);
+    if (!info.exists() || !info.isDir() || (!info.isReadable() && !isNetworkPath(c)))
+        throw Exception(0xe819ac7f, {native(c)});
+    return int(QDir(c).count());
+}
+
+bool FileSystem::isEmptyDir(QString const& path)
+{
+    QString const c = cleanPath(path);
+    if (!isDir(c))
+        return false;
+    try {
+        return entryList_E(c, allEntriesFilter, QDir::NoSort, false, false).isEmpty();
+    } catch (Exception const&) {
+        return false;
+    }
+}
+
+bool FileSystem::canBeRemoved_E(QString const& path)
+{
+    if (isNetworkPath(path))
+        return true;
+    QFileInfo const info(cleanPath(path));
+    // Only the link goes, never what it points to.
+    if (info.isSymLink())
+        return true;
+    if (!info.isWritable())
+        return false;
+    if (!info.isDir())
+        return true;
+    if (!info.isReadable())
+        return false;
+    QStringList const entries = entryList_E(path, allEntriesFilter, QDir::NoSort, false, false);
+    if (entries.isEmpty())
+        return true;
+    if (!info.isExecutable())
+        return false;
+    for (QString const& entry : entries) {
+        if (!canBeRemoved_E(joinPath(path, entry)))
+            return false;
+    }
+    return true;
+}
+
+QString FileSystem::canonicalPath_E(QString const& path)
+{
+    QString const p = cleanPath(path);
+    QString const canon = QFileInfo(p).canonicalFilePath();
+    QString result;
+    if (caseSensitivity() == Qt::CaseSensitive) {
+        result = canon;
+    } else {
+        QString cur = cleanPath(canon);
+        QString tail;
+        while (!isRoot(cur) && !onlySlashesAndDots(cur)) {
+            tail = joinPath(storedName(cur), tail);
+            cur = parentDirPath(cur);
+        }
+        result = cleanPath(joinPath(cur, tail));
+    }
+    if (result.isEmpty())
+        throw Exception(0xfdb4497e, {native(p)});
+    return result;
+}
+
+// The last component of the path in the letter case stored on disk. Links are not resolved:
+// a link keeps its own name.
+QString FileSystem::storedName(QString const& path)
+{
+    QString const name = fileOrDirName(path);
+    if (caseSensitivity() == Qt::CaseSensitive)
+        return name;
+    QString const parent = parentDirPath(path);
+    QStringList entries;
+    try {
+        entries = entryList_E(parent, {name}, QDir::NoFilter, QDir::NoSort, false, false);
+    } catch (Exception const&) {
+    }
+    if (entries.size() == 1)
+        return entries.first();
+    Logger::logWarning(0xf7408919, {joinPath(parent, name)});
+    return name;
+}
+
+QStringList FileSystem::entryList_E(QString const& dir, QStringList const& nameFilters,
+                                    QDir::Filters filters, QDir::SortFlags sort, bool recursive,
+                                    bool fullPaths, ProgressObject* progress)
+{
+    QStringList result;
+    entryListHelper_E(result, cleanPath(dir), QString(), nameFilters, filters, sort, recursive,
+                      fullPaths, progress);
+    return result;
+}
+
+QStringList FileSystem::entryList_E(QString const& dir, QDir::Filters filters, QDir::SortFlags sort,
+                                    bool recursive, bool fullPaths, ProgressObject* progress)
+{
+    return entryList_E(dir, QDir(cleanPath(dir)).nameFilters(), filters, sort, recursive,
+                       fullPaths, progress);
+}
+
+void FileSystem::entryListHelper_E(QStringList& result, QString const& dir, QString const& prefix,
+                                   QStringList const& nameFilters, QDir::Filters filters,
+                                   QDir::SortFlags sort, bool recursive, bool fullPaths,
+                                   ProgressObject* progress)
+{
+    QString const c = cleanPath(dir);
+    QFileInfo const info(c);
+    // Network folders are listed without the readability test.
+    if (!info.exists() || !info.isDir() || (!info.isReadable() && !isNetworkPath(dir)))
+        throw Exception(0xd4a59819, {native(dir)});
+
+    QDir const qdir(c);
+    QStringList const names = qdir.entryList(nameFilters, filters, sort);
+    for (QString const& name : names)
+        result.append(fullPaths ? joinPath(dir, name) : joinPath(prefix, name));
+
+    if (progress) {
+        if (progress->isCanceled()) {
+            result.clear();
+            return;
+        }
+        progress->setTextArguments({native(dir), result.size()});
+    }
+
+    if (!recursive)
+        return;
+    // Every subfolder is entered whatever the name filters, but never through a link: a link to
+    // an ancestor would never end, and one to elsewhere leads out of the tree.
+    QDir::Filters const typeFilters = filters == QDir::NoFilter ? qdir.filter() : filters;
+    QDir::Filters const subFilters = (typeFilters & ~(QDir::Dirs | QDir::Files | QDir::Drives))
+        | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+    QStringList const subs = qdir.entryList(subFilters, QDir::NoSort);
+    for (QString const& sub : subs) {
+        try {
+            entryListHelper_E(result, joinPath(dir, sub), joinPath(prefix, sub), nameFilters,
+                              filters, sort, true, fullPaths, progress);
+        } catch (Exception const&) {
+        }
+        if (progress && progress->isCanceled()) {
+            result.clear();
+            return;
+        }
+    }
+}
+
+void FileSystem::copy_E(QString const& source, QString const& destination,
+                        ProgressObject* progress)
+{
+    QString const s = absolutePath(source);
+    QString d = absolutePath(destination);
+    auto const paths = [&s, &d] { return QList<QVariant>{native(s), native(d)}; };
+
+    if (!exists(s))
+        throw Exception(0x04c1aa6d, paths());
+    if (!isRoot(d) && !exists(parentDirPath(d)))
+        throw Exception(0x1dff14d2, paths());
+    if (exists(d)) {
+        if (!isDir(d))
+            throw Exception(0xc6e6983c, paths());
+        d = joinPath(d, storedName(s));
+    }
+    QFileInfo const sourceInfo(s);
+    if (sourceInfo.isDir()) {
+        Qt::CaseSensitivity const cs = caseSensitivity();
+        // Also through links: a destination that leads back into the source would copy forever.
+        if (isInside(d, s, cs) || isInside(resolvedPath(d), sourceInfo.canonicalFilePath(), cs))
+            throw Exception(0x037e7452, paths());
+    }
+    if (!sourceInfo.isDir() && !sourceInfo.isFile())
+        throw Exception(copyNotRegularId, paths());
+
+    // The folder the caller names is copied even when it is reached through a link; links
+    // below it stay links.
+    QString const from = sourceInfo.isSymLink() && sourceInfo.isDir()
+        ? sourceInfo.canonicalFilePath()
+        : s;
+    QStringList copiedFiles;
+    QStringList createdDirs;
+    try {
+        copyHelper_E(from, d, copiedFiles, createdDirs, progress);
+    } catch (Exception const&) {
+        try {
+            for (int i = copiedFiles.size() - 1; i >= 0; --i)
+                remove_E(copiedFiles.at(i));
+            for (int i = createdDirs.size() - 1; i >= 0; --i)
+                remove_E(createdDirs.at(i));
+        } catch (Exception const&) {
+            Logger::logError(0x308638b9, {});
+        }
+        throw;
+    }
+}
+
+void FileSystem::copyHelper_E(QString const& source, QString const& destination,
+                              QStringList& copiedFiles, QStringList& createdDirs,
+                              ProgressObject* progress)
+{
+    QFileInfo const info(cleanPath(source));
+    // A link to a file is copied as the file. Any other link is made again as a link with the
+    // same target; what it points to is never entered.
+    if (info.isSymLink() && !info.isFile()) {
+        QString const target = PlatformFileSystem::readSymLink(cleanPath(source));
+        if (!PlatformFileSystem::createSymLink(target, destination))
+            throw Exception(copyLinkId, {native(source), native(destination)});
+        copiedFiles.append(destination);
+        return;
+    }
+    // FIFOs, sockets and devices: reading a FIFO would block, and none of them holds a file's data.
+    if (!info.isDir() && !info.isFile()) {
+        Logger::logWarning(copySkippedId, {native(source)});
+        return;
+    }
+    if (!info.isReadable() && !isNetworkPath(source))
+        throw Exception(0x25b67c78, {native(source), native(destination)});
+
+    if (info.isFile()) {
+        QFile file(source);
+        if (!file.copy(destination))
+            throw Exception(0xd2010c73, {native(source), native(destination), file.errorString()});
+        copiedFiles.append(destination);
+        return;
+    }
+
+    if (!exists(destination)) {
+        createDir_E(destination);
+        createdDirs.append(destination);
+    }
+    QStringList const entries = entryList_E(source, allEntriesFilter, QDir::NoSort, false, false);
+    if (!entries.isEmpty() && !info.isExecutable() && !isNetworkPath(source))
+        throw Exception(0x6fafd5b6, {native(source), native(destination)});
+    for (QString const& entry : entries) {
+        copyHelper_E(joinPath(source, entry), joinPath(destination, entry), copiedFiles,
+                     createdDirs, progress);
+    }
+}
+
+void FileSystem::move_E(QString const& source, QString const& destination,
+                        ProgressObject* progress)
+{
+    QString const s = absolutePath(source);
+    QString d = absolutePath(destination);
+    auto const paths = [&s, &d] { return QList<QVariant>{native(s), native(d)}; };
+
+    if (!exists(s))
+        throw Exception(0x5c8dbc7d, paths());
+    if (isRoot(s))
+        throw Exception(0xe31f8c5b, paths());
+    if (!isRoot(d) && !exists(parentDirPath(d)))
+        throw Exception(0xf92c4f50, paths());
+
+    Qt::CaseSensitivity const cs = caseSensitivity();
+    if (QString::compare(s, d, cs) != 0) {
+        if (exists(d)) {
+            if (!isDir(d))
+                throw Exception(0x0a2a4ffb, paths());
+            d = joinPath(d, storedName(s));
+        }
+        if (isDir(s) && isInside(d, s, cs))
+            throw Exception(0xd8bc3293, paths());
+        if (s == d)
+            return;
+        if (!QFile::rename(s, d)) {
+            if (!canBeRemoved_E(s))
+                throw Exception(0xa189d48a, paths());
+            copy_E(s, d, progress);
+            remove_E(s, progress);
+        }
+    } else if (s != d) {
+        if (!QFile::rename(s, d))
+            throw Exception(0x5567975a, paths());
+    }
+}
+
+void FileSystem::remove_E(QString const& path, ProgressObject* progress)
+{
+    QString const a = absolutePath(path);
+    // A link whose target is gone still is an entry that can go.
+    if (!exists(a) && !QFileInfo(a).isSymLink())
+        throw Exception(0xea989ede, {native(a)});
+    if (isRoot(a))
+        throw Exception(0x52671066, {native(a)});
+    if (!canBeRemoved_E(a))
+        throw Exception(0xe4e25ff1, {native(a)});
+    removeHelper_E(a, progress);
+}
+
+void FileSystem::removeHelper_E(QString const& path, ProgressObject* progress)
+{
+    QFileInfo const info(path);
+    // A link is removed itself; the folder it may point to is never entered.
+    if (info.isSymLink() || !info.isDir()) {
+        QFile file(path);
+        if (!file.remove())
+            throw Exception(0x78903771, {native(path), file.errorString()});
+        return;
+    }
+    QStringList const entries = entryList_E(path, allEntriesFilter, QDir::NoSort, false, false);
+    for (QString const& entry : entries)
+        removeHelper_E(joinPath(path, entry), progress);
+    if (!QDir(parentDirPath(path)).rmdir(fileOrDirName(path)))
+        throw Exception(0xcf457582, {native(path)});
 }

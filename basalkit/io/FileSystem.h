@@ -2,10 +2,14 @@
 
 #include "basalkit/text/UnicodeChar.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFileDevice>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+
+class ProgressObject;
 
 // Paths and file system operations. Paths are '/'-separated strings; native separators appear
 // only in texts for the user. The path functions never fail; the functions ending in _E report
@@ -14,6 +18,14 @@ class FileSystem
 {
 public:
     FileSystem() = delete;
+
+    // Filters for listings.
+    static inline QDir::Filters const allFilesFilter{QDir::Files | QDir::Hidden | QDir::System};
+    static inline QDir::Filters const allDirsFilter{QDir::Dirs | QDir::Hidden | QDir::System
+                                                    | QDir::NoDotAndDotDot};
+    static inline QDir::Filters const regularFilesFilter{QDir::Files};
+    static inline QDir::Filters const allEntriesFilter{QDir::Dirs | QDir::Files | QDir::Hidden
+                                                       | QDir::System | QDir::NoDotAndDotDot};
 
     // Path algebra (no file system access).
     static QString toSlashSeparators(QString path);
@@ -39,4 +51,57 @@ public:
     static QString rootPath(QString const& path);
     static QString parentDirPath(QString const& path);
     static QString fileOrDirName(QString const& path);
+    static bool isNetworkPath(QString const& path);
+    static Qt::CaseSensitivity caseSensitivity();
+
+    // The case sensitivity probe run on the entries of the given folder (the process's answer
+    // probes the root folder once). Public so that tests can run it on a folder of their own.
+    static Qt::CaseSensitivity probeCaseSensitivity(QString const& dir);
+
+    // Makes caseSensitivity() answer the given value instead of the probed one; a value other
+    // than Qt::CaseSensitive or Qt::CaseInsensitive removes the override. Meant for tests.
+    static void overrideCaseSensitivity(int sensitivity);
+
+    // Operations.
+    static void createDir_E(QString const& path);
+    static QDateTime dateTime_E(QString const& path, QFileDevice::FileTime type);
+    static void setDateTime_E(QString const& path, QFileDevice::FileTime type,
+                              QDateTime const& time);
+    static bool permission_E(QString const& path, QFileDevice::Permissions permissions);
+    static void setPermissions_E(QString const& path, QFileDevice::Permissions permissions);
+    static qint64 size_E(QString const& path);
+    static int entryCount_E(QString const& path);
+    static bool isEmptyDir(QString const& path);
+    static bool canBeRemoved_E(QString const& path);
+    static QString canonicalPath_E(QString const& path);
+
+    // Listings: names relative to dir ("sub/name" below it), or full paths. A recursive listing
+    // enters every subfolder whatever the name filters, but never through a symbolic link.
+    // With a progress object, cancelling it makes the result empty.
+    static QStringList entryList_E(QString const& dir, QStringList const& nameFilters,
+                                   QDir::Filters filters, QDir::SortFlags sort, bool recursive,
+                                   bool fullPaths, ProgressObject* progress = nullptr);
+    static QStringList entryList_E(QString const& dir, QDir::Filters filters, QDir::SortFlags sort,
+                                   bool recursive, bool fullPaths,
+                                   ProgressObject* progress = nullptr);
+    static void entryListHelper_E(QStringList& result, QString const& dir, QString const& prefix,
+                                  QStringList const& nameFilters, QDir::Filters filters,
+                                  QDir::SortFlags sort, bool recursive, bool fullPaths,
+                                  ProgressObject* progress);
+
+    // Copying undoes its own partial work on failure. Links below the source are made again as
+    // links (a link to a file gives the file); FIFOs, sockets and devices below it are skipped.
+    // Moving renames, or copies and removes. Removing takes a link away, never its target.
+    static void copy_E(QString const& source, QString const& destination,
+                       ProgressObject* progress = nullptr);
+    static void copyHelper_E(QString const& source, QString const& destination,
+                             QStringList& copiedFiles, QStringList& createdDirs,
+                             ProgressObject* progress);
+    static void move_E(QString const& source, QString const& destination,
+                       ProgressObject* progress = nullptr);
+    static void remove_E(QString const& path, ProgressObject* progress = nullptr);
+    static void removeHelper_E(QString const& path, ProgressObject* progress);
+
+private:
+    static QString storedName(QString const& path);
 };

@@ -181,5 +181,6 @@ bool PlatformFileSystem::createSymLink(QString const& target, QString const& pat
 {
     if (target.isEmpty() || path.isEmpty())
         return false;
-    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+    QByteArray const nativeTarget = QFile::encodeName(target);
+    return ::symlink(nativeTarget.constData(), QFile::encodeName(path).constData()) == 0;
 }
