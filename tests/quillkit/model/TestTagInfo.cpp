@@ -1,33 +1,9 @@
 #include "quillkit/model/AudioTagType.h"
 #include "quillkit/model/TagInfo.h"
+#include "tests/quillkit/model/TranslationTable.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtTest/QtTest>
-#include <QtXml/QDomDocument>
-
-namespace {
-
-// Fills the translation table with the tag library's texts in one language.
-void loadTranslations(QString const& language)
-{
-    QFile file(QStringLiteral(":/translations/quillkit.xml"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QDomDocument document;
-    QVERIFY(document.setContent(&file));
-    UiString::_translations.clear();
-    QDomNodeList const entries = document.documentElement().elementsByTagName(QStringLiteral("t"));
-    for (int i = 0; i < entries.size(); ++i) {
-        QDomElement const entry = entries.at(i).toElement();
-        unsigned int const id = entry.firstChildElement(QStringLiteral("id")).text().toUInt(nullptr, 16);
-        for (QDomElement tr = entry.firstChildElement(QStringLiteral("tr")); !tr.isNull();
-             tr = tr.nextSiblingElement(QStringLiteral("tr"))) {
-            if (tr.attribute(QStringLiteral("l")) == language)
-                UiString::_translations.insert(id, UiString(tr.text()));
-        }
-    }
-}
-
-} // namespace
 
 class TestTagInfo : public QObject
 {
@@ -36,7 +12,7 @@ class TestTagInfo : public QObject
 private slots:
     void initTestCase()
     {
-        loadTranslations(QStringLiteral("eng-US"));
+        QCOMPARE(loadTranslations(QStringLiteral("eng-US")), QStringList());
     }
 
     void absentKeys()
