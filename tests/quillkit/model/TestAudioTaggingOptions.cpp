@@ -233,6 +233,44 @@ private slots:
         QVERIFY(options.vorbisComment.framingBit);
     }
 
+    // What each block writes under its keys reads back as the same values.
+    void blocksWriteTheirKeys()
+    {
+        AudioTaggingOptions options;
+        options.aiff = {1, 4, 1};
+        options.asf = {2, 3, true};
+        options.flac = {4, 5};
+        options.mp4 = {6, 7};
+        options.riff = {8, 2, 3};
+        options.opus = {9, 10};
+        options.speex = {2};
+        options.vorbis = {0};
+        options.id3v1 = {1};
+        options.id3v2 = {4, 0, true, true, 11, 12, 0};
+        options.vorbisComment.coverArtType = VorbisCommentCoverArtType::CoverArt;
+        QString const prefix = QStringLiteral("tagging/");
+        AiffStreamIoOptions::writeToSettings(options.aiff, prefix + QStringLiteral("aiff"));
+        AsfStreamIoOptions::writeToSettings(options.asf, prefix + QStringLiteral("asf"));
+        FlacStreamIoOptions::writeToSettings(options.flac, prefix + QStringLiteral("flac"));
+        Mp4StreamIoOptions::writeToSettings(options.mp4, prefix + QStringLiteral("mp4"));
+        RiffStreamIoOptions::writeToSettings(options.riff, prefix + QStringLiteral("riff"));
+        OpusStreamIoOptions::writeToSettings(options.opus, prefix + QStringLiteral("opus"));
+        SpeexStreamIoOptions::writeToSettings(options.speex, prefix + QStringLiteral("speex"));
+        VorbisStreamIoOptions::writeToSettings(options.vorbis, prefix + QStringLiteral("vorbis"));
+        Id3v1TagIoOptions::writeToSettings(options.id3v1, prefix + QStringLiteral("id3v1"));
+        Id3v2TagIoOptions::writeToSettings(options.id3v2, prefix + QStringLiteral("id3v2"));
+        VorbisCommentTagIoOptions::writeToSettings(options.vorbisComment, prefix + QStringLiteral("vorbisComment"));
+
+        AudioTaggingOptions const read = AudioTaggingOptions::readFromSettings(QStringLiteral("tagging"));
+        AudioTaggingOptions const& defaults = AudioTaggingOptions::defaultOptions();
+        for (Field const& field : fields()) {
+            QVERIFY2(field.value(read) == field.value(options), field.key);
+            if (QByteArray(field.key).contains('/'))
+                QVERIFY2(field.value(read) != field.value(defaults), field.key);
+        }
+        QCOMPARE(Settings::stringValue(QStringLiteral("tagging/id3v2/useUnsync")), QStringLiteral("true"));
+    }
+
     void readsWrittenTagTypes_data()
     {
         QTest::addColumn<QString>("text");
