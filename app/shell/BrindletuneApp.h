@@ -15,6 +15,7 @@ public:
 
     inline static QString const appName = QStringLiteral("Brindletune");
     inline static QString const appVersion = QStringLiteral("3.4.11");
+    inline static QString const appWebsite = QStringLiteral("https://brindletune.example");
 
     inline static QString const versionArg = QStringLiteral("--version");
     inline static QString const stdoutLoggingArg = QStringLiteral("--stdout-logging");
@@ -22,6 +23,14 @@ public:
 
     // Whether a switch stands anywhere in the argument list (exact, case-sensitive).
     static bool hasArg(int argc, char** argv, QString const& arg);
+
+    // The run's log file: "log/<start time>.txt" in the per-user data folder, fixed on first use.
+    static QString logFile();
+    // The user's settings file: "config/settings.xml" in the per-user data folder.
+    static QString configFile();
+
+    // Registers the compiled-in resource trees in the order of the libraries.
+    static void registerResources();
 
     bool useTestserver = false;
 };

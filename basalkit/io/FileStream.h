@@ -1,0 +1,30 @@
+#pragma once
+
+#include "basalkit/io/IoStream.h"
+
+class QFile;
+
+// A stream over a file. It starts closed; its user opens it in the mode it needs.
+class FileStream : public IoStream
+{
+    Q_OBJECT
+
+public:
+    explicit FileStream(QString const& path, QObject* parent = nullptr);
+
+    QIODevice* device() const override;
+    // Always the stream's own file, absolute and cleaned.
+    QString relatedFilePath() const override;
+    // Does nothing: a file stream belongs to its file.
+    void setRelatedFilePath(QString const& path) override;
+    void resize_E(qint64 size) override;
+
+    // The whole text of a file, decoded with the codec or a guessed one, with "\n" line breaks.
+    static QString readTextFile_E(QString const& path, TextCodec const* codec);
+    // Replaces the file's content by the bytes. The new content is written beside the file and
+    // takes its place only when complete, so a failure leaves the old file as it was.
+    static void writeFile_E(QString const& path, QByteArray const& bytes);
+
+private:
+    QFile* _file;
+};

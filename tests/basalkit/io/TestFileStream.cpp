@@ -1,0 +1,124 @@
+#include "basalkit/io/FileStream.h"
+#include "basalkit/text/TextCodec.h"
+#include "tests/basalkit/io/StreamFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtTest/QtTest>
+
+Q_DECLARE_METATYPE(TextCodec const*)
+
+class TestFileStream : public QObject
+{
+    Q_OBJECT
+
+    StreamMaker _maker;
+
+    static QByteArray utf16Le(QString const& text)
+    {
+        QByteArray bytes;
+        for (QChar c : text)
+            bytes.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+        return bytes;
+    }
+
+    static QByteArray contentOf(QString const& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+private slots:
+    void readTextFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TextCodec const*>("codec");
+        QTest::addColumn<QString>("expected");
+
+        TextCodec const* const guessed = nullptr;
+        QString const words = QString::fromUtf8("Grüße\nzwei\ndrei");
+        QTest::newRow("UTF-8 with CR LF, given") << QByteArray("Gr\xc3\xbc\xc3\x9f" "e\r\nzwei\r\ndrei")
+                                                 << TextCodec::utf8 << words;
+        QTest::newRow("UTF-8 with a mark, guessed") << QByteArray("\xef\xbb\xbfGr\xc3\xbc\xc3\x9f" "e\nzwei\rdrei")
+                                                    << guessed << words;
+        QTest::newRow("UTF-16 LE with a mark, guessed")
+            << QByteArray("\xff\xfe") + utf16Le(QString::fromUtf8("Grüße\r\nzwei\ndrei")) << guessed << words;
+        QTest::newRow("Windows-1252, guessed") << QByteArray("\x93Hi\x94") << guessed
+                                               << QString::fromUtf8("\xe2\x80\x9cHi\xe2\x80\x9d");
+        QTest::newRow("given codec wins over the guess")
+            << QByteArray("Gr\xc3\xbc\xc3\x9f" "e") << TextCodec::latin1 << QString::fromLatin1("Gr\xc3\xbc\xc3\x9f" "e");
+        QTest::newRow("empty") << QByteArray() << guessed << QString();
+    }
+
+    void readTextFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TextCodec const*, codec);
+        QFETCH(QString, expected);
+        QCOMPARE(FileStream::readTextFile_E(_maker.writeFile(bytes), codec), expected);
+    }
+
+    void readTextFileOfMissingFile()
+    {
+        QString const path = QDir(_maker.folder()).filePath(QStringLiteral("missing.txt"));
+        QVariantList arguments;
+        EXPECT_THROW_ID(FileStream::readTextFile_E(path, TextCodec::utf8), 0xe4551ae1, arguments);
+        QCOMPARE(arguments.value(0).toString(), QDir::toNativeSeparators(path));
+        QCOMPARE(arguments.value(1).toString(), QStringLiteral("read"));
+    }
+
+    void writeFiles()
+    {
+        QTemporaryDir dir;
+        QString const path = dir.filePath(QStringLiteral("old.bin"));
+        FileStream::writeFile_E(path, "a longer old content");
+        FileStream::writeFile_E(path, "new");
+        QCOMPARE(contentOf(path), QByteArray("new"));
+
+        QString const fresh = dir.filePath(QStringLiteral("fresh.bin"));
+        FileStream::writeFile_E(fresh, QByteArray("\0\x01\x02", 3));
+        QCOMPARE(contentOf(fresh), QByteArray("\0\x01\x02", 3));
+        FileStream::writeFile_E(fresh, QByteArray());
+        QVERIFY(QFileInfo::exists(fresh));
+        QCOMPARE(QFileInfo(fresh).size(), qint64(0));
+
+        // Nothing half-written stays behind beside the files.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{QStringLiteral("fresh.bin"), QStringLiteral("old.bin")}));
+    }
+
+    void writeFileThroughLinkReplacesTheTarget()
+    {
+        QString const target = _maker.writeFile("old");
+        QString const link = QDir(_maker.folder()).filePath(QStringLiteral("link.bin"));
+        QVERIFY(QFile::link(target, link));
+        FileStream::writeFile_E(link, "new");
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(contentOf(target), QByteArray("new"));
+    }
+
+    void writeFileIntoMissingFolder()
+    {
+        QString const path = QDir(_maker.folder()).filePath(QStringLiteral("missing/out.bin"));
+        QVariantList arguments;
+        EXPECT_THROW_ID(FileStream::writeFile_E(path, "x"), 0xe4551ae1, arguments);
+        QCOMPARE(arguments.value(0).toString(), QDir::toNativeSeparators(path));
+        QCOMPARE(arguments.value(1).toString(), QStringLiteral("write"));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void streamStartsClosed()
+    {
+        FileStream stream(_maker.writeFile("abc"));
+        QVERIFY(!stream.device()->isOpen());
+        stream.open_E(QIODevice::ReadOnly);
+        QCOMPARE(stream.read_E(3), QByteArray("abc"));
+        QVariantList arguments;
+        // An open file cannot be opened again.
+        EXPECT_THROW_ID(stream.open_E(QIODevice::ReadOnly), 0xe4551ae1, arguments);
+    }
+};
+
+BRINDLE_TEST(TestFileStream)
+#include "TestFileStream.moc"
