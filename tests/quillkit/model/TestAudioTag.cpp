@@ -1,5 +1,6 @@
 #include "basalkit/progress/ThreadUtil.h"
 #include "quillkit/model/AudioTag.h"
+#include "quillkit/model/RecordTagItems.h"
 #include "quillkit/model/UnknownTagItems.h"
 #include "quillkit/model/ValueTagItems.h"
 #include "tests/support/TestSupport.h"
@@ -22,12 +23,17 @@ TagItem* makeItem(TagItemType type, QVariant const& value, QObject* parent = nul
     return item;
 }
 
-// "type=text" of an item, with the key of an unknown text field: "113[TXYZ]=abc".
+// "type=text" of an item, with the key of an unknown text field or the description of a comment
+// or user-defined text: "113[TXYZ]=abc".
 QString describe(TagItem const* item)
 {
     QString key;
     if (auto const* unknown = dynamic_cast<UnknownStringTagItem const*>(item))
         key = QStringLiteral("[%1]").arg(unknown->key);
+    else if (auto const* text = dynamic_cast<UserDefinedTextTagItem const*>(item))
+        key = QStringLiteral("[%1]").arg(text->description);
+    else if (auto const* comment = dynamic_cast<CommentTagItem const*>(item))
+        key = QStringLiteral("[%1]").arg(comment->description);
     return QStringLiteral("%1%2=%3").arg(static_cast<int>(item->type())).arg(key, item->toString(QString()));
 }
 
@@ -44,8 +50,8 @@ QString describe(AudioTag const& tag)
     return describe(tag.tagItems());
 }
 
-// Items given as "type=text" separated by "|"; a type followed by "[key]" makes an unknown
-// ID3v2 text field with that key.
+// Items given as "type=text" separated by "|"; "113[key]" makes an unknown ID3v2 text field with
+// that key, "121[name]" a user-defined text and "21[description]" a comment.
 void fill(AudioTag& tag, QString const& items)
 {
     for (QString const& entry : items.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
@@ -55,7 +61,13 @@ void fill(AudioTag& tag, QString const& items)
         int const bracket = head.indexOf(QLatin1Char('['));
         if (bracket >= 0) {
             QString const key = head.mid(bracket + 1, head.size() - bracket - 2);
-            tag.appendTagItem(new UnknownId3v2StringTagItem(key, text));
+            int const type = head.left(bracket).toInt();
+            if (type == int(TagItemType::UserDefinedText))
+                tag.appendTagItem(new UserDefinedTextTagItem(text, key));
+            else if (type == int(TagItemType::Comment))
+                tag.appendTagItem(new CommentTagItem(text, key, QLocale::English));
+            else
+                tag.appendTagItem(new UnknownId3v2StringTagItem(key, text));
         } else {
             tag.appendTagItem(makeItem(static_cast<TagItemType>(head.toInt()), text));
         }
@@ -397,6 +409,12 @@ private slots:
             << "113[TXYZ]=Abc Def|113[TABC]=abc def" << "113[TXYZ]=Abc Def, 113[TABC]=abc def";
         QTest::newRow("distinct fields, number and its truncation") << "113[TXYZ]=7|113[TABC]=07"
                                                                      << "113[TXYZ]=7, 113[TABC]=07";
+        QTest::newRow("user-defined texts of distinct names")
+            << "121[DISCTOTAL]=1|121[TOTALDISCS]=1|121[CATALOG]=7|121[LABELNO]=07"
+            << "121[DISCTOTAL]=1, 121[TOTALDISCS]=1, 121[CATALOG]=7, 121[LABELNO]=07";
+        QTest::newRow("user-defined texts of one name") << "121[MOOD]=calm|121[MOOD]=Calm!" << "121[MOOD]=Calm!";
+        QTest::newRow("comments of distinct descriptions") << "21[]=Nice one|21[note]=nice one"
+                                                           << "21[]=Nice one, 21[note]=nice one";
         QTest::newRow("one field, near-identical values") << "113[TXYZ]=ab|113[TABC]=x|113[TXYZ]=A.B."
                                                           << "113[TABC]=x, 113[TXYZ]=A.B.";
         QTest::newRow("one field, number and its truncation") << "113[TXYZ]=7|113[TXYZ]=07" << "113[TXYZ]=07";
