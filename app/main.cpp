@@ -5,6 +5,14 @@
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/messages/StreamLogger.h"
+#include "basalkit/messages/UiString.h"
+#include "basalkit/xml/Settings.h"
+#include "basalkit/xml/XmlUtil.h"
+
+#include <QtCore/QLocale>
+#include <QtCore/QMutexLocker>
+
+#include <QtCore/QDir>
 
 #include <cstdio>
 #include <memory>
@@ -41,6 +49,27 @@ int main(int argc, char** argv)
                 (new ConsoleLogger(&app))->setEnabled(true);
 
             BrindletuneApp::registerResources();
+
+            {
+                QMutexLocker lock(&Settings::_mutex);
+                Settings::_cache.clear();
+                Settings::defaultSettings() = XmlUtil::createDocumentFromFile_E(BrindletuneApp::defaultsFile);
+            }
+            QString const configFile = BrindletuneApp::configFile();
+            QString const configDir = FileSystem::parentDirPath(configFile);
+            if (!FileSystem::isDir(configDir))
+                FileSystem::createDir_E(configDir);
+            if (FileSystem::exists(configFile)) {
+                BufferedLogger loadLogger;
+                try {
+                    Settings::load_E(configFile);
+                } catch (Exception const&) {
+                    // Start-up goes on with the defaults; the warning is in every log.
+                    Logger::logWarning(0x20f41137, {QDir::toNativeSeparators(configFile)});
+                }
+            }
+
+            UiString::createTranslations_E(BrindletuneApp::guiLocale(), QLocale(QLocale::English, QLocale::UnitedStates));
 
             Logger::logInfo(0xa2e82d24, {BrindletuneApp::appName, BrindletuneApp::appVersion});
             // The main window does not exist yet: the run ends here.

@@ -2,6 +2,7 @@
 
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/xml/Settings.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QStandardPaths>
@@ -38,6 +39,12 @@ QString BrindletuneApp::logFile()
 QString BrindletuneApp::configFile()
 {
     return appDataPath(QStringLiteral("config/settings.xml"));
+}
+
+QLocale BrindletuneApp::guiLocale()
+{
+    QString const name = Settings::stringValue(guiLocaleSetting);
+    return name.isEmpty() ? QLocale() : QLocale(name);
 }
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace, so it stays at file scope.

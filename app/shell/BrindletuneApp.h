@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QLocale>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtWidgets/QApplication>
@@ -28,6 +29,11 @@ public:
     static QString logFile();
     // The user's settings file: "config/settings.xml" in the per-user data folder.
     static QString configFile();
+
+    inline static QString const defaultsFile = QStringLiteral(":/settings/defaults.xml");
+    inline static QString const guiLocaleSetting = QStringLiteral("locale");
+    // The user-interface locale: the "locale" setting when set, else the system's.
+    static QLocale guiLocale();
 
     // Registers the compiled-in resource trees in the order of the libraries.
     static void registerResources();

@@ -8,6 +8,7 @@ void registerUnknownTagItems();
 void registerRecordTagItems();
 void registerTimedTagItems();
 void registerDiscTocTagItems();
+void registerArtworkTagItems();
 
 namespace {
 
@@ -20,6 +21,7 @@ struct PrototypeRegistration
         registerRecordTagItems();
         registerTimedTagItems();
         registerDiscTocTagItems();
+        registerArtworkTagItems();
     }
 };
 

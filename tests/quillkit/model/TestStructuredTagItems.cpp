@@ -1,8 +1,10 @@
+#include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/DiscTocTagItem.h"
 #include "quillkit/model/RecordTagItems.h"
 #include "quillkit/model/TimedTagItems.h"
 #include "tests/support/TestSupport.h"
 
+#include <QtCore/QBuffer>
 #include <QtTest/QtTest>
 #include <functional>
 #include <memory>
@@ -25,9 +27,23 @@ struct Sample
     QString dataText; // data form
 };
 
+CodedImage smallPicture()
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return CodedImage(bytes);
+}
+
 QList<Sample> const& samples()
 {
     static QList<Sample> const list = {
+        {"artwork", TagItemType::Artwork, TagItemDataType::Artwork,
+         [] { return new ArtworkTagItem(smallPicture(), ArtworkTagType::FrontCover, QStringLiteral("front")); },
+         true, false, true, QString(), QString()},
         {"comment", TagItemType::Comment, TagItemDataType::String,
          [] { return new CommentTagItem(QStringLiteral("Warm take"), QStringLiteral("note"), QLocale::English); },
          true, true, true, QStringLiteral("Warm take"), QStringLiteral("Warm take")},
