@@ -165,6 +165,32 @@ QMap<TagItemType, QList<TagItem*>> AudioTag::tagItemGroups() const
     return groups;
 }
 
+QList<ArtworkTagItem*> AudioTag::artworkTagItems(ArtworkTagType type) const
+{
+    QList<ArtworkTagItem*> result;
+    for (TagItem* item : _tagItems) {
+        if (item->type() != TagItemType::Artwork)
+            continue;
+        auto* artwork = static_cast<ArtworkTagItem*>(item);
+        if (artwork->artworkType == type)
+            result.append(artwork);
+    }
+    return result;
+}
+
+QList<ArtworkTagType> AudioTag::artworkTypes() const
+{
+    QList<ArtworkTagType> result;
+    for (TagItem* item : _tagItems) {
+        if (item->type() != TagItemType::Artwork)
+            continue;
+        ArtworkTagType const type = static_cast<ArtworkTagItem*>(item)->artworkType;
+        if (!result.contains(type))
+            result.append(type);
+    }
+    return result;
+}
+
 QStringList AudioTag::obtainNumberStrings(TagItemType numberType, TagItemType countType) const
 {
     QList<TagItem*> const numbers = tagItems(numberType);

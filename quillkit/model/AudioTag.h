@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/TagInfo.h"
 #include "quillkit/model/TagItem.h"
 
@@ -36,6 +37,11 @@ public:
     QList<QVariant> tagValues(TagItemType type) const;
     // Every present type, ascending, with its items in tag order.
     QMap<TagItemType, QList<TagItem*>> tagItemGroups() const;
+
+    // The pictures of the picture type, in tag order.
+    QList<ArtworkTagItem*> artworkTagItems(ArtworkTagType type) const;
+    // The distinct picture types of the pictures, in order of first appearance.
+    QList<ArtworkTagType> artworkTypes() const;
 
     // "number/count" per number item, the count taken from the count item at the same position.
     QStringList obtainNumberStrings(TagItemType numberType, TagItemType countType) const;

@@ -5,7 +5,9 @@
 #include "quillkit/model/ValueTagItems.h"
 #include "tests/support/TestSupport.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QPointer>
+#include <QtGui/QImage>
 #include <QtCore/QThread>
 #include <QtTest/QtTest>
 
@@ -107,6 +109,18 @@ void runInThread(std::function<void()> function)
     QVERIFY(thread->wait(10000));
 }
 
+// A 2 x 2 PNG picture of one colour.
+CodedImage pngImage(Qt::GlobalColor color)
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return CodedImage(bytes);
+}
+
 bool livesIn(AudioTag const* tag, QThread* thread)
 {
     if (tag->thread() != thread || (tag->info() && tag->info()->thread() != thread))
@@ -191,6 +205,29 @@ private slots:
         QCOMPARE(describe(tag), items);
         for (TagItem const* item : tag.tagItems())
             QCOMPARE(item->parent(), &tag);
+    }
+
+    void artworkQueries()
+    {
+        AudioTag tag;
+        auto* front = new ArtworkTagItem(pngImage(Qt::red), ArtworkTagType::FrontCover, QString());
+        auto* back = new ArtworkTagItem(pngImage(Qt::blue), ArtworkTagType::BackCover, QString());
+        auto* secondFront = new ArtworkTagItem(pngImage(Qt::green), ArtworkTagType::FrontCover, QStringLiteral("x"));
+        auto* other = new ArtworkTagItem(pngImage(Qt::red), ArtworkTagType::Other, QString());
+        for (TagItem* item : QList<TagItem*>{front, back, secondFront, other})
+            tag.appendTagItem(item);
+        fill(tag, QStringLiteral("104=T"));
+
+        QCOMPARE(tag.artworkTagItems(ArtworkTagType::FrontCover), (QList<ArtworkTagItem*>{front, secondFront}));
+        QCOMPARE(tag.artworkTagItems(ArtworkTagType::BackCover), QList<ArtworkTagItem*>{back});
+        QVERIFY(tag.artworkTagItems(ArtworkTagType::LeadArtist).isEmpty());
+        QCOMPARE(tag.artworkTypes(),
+                 (QList<ArtworkTagType>{ArtworkTagType::FrontCover, ArtworkTagType::BackCover, ArtworkTagType::Other}));
+
+        // Pictures have no text: cleaning drops a copy of one, never a different picture.
+        tag.appendTagItem(front->clone(nullptr));
+        tag.clean();
+        QCOMPARE(tag.tagItems(), (QList<TagItem*>{front, back, secondFront, other, tag.tagItem(TagItemType::Title)}));
     }
 
     void obtainNumberStrings()
