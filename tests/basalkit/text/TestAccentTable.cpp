@@ -59,7 +59,6 @@ class TestAccentTable : public QObject
 private slots:
     void initTestCase()
     {
-        Q_INIT_RESOURCE(basalkit);
         QFile file(StringUtil::accentsResource);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QByteArray const bytes = file.readAll();

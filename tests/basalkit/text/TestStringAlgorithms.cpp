@@ -66,8 +66,6 @@ class TestStringAlgorithms : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Q_INIT_RESOURCE(basalkit); }
-
     void indexString_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,0 +1,262 @@
+#include "basalkit/xml/Settings.h"
+
+#include "basalkit/common/Static.h"
+#include "basalkit/io/FileSystem.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/xml/XmlUtil.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QSaveFile>
+#include <QtCore/QStandardPaths>
+
+namespace {
+
+QString rootName()
+{
+    return QStringLiteral("settings");
+}
+
+QString withIndex(QString const& key, int index)
+{
+    if (key.endsWith(QLatin1Char(']')))
+        return key;
+    return QStringLiteral("%1[%2]").arg(key, QString::number(index));
+}
+
+QDomNode rootOf(QDomDocument const& document)
+{
+    QList<QDomNode> const roots = XmlUtil::query(document, rootName());
+    return roots.isEmpty() ? QDomNode() : roots.first();
+}
+
+// Writes the whole file through a temporary file that replaces it only when complete.
+void writeFileAtomically_E(QString const& path, QByteArray const& bytes)
+{
+    QString const identifier = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception(0xe4551ae1, {identifier, QStringLiteral("write"), file.errorString()});
+    if (file.write(bytes) != bytes.size()) {
+        QString const details = file.errorString();
+        file.cancelWriting();
+        throw Exception(0xac2118a1, {bytes.size(), 0, identifier, details});
+    }
+    // A write error of the buffered tail shows only in the flush: commit alone would rename an
+    // incomplete file into place.
+    if (!file.flush()) {
+        QString const details = file.errorString();
+        file.cancelWriting();
+        throw Exception(0x119ad8a9, {identifier, details});
+    }
+    if (!file.commit())
+        throw Exception(0x119ad8a9, {identifier, file.errorString()});
+}
+
+} // namespace
+
+QDomDocument& Settings::settings()
+{
+    return Static::variable([] { return XmlUtil::createDocument(rootName(), QStringLiteral("1.0"), QStringLiteral("UTF-8")); });
+}
+
+QDomDocument& Settings::defaultSettings()
+{
+    return Static::variable([] { return XmlUtil::createDocument(rootName(), QStringLiteral("1.0"), QStringLiteral("UTF-8")); });
+}
+
+QString Settings::stringValue(QString const& key, int index)
+{
+    QMutexLocker locker(&_mutex);
+    QString const cacheKey = withIndex(key, index);
+    auto const cached = _cache.constFind(cacheKey);
+    if (cached != _cache.constEnd())
+        return cached.value();
+
+    QDomDocument const& source =
+        XmlUtil::query(settings(), keyToXPath(cacheKey, false)).isEmpty() ? defaultSettings() : settings();
+    QString const value = XmlUtil::querySingleText(source, keyToXPath(cacheKey, true) + QStringLiteral("/text()"));
+    _cache.insert(cacheKey, value);
+    return value;
+}
+
+bool Settings::boolValue(QString const& key, int index)
+{
+    QString const text = stringValue(key, index).trimmed().toLower();
+    return text == QLatin1String("true") || text == QLatin1String("yes") || text == QLatin1String("on")
+           || text == QLatin1String("1");
+}
+
+int Settings::intValue(QString const& key, int index)
+{
+    return stringValue(key, index).toInt(nullptr, 10);
+}
+
+int Settings::count(QString const& key)
+{
+    QMutexLocker locker(&_mutex);
+    QString const path = keyToXPath(key, false);
+    int n = XmlUtil::query(settings(), path).size();
+    if (n == 0)
+        n = XmlUtil::query(defaultSettings(), path).size();
+    return n;
+}
+
+bool Settings::setValue(QString const& key, QString const& value, int index)
+{
+    QMutexLocker locker(&_mutex);
+    _cache.clear();
+
+    QDomDocument& document = settings();
+    QDomNode current = rootOf(document);
+    if (current.isNull())
+        return false;
+
+    try {
+        for (QString const& part : withIndex(key, index).split(QLatin1Char('/'), Qt::KeepEmptyParts)) {
+            QString name;
+            int n = 0;
+            bool insert = false;
+            parseKeyPart(part, name, &n, &insert);
+            QList<QDomNode> const entries = XmlUtil::query(current, name);
+            int const count = entries.size();
+            if (n == -1 || n == count) {
+                current = XmlUtil::addChildElement_E(current, name);
+            } else if (n < -1 || n > count) {
+                return false;
+            } else if (!insert) {
+                current = entries[n];
+            } else {
+                QDomElement element = document.createElement(name);
+                if (element.isNull())
+                    throw Exception(0xd47538df, {name});
+                current.insertBefore(element, entries[n]);
+                current = element;
+            }
+        }
+    } catch (Exception const&) {
+        return false;
+    }
+
+    QDomNode child = current.firstChild();
+    while (!child.isNull()) {
+        QDomNode next = child.nextSibling();
+        if (child.isText())
+            current.removeChild(child);
+        child = next;
+    }
+    if (!value.isEmpty())
+        current.appendChild(document.createTextNode(value));
+    return true;
+}
+
+bool Settings::setValue(QString const& key, char const* value, int index)
+{
+    return setValue(key, QString::fromUtf8(value), index);
+}
+
+bool Settings::setValue(QString const& key, bool value, int index)
+{
+    return setValue(key, value ? QStringLiteral("true") : QStringLiteral("false"), index);
+}
+
+bool Settings::setValue(QString const& key, int value, int index)
+{
+    return setValue(key, QString::number(value, 10), index);
+}
+
+bool Settings::remove(QString const& key)
+{
+    QMutexLocker locker(&_mutex);
+    _cache.clear();
+    bool removed = true;
+    for (QDomNode node : XmlUtil::query(settings(), keyToXPath(key, key.endsWith(QLatin1Char(']'))))) {
+        if (node.parentNode().removeChild(node).isNull())
+            removed = false;
+    }
+    return removed;
+}
+
+void Settings::removeChilds(QString const& key)
+{
+    QMutexLocker locker(&_mutex);
+    _cache.clear();
+    QList<QDomNode> const found = XmlUtil::query(settings(), keyToXPath(key, true));
+    if (found.isEmpty())
+        return;
+    QDomNode node = found.first();
+    while (!node.lastChild().isNull())
+        node.removeChild(node.lastChild());
+}
+
+void Settings::load_E(QString const& path)
+{
+    QMutexLocker locker(&_mutex);
+    _cache.clear();
+    QDomDocument document = XmlUtil::createDocumentFromFile_E(path);
+    // Another kind of document would take every later write and be saved over the settings.
+    QDomElement const root = document.documentElement();
+    if (root.isNull() || root.nodeName() != rootName())
+        throw Exception(0x13bc2fe8, {QDir::toNativeSeparators(path), root.nodeName()});
+    settings() = document;
+}
+
+void Settings::save_E(QString const& path)
+{
+    QMutexLocker locker(&_mutex);
+    QDomNode const root = rootOf(settings());
+    if (!root.isNull())
+        root.toElement().setAttribute(QStringLiteral("version"), QCoreApplication::applicationVersion());
+    writeFileAtomically_E(path, XmlUtil::writeDocumentToByteArray(settings(), false));
+}
+
+QString Settings::filePath(QSettings::Scope)
+{
+    return FileSystem::joinPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                QStringLiteral("config/settings.xml"));
+}
+
+void Settings::parseKeyPart(QString const& part, QString& name, int* index, bool* insert)
+{
+    int n = 0;
+    bool inserting = false;
+    int const open = part.indexOf(QLatin1Char('['));
+    if (open >= 0 && part.endsWith(QLatin1Char(']'))) {
+        name = part.left(open);
+        QString const inner = part.mid(open + 1, part.size() - open - 2);
+        if (inner.isEmpty()) {
+            n = -1;
+            inserting = true;
+        } else if (inner.startsWith(QLatin1Char('*'))) {
+            n = inner.mid(1).toInt(nullptr, 10);
+            inserting = true;
+        } else {
+            n = inner.toInt(nullptr, 10);
+        }
+    } else {
+        name = part;
+    }
+    if (index)
+        *index = n;
+    if (insert)
+        *insert = inserting;
+}
+
+QString Settings::keyToXPath(QString const& key, bool indexLast)
+{
+    QString path = rootName();
+    QStringList const parts = key.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    for (int i = 0; i < parts.size(); ++i) {
+        QString name;
+        int index = 0;
+        parseKeyPart(parts[i], name, &index);
+        path += QLatin1Char('/');
+        if (i == parts.size() - 1 && !indexLast)
+            path += name;
+        else
+            path += QStringLiteral("%1[%2]").arg(name, QString::number(index + 1));
+    }
+    return path;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QtCore/QMap>
+#include <QtCore/QRecursiveMutex>
+#include <QtCore/QSettings>
+#include <QtCore/QString>
+#include <QtXml/QDomDocument>
+
+// The settings store: a user document over a defaults document, both with the root "settings".
+//
+// A key is a path of element names separated by "/", each part optionally with an index:
+// "name" is entry 0, "name[N]" entry N, "name[*N]" inserts a new entry before entry N when
+// writing, "name[]" appends one. Reads fall back to the defaults per list: as soon as the user
+// document holds one element of a key's last name (under the parents the key names), the whole
+// list is read from the user document.
+//
+// Every operation is serialised by _mutex; reads are cached until the next change.
+class Settings
+{
+public:
+    inline static QRecursiveMutex _mutex;
+    inline static QMap<QString, QString> _cache;
+
+    static QDomDocument& settings();
+    static QDomDocument& defaultSettings();
+
+    static QString stringValue(QString const& key, int index = 0);
+    // True for "true", "yes", "on" and "1", in any case and with blanks around.
+    static bool boolValue(QString const& key, int index = 0);
+    static int intValue(QString const& key, int index = 0);
+    static int count(QString const& key);
+
+    // Writing creates missing elements; an index may name an existing entry or the one just past
+    // the end. False when it names anything else or an element cannot be made.
+    static bool setValue(QString const& key, QString const& value, int index = 0);
+    static bool setValue(QString const& key, char const* value, int index = 0);
+    static bool setValue(QString const& key, bool value, int index = 0);
+    static bool setValue(QString const& key, int value, int index = 0);
+    // A key without a final index removes the whole list, with one only that entry.
+    static bool remove(QString const& key);
+    static void removeChilds(QString const& key);
+
+    // Replaces the user document by the file's; a file whose root is not "settings" is refused.
+    static void load_E(QString const& path);
+    // Writes the user document with the application's version on its root. The file is replaced
+    // as a whole: a failed save leaves the previous file as it was.
+    static void save_E(QString const& path);
+    static QString filePath(QSettings::Scope scope = QSettings::UserScope);
+
+    static void parseKeyPart(QString const& part, QString& name, int* index = nullptr, bool* insert = nullptr);
+    // The path a key denotes; key indexes count from 0, path positions from 1.
+    static QString keyToXPath(QString const& key, bool indexLast);
+};

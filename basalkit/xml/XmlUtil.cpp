@@ -1,0 +1,488 @@
+#include "basalkit/xml/XmlUtil.h"
+
+#include "basalkit/common/RegexUtil.h"
+#include "basalkit/common/Static.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/text/StringUtil.h"
+#include "basalkit/text/TextCodec.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QSet>
+#include <QtXml/QDomNamedNodeMap>
+#include <QtXml/QXmlSimpleReader>
+
+namespace {
+
+// Reads a whole file or resource.
+QByteArray readWholeFile_E(QString const& path)
+{
+    QFile file(path);
+    QString const identifier = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(0xe4551ae1, {identifier, QStringLiteral("read"), file.errorString()});
+    qint64 const available = file.bytesAvailable();
+    QByteArray bytes = file.readAll();
+    if (bytes.size() != available)
+        throw Exception(0xa4fbb2db, {identifier, file.errorString()});
+    return bytes;
+}
+
+// The identity of a DOM node: the address of the node it refers to. QDomNode offers equality but
+// no hash, so the protected handle is read through a member pointer taken in a derived class.
+struct NodeIdentity : QDomNode
+{
+    static void const* of(QDomNode const& node)
+    {
+        return node.*(&NodeIdentity::impl);
+    }
+};
+
+bool isXmlBlank(QString const& text)
+{
+    for (QChar c : text) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            return false;
+    }
+    return true;
+}
+
+// The parser keeps text that is only white space, so that a value of blanks is read as it was
+// written. Such text between elements, comments or instructions is only layout: it is dropped, as
+// a parser that ignores white space would.
+void dropLayoutWhitespace(QDomNode node)
+{
+    bool onlyText = true;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isText()) {
+            onlyText = false;
+            break;
+        }
+    }
+    QDomNode child = node.firstChild();
+    while (!child.isNull()) {
+        QDomNode next = child.nextSibling();
+        if (child.isText() && !child.isCDATASection()) {
+            if (!onlyText && isXmlBlank(child.nodeValue()))
+                node.removeChild(child);
+        } else {
+            dropLayoutWhitespace(child);
+        }
+        child = next;
+    }
+}
+
+bool startsAndEndsWith(QString const& text, QChar c)
+{
+    return text.startsWith(c) && text.endsWith(c);
+}
+
+bool passesNodeTest(QDomNode const& node, QString const& test)
+{
+    if (test == QLatin1String("node()"))
+        return true;
+    if (test == QLatin1String("text()"))
+        return node.isText();
+    if (test == QLatin1String("comment()"))
+        return node.isComment();
+    if (test == QLatin1String("element()"))
+        return node.isElement();
+    if (test == QLatin1String("attribute()"))
+        return node.isAttr();
+    if (test == QLatin1String("processing-instruction()"))
+        return node.isProcessingInstruction();
+    if (test == QLatin1String("document-node()"))
+        return node.isDocument();
+    if (test == QLatin1String("@*"))
+        return node.isAttr();
+    if (test.startsWith(QLatin1Char('@')))
+        return node.isAttr() && node.nodeName() == test.midRef(1);
+    if (test == QLatin1String("*"))
+        return node.isElement();
+    return node.isElement() && node.nodeName() == test;
+}
+
+bool compareValues(XmlUtil::Operator op, QString const& a, QString const& b)
+{
+    switch (op) {
+    case XmlUtil::Equal:
+        return a == b || StringUtil::isNumericallyEqual(a, b);
+    case XmlUtil::NotEqual:
+        return a != b && !StringUtil::isNumericallyEqual(a, b);
+    case XmlUtil::Less:
+    case XmlUtil::LessOrEqual:
+    case XmlUtil::Greater:
+    case XmlUtil::GreaterOrEqual: {
+        if (!StringUtil::isNumeric(a) || !StringUtil::isNumeric(b))
+            return false;
+        qlonglong x = a.trimmed().toLongLong(nullptr, 10);
+        qlonglong y = b.trimmed().toLongLong(nullptr, 10);
+        if (op == XmlUtil::Less)
+            return x < y;
+        if (op == XmlUtil::LessOrEqual)
+            return x <= y;
+        if (op == XmlUtil::Greater)
+            return x > y;
+        return x >= y;
+    }
+    default:
+        return false;
+    }
+}
+
+bool comparisonHolds(XmlUtil::Operator op, QList<QString> left, QList<QString> right)
+{
+    if (left.isEmpty())
+        return (op == XmlUtil::Equal && right.isEmpty()) || (op == XmlUtil::NotEqual && !right.isEmpty());
+    if (left.size() == 1 && right.size() >= 2) {
+        while (left.size() < right.size())
+            left.append(left.first());
+    } else if (right.size() == 1 && left.size() >= 2) {
+        while (right.size() < left.size())
+            right.append(right.first());
+    }
+    if (left.size() != right.size())
+        return op == XmlUtil::NotEqual;
+    for (int i = 0; i < left.size(); ++i) {
+        if (!compareValues(op, left[i], right[i]))
+            return false;
+    }
+    return true;
+}
+
+QList<QDomNode> applyPredicate(QList<QDomNode> const& nodes, QString const& predicate)
+{
+    if (StringUtil::isNumeric(predicate)) {
+        int n = predicate.trimmed().toInt(nullptr, 10);
+        if (n < 1 || n > nodes.size())
+            return {};
+        return {nodes[n - 1]};
+    }
+    if (predicate == QLatin1String("first()"))
+        return nodes.isEmpty() ? QList<QDomNode>() : QList<QDomNode>{nodes.first()};
+    if (predicate == QLatin1String("last()"))
+        return nodes.isEmpty() ? QList<QDomNode>() : QList<QDomNode>{nodes.last()};
+
+    static struct
+    {
+        char const* text;
+        XmlUtil::Operator op;
+    } const operators[] = {
+        {"!=", XmlUtil::NotEqual}, {"<=", XmlUtil::LessOrEqual}, {">=", XmlUtil::GreaterOrEqual},
+        {"=", XmlUtil::Equal},     {"<", XmlUtil::Less},         {">", XmlUtil::Greater},
+    };
+    for (auto const& candidate : operators) {
+        QLatin1String text(candidate.text);
+        int at = predicate.indexOf(text);
+        if (at < 0)
+            continue;
+        QString left = predicate.left(at).trimmed();
+        QString right = predicate.mid(at + text.size()).trimmed();
+        QList<QDomNode> kept;
+        for (QDomNode const& node : nodes) {
+            if (comparisonHolds(candidate.op, XmlUtil::evalValue(node, left), XmlUtil::evalValue(node, right)))
+                kept.append(node);
+        }
+        return kept;
+    }
+
+    if (predicate.startsWith(QLatin1Char('@'))) {
+        QString name = predicate.mid(1);
+        QList<QDomNode> kept;
+        for (QDomNode const& node : nodes) {
+            if (node.isElement() && node.toElement().hasAttribute(name))
+                kept.append(node);
+        }
+        return kept;
+    }
+    return {};
+}
+
+// One step: a node test and its predicates, up to the first "/" outside brackets.
+void evaluateStep(QList<QDomNode>& result, QList<QDomNode> const& context, QString const& path)
+{
+    int depth = 0;
+    int end = path.size();
+    int testEnd = -1;
+    int predicateStart = -1;
+    QStringList predicates;
+    for (int i = 0; i < path.size(); ++i) {
+        QChar c = path[i];
+        if (c == QLatin1Char('[')) {
+            if (depth == 0) {
+                if (testEnd < 0)
+                    testEnd = i;
+                predicateStart = i + 1;
+            }
+            ++depth;
+        } else if (c == QLatin1Char(']')) {
+            --depth;
+            if (depth == 0 && predicateStart >= 0) {
+                predicates.append(path.mid(predicateStart, i - predicateStart));
+                predicateStart = -1;
+            }
+        } else if (c == QLatin1Char('/') && depth == 0) {
+            end = i;
+            break;
+        }
+    }
+    QString test = path.left(testEnd < 0 ? end : testEnd);
+
+    QList<QDomNode> nodes;
+    for (QDomNode const& node : context) {
+        if (passesNodeTest(node, test))
+            nodes.append(node);
+    }
+    for (QString const& predicate : predicates)
+        nodes = applyPredicate(nodes, predicate);
+    XmlUtil::query(result, nodes, path.mid(end));
+}
+
+} // namespace
+
+QDomDocument XmlUtil::createDocument(QString const& rootName, QString const& version, QString const& encoding)
+{
+    QString declaration;
+    if (!version.isEmpty())
+        declaration += QStringLiteral("version=\"%1\" ").arg(version);
+    if (!encoding.isEmpty())
+        declaration += QStringLiteral("encoding=\"%1\" ").arg(encoding);
+    declaration = declaration.trimmed();
+
+    QDomDocument document;
+    if (!declaration.isEmpty())
+        document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"), declaration));
+    document.appendChild(document.createElement(rootName));
+    return document;
+}
+
+QDomDocument XmlUtil::createDocumentFromByteArray_E(QByteArray const& bytes)
+{
+    QMutexLocker locker(&_mutex);
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    int column = 0;
+    bool parsed;
+    {
+        // The stream-based parser of the DOM drops text that is only white space; the SAX reader
+        // can be told to report it.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QXmlInputSource source(&buffer);
+        QXmlSimpleReader reader;
+        reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespaces"), false);
+        reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespace-prefixes"), true);
+        reader.setFeature(QStringLiteral("http://trolltech.com/xml/features/report-whitespace-only-CharData"), true);
+        parsed = document.setContent(&source, &reader, &error, &line, &column);
+        QT_WARNING_POP
+    }
+    if (!parsed)
+        throw Exception(0x5dca8c39, {line, column, error});
+    dropLayoutWhitespace(document);
+    return document;
+}
+
+QDomDocument XmlUtil::createDocumentFromFile_E(QString const& path)
+{
+    try {
+        return createDocumentFromByteArray_E(readWholeFile_E(path));
+    } catch (Exception const&) {
+        throw Exception(0xa4690abc, {QDir::toNativeSeparators(path)});
+    }
+}
+
+QByteArray XmlUtil::writeDocumentToByteArray(QDomDocument const& document, bool compact)
+{
+    QString text;
+    if (compact) {
+        text = document.toString(-1);
+    } else {
+        // One blank per level, turned into one tab per level where the blanks lead to markup.
+        QString const indented = document.toString(1);
+        text.reserve(indented.size());
+        int i = 0;
+        while (i < indented.size()) {
+            int blanks = 0;
+            while (i + blanks < indented.size() && indented[i + blanks] == QLatin1Char(' '))
+                ++blanks;
+            bool tagFollows = i + blanks < indented.size() && indented[i + blanks] == QLatin1Char('<');
+            text += QString(blanks, tagFollows ? QLatin1Char('\t') : QLatin1Char(' '));
+            i += blanks;
+            int lineEnd = indented.indexOf(QLatin1Char('\n'), i);
+            lineEnd = lineEnd < 0 ? indented.size() : lineEnd + 1;
+            text += indented.midRef(i, lineEnd - i);
+            i = lineEnd;
+        }
+    }
+
+    if (text.startsWith(QLatin1String("<?"))) {
+        int close = text.indexOf(QLatin1String("?>"));
+        if (close >= 0) {
+            QString declaration = text.left(close + 2);
+            QRegularExpression const& singleQuoteRegex = Static::constant([] {
+                return RegexUtil::createRegex(QStringLiteral("encoding\\s*=\\s*'([^']*)'"), Qt::CaseSensitive,
+                                              RegexUtil::RegularExpression, false);
+            });
+            QRegularExpression const& doubleQuoteRegex = Static::constant([] {
+                return RegexUtil::createRegex(QStringLiteral("encoding\\s*=\\s*\"([^\"]*)\""), Qt::CaseSensitive,
+                                              RegexUtil::RegularExpression, false);
+            });
+            QRegularExpressionMatch match = singleQuoteRegex.match(declaration);
+            if (!match.hasMatch())
+                match = doubleQuoteRegex.match(declaration);
+            if (match.hasMatch()) {
+                declaration.replace(match.capturedStart(1), match.capturedLength(1), QStringLiteral("UTF-8"));
+                text.replace(0, close + 2, declaration);
+            }
+        }
+    }
+
+    return TextCodec::utf8->encode_E(text, -1, -1, false, false, TextCodec::DropInvalid);
+}
+
+QDomElement XmlUtil::addChildElement_E(QDomNode& parent, QString const& name)
+{
+    QDomElement element = parent.ownerDocument().createElement(name);
+    if (element.isNull())
+        throw Exception(0x2a67bff1, {name});
+    parent.appendChild(element);
+    return element;
+}
+
+QDomElement XmlUtil::addTextChildElement_E(QDomNode& parent, QString const& name, QString const& text)
+{
+    QDomElement element = addChildElement_E(parent, name);
+    element.appendChild(parent.ownerDocument().createTextNode(text));
+    return element;
+}
+
+QString XmlUtil::nodeText(QDomNode const& node)
+{
+    if (node.isNull())
+        return QString();
+    if (node.isAttr() || node.isCDATASection() || node.isComment() || node.isProcessingInstruction() || node.isText())
+        return node.nodeValue();
+    QString text;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        text += nodeText(child);
+    return text;
+}
+
+QList<QDomNode> XmlUtil::childNodes(QDomNode const& node)
+{
+    QList<QDomNode> list;
+    QDomNamedNodeMap const attributes = node.attributes();
+    for (int i = 0; i < attributes.length(); ++i)
+        list.append(attributes.item(i));
+    QDomNodeList const children = node.childNodes();
+    for (int i = 0; i < children.length(); ++i)
+        list.append(children.item(i));
+    return list;
+}
+
+void XmlUtil::expandNode(QList<QDomNode>& list, QDomNode const& node)
+{
+    list.append(node);
+    for (QDomNode const& child : childNodes(node))
+        expandNode(list, child);
+}
+
+QList<QDomNode> XmlUtil::collapseNodes(QList<QDomNode> const& list)
+{
+    QList<QDomNode> result;
+    QSet<void const*> seen;
+    seen.reserve(list.size());
+    for (QDomNode const& node : list) {
+        void const* identity = NodeIdentity::of(node);
+        if (seen.contains(identity))
+            continue;
+        seen.insert(identity);
+        result.append(node);
+    }
+    return result;
+}
+
+void XmlUtil::query(QList<QDomNode>& result, QList<QDomNode> const& context, QString const& path)
+{
+    if (context.isEmpty())
+        return;
+
+    if (path.isEmpty()) {
+        result.append(context);
+    } else if (path.startsWith(QLatin1String("//"))) {
+        QString const rest = path.mid(2);
+        for (QDomNode const& node : context) {
+            QList<QDomNode> expanded;
+            expandNode(expanded, node);
+            query(result, expanded, rest);
+        }
+    } else if (path.startsWith(QLatin1String("/.")) || path == QLatin1String("/")) {
+        query(result, context, path.mid(1));
+    } else if (path.startsWith(QLatin1Char('/'))) {
+        QString const rest = path.mid(1);
+        for (QDomNode const& node : context)
+            query(result, childNodes(node), rest);
+    } else if (path.startsWith(QLatin1String(".."))) {
+        QList<QDomNode> parents;
+        for (QDomNode const& node : context) {
+            QDomNode parent = node.parentNode();
+            if (!parent.isNull())
+                parents.append(parent);
+        }
+        QString const rest = path.mid(2);
+        for (QDomNode const& parent : collapseNodes(parents))
+            query(result, {parent}, rest);
+    } else if (path.startsWith(QLatin1Char('.'))) {
+        query(result, context, path.mid(1));
+    } else {
+        evaluateStep(result, context, path);
+    }
+}
+
+QList<QDomNode> XmlUtil::query(QDomNode const& node, QString const& path)
+{
+    QString normalised;
+    if (path.startsWith(QLatin1String("//")))
+        normalised = QLatin1Char('.') + path;
+    else if (path.startsWith(QLatin1Char('/')))
+        normalised = path.mid(1);
+    else if (path.startsWith(QLatin1Char('.')))
+        normalised = path;
+    else
+        normalised = QLatin1String("./") + path;
+
+    QList<QDomNode> result;
+    query(result, {node}, normalised);
+    return collapseNodes(result);
+}
+
+QList<QString> XmlUtil::queryText(QDomNode const& node, QString const& path)
+{
+    QList<QString> texts;
+    for (QDomNode const& found : query(node, path))
+        texts.append(nodeText(found));
+    return texts;
+}
+
+QString XmlUtil::querySingleText(QDomNode const& node, QString const& path)
+{
+    QList<QDomNode> const found = query(node, path);
+    return found.isEmpty() ? QString() : nodeText(found.first());
+}
+
+QList<QString> XmlUtil::evalValue(QDomNode const& node, QString const& operand)
+{
+    if (StringUtil::isNumeric(operand))
+        return {operand.trimmed()};
+    if (startsAndEndsWith(operand, QLatin1Char('\'')) || startsAndEndsWith(operand, QLatin1Char('"')))
+        return {operand.size() < 2 ? QString() : operand.mid(1, operand.size() - 2)};
+    if (operand.startsWith(QLatin1String("count(")) && operand.endsWith(QLatin1Char(')')) && operand.size() >= 7)
+        return {QString::number(query(node, operand.mid(6, operand.size() - 7)).size())};
+    return queryText(node, operand);
+}
