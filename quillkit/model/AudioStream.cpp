@@ -444,7 +444,11 @@ void AudioStream::saveTag_E(AudioTagType) const
         qint64 containerStart = 0;
         if (freeIo) {
             QObject temporary;
-            containerStart = prependedTagsEnd(freeIo->readTags_E(_stream, {}, &_options, &temporary));
+            try {
+                containerStart = prependedTagsEnd(freeIo->readTags_E(_stream, {}, &_options, &temporary));
+            } catch (Exception const&) {
+                containerStart = 0;
+            }
         }
         QList<IAudioStreamIo*> const ios = _description ? _description->streamIos : QList<IAudioStreamIo*>();
         for (IAudioStreamIo const* io : ios) {

@@ -425,6 +425,29 @@ private slots:
         QCOMPARE(thrownId([&] { stream->saveTag_E(); }), 0x378c0c4bu);
     }
 
+    void writeProtectedFile()
+    {
+        if (TestSupport::runningAsRoot())
+            QSKIP("root may write to any file");
+        QObject owner;
+        AudioStream* stream = open(QStringLiteral("a.mp3"), &owner);
+        stream->setTag(makeTag({AudioTagType::All, false, 0, 0, {{TagItemType::Title, "x"}}}, nullptr),
+                       AudioTagType::All);
+        QFile::setPermissions(path("a.mp3"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+
+        // The stream's own open error, not the summary of the writers.
+        unsigned int const id = thrownId([&] { stream->saveTag_E(); });
+        QVERIFY(id != 0 && id != 0x510e203au);
+        QVERIFY(journal.isEmpty());
+
+        AudioTaggingOptions options;
+        options.updateWriteProtectedFiles = true;
+        stream->setOptions(options);
+        stream->saveTag_E();
+        QVERIFY(QFileInfo(path("a.mp3")).isWritable());
+        QCOMPARE(journal.size(), 2);
+    }
+
     void attributesAreCached()
     {
         QObject owner;
