@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QLocale>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtWidgets/QApplication>
@@ -15,6 +16,7 @@ public:
 
     inline static QString const appName = QStringLiteral("Brindletune");
     inline static QString const appVersion = QStringLiteral("3.4.11");
+    inline static QString const appWebsite = QStringLiteral("https://brindletune.example");
 
     inline static QString const versionArg = QStringLiteral("--version");
     inline static QString const stdoutLoggingArg = QStringLiteral("--stdout-logging");
@@ -22,6 +24,19 @@ public:
 
     // Whether a switch stands anywhere in the argument list (exact, case-sensitive).
     static bool hasArg(int argc, char** argv, QString const& arg);
+
+    // The run's log file: "log/<start time>.txt" in the per-user data folder, fixed on first use.
+    static QString logFile();
+    // The user's settings file: "config/settings.xml" in the per-user data folder.
+    static QString configFile();
+
+    inline static QString const defaultsFile = QStringLiteral(":/settings/defaults.xml");
+    inline static QString const guiLocaleSetting = QStringLiteral("locale");
+    // The user-interface locale: the "locale" setting when set, else the system's.
+    static QLocale guiLocale();
+
+    // Registers the compiled-in resource trees in the order of the libraries.
+    static void registerResources();
 
     bool useTestserver = false;
 };

@@ -2,11 +2,12 @@
 
 #include "basalkit/common/RegexUtil.h"
 #include "basalkit/common/Static.h"
+#include "basalkit/io/FileStream.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/text/StringIterator.h"
+#include "basalkit/text/TextCodec.h"
 
 #include <QtCore/QChar>
-#include <QtCore/QFile>
 #include <QtCore/QMap>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVector>
@@ -83,19 +84,11 @@ int similarityTolerance(int length)
     return length >= 15 ? length / 5 : length / 4;
 }
 
-QString readAccentTableText_E()
-{
-    QFile file(StringUtil::accentsResource);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
-
 QHash<QString, QString> loadAccentTable()
 {
     QHash<QString, QString> table;
     try {
-        QString const text = readAccentTableText_E();
+        QString const text = FileStream::readTextFile_E(StringUtil::accentsResource, TextCodec::utf8);
         QVector<QStringRef> const lines = text.splitRef(QLatin1Char('\n'));
         for (int i = 1; i < lines.size(); ++i) {
             QVector<QStringRef> const fields = lines.at(i).split(QLatin1Char('\t'));

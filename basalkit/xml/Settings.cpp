@@ -49,10 +49,10 @@ void writeFileAtomically_E(QString const& path, QByteArray const& bytes)
     if (!file.flush()) {
         QString const details = file.errorString();
         file.cancelWriting();
-        throw Exception(0x119ad8a9, {identifier, details});
+        throw Exception(0x4bfe0d0d, {identifier, details});
     }
     if (!file.commit())
-        throw Exception(0x119ad8a9, {identifier, file.errorString()});
+        throw Exception(0x4bfe0d0d, {identifier, file.errorString()});
 }
 
 } // namespace

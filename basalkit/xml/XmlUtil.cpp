@@ -2,34 +2,19 @@
 
 #include "basalkit/common/RegexUtil.h"
 #include "basalkit/common/Static.h"
+#include "basalkit/io/FileStream.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/text/StringUtil.h"
 #include "basalkit/text/TextCodec.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QSet>
 #include <QtXml/QDomNamedNodeMap>
 #include <QtXml/QXmlSimpleReader>
 
 namespace {
-
-// Reads a whole file or resource.
-QByteArray readWholeFile_E(QString const& path)
-{
-    QFile file(path);
-    QString const identifier = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(0xe4551ae1, {identifier, QStringLiteral("read"), file.errorString()});
-    qint64 const available = file.bytesAvailable();
-    QByteArray bytes = file.readAll();
-    if (bytes.size() != available)
-        throw Exception(0xa4fbb2db, {identifier, file.errorString()});
-    return bytes;
-}
 
 // The identity of a DOM node: the address of the node it refers to. QDomNode offers equality but
 // no hash, so the protected handle is read through a member pointer taken in a derived class.
@@ -291,7 +276,9 @@ QDomDocument XmlUtil::createDocumentFromByteArray_E(QByteArray const& bytes)
 QDomDocument XmlUtil::createDocumentFromFile_E(QString const& path)
 {
     try {
-        return createDocumentFromByteArray_E(readWholeFile_E(path));
+        FileStream stream(path);
+        stream.open_E(QIODevice::ReadOnly);
+        return createDocumentFromByteArray_E(stream.readAll_E());
     } catch (Exception const&) {
         throw Exception(0xa4690abc, {QDir::toNativeSeparators(path)});
     }

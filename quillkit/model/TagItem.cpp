@@ -5,6 +5,10 @@
 // program that makes items links this file, since the items' base destructor is defined here.
 void registerValueTagItems();
 void registerUnknownTagItems();
+void registerRecordTagItems();
+void registerTimedTagItems();
+void registerDiscTocTagItems();
+void registerArtworkTagItems();
 
 namespace {
 
@@ -14,6 +18,10 @@ struct PrototypeRegistration
     {
         registerValueTagItems();
         registerUnknownTagItems();
+        registerRecordTagItems();
+        registerTimedTagItems();
+        registerDiscTocTagItems();
+        registerArtworkTagItems();
     }
 };
 

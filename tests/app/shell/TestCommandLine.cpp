@@ -39,6 +39,48 @@ private slots:
             created << it.next();
         QVERIFY2(created.isEmpty(), qPrintable(created.join(QLatin1Char(' '))));
     }
+
+    void startupWritesTheRunLog()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QString const data = home.path() + QStringLiteral("/data");
+        // A settings file with a foreign root is refused: start-up warns and goes on with the defaults.
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/Brindletune/config")));
+        QFile foreign(data + QStringLiteral("/Brindletune/config/settings.xml"));
+        QVERIFY(foreign.open(QIODevice::WriteOnly));
+        foreign.write("<other/>");
+        foreign.close();
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(TestSupport::binaryPath(QStringLiteral("app/brindletune")), {QStringLiteral("--stdout-logging")});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+
+        QStringList const logs = QDir(data + QStringLiteral("/Brindletune/log")).entryList({QStringLiteral("*.txt")});
+        QCOMPARE(logs.size(), 1);
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.txt$")).match(logs.first()).hasMatch());
+        QFile log(data + QStringLiteral("/Brindletune/log/") + logs.first());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QString const text = QString::fromUtf8(log.readAll());
+        QRegularExpression const started(QStringLiteral(
+            "^\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] \\[a2e82d24\\] \\[INFO\\] "
+            "Successfully started Brindletune version 3\\.4\\.11\\.$"),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(started.match(text).hasMatch(), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("[20f41137] [WARNING] ")), qPrintable(text));
+        // Standard output got the same lines.
+        QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("Successfully stopped Brindletune version 3.4.11.")));
+        // The refused file is left as it was.
+        QVERIFY(foreign.open(QIODevice::ReadOnly));
+        QCOMPARE(foreign.readAll(), QByteArray("<other/>"));
+    }
 };
 
 BRINDLE_TEST(TestCommandLine)
