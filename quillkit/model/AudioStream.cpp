@@ -305,7 +305,7 @@ void AudioStream::addFolderArtworkToAudioTag(AudioTag* tag) const
 
         QList<QByteArray> embedded;
         for (TagItem const* item : tag->tagItems(TagItemType::Artwork))
-            embedded.append(static_cast<ArtworkTagItem const*>(item)->image().data());
+            embedded.append(static_cast<ArtworkTagItem const*>(item)->image.data());
 
         QStringList const names = FileSystem::entryList_E(folder, ArtworkTagItem::fileNameFilters(), QDir::NoFilter,
                                                           QDir::NoSort, false, false, nullptr);
@@ -336,7 +336,7 @@ void AudioStream::addFolderArtworkToAudioTag(AudioTag* tag) const
 
         for (ArtworkTagType pictureType : ArtworkTagItem::sortedArtworkTagTypes()) {
             for (ArtworkTagItem* item : byType.value(pictureType)) {
-                if (embedded.contains(item->image().data()))
+                if (embedded.contains(item->image.data()))
                     continue;
                 tag->appendTagItem(item);
             }
@@ -359,11 +359,11 @@ void AudioStream::dropUnsafeLinkedArtwork(AudioTag* tag, bool dropEmpty) const
     bool dropped = false;
     for (TagItem* item : tag->tagItems(TagItemType::Artwork)) {
         auto const* artwork = static_cast<ArtworkTagItem const*>(item);
-        if (!artwork->fileName().isEmpty()) {
+        if (!artwork->fileName.isEmpty()) {
             QString const path =
-                FileSystem::cleanPath(ArtworkTagItem::imageFilePath(artwork->basePath(), artwork->fileName()));
+                FileSystem::cleanPath(ArtworkTagItem::imageFilePath(artwork->basePath, artwork->fileName));
             if (!isInsideFolder(path, folder) || (dropEmpty && artwork->isEmpty())) {
-                Logger::logWarning(0x6c1f0e5a, {artwork->fileName(), _stream->identifier()});
+                Logger::logWarning(0x6c1f0e5a, {artwork->fileName, _stream->identifier()});
                 dropped = true;
                 continue;
             }

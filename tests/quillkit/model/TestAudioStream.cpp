@@ -192,7 +192,7 @@ QStringList linkedNames(AudioTag const* tag)
         return names;
     for (TagItem const* item : tag->tagItems(TagItemType::Artwork)) {
         auto const* artwork = static_cast<ArtworkTagItem const*>(item);
-        names.append(QStringLiteral("%1:%2").arg(artwork->fileName()).arg(static_cast<int>(artwork->type())));
+        names.append(QStringLiteral("%1:%2").arg(artwork->fileName).arg(static_cast<int>(artwork->artworkType)));
     }
     return names;
 }
@@ -525,7 +525,7 @@ private slots:
     {
         QTest::addColumn<int>("entries");
         QTest::addColumn<bool>("linked");
-        QTest::newRow("100 entries") << 100 << true;
+        QTest::newRow("100 entries") << 100 << true; // as QDir::count counts them
         QTest::newRow("101 entries") << 101 << false;
     }
 
@@ -538,7 +538,7 @@ private slots:
         QFETCH(bool, linked);
         QObject owner;
         writeFile(path("cover.png"), imageBytes(Qt::red, "PNG"));
-        for (int i = 2; i < entries; ++i)
+        for (int i = 4; i < entries; ++i) // the count includes "." and ".."
             writeFile(path(QStringLiteral("f%1.txt").arg(i)), "x");
         AudioStream* stream = open(QStringLiteral("song.mp3"), &owner);
         QCOMPARE(QDir(_dir->path()).count(), uint(entries));
@@ -582,7 +582,7 @@ private slots:
         QStringList written;
         for (TagItem const* item : freeIo.written) {
             if (item->type() == TagItemType::Artwork)
-                written.append(static_cast<ArtworkTagItem const*>(item)->fileName());
+                written.append(static_cast<ArtworkTagItem const*>(item)->fileName);
         }
         QCOMPARE(written, QStringList{"art/inside.png"});
         QVERIFY(!QFile::exists(path("album/missing.png")));
