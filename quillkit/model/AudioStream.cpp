@@ -7,15 +7,12 @@
 #include "basalkit/messages/Logger.h"
 #include "basalkit/progress/ThreadUtil.h"
 #include "basalkit/text/StringUtil.h"
+#include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/IAudioStreamIo.h"
 #include "quillkit/model/ICodecIo.h"
 #include "quillkit/model/TagInfo.h"
 #include "quillkit/model/ValueTagItems.h"
 
-#if __has_include("quillkit/model/ArtworkTagItem.h")
-#include "quillkit/model/ArtworkTagItem.h"
-#define QUILLKIT_HAS_ARTWORK_ITEM 1
-#endif
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
@@ -123,7 +120,6 @@ AudioTagType storageKey(AudioTag const* tag)
     return tag->info() ? tag->info()->tagType() : AudioTagType::Unknown;
 }
 
-#ifdef QUILLKIT_HAS_ARTWORK_ITEM
 bool isInsideFolder(QString const& path, QString const& folder)
 {
     if (path.isEmpty() || folder.isEmpty())
@@ -133,7 +129,6 @@ bool isInsideFolder(QString const& path, QString const& folder)
         prefix += QLatin1Char('/');
     return path.length() > prefix.length() && path.startsWith(prefix, FileSystem::caseSensitivity());
 }
-#endif
 
 } // namespace
 
@@ -295,7 +290,6 @@ AudioTag* AudioStream::createTag(AudioTagType type, QObject* parent)
 
 void AudioStream::addFolderArtworkToAudioTag(AudioTag* tag) const
 {
-#ifdef QUILLKIT_HAS_ARTWORK_ITEM
     QString const folder = folderPath();
     if (folder.isEmpty())
         return;
@@ -344,14 +338,10 @@ void AudioStream::addFolderArtworkToAudioTag(AudioTag* tag) const
     } catch (Exception const&) {
         // no covers from a folder that cannot be listed
     }
-#else
-    Q_UNUSED(tag);
-#endif
 }
 
 void AudioStream::dropUnsafeLinkedArtwork(AudioTag* tag, bool dropEmpty) const
 {
-#ifdef QUILLKIT_HAS_ARTWORK_ITEM
     if (!tag || !tag->contains(TagItemType::Artwork))
         return;
     QString const folder = folderPath();
@@ -372,10 +362,6 @@ void AudioStream::dropUnsafeLinkedArtwork(AudioTag* tag, bool dropEmpty) const
     }
     if (dropped)
         tag->setTagItems(TagItemType::Artwork, kept);
-#else
-    Q_UNUSED(tag);
-    Q_UNUSED(dropEmpty);
-#endif
 }
 
 void AudioStream::saveTag_E(AudioTagType) const

@@ -1,6 +1,7 @@
 #include "basalkit/io/FileStream.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
+#include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioStream.h"
 #include "quillkit/model/IAudioStreamIo.h"
 #include "quillkit/model/ICodecIo.h"
@@ -8,10 +9,6 @@
 #include "quillkit/model/ValueTagItems.h"
 #include "tests/support/TestSupport.h"
 
-#if __has_include("quillkit/model/ArtworkTagItem.h")
-#include "quillkit/model/ArtworkTagItem.h"
-#define HAVE_ARTWORK_ITEM 1
-#endif
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
@@ -173,7 +170,6 @@ void writeFile(QString const& path, QByteArray const& bytes)
     file.write(bytes);
 }
 
-#ifdef HAVE_ARTWORK_ITEM
 QByteArray imageBytes(QColor const& color, char const* format)
 {
     QImage image(2, 2, QImage::Format_RGB32);
@@ -196,7 +192,6 @@ QStringList linkedNames(AudioTag const* tag)
     }
     return names;
 }
-#endif
 
 } // namespace
 
@@ -492,9 +487,6 @@ private slots:
 
     void folderCovers()
     {
-#ifndef HAVE_ARTWORK_ITEM
-        QSKIP("no picture items in this build");
-#else
         QObject owner;
         writeFile(path("Back.JPG"), imageBytes(Qt::red, "JPEG"));
         writeFile(path("cd cover.png"), imageBytes(Qt::green, "PNG"));
@@ -518,7 +510,6 @@ private slots:
         QCOMPARE(linkedNames(stream->tag(AudioTagType::All)),
                  (QStringList{":8", "cd cover.png:3", "discography.jpg:3", "scan01.png:3", "twin.png:3",
                               "Back.JPG:4", "cd.png:6"}));
-#endif
     }
 
     void folderCoverLimit_data()
@@ -531,9 +522,6 @@ private slots:
 
     void folderCoverLimit()
     {
-#ifndef HAVE_ARTWORK_ITEM
-        QSKIP("no picture items in this build");
-#else
         QFETCH(int, entries);
         QFETCH(bool, linked);
         QObject owner;
@@ -546,14 +534,10 @@ private slots:
         // Without tags the combined tag holds just the picture, or is absent.
         QCOMPARE(linkedNames(stream->tag(AudioTagType::All)), linked ? QStringList{"cover.png:3"} : QStringList());
         QCOMPARE(stream->tags().size(), linked ? 1 : 0);
-#endif
     }
 
     void linkedPicturesStayInFolder()
     {
-#ifndef HAVE_ARTWORK_ITEM
-        QSKIP("no picture items in this build");
-#else
         QObject owner;
         QVERIFY(QDir(_dir->path()).mkpath(QStringLiteral("album/art")));
         QByteArray const outside = imageBytes(Qt::red, "PNG");
@@ -589,7 +573,6 @@ private slots:
         QFile file(path("outside.png"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), outside);
-#endif
     }
 
     void orderByPath()
