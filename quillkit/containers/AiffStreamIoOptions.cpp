@@ -1,0 +1,19 @@
+#include "quillkit/containers/AiffStreamIoOptions.h"
+
+#include "basalkit/xml/Settings.h"
+
+AiffStreamIoOptions AiffStreamIoOptions::readFromSettings(QString const& prefix)
+{
+    AiffStreamIoOptions options;
+    options.maximumPaddingSize = Settings::intValue(prefix + QStringLiteral("/maximumPaddingSize"));
+    options.id3Version = Settings::intValue(prefix + QStringLiteral("/id3Version"));
+    options.id3TextEncoding = Settings::intValue(prefix + QStringLiteral("/id3TextEncoding"));
+    return options;
+}
+
+void AiffStreamIoOptions::writeToSettings(AiffStreamIoOptions const& options, QString const& prefix)
+{
+    Settings::setValue(prefix + QStringLiteral("/maximumPaddingSize"), options.maximumPaddingSize);
+    Settings::setValue(prefix + QStringLiteral("/id3Version"), options.id3Version);
+    Settings::setValue(prefix + QStringLiteral("/id3TextEncoding"), options.id3TextEncoding);
+}

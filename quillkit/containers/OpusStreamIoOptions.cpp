@@ -1,0 +1,17 @@
+#include "quillkit/containers/OpusStreamIoOptions.h"
+
+#include "basalkit/xml/Settings.h"
+
+OpusStreamIoOptions OpusStreamIoOptions::readFromSettings(QString const& prefix)
+{
+    OpusStreamIoOptions options;
+    options.preferredPaddingSize = Settings::intValue(prefix + QStringLiteral("/preferredPaddingSize"));
+    options.maximumPaddingSize = Settings::intValue(prefix + QStringLiteral("/maximumPaddingSize"));
+    return options;
+}
+
+void OpusStreamIoOptions::writeToSettings(OpusStreamIoOptions const& options, QString const& prefix)
+{
+    Settings::setValue(prefix + QStringLiteral("/preferredPaddingSize"), options.preferredPaddingSize);
+    Settings::setValue(prefix + QStringLiteral("/maximumPaddingSize"), options.maximumPaddingSize);
+}

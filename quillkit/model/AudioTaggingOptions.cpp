@@ -1,0 +1,150 @@
+#include "quillkit/model/AudioTaggingOptions.h"
+
+#include "basalkit/common/Static.h"
+#include "basalkit/xml/Settings.h"
+
+#include <algorithm>
+
+namespace {
+
+// The tag formats the registry writes by default for a stream type, in their order.
+QList<WrittenTagType> registryWrittenTagTypes(AudioStreamType streamType)
+{
+    auto const w = [](AudioTagType type, WrittenTagUpdateType update) { return WrittenTagType{type, update}; };
+    auto const save = WrittenTagUpdateType::Update;
+    auto const remove = WrittenTagUpdateType::Remove;
+    switch (streamType) {
+    case AudioStreamType::Mpeg:
+        return {w(AudioTagType::Id3v1, save), w(AudioTagType::Id3v2, save), w(AudioTagType::Lyrics3, remove),
+                w(AudioTagType::Ape, remove)};
+    case AudioStreamType::Ogg:
+    case AudioStreamType::Flac:
+    case AudioStreamType::Speex:
+        return {w(AudioTagType::VorbisComment, save)};
+    case AudioStreamType::Asf:
+        return {w(AudioTagType::Asf, save)};
+    case AudioStreamType::Mp4:
+        return {w(AudioTagType::Mp4, save)};
+    case AudioStreamType::MonkeysAudio:
+    case AudioStreamType::MusePack:
+    case AudioStreamType::WavPack:
+    case AudioStreamType::OptimFrog:
+        return {w(AudioTagType::Id3v1, remove), w(AudioTagType::Ape, save)};
+    case AudioStreamType::Tak:
+        return {w(AudioTagType::Ape, save)};
+    case AudioStreamType::TrueAudio:
+        return {w(AudioTagType::Id3v1, save), w(AudioTagType::Id3v2, save), w(AudioTagType::Ape, remove)};
+    case AudioStreamType::Riff:
+        return {w(AudioTagType::Riff, save), w(AudioTagType::Id3v2, save)};
+    case AudioStreamType::Aiff:
+        return {w(AudioTagType::Aiff, save), w(AudioTagType::Id3v2, save)};
+    case AudioStreamType::RawAac:
+        return {w(AudioTagType::Id3v1, save), w(AudioTagType::Id3v2, save)};
+    case AudioStreamType::Other:
+        break;
+    }
+    return {};
+}
+
+bool parseDecimal(QString const& text, int* value)
+{
+    bool ok = false;
+    *value = text.toInt(&ok, 10);
+    return ok;
+}
+
+} // namespace
+
+AudioTaggingOptions const& AudioTaggingOptions::defaultOptions()
+{
+    return Static::constant([] { return AudioTaggingOptions(); });
+}
+
+AudioTaggingOptions::WrittenTagTypeMap const& AudioTaggingOptions::defaultWrittenTagTypes()
+{
+    return Static::constant([] {
+        WrittenTagTypeMap map;
+        for (int i = 0; i <= 16; ++i) {
+            auto const streamType = static_cast<AudioStreamType>(i);
+            QList<WrittenTagType> const types = registryWrittenTagTypes(streamType);
+            if (!types.isEmpty())
+                map.insert(streamType, types);
+        }
+        return map;
+    });
+}
+
+AudioTaggingOptions AudioTaggingOptions::readFromSettings(QString const& prefix)
+{
+    auto const key = [&prefix](char const* name) { return prefix + QLatin1Char('/') + QLatin1String(name); };
+
+    AudioTaggingOptions options;
+    options.writtenTagTypes = readTagTypesFromSettings(key("writtenTagTypes"));
+    options.updateModificationDate = Settings::boolValue(key("updateModificationDate"));
+    options.updateTaggingDate = Settings::boolValue(key("updateTaggingDate"));
+    options.updateWriteProtectedFiles = Settings::boolValue(key("updateWriteProtectedFiles"));
+    options.multipleArtistsInExtraFieldOnly = Settings::boolValue(key("multiArtistsInExtraField"));
+    options.aiff = AiffStreamIoOptions::readFromSettings(key("aiff"));
+    options.asf = AsfStreamIoOptions::readFromSettings(key("asf"));
+    options.flac = FlacStreamIoOptions::readFromSettings(key("flac"));
+    options.mp4 = Mp4StreamIoOptions::readFromSettings(key("mp4"));
+    options.riff = RiffStreamIoOptions::readFromSettings(key("riff"));
+    options.opus = OpusStreamIoOptions::readFromSettings(key("opus"));
+    options.speex = SpeexStreamIoOptions::readFromSettings(key("speex"));
+    options.vorbis = VorbisStreamIoOptions::readFromSettings(key("vorbis"));
+    options.id3v1 = Id3v1TagIoOptions::readFromSettings(key("id3v1"));
+    options.id3v2 = Id3v2TagIoOptions::readFromSettings(key("id3v2"));
+    options.vorbisComment = VorbisCommentTagIoOptions::readFromSettings(key("vorbisComment"));
+    return options;
+}
+
+AudioTaggingOptions::WrittenTagTypeMap AudioTaggingOptions::readTagTypesFromSettings(QString const& key)
+{
+    WrittenTagTypeMap map = defaultWrittenTagTypes();
+    QString const text = Settings::stringValue(key, 0);
+    if (text.isEmpty())
+        return map;
+
+    for (QString const& entry : text.split(QLatin1Char(','), Qt::KeepEmptyParts)) {
+        QStringList const pieces = entry.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+        int streamType = 0;
+        int tagType = 0;
+        int updateType = 0;
+        if (pieces.size() != 3 || !parseDecimal(pieces[0], &streamType) || !parseDecimal(pieces[1], &tagType)
+            || !parseDecimal(pieces[2], &updateType))
+            continue;
+        auto const list = map.find(static_cast<AudioStreamType>(streamType));
+        if (list == map.end())
+            continue;
+        for (WrittenTagType& written : *list) {
+            if (written.type == static_cast<AudioTagType>(tagType))
+                written.updateType = static_cast<WrittenTagUpdateType>(updateType);
+        }
+    }
+    return map;
+}
+
+void AudioTaggingOptions::writeTagTypesToSettings(WrittenTagTypeMap const& map, QString const& key)
+{
+    WrittenTagTypeMap const& defaults = defaultWrittenTagTypes();
+    QStringList entries;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        QList<WrittenTagType> const defaultList = defaults.value(it.key());
+        for (WrittenTagType const& written : it.value()) {
+            bool const differs =
+                std::any_of(defaultList.cbegin(), defaultList.cend(), [&written](WrittenTagType const& d) {
+                    return d.type == written.type && d.updateType != written.updateType;
+                });
+            if (differs) {
+                entries.append(QStringLiteral("%1:%2:%3")
+                                   .arg(static_cast<int>(it.key()))
+                                   .arg(static_cast<int>(written.type))
+                                   .arg(static_cast<int>(written.updateType)));
+            }
+        }
+    }
+    if (entries.isEmpty())
+        Settings::remove(key);
+    else
+        Settings::setValue(key, entries.join(QLatin1Char(',')), 0);
+}
