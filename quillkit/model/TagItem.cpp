@@ -5,6 +5,9 @@
 // program that makes items links this file, since the items' base destructor is defined here.
 void registerValueTagItems();
 void registerUnknownTagItems();
+void registerRecordTagItems();
+void registerTimedTagItems();
+void registerDiscTocTagItems();
 
 namespace {
 
@@ -14,6 +17,9 @@ struct PrototypeRegistration
     {
         registerValueTagItems();
         registerUnknownTagItems();
+        registerRecordTagItems();
+        registerTimedTagItems();
+        registerDiscTocTagItems();
     }
 };
 

@@ -166,6 +166,17 @@ TagItem const* prototypeOf(int type)
     return TagItem::_prototypes.value(TagItemType(type));
 }
 
+// Records whose values cannot be set from a sample text or number; their own tests cover them.
+bool isStructured(int type)
+{
+    static QList<TagItemType> const structured{
+        TagItemType::Artwork, TagItemType::DiscToc, TagItemType::EncapsulatedObject,
+        TagItemType::EventTiming, TagItemType::FileIdentifier, TagItemType::InvolvedPeopleList,
+        TagItemType::Language, TagItemType::Private, TagItemType::ReleaseCountry,
+        TagItemType::Script, TagItemType::SynchronizedLyrics, TagItemType::VolumeAdjustment};
+    return structured.contains(TagItemType(type));
+}
+
 // Sets a value that differs from the default; false when the item refuses it.
 bool setSample(TagItem* item)
 {
@@ -276,7 +287,7 @@ private slots:
     {
         QTest::addColumn<int>("type");
         for (Kind const& kind : kinds) {
-            if (prototypeOf(kind.number))
+            if (prototypeOf(kind.number) && !isStructured(kind.number))
                 QTest::newRow(kind.name) << kind.number;
         }
     }
@@ -316,7 +327,8 @@ private slots:
 
         // An item of another kind holding the same value differs.
         for (Kind const& kind : kinds) {
-            if (kind.number == type || kind.dataType != dataType || !prototypeOf(kind.number))
+            if (kind.number == type || kind.dataType != dataType || !prototypeOf(kind.number)
+                || isStructured(kind.number))
                 continue;
             std::unique_ptr<TagItem> other(TagItem::create(TagItemType(kind.number), nullptr));
             QVERIFY(setSample(other.get()));

@@ -1,0 +1,6 @@
+#include "basalkit/network/ExtNetworkRequest.h"
+
+ExtNetworkRequest::ExtNetworkRequest(QUrl const& url) : QNetworkRequest(url)
+{
+    setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+}

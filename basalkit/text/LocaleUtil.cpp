@@ -1,0 +1,181 @@
+#include "basalkit/text/LocaleUtil.h"
+
+#include "basalkit/common/Static.h"
+#include "basalkit/io/FileStream.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/text/TextCodec.h"
+
+#include <QtCore/QStringList>
+
+namespace {
+
+// Calls insert(number, fields) for every data line of a code table: the header line is skipped,
+// the first field is the enumerator's number, the others are its codes. A number that is no
+// number, or that is outside 0..last, counts as 0. A table that cannot be read adds nothing; the
+// stream has logged why when it threw.
+template <typename Insert>
+void readTable(QString const& path, int last, Insert insert)
+{
+    QString text;
+    try {
+        text = FileStream::readTextFile_E(path, TextCodec::utf8);
+    } catch (Exception const&) {
+        return;
+    }
+    QStringList const lines = text.split(QLatin1Char('\n'));
+    for (int i = 1; i < lines.size(); ++i) {
+        QStringList const fields = lines.at(i).split(QLatin1Char('\t'));
+        bool ok = false;
+        int number = fields.first().toInt(&ok, 10);
+        if (!ok || number < 0 || number > last)
+            number = 0;
+        insert(number, fields);
+    }
+}
+
+// Every non-empty code of a forward table mapped to its enumerator; for a code that two
+// entries share, the one with the higher key wins.
+template <typename Enum, typename Key>
+QMap<QString, Enum> reverseOf(QMap<Key, QString> const& forward, Enum (*enumOf)(Key const&))
+{
+    QMap<QString, Enum> reverse;
+    for (auto it = forward.cbegin(); it != forward.cend(); ++it) {
+        if (!it.value().isEmpty())
+            reverse.insert(it.value(), enumOf(it.key()));
+    }
+    return reverse;
+}
+
+QLocale::Script defaultScript(QLocale::Language language)
+{
+    if (language == QLocale::AnyLanguage || language == QLocale::C)
+        return QLocale::AnyScript;
+    return QLocale(language, QLocale::AnyCountry).script();
+}
+
+// The English name of the locale's script, or empty when it is its language's default script.
+QString scriptName(QLocale const& locale)
+{
+    if (locale.script() == defaultScript(locale.language()))
+        return QString();
+    return QLocale::scriptToString(locale.script());
+}
+
+bool isCLocale(QLocale const& locale)
+{
+    return locale == QLocale(QLocale::C, QLocale::AnyCountry);
+}
+
+} // namespace
+
+QMap<LocaleUtil::LanguageKey, QString> const& LocaleUtil::languageToCodeMap()
+{
+    return Static::constant([] {
+        QMap<LanguageKey, QString> map;
+        readTable(languagesResource, QLocale::LastLanguage, [&map](int number, QStringList const& fields) {
+            for (int column = 1; column <= 4; ++column)
+                map.insert(LanguageKey(QLocale::Language(number), LanguageCodeType(column - 1)), fields.value(column));
+        });
+        return map;
+    });
+}
+
+QMap<LocaleUtil::CountryKey, QString> const& LocaleUtil::countryToCodeMap()
+{
+    return Static::constant([] {
+        QMap<CountryKey, QString> map;
+        readTable(countriesResource, QLocale::LastCountry, [&map](int number, QStringList const& fields) {
+            for (int column = 1; column <= 2; ++column)
+                map.insert(CountryKey(QLocale::Country(number), CountryCodeType(column - 1)), fields.value(column));
+        });
+        return map;
+    });
+}
+
+QMap<QLocale::Script, QString> const& LocaleUtil::scriptToCodeMap()
+{
+    return Static::constant([] {
+        QMap<QLocale::Script, QString> map;
+        readTable(scriptsResource, QLocale::LastScript, [&map](int number, QStringList const& fields) {
+            map.insert(QLocale::Script(number), fields.value(1));
+        });
+        return map;
+    });
+}
+
+QMap<QString, QLocale::Language> const& LocaleUtil::codeToLanguageMap()
+{
+    return Static::constant([] {
+        return reverseOf<QLocale::Language, LanguageKey>(languageToCodeMap(), [](LanguageKey const& key) { return key.first; });
+    });
+}
+
+QMap<QString, QLocale::Country> const& LocaleUtil::codeToCountryMap()
+{
+    return Static::constant([] {
+        return reverseOf<QLocale::Country, CountryKey>(countryToCodeMap(), [](CountryKey const& key) { return key.first; });
+    });
+}
+
+QMap<QString, QLocale::Script> const& LocaleUtil::codeToScriptMap()
+{
+    return Static::constant([] {
+        return reverseOf<QLocale::Script, QLocale::Script>(scriptToCodeMap(), [](QLocale::Script const& key) { return key; });
+    });
+}
+
+QString LocaleUtil::languageToCode(QLocale::Language language, LanguageCodeType type)
+{
+    return languageToCodeMap().value(LanguageKey(language, type));
+}
+
+QString LocaleUtil::countryToCode(QLocale::Country country, CountryCodeType type)
+{
+    return countryToCodeMap().value(CountryKey(country, type));
+}
+
+QLocale::Language LocaleUtil::codeToLanguage(QString const& code)
+{
+    return codeToLanguageMap().value(code.section(QLatin1Char('-'), 0, 0).toLower(), QLocale::AnyLanguage);
+}
+
+QLocale::Country LocaleUtil::codeToCountry(QString const& code)
+{
+    return codeToCountryMap().value(code.section(QLatin1Char('-'), -1, -1).toUpper(), QLocale::AnyCountry);
+}
+
+QLocale::Script LocaleUtil::codeToScript(QString const& code)
+{
+    QString const part = code.contains(QLatin1Char('-')) ? code.section(QLatin1Char('-'), 1, 1) : code;
+    return codeToScriptMap().value(part.left(1).toUpper() + part.mid(1).toLower(), QLocale::AnyScript);
+}
+
+QString LocaleUtil::englishDescription(QLocale const& locale)
+{
+    if (isCLocale(locale))
+        return QString();
+    return description(QLocale::languageToString(locale.language()), scriptName(locale),
+                       QLocale::countryToString(locale.country()));
+}
+
+QString LocaleUtil::nativeDescription(QLocale const& locale)
+{
+    if (isCLocale(locale))
+        return QString();
+    if (locale.language() == QLocale::English)
+        return englishDescription(locale);
+    return description(QLocale(locale.language()).nativeLanguageName().trimmed(), scriptName(locale),
+                       locale.nativeCountryName().trimmed());
+}
+
+QString LocaleUtil::description(QString const& language, QString const& script, QString const& country)
+{
+    if (language.isEmpty())
+        return QString();
+    QString result = language;
+    if (!script.isEmpty())
+        result += QStringLiteral(", %1").arg(script);
+    if (!country.isEmpty())
+        result += QStringLiteral(" (%1)").arg(country);
+    return result;
+}

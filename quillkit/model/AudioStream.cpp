@@ -1,0 +1,681 @@
+#include "quillkit/model/AudioStream.h"
+
+#include "basalkit/common/Static.h"
+#include "basalkit/io/FileSystem.h"
+#include "basalkit/io/IoStream.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/progress/ThreadUtil.h"
+#include "basalkit/text/StringUtil.h"
+#include "quillkit/model/IAudioStreamIo.h"
+#include "quillkit/model/ICodecIo.h"
+#include "quillkit/model/TagInfo.h"
+#include "quillkit/model/ValueTagItems.h"
+
+#if __has_include("quillkit/model/ArtworkTagItem.h")
+#include "quillkit/model/ArtworkTagItem.h"
+#define QUILLKIT_HAS_ARTWORK_ITEM 1
+#endif
+
+#include <QtCore/QDateTime>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+
+#include <memory>
+
+namespace {
+
+// The fixed part of one registry record; the container and codec objects come from the
+// registrations.
+struct Row
+{
+    AudioStreamType type;
+    QStringList suffixes;
+    QList<AudioStreamIoKind> streamIos;
+    QList<WrittenTagType> writtenTagTypes;
+    int codecIo; // an AudioCodecIoKind, or -1
+};
+
+QList<Row> const& rows()
+{
+    return Static::constant([] {
+        auto const w = [](AudioTagType type, WrittenTagUpdateType update) { return WrittenTagType{type, update}; };
+        auto const save = WrittenTagUpdateType::Update;
+        auto const remove = WrittenTagUpdateType::Remove;
+        using S = AudioStreamType;
+        using T = AudioTagType;
+        using K = AudioStreamIoKind;
+        using C = AudioCodecIoKind;
+        auto const s = [](char const* text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+        auto const c = [](C kind) { return static_cast<int>(kind); };
+        QList<WrittenTagType> const apeNotId3v1 = {w(T::Id3v1, remove), w(T::Ape, save)};
+        return QList<Row>{
+            {S::Mpeg, s("mp1 mp2 mp3"), {K::Free},
+             {w(T::Id3v1, save), w(T::Id3v2, save), w(T::Lyrics3, remove), w(T::Ape, remove)}, c(C::Mpeg)},
+            {S::Ogg, s("ogg oga opus"), {K::Ogg}, {w(T::VorbisComment, save)}, -1},
+            {S::Flac, s("flac fla"), {K::Flac, K::Ogg}, {w(T::VorbisComment, save)}, -1},
+            {S::Speex, s("spx"), {K::Ogg, K::Speex}, {w(T::VorbisComment, save)}, -1},
+            {S::Asf, s("wma asf"), {K::Asf}, {w(T::Asf, save)}, -1},
+            {S::Mp4, s("mp4 m4a m4b m4p f4a f4b"), {K::Mp4}, {w(T::Mp4, save)}, -1},
+            {S::MonkeysAudio, s("ape"), {K::Free}, apeNotId3v1, c(C::MonkeysAudio)},
+            {S::MusePack, s("mpc mpp mp+"), {K::Free}, apeNotId3v1, c(C::MusePack)},
+            {S::WavPack, s("wv"), {K::Free}, apeNotId3v1, c(C::WavPack)},
+            {S::OptimFrog, s("ofr ofs"), {K::Free}, apeNotId3v1, c(C::OptimFrog)},
+            {S::Tak, s("tak"), {K::Free}, {w(T::Ape, save)}, c(C::Tak)},
+            {S::TrueAudio, s("tta"), {K::Free}, {w(T::Id3v1, save), w(T::Id3v2, save), w(T::Ape, remove)},
+             c(C::TrueAudio)},
+            {S::Riff, s("wav wave rmi"), {K::Riff}, {w(T::Riff, save), w(T::Id3v2, save)}, -1},
+            {S::Aiff, s("aiff aif aifc"), {K::Aiff}, {w(T::Aiff, save), w(T::Id3v2, save)}, -1},
+            {S::RawAac, s("aac aacp"), {K::Free}, {w(T::Id3v1, save), w(T::Id3v2, save)}, -1},
+            {S::Other, s("raw pcm mid kar shn ra amr ac3 dts au snd vqf"), {K::Free}, {}, -1},
+        };
+    });
+}
+
+constexpr int streamIoKindCount = 8;
+constexpr int codecIoKindCount = 7;
+
+struct Registry
+{
+    QMutex mutex;
+    IAudioStreamIo* streamIos[streamIoKindCount] = {};
+    ICodecIo* codecIos[codecIoKindCount] = {};
+    QList<AudioStream::Description> descriptions;
+    bool built = false;
+
+    // Builds the records once and points them at the registered objects; the records keep their
+    // addresses, so pointers to them stay valid.
+    void refresh()
+    {
+        QList<Row> const& table = rows();
+        if (!built) {
+            for (Row const& row : table) {
+                AudioStream::Description description;
+                description.type = row.type;
+                description.suffixes = row.suffixes;
+                description.writtenTagTypes = row.writtenTagTypes;
+                descriptions.append(description);
+            }
+            built = true;
+        }
+        for (int i = 0; i < table.size(); ++i) {
+            AudioStream::Description& description = descriptions[i];
+            description.streamIos.clear();
+            for (AudioStreamIoKind kind : table[i].streamIos) {
+                if (IAudioStreamIo* io = streamIos[static_cast<int>(kind)])
+                    description.streamIos.append(io);
+            }
+            description.codecIo = table[i].codecIo < 0 ? nullptr : codecIos[table[i].codecIo];
+        }
+    }
+};
+
+Registry& registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+// The key under which a read tag is stored.
+AudioTagType storageKey(AudioTag const* tag)
+{
+    return tag->info() ? tag->info()->tagType() : AudioTagType::Unknown;
+}
+
+#ifdef QUILLKIT_HAS_ARTWORK_ITEM
+bool isInsideFolder(QString const& path, QString const& folder)
+{
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    QString prefix = folder;
+    if (!prefix.endsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+    return path.length() > prefix.length() && path.startsWith(prefix, FileSystem::caseSensitivity());
+}
+#endif
+
+} // namespace
+
+AudioStream::AudioStream(IoStream* stream, QObject* parent)
+    : AudioStream(stream, nullptr, parent)
+{
+    try {
+        _description = streamDescription(stream);
+    } catch (Exception const&) {
+        _description = nullptr;
+    }
+    if (!_description)
+        Logger::logWarning(0x01331007, {stream ? stream->identifier() : QString()});
+}
+
+AudioStream::AudioStream(IoStream* stream, Description const* description, QObject* parent)
+    : QObject(parent)
+    , _stream(stream)
+    , _description(description)
+{
+    if (_stream)
+        _stream->setParent(this);
+}
+
+AudioStream::~AudioStream() = default;
+
+AudioStreamType AudioStream::streamType() const
+{
+    return _description ? _description->type : AudioStreamType::Other;
+}
+
+IAudioStreamIo* AudioStream::separateFreeStreamIo() const
+{
+    IAudioStreamIo* freeIo = streamIo(AudioStreamIoKind::Free);
+    if (!freeIo || (_description && _description->streamIos.contains(freeIo)))
+        return nullptr;
+    return freeIo;
+}
+
+qint64 AudioStream::prependedTagsEnd(QList<AudioTag*> const& tags)
+{
+    qint64 end = 0;
+    for (AudioTag const* tag : tags) {
+        TagInfo const* info = tag->info();
+        if (info && info->isPrepended())
+            end = qMax(end, info->offset() + info->size());
+    }
+    return end;
+}
+
+QString AudioStream::folderPath() const
+{
+    QString const path = _stream->relatedFilePath();
+    if (path.isEmpty())
+        return QString();
+    return FileSystem::parentDirPath(FileSystem::absolutePath(path));
+}
+
+void AudioStream::readTag_E(AudioTagType, bool)
+{
+    QObject temporary;
+    QString const id = _stream->identifier();
+    Logger::logInfo(0xf81d52d7, {id});
+
+    setTag(nullptr, AudioTagType::All);
+    QList<AudioTagType> const allTypes;
+    _stream->open_E(QIODevice::ReadOnly);
+
+    bool read = false;
+    try {
+        qint64 containerStart = 0;
+        if (IAudioStreamIo* freeIo = separateFreeStreamIo()) {
+            // The free blocks report no failure of their own; should the pass fail all the same,
+            // the container is read from the start.
+            try {
+                QList<AudioTag*> const freeTags = freeIo->readTags_E(_stream, allTypes, &_options, &temporary);
+                containerStart = prependedTagsEnd(freeTags);
+                for (AudioTag* tag : freeTags)
+                    addTag(tag, true);
+            } catch (Exception const&) {
+                containerStart = 0;
+            }
+        }
+
+        QList<IAudioStreamIo*> const ios = _description ? _description->streamIos : QList<IAudioStreamIo*>();
+        for (IAudioStreamIo const* io : ios) {
+            try {
+                _stream->seek_E(containerStart);
+                QList<AudioTag*> const tags = io->readTags_E(_stream, allTypes, &_options, &temporary);
+                for (AudioTag* tag : tags)
+                    addTag(tag, true);
+                read = true;
+                break;
+            } catch (Exception const&) {
+                // the next container object is tried
+            }
+        }
+    } catch (...) {
+        _stream->device()->close();
+        throw;
+    }
+    _stream->device()->close();
+    if (!read)
+        throw Exception(0x169241dc, {id});
+
+    AudioTag* combined = createTag(AudioTagType::All, &temporary);
+    addFolderArtworkToAudioTag(combined);
+    if (!combined->tagItems().isEmpty()) {
+        combined->setParent(this);
+        _tags.insert(AudioTagType::All, combined);
+    }
+}
+
+void AudioStream::addTag(AudioTag* tag, bool clean)
+{
+    if (!tag)
+        return;
+    AudioTagType const key = storageKey(tag);
+    AudioTag* const displaced = _tags.value(key, nullptr);
+    tag->setParent(this);
+    _tags.insert(key, tag);
+    if (displaced && displaced != tag)
+        delete displaced;
+    dropUnsafeLinkedArtwork(tag, false);
+    if (clean)
+        tag->clean();
+}
+
+AudioTag* AudioStream::createTag(AudioTagType type, QObject* parent)
+{
+    auto* combined = new AudioTag(parent);
+    auto* info = new TagInfo();
+    info->setTagType(type);
+    combined->setInfo(info);
+
+    QList<AudioTagType> order = {AudioTagType::VorbisComment, AudioTagType::Id3v2, AudioTagType::Ape,
+                                 AudioTagType::Lyrics3, AudioTagType::Id3v1};
+    for (auto it = _tags.constBegin(); it != _tags.constEnd(); ++it) {
+        if (it.key() != type && !order.contains(it.key()))
+            order.append(it.key());
+    }
+
+    bool sizeSet = false;
+    for (AudioTagType key : order) {
+        AudioTag const* tag = _tags.value(key, nullptr);
+        if (!tag || tag == combined || tag->tagItems().isEmpty())
+            continue;
+        for (TagItem const* item : tag->tagItems())
+            combined->appendTagItem(item->clone(nullptr));
+        if (tag->info() && tag->info()->info(TagInfoType::Size).isValid()) {
+            int const size = tag->info()->size();
+            info->setSize(sizeSet ? info->size() + size : size);
+            sizeSet = true;
+        }
+    }
+    combined->clean();
+    return combined;
+}
+
+void AudioStream::addFolderArtworkToAudioTag(AudioTag* tag) const
+{
+#ifdef QUILLKIT_HAS_ARTWORK_ITEM
+    QString const folder = folderPath();
+    if (folder.isEmpty())
+        return;
+    try {
+        if (FileSystem::entryCount_E(folder) > 100)
+            return;
+
+        QList<QByteArray> embedded;
+        for (TagItem const* item : tag->tagItems(TagItemType::Artwork))
+            embedded.append(static_cast<ArtworkTagItem const*>(item)->image().data());
+
+        QStringList const names = FileSystem::entryList_E(folder, ArtworkTagItem::fileNameFilters(), QDir::NoFilter,
+                                                          QDir::NoSort, false, false, nullptr);
+        QMap<ArtworkTagType, QList<ArtworkTagItem*>> byType;
+        std::unique_ptr<QObject> pending(new QObject);
+        for (QString const& name : names) {
+            ArtworkTagType pictureType = ArtworkTagType::FrontCover;
+            if (name.contains(QLatin1String("back"), Qt::CaseInsensitive)) {
+                pictureType = ArtworkTagType::BackCover;
+            } else if (name.contains(QLatin1String("albumart"), Qt::CaseInsensitive)
+                       || name.contains(QLatin1String("cover"), Qt::CaseInsensitive)
+                       || name.contains(QLatin1String("folder"), Qt::CaseInsensitive)
+                       || name.contains(QLatin1String("front"), Qt::CaseInsensitive)) {
+                pictureType = ArtworkTagType::FrontCover;
+            } else {
+                QStringList const words = StringUtil::tokenize(name, StringUtil::AllTokenProcessing);
+                if (words.contains(QLatin1String("cd")) || words.contains(QLatin1String("disc")))
+                    pictureType = ArtworkTagType::Media;
+            }
+            auto* item = new ArtworkTagItem(folder, name, pictureType, QString(), pending.get());
+            // A file that could not be read is never linked: a save would write it back empty.
+            if (item->isEmpty()) {
+                delete item;
+                continue;
+            }
+            byType[pictureType].append(item);
+        }
+
+        for (ArtworkTagType pictureType : ArtworkTagItem::sortedArtworkTagTypes()) {
+            for (ArtworkTagItem* item : byType.value(pictureType)) {
+                if (embedded.contains(item->image().data()))
+                    continue;
+                tag->appendTagItem(item);
+            }
+        }
+    } catch (Exception const&) {
+        // no covers from a folder that cannot be listed
+    }
+#else
+    Q_UNUSED(tag);
+#endif
+}
+
+void AudioStream::dropUnsafeLinkedArtwork(AudioTag* tag, bool dropEmpty) const
+{
+#ifdef QUILLKIT_HAS_ARTWORK_ITEM
+    if (!tag || !tag->contains(TagItemType::Artwork))
+        return;
+    QString const folder = folderPath();
+    QList<TagItem*> kept;
+    bool dropped = false;
+    for (TagItem* item : tag->tagItems(TagItemType::Artwork)) {
+        auto const* artwork = static_cast<ArtworkTagItem const*>(item);
+        if (!artwork->fileName().isEmpty()) {
+            QString const path =
+                FileSystem::cleanPath(ArtworkTagItem::imageFilePath(artwork->basePath(), artwork->fileName()));
+            if (!isInsideFolder(path, folder) || (dropEmpty && artwork->isEmpty())) {
+                Logger::logWarning(0x6c1f0e5a, {artwork->fileName(), _stream->identifier()});
+                dropped = true;
+                continue;
+            }
+        }
+        kept.append(item);
+    }
+    if (dropped)
+        tag->setTagItems(TagItemType::Artwork, kept);
+#else
+    Q_UNUSED(tag);
+    Q_UNUSED(dropEmpty);
+#endif
+}
+
+void AudioStream::saveTag_E(AudioTagType) const
+{
+    QString const id = _stream->identifier();
+    QString const path = _stream->relatedFilePath();
+    Logger::logInfo(0xa1146178, {id});
+    if (!path.isEmpty() && !FileSystem::exists(path))
+        throw Exception(0x378c0c4b, {id});
+
+    QDateTime modified;
+    if (!_options.updateModificationDate && !path.isEmpty()) {
+        try {
+            modified = FileSystem::dateTime_E(path, QFileDevice::FileModificationTime);
+        } catch (Exception const&) {
+            modified = QDateTime();
+        }
+    }
+
+    QList<WrittenTagType> const written = _options.writtenTagTypes.value(streamType());
+    QList<AudioTagType> saveList;
+    QList<AudioTagType> removeList;
+    AudioTag* combined = tag(AudioTagType::All);
+    if (combined && !combined->tagItems().isEmpty()) {
+        combined->removeDuplicateTagItems();
+        QList<TagItem*> artists = combined->tagItems(TagItemType::Artist);
+        if (AudioTag::reorderMultipleArtistTagItems(artists))
+            combined->setTagItems(TagItemType::Artist, artists);
+        if (_options.updateTaggingDate)
+            combined->setTagItem(new TaggingDateTagItem(PartialDateTime(QDateTime::currentDateTime()), nullptr), 0);
+        // The writers store linked pictures back into their files; those outside the folder, and
+        // those whose file could not be read, are left out rather than written.
+        dropUnsafeLinkedArtwork(combined, true);
+        for (WrittenTagType const& type : written) {
+            if (type.updateType == WrittenTagUpdateType::Update)
+                saveList.append(type.type);
+            else if (type.updateType == WrittenTagUpdateType::Remove)
+                removeList.append(type.type);
+        }
+    } else {
+        combined = nullptr;
+        for (WrittenTagType const& type : written) {
+            if (type.updateType != WrittenTagUpdateType::Keep)
+                removeList.append(type.type);
+        }
+    }
+
+    QIODevice* device = _stream->device();
+    if (!device->isOpen() && device->open(QIODevice::ReadWrite)) {
+        device->close();
+    } else if (_options.updateWriteProtectedFiles && !path.isEmpty()) {
+        QFileDevice::Permissions const readWrite = QFileDevice::ReadUser | QFileDevice::WriteUser;
+        if (!FileSystem::permission_E(path, readWrite)) {
+            Logger::logInfo(0xf3062e9a, {id});
+            FileSystem::setPermissions_E(path, QFileInfo(path).permissions() | readWrite | QFileDevice::ReadOwner
+                                                   | QFileDevice::WriteOwner);
+        }
+    }
+
+    _stream->open_E(QIODevice::ReadWrite);
+    bool saved = false;
+    try {
+        // The free blocks around a container go only once the container's tag is written, so that
+        // a failed save leaves them in the file.
+        IAudioStreamIo* const freeIo = _description ? separateFreeStreamIo() : nullptr;
+        qint64 containerStart = 0;
+        if (freeIo) {
+            QObject temporary;
+            try {
+                containerStart = prependedTagsEnd(freeIo->readTags_E(_stream, {}, &_options, &temporary));
+            } catch (Exception const&) {
+                containerStart = 0;
+            }
+        }
+        QList<IAudioStreamIo*> const ios = _description ? _description->streamIos : QList<IAudioStreamIo*>();
+        for (IAudioStreamIo const* io : ios) {
+            try {
+                _stream->seek_E(containerStart);
+                if (combined && !saveList.isEmpty())
+                    io->writeTags_E(_stream, combined, saveList, &_options);
+                if (!removeList.isEmpty())
+                    io->deleteTags_E(_stream, removeList, &_options);
+                saved = true;
+                break;
+            } catch (Exception const&) {
+                // the next container object is tried
+            }
+        }
+        if (saved && freeIo) {
+            _stream->seek_E(0);
+            freeIo->deleteTags_E(_stream, {}, &_options);
+        }
+    } catch (...) {
+        device->close();
+        throw;
+    }
+    device->close();
+
+    if (modified.isValid()) {
+        try {
+            FileSystem::setDateTime_E(path, QFileDevice::FileModificationTime, modified);
+        } catch (Exception const&) {
+            // logged with its exception; the save itself succeeded
+        }
+    }
+    if (!saved)
+        throw Exception(0x510e203a, {id});
+}
+
+AudioAttributes AudioStream::attributes_E() const
+{
+    if (_attributes.valid)
+        return _attributes;
+
+    QString const id = _stream->identifier();
+    Logger::logInfo(0xfe729857, {id});
+    QList<IAudioStreamIo*> const ios = _description ? _description->streamIos : QList<IAudioStreamIo*>();
+    if (!ios.isEmpty()) {
+        _stream->open_E(QIODevice::ReadOnly);
+        for (IAudioStreamIo const* io : ios) {
+            try {
+                _stream->seek_E(0);
+                _attributes = io->readAudioAttributes_E(_stream, _description->codecIo);
+            } catch (Exception const&) {
+                // the cache keeps what it held
+            }
+            if (_attributes.valid)
+                break;
+        }
+        _stream->device()->close();
+    }
+    if (!_attributes.valid)
+        throw Exception(0xbf81483d, {id});
+    return _attributes;
+}
+
+void AudioStream::setTag(AudioTag* tag, AudioTagType key)
+{
+    if (!tag && key == AudioTagType::All) {
+        QList<AudioTag*> const stored = _tags.values();
+        _tags.clear();
+        for (AudioTag* old : stored)
+            delete old;
+        return;
+    }
+    AudioTag* const old = _tags.value(key, nullptr);
+    if (old == tag && tag)
+        return;
+    _tags.remove(key);
+    if (old && !_tags.values().contains(old))
+        delete old;
+    if (tag) {
+        tag->setParent(this);
+        _tags.insert(key, tag);
+    }
+}
+
+bool AudioStream::operator<(AudioStream const& other) const
+{
+    return QString::localeAwareCompare(_stream->relatedFilePath(), other._stream->relatedFilePath()) < 0;
+}
+
+QList<AudioStream::Description> const& AudioStream::streamDescriptions()
+{
+    Registry& r = registry();
+    QMutexLocker locker(&r.mutex);
+    if (!r.built)
+        r.refresh();
+    return r.descriptions;
+}
+
+AudioStream::Description const* AudioStream::streamDescription(AudioStreamType type)
+{
+    for (Description const& description : streamDescriptions()) {
+        if (description.type == type)
+            return &description;
+    }
+    return nullptr;
+}
+
+AudioStream::Description const* AudioStream::streamDescription(IoStream* stream)
+{
+    if (!stream)
+        return nullptr;
+    QString const suffix = FileSystem::fileSuffix(stream->relatedFilePath());
+    QList<Description> const& descriptions = streamDescriptions();
+    if (!suffix.isEmpty()) {
+        for (Description const& description : descriptions) {
+            if (description.suffixes.contains(suffix, Qt::CaseInsensitive))
+                return &description;
+        }
+        return nullptr;
+    }
+
+    QList<Description const*> withMagic;
+    for (Description const& description : descriptions) {
+        if (!description.magic.isEmpty())
+            withMagic.append(&description);
+    }
+    // Nothing to compare: the stream is left alone.
+    if (withMagic.isEmpty())
+        return nullptr;
+
+    QIODevice* device = stream->device();
+    bool const opened = !device->isOpen();
+    if (opened)
+        stream->open_E(QIODevice::ReadOnly);
+    Description const* found = nullptr;
+    try {
+        for (Description const* description : withMagic) {
+            stream->seek_E(0);
+            if (stream->read_E(description->magic.size()) == description->magic) {
+                found = description;
+                break;
+            }
+        }
+    } catch (...) {
+        if (opened)
+            device->close();
+        throw;
+    }
+    if (opened)
+        device->close();
+    return found;
+}
+
+QList<WrittenTagType> AudioStream::writtenTagTypes(AudioStreamType type)
+{
+    Description const* description = streamDescription(type);
+    return description ? description->writtenTagTypes : QList<WrittenTagType>();
+}
+
+QList<AudioTagType> AudioStream::supportedTagTypes(AudioStreamType type)
+{
+    QList<AudioTagType> result;
+    for (WrittenTagType const& written : writtenTagTypes(type))
+        result.append(written.type);
+    return result;
+}
+
+void AudioStream::registerStreamIo(AudioStreamIoKind kind, IAudioStreamIo* io)
+{
+    int const index = static_cast<int>(kind);
+    if (index < 0 || index >= streamIoKindCount)
+        return;
+    Registry& r = registry();
+    QMutexLocker locker(&r.mutex);
+    r.streamIos[index] = io;
+    r.refresh();
+}
+
+void AudioStream::registerCodecIo(AudioCodecIoKind kind, ICodecIo* io)
+{
+    int const index = static_cast<int>(kind);
+    if (index < 0 || index >= codecIoKindCount)
+        return;
+    Registry& r = registry();
+    QMutexLocker locker(&r.mutex);
+    r.codecIos[index] = io;
+    r.refresh();
+}
+
+IAudioStreamIo* AudioStream::streamIo(AudioStreamIoKind kind)
+{
+    int const index = static_cast<int>(kind);
+    if (index < 0 || index >= streamIoKindCount)
+        return nullptr;
+    Registry& r = registry();
+    QMutexLocker locker(&r.mutex);
+    return r.streamIos[index];
+}
+
+ICodecIo* AudioStream::codecIo(AudioCodecIoKind kind)
+{
+    int const index = static_cast<int>(kind);
+    if (index < 0 || index >= codecIoKindCount)
+        return nullptr;
+    Registry& r = registry();
+    QMutexLocker locker(&r.mutex);
+    return r.codecIos[index];
+}
+
+UiString toUiString(AudioStreamType type)
+{
+    switch (type) {
+    case AudioStreamType::Mpeg: return UiString(0x34e5f699);
+    case AudioStreamType::Ogg: return UiString(0x59a45b22);
+    case AudioStreamType::Flac: return UiString(0xa5b22f63);
+    case AudioStreamType::Speex: return UiString(0xf0c621c7);
+    case AudioStreamType::Asf: return UiString(0x24bdbfae);
+    case AudioStreamType::Mp4: return UiString(0x053f24f9);
+    case AudioStreamType::MonkeysAudio: return UiString(0x361ae895);
+    case AudioStreamType::MusePack: return UiString(0x3a1ecf3a);
+    case AudioStreamType::WavPack: return UiString(0x6f5bc442);
+    case AudioStreamType::OptimFrog: return UiString(0x56560a1b);
+    case AudioStreamType::Tak: return UiString(0x06b82e1c);
+    case AudioStreamType::TrueAudio: return UiString(0x0cad3cc5);
+    case AudioStreamType::Riff: return UiString(0x942cc5fa);
+    case AudioStreamType::Aiff: return UiString(0x8bed42d5);
+    case AudioStreamType::RawAac: return UiString(0x943fca31);
+    default: return UiString();
+    }
+}

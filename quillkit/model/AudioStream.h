@@ -1,0 +1,139 @@
+#pragma once
+
+#include "quillkit/model/AudioAttributes.h"
+#include "quillkit/model/AudioStreamType.h"
+#include "quillkit/model/AudioTag.h"
+#include "quillkit/model/AudioTagType.h"
+#include "quillkit/model/AudioTaggingOptions.h"
+#include "quillkit/model/WrittenTagType.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QStringList>
+
+class IAudioStreamIo;
+class ICodecIo;
+class IoStream;
+
+// The container input and output objects the stream type registry refers to. Each container
+// registers its singleton under its kind with AudioStream::registerStreamIo.
+enum class AudioStreamIoKind : int {
+    Free = 0, // tag blocks before and after raw audio data
+    Ogg = 1,
+    Flac = 2,
+    Speex = 3,
+    Asf = 4,
+    Mp4 = 5,
+    Riff = 6,
+    Aiff = 7,
+};
+
+// The raw codec header readers the registry refers to, registered with
+// AudioStream::registerCodecIo.
+enum class AudioCodecIoKind : int {
+    Mpeg = 0,
+    MonkeysAudio = 1,
+    MusePack = 2,
+    WavPack = 3,
+    OptimFrog = 4,
+    Tak = 5,
+    TrueAudio = 6,
+};
+
+// One audio file as the tag library sees it: every tag block of the file read through the
+// container objects of its stream type, the combined tag of all of them (key All) with the cover
+// files of its folder, saving the combined tag in the configured formats, and the file's audio
+// attributes. Owns its stream and its stored tags. Used by one thread at a time.
+class AudioStream : public QObject
+{
+public:
+    // One record of the stream type registry.
+    struct Description
+    {
+        AudioStreamType type = AudioStreamType::Other;
+        QStringList suffixes; // lower case, without the dot
+        QByteArray magic;     // leading bytes of files without a suffix
+        QList<IAudioStreamIo*> streamIos;
+        QList<WrittenTagType> writtenTagTypes;
+        ICodecIo* codecIo = nullptr;
+    };
+
+    // Takes over the stream and finds its record from the file suffix.
+    explicit AudioStream(IoStream* stream, QObject* parent = nullptr);
+    // Uses the given record (which must outlive the object) in place of the registry's; null
+    // stands for an unsupported file.
+    AudioStream(IoStream* stream, Description const* description, QObject* parent);
+    ~AudioStream() override;
+
+    IoStream* stream() const { return _stream; }
+    Description const* description() const { return _description; }
+    AudioStreamType streamType() const;
+
+    // Key All holds the combined tag, every other key the tag of that format as read.
+    QMap<AudioTagType, AudioTag*> const& tags() const { return _tags; }
+    // The stored tag of the key; null when there is none.
+    AudioTag* tag(AudioTagType key) const { return _tags.value(key, nullptr); }
+
+    AudioTaggingOptions const& options() const { return _options; }
+    void setOptions(AudioTaggingOptions const& options) { _options = options; }
+
+    // Reads all tags of the file, replacing every stored tag, and builds the combined tag. The
+    // arguments are kept for the callers' form: every tag is read.
+    void readTag_E(AudioTagType type = AudioTagType::All, bool = false);
+    // Writes the combined tag in the written tag formats of the stream type and removes the
+    // formats to remove. Tidies the stored combined tag in place and stamps its tagging date.
+    void saveTag_E(AudioTagType type = AudioTagType::All) const;
+    // The audio attributes, read from the file on the first successful call only.
+    AudioAttributes attributes_E() const;
+
+    // Stores the tag under the key, deleting the one it replaces; a null tag deletes the tag of
+    // the key, or every stored tag for key All.
+    void setTag(AudioTag* tag, AudioTagType key);
+
+    // Order by file path, as the locale sorts texts.
+    bool operator<(AudioStream const& other) const;
+
+    // The stream type registry.
+    static QList<Description> const& streamDescriptions();
+    // The first record of the type; null when there is none.
+    static Description const* streamDescription(AudioStreamType type);
+    // The record of a file by its suffix in any letter case, else by its leading bytes; null when
+    // nothing matches.
+    static Description const* streamDescription(IoStream* stream);
+    static QList<WrittenTagType> writtenTagTypes(AudioStreamType type);
+    static QList<AudioTagType> supportedTagTypes(AudioStreamType type);
+
+    // Makes a container or codec singleton known to the registry, in place of an earlier one; the
+    // records that name the kind refer to it from then on, the others skip it. Meant for start-up,
+    // before other threads use the registry.
+    static void registerStreamIo(AudioStreamIoKind kind, IAudioStreamIo* io);
+    static void registerCodecIo(AudioCodecIoKind kind, ICodecIo* io);
+    // The registered singleton of the kind; null when none is registered.
+    static IAudioStreamIo* streamIo(AudioStreamIoKind kind);
+    static ICodecIo* codecIo(AudioCodecIoKind kind);
+
+private:
+    AudioTag* createTag(AudioTagType type, QObject* parent);
+    void addTag(AudioTag* tag, bool clean);
+    void addFolderArtworkToAudioTag(AudioTag* tag) const;
+    // Whether the free-block container runs beside the record's containers.
+    IAudioStreamIo* separateFreeStreamIo() const;
+    // The end of the last tag block before the audio data, or 0.
+    static qint64 prependedTagsEnd(QList<AudioTag*> const& tags);
+    // The folder of the file, absolute and cleaned; empty when the stream has no file.
+    QString folderPath() const;
+    // Drops the linked pictures of the tag whose file lies outside the file's folder, and with
+    // dropEmpty those whose file could not be read.
+    void dropUnsafeLinkedArtwork(AudioTag* tag, bool dropEmpty) const;
+
+    IoStream* _stream = nullptr;
+    Description const* _description = nullptr;
+    QMap<AudioTagType, AudioTag*> _tags;
+    mutable AudioAttributes _attributes;
+    AudioTaggingOptions _options;
+};
+
+// Display name of a stream type; empty for 0, 15 and values outside the enumeration.
+UiString toUiString(AudioStreamType type);

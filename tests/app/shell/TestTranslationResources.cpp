@@ -1,0 +1,93 @@
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/UiString.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QtTest>
+#include <QtXml/QDomDocument>
+
+// The translation files of every library of the program: they load without a duplicate id, and
+// every entry is complete.
+class TestTranslationResources : public QObject
+{
+    Q_OBJECT
+
+    QLocale const german{QLocale::German, QLocale::Germany};
+    QLocale const usEnglish{QLocale::English, QLocale::UnitedStates};
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QDir(QStringLiteral(":/translations")).entryList({QStringLiteral("*.xml")}, QDir::Files).contains(QStringLiteral("basalkit.xml")));
+    }
+
+    void tablesLoad()
+    {
+        UiString::_translations.insert(0xdeadbeef, UiString(QStringLiteral("left over")));
+        try {
+            UiString::createTranslations_E(german, usEnglish);
+        } catch (Exception const& e) {
+            QFAIL(qPrintable(QStringLiteral("message id %1 is used twice").arg(e.arguments().value(0).toString())));
+        }
+        QVERIFY(!UiString::_translations.contains(0xdeadbeef));
+        QVERIFY(UiString::_translations.contains(0x1f115cf5));
+    }
+
+    // Each entry has an English and a German text (the codec names only English), well-formed
+    // ids of a known kind, and a text that no other entry has; the loaded table gives each id
+    // its German text.
+    void entriesAreComplete()
+    {
+        UiString::createTranslations_E(german, usEnglish);
+        QStringList const englishOnly{"ASCII", "ISO 8859-1", "UTF-8", "UTF-16", "UTF-32"};
+        QStringList const kinds{"tr", "throw", "throw_unlogged", "error", "warn", "info"};
+        QRegularExpression const idForm(QStringLiteral("^0x[0-9a-f]{8}$"));
+        QHash<QString, QString> entryOfText;
+        QStringList faults;
+        QDir const folder(QStringLiteral(":/translations"));
+        for (QString const& name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            QDomDocument document;
+            QString error;
+            if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file, &error)) {
+                faults << name + QStringLiteral(": ") + error;
+                continue;
+            }
+            QDomNodeList const entries = document.documentElement().elementsByTagName(QStringLiteral("t"));
+            for (int i = 0; i < entries.size(); ++i) {
+                QDomElement const entry = entries.at(i).toElement();
+                QHash<QString, QString> texts;
+                for (QDomElement tr = entry.firstChildElement(QStringLiteral("tr")); !tr.isNull();
+                     tr = tr.nextSiblingElement(QStringLiteral("tr"))) {
+                    texts.insert(tr.attribute(QStringLiteral("l")), tr.text());
+                }
+                QString const english = texts.value(QStringLiteral("eng-US"));
+                QString const where = QStringLiteral("%1, entry \"%2\"").arg(name, english);
+                bool const needsGerman = !englishOnly.contains(english);
+                if (english.isEmpty() || (needsGerman && texts.value(QStringLiteral("ger-DE")).isEmpty()))
+                    faults << where + QStringLiteral(": a text is missing");
+                if (entryOfText.contains(english))
+                    faults << where + QStringLiteral(": same English text as another entry");
+                entryOfText.insert(english, name);
+                QString const expected = needsGerman ? texts.value(QStringLiteral("ger-DE")) : english;
+                int ids = 0;
+                for (QDomElement id = entry.firstChildElement(QStringLiteral("id")); !id.isNull();
+                     id = id.nextSiblingElement(QStringLiteral("id"))) {
+                    ++ids;
+                    if (!idForm.match(id.text()).hasMatch() || !kinds.contains(id.attribute(QStringLiteral("t"))))
+                        faults << where + QStringLiteral(": malformed id ") + id.text();
+                    else if (UiString::_translations.value(id.text().toUInt(nullptr, 16)).toString(false) != expected)
+                        faults << where + QStringLiteral(": id %1 has another text").arg(id.text());
+                }
+                if (ids == 0)
+                    faults << where + QStringLiteral(": no id");
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+};
+
+BRINDLE_TEST(TestTranslationResources)
+#include "TestTranslationResources.moc"

@@ -1,0 +1,607 @@
+#include "basalkit/io/FileStream.h"
+#include "basalkit/io/FileSystem.h"
+#include "basalkit/messages/Exception.h"
+#include "quillkit/model/AudioStream.h"
+#include "quillkit/model/IAudioStreamIo.h"
+#include "quillkit/model/ICodecIo.h"
+#include "quillkit/model/TagInfo.h"
+#include "quillkit/model/ValueTagItems.h"
+#include "tests/support/TestSupport.h"
+
+#if __has_include("quillkit/model/ArtworkTagItem.h")
+#include "quillkit/model/ArtworkTagItem.h"
+#define HAVE_ARTWORK_ITEM 1
+#endif
+
+#include <QtCore/QDateTime>
+#include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtTest/QtTest>
+
+#include <functional>
+
+namespace {
+
+// Every call of every fake, in order: "flac:read@100", "free:write 2,3@0", "ogg:delete 4,5@0".
+QStringList journal;
+
+QString typeList(QList<AudioTagType> const& types)
+{
+    QStringList texts;
+    for (AudioTagType type : types)
+        texts.append(QString::number(static_cast<int>(type)));
+    return texts.join(QLatin1Char(','));
+}
+
+QString describe(QList<TagItem*> const& items)
+{
+    QStringList texts;
+    for (TagItem const* item : items)
+        texts.append(QStringLiteral("%1=%2").arg(static_cast<int>(item->type())).arg(item->toString(QString())));
+    return texts.join(QStringLiteral(", "));
+}
+
+struct TagSpec
+{
+    AudioTagType type;
+    bool prepended;
+    qint64 offset;
+    int size;
+    QList<QPair<TagItemType, QString>> items;
+};
+
+AudioTag* makeTag(TagSpec const& spec, QObject* parent)
+{
+    auto* tag = new AudioTag(parent);
+    auto* info = new TagInfo();
+    info->setTagType(spec.type);
+    info->setIsPrepended(spec.prepended);
+    info->setOffset(spec.offset);
+    info->setSize(spec.size);
+    tag->setInfo(info);
+    for (auto const& [type, text] : spec.items) {
+        TagItem* item = TagItem::create(type, nullptr);
+        item->setValue(text);
+        tag->appendTagItem(item);
+    }
+    return tag;
+}
+
+[[noreturn]] void fail()
+{
+    throw Exception(0, {}, false);
+}
+
+class FakeStreamIo : public IAudioStreamIo
+{
+public:
+    explicit FakeStreamIo(QString name)
+        : name(std::move(name))
+    {
+    }
+
+    void reset()
+    {
+        tags.clear();
+        extra = nullptr;
+        failRead = failWrite = failAttributes = false;
+        attributes = AudioAttributes();
+        written.clear();
+        codecSeen = nullptr;
+    }
+
+    QList<AudioTag*> readTags_E(IoStream* stream, QList<AudioTagType> const& types, AudioTaggingOptions const*,
+                                QObject* parent) const override
+    {
+        journal.append(QStringLiteral("%1:read@%2").arg(name).arg(stream->device()->pos()));
+        if (!types.isEmpty() || !stream->device()->isReadable())
+            fail();
+        if (failRead)
+            fail();
+        QList<AudioTag*> result;
+        for (TagSpec const& spec : tags)
+            result.append(makeTag(spec, parent));
+        if (extra && !result.isEmpty())
+            extra(result.first());
+        return result;
+    }
+
+    void writeTags_E(IoStream* stream, AudioTag const* tag, QList<AudioTagType> const& types,
+                     AudioTaggingOptions const*) const override
+    {
+        journal.append(QStringLiteral("%1:write %2@%3").arg(name, typeList(types)).arg(stream->device()->pos()));
+        if (failWrite)
+            fail();
+        written = tag->tagItems();
+        stream->write_E(QByteArray("tag"));
+    }
+
+    void deleteTags_E(IoStream* stream, QList<AudioTagType> const& types, AudioTaggingOptions const*) const override
+    {
+        journal.append(QStringLiteral("%1:delete %2@%3").arg(name, typeList(types)).arg(stream->device()->pos()));
+        if (failWrite)
+            fail();
+    }
+
+    AudioAttributes readAudioAttributes_E(IoStream*, ICodecIo const* codec) const override
+    {
+        journal.append(QStringLiteral("%1:attributes").arg(name));
+        codecSeen = codec;
+        if (failAttributes)
+            fail();
+        return attributes;
+    }
+
+    QString name;
+    QList<TagSpec> tags;
+    std::function<void(AudioTag*)> extra; // adds items to the first returned tag
+    bool failRead = false;
+    bool failWrite = false;
+    bool failAttributes = false;
+    AudioAttributes attributes;
+    mutable QList<TagItem*> written; // the items handed to the last write
+    mutable ICodecIo const* codecSeen = nullptr;
+};
+
+class FakeCodecIo : public ICodecIo
+{
+public:
+    AudioAttributes readAudioAttributes_E(IoStream*, long long) const override { return {}; }
+};
+
+FakeStreamIo freeIo(QStringLiteral("free"));
+FakeStreamIo flacIo(QStringLiteral("flac"));
+FakeStreamIo oggIo(QStringLiteral("ogg"));
+FakeCodecIo mpegCodec;
+
+unsigned int thrownId(std::function<void()> const& call)
+{
+    try {
+        call();
+    } catch (Exception const& e) {
+        return e.id() == 0 ? 1 : e.id();
+    }
+    return 0;
+}
+
+void writeFile(QString const& path, QByteArray const& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+#ifdef HAVE_ARTWORK_ITEM
+QByteArray imageBytes(QColor const& color, char const* format)
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QStringList linkedNames(AudioTag const* tag)
+{
+    QStringList names;
+    if (!tag)
+        return names;
+    for (TagItem const* item : tag->tagItems(TagItemType::Artwork)) {
+        auto const* artwork = static_cast<ArtworkTagItem const*>(item);
+        names.append(QStringLiteral("%1:%2").arg(artwork->fileName()).arg(static_cast<int>(artwork->type())));
+    }
+    return names;
+}
+#endif
+
+} // namespace
+
+class TestAudioStream : public QObject
+{
+    Q_OBJECT
+
+private:
+    QScopedPointer<QTemporaryDir> _dir;
+
+    QString path(QString const& name) const { return _dir->filePath(name); }
+
+    // An audio stream over a new file of the name in the test folder.
+    AudioStream* open(QString const& name, QObject* parent)
+    {
+        writeFile(path(name), QByteArray(1000, 'a'));
+        return new AudioStream(new FileStream(path(name)), parent);
+    }
+
+    static QList<TagSpec> flacFreeTags()
+    {
+        return {{AudioTagType::Id3v2, true, 0, 100, {{TagItemType::Title, "Song"}, {TagItemType::Artist, "Band"}}},
+                {AudioTagType::Id3v1, false, 872, 128, {{TagItemType::Title, "Song"}}}};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        AudioStream::registerStreamIo(AudioStreamIoKind::Free, &freeIo);
+        AudioStream::registerStreamIo(AudioStreamIoKind::Flac, &flacIo);
+        AudioStream::registerStreamIo(AudioStreamIoKind::Ogg, &oggIo);
+        AudioStream::registerCodecIo(AudioCodecIoKind::Mpeg, &mpegCodec);
+    }
+
+    void init()
+    {
+        _dir.reset(new QTemporaryDir);
+        QVERIFY(_dir->isValid());
+        journal.clear();
+        for (FakeStreamIo* io : {&freeIo, &flacIo, &oggIo})
+            io->reset();
+    }
+
+    void combinedTagOfFreeBlocksAndContainer()
+    {
+        QObject owner;
+        freeIo.tags = flacFreeTags();
+        flacIo.tags = {{AudioTagType::VorbisComment, false, 100, 50,
+                        {{TagItemType::Title, "Song"}, {TagItemType::Album, "Record"}}}};
+        AudioStream* stream = open(QStringLiteral("song.flac"), &owner);
+        stream->readTag_E();
+
+        // The container is read behind the prepended block.
+        QCOMPARE(journal, (QStringList{"free:read@0", "flac:read@100"}));
+        QCOMPARE(stream->tags().keys(), (QList<AudioTagType>{AudioTagType::All, AudioTagType::Id3v1,
+                                                             AudioTagType::Id3v2, AudioTagType::VorbisComment}));
+        AudioTag const* combined = stream->tag(AudioTagType::All);
+        // Vorbis comment first, then ID3v2, then ID3v1; the titles alike are one.
+        QCOMPARE(describe(combined->tagItems()), QStringLiteral("104=Song, 1=Record, 11=Band"));
+        QCOMPARE(combined->info()->tagType(), AudioTagType::All);
+        QCOMPARE(combined->info()->size(), 50 + 100 + 128);
+        QVERIFY(combined->parent() == stream);
+        QVERIFY(!stream->stream()->device()->isOpen());
+    }
+
+    void nextContainerAfterFailure()
+    {
+        QObject owner;
+        freeIo.tags = flacFreeTags();
+        flacIo.failRead = true;
+        oggIo.tags = {{AudioTagType::VorbisComment, false, 100, 50, {{TagItemType::Album, "Record"}}}};
+        AudioStream* stream = open(QStringLiteral("song.fla"), &owner);
+        stream->readTag_E();
+        QCOMPARE(journal, (QStringList{"free:read@0", "flac:read@100", "ogg:read@100"}));
+        QCOMPARE(describe(stream->tag(AudioTagType::All)->tagItems()),
+                 QStringLiteral("1=Record, 104=Song, 11=Band"));
+    }
+
+    void readFailureKeepsFreeBlocks()
+    {
+        QObject owner;
+        freeIo.tags = flacFreeTags();
+        flacIo.failRead = true;
+        oggIo.failRead = true;
+        AudioStream* stream = open(QStringLiteral("song.flac"), &owner);
+        QCOMPARE(thrownId([&] { stream->readTag_E(); }), 0x169241dcu);
+        QVERIFY(stream->tag(AudioTagType::Id3v2));
+        QVERIFY(!stream->tag(AudioTagType::All));
+        QVERIFY(!stream->stream()->device()->isOpen());
+
+        // A file of no known type: the free blocks are stored, and every operation fails.
+        journal.clear();
+        AudioStream* unknown = open(QStringLiteral("song.xyz"), &owner);
+        QCOMPARE(unknown->streamType(), AudioStreamType::Other);
+        QCOMPARE(thrownId([&] { unknown->readTag_E(); }), 0x169241dcu);
+        QVERIFY(unknown->tag(AudioTagType::Id3v1));
+        QCOMPARE(thrownId([&] { unknown->attributes_E(); }), 0xbf81483du);
+        unknown->setTag(makeTag(flacFreeTags().first(), nullptr), AudioTagType::All);
+        QCOMPARE(thrownId([&] { unknown->saveTag_E(); }), 0x510e203au);
+        QCOMPARE(journal, QStringList{"free:read@0"});
+    }
+
+    void freeStreamAsContainer()
+    {
+        QObject owner;
+        freeIo.tags = {{AudioTagType::Id3v2, true, 0, 10, {{TagItemType::Title, "a"}}},
+                       {AudioTagType::Id3v1, false, 10, 128, {{TagItemType::Title, "b"}}},
+                       {AudioTagType::Lyrics3, false, 138, 11, {}},
+                       {AudioTagType::Ape, false, 149, 32, {{TagItemType::Album, "c"}}}};
+        AudioStream* stream = open(QStringLiteral("song.mp3"), &owner);
+        stream->readTag_E();
+        QCOMPARE(journal, QStringList{"free:read@0"});
+        QCOMPARE(stream->tags().keys(),
+                 (QList<AudioTagType>{AudioTagType::All, AudioTagType::Id3v1, AudioTagType::Id3v2,
+                                      AudioTagType::Lyrics3, AudioTagType::Ape}));
+        // ID3v2, APE, then ID3v1; the empty Lyrics3 tag gives neither items nor size.
+        QCOMPARE(describe(stream->tag(AudioTagType::All)->tagItems()), QStringLiteral("104=a, 1=c, 104=b"));
+        QCOMPARE(stream->tag(AudioTagType::All)->info()->size(), 10 + 32 + 128);
+    }
+
+    void noItemsNoCombinedTag()
+    {
+        QObject owner;
+        AudioStream* stream = open(QStringLiteral("song.mp3"), &owner);
+        stream->readTag_E();
+        QVERIFY(stream->tags().isEmpty());
+    }
+
+    void save_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("withTag");
+        QTest::addColumn<bool>("keepId3v1");
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("saved");
+
+        QTest::newRow("mp3") << "a.mp3" << true << false << QStringList()
+                             << QStringList{"free:write 2,3@0", "free:delete 4,5@3"} << true;
+        QTest::newRow("mp3 without tag")
+            << "a.mp3" << false << false << QStringList() << QStringList{"free:delete 2,3,4,5@0"} << true;
+        QTest::newRow("mp3 keeping ID3v1")
+            << "a.mp3" << true << true << QStringList() << QStringList{"free:write 3@0", "free:delete 4,5@3"} << true;
+        QTest::newRow("flac: free blocks go after the write")
+            << "a.flac" << true << false << QStringList()
+            << QStringList{"free:read@0", "flac:write 6@100", "free:delete @0"} << true;
+        QTest::newRow("flac written as ogg")
+            << "a.flac" << true << false << QStringList{"flac"}
+            << QStringList{"free:read@0", "flac:write 6@100", "ogg:write 6@100", "free:delete @0"} << true;
+        QTest::newRow("flac: no writer, free blocks stay")
+            << "a.flac" << true << false << QStringList{"flac", "ogg"}
+            << QStringList{"free:read@0", "flac:write 6@100", "ogg:write 6@100"} << false;
+        QTest::newRow("flac without tag")
+            << "a.flac" << false << false << QStringList()
+            << QStringList{"free:read@0", "flac:delete 6@100", "free:delete @0"} << true;
+    }
+
+    void save()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, withTag);
+        QFETCH(bool, keepId3v1);
+        QFETCH(QStringList, failing);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, saved);
+
+        QObject owner;
+        freeIo.tags = {flacFreeTags().first()};
+        flacIo.failWrite = failing.contains(QStringLiteral("flac"));
+        oggIo.failWrite = failing.contains(QStringLiteral("ogg"));
+        AudioStream* stream = open(file, &owner);
+        if (withTag)
+            stream->setTag(makeTag({AudioTagType::All, false, 0, 0, {{TagItemType::Title, "x"}}}, nullptr),
+                           AudioTagType::All);
+        else
+            stream->setTag(new AudioTag, AudioTagType::All); // an empty tag removes like none
+        if (keepId3v1) {
+            AudioTaggingOptions options;
+            options.writtenTagTypes[AudioStreamType::Mpeg][0].updateType = WrittenTagUpdateType::Keep;
+            stream->setOptions(options);
+        }
+        QCOMPARE(thrownId([&] { stream->saveTag_E(); }), saved ? 0u : 0x510e203au);
+        QCOMPARE(journal, expected);
+        QVERIFY(!stream->stream()->device()->isOpen());
+    }
+
+    void saveTidiesCombinedTag()
+    {
+        QObject owner;
+        AudioStream* stream = open(QStringLiteral("a.mp3"), &owner);
+        stream->setTag(makeTag({AudioTagType::All, false, 0, 0,
+                                {{TagItemType::Title, "x"}, {TagItemType::Artist, "B"},
+                                 {TagItemType::Artist, "A; B"}, {TagItemType::Title, "x"}}},
+                               nullptr),
+                       AudioTagType::All);
+        AudioTaggingOptions options;
+        options.updateTaggingDate = false;
+        stream->setOptions(options);
+        stream->saveTag_E();
+        QCOMPARE(describe(freeIo.written), QStringLiteral("104=x, 11=A; B, 11=B"));
+        QCOMPARE(describe(stream->tag(AudioTagType::All)->tagItems()), describe(freeIo.written));
+
+        options.updateTaggingDate = true;
+        stream->setOptions(options);
+        stream->saveTag_E();
+        stream->saveTag_E();
+        AudioTag const* combined = stream->tag(AudioTagType::All);
+        QCOMPARE(combined->tagItemCount(TagItemType::TaggingDate), 1);
+    }
+
+    void saveKeepsModificationTime()
+    {
+        QObject owner;
+        AudioStream* stream = open(QStringLiteral("a.mp3"), &owner);
+        QDateTime const old(QDate(2001, 2, 3), QTime(4, 5, 6));
+        FileSystem::setDateTime_E(path("a.mp3"), QFileDevice::FileModificationTime, old);
+        stream->setTag(makeTag({AudioTagType::All, false, 0, 0, {{TagItemType::Title, "x"}}}, nullptr),
+                       AudioTagType::All);
+        AudioTaggingOptions options;
+        options.updateModificationDate = false;
+        stream->setOptions(options);
+        stream->saveTag_E();
+        QCOMPARE(FileSystem::dateTime_E(path("a.mp3"), QFileDevice::FileModificationTime), old);
+
+        QFile::remove(path("a.mp3"));
+        QCOMPARE(thrownId([&] { stream->saveTag_E(); }), 0x378c0c4bu);
+    }
+
+    void writeProtectedFile()
+    {
+        if (TestSupport::runningAsRoot())
+            QSKIP("root may write to any file");
+        QObject owner;
+        AudioStream* stream = open(QStringLiteral("a.mp3"), &owner);
+        stream->setTag(makeTag({AudioTagType::All, false, 0, 0, {{TagItemType::Title, "x"}}}, nullptr),
+                       AudioTagType::All);
+        QFile::setPermissions(path("a.mp3"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+
+        // The stream's own open error, not the summary of the writers.
+        unsigned int const id = thrownId([&] { stream->saveTag_E(); });
+        QVERIFY(id != 0 && id != 0x510e203au);
+        QVERIFY(journal.isEmpty());
+
+        AudioTaggingOptions options;
+        options.updateWriteProtectedFiles = true;
+        stream->setOptions(options);
+        stream->saveTag_E();
+        QVERIFY(QFileInfo(path("a.mp3")).isWritable());
+        QCOMPARE(journal.size(), 2);
+    }
+
+    void attributesAreCached()
+    {
+        QObject owner;
+        flacIo.failAttributes = true;
+        oggIo.attributes.valid = true;
+        oggIo.attributes.channels = 2;
+        AudioStream* stream = open(QStringLiteral("a.flac"), &owner);
+        QCOMPARE(stream->attributes_E().channels, 2);
+        QCOMPARE(journal, (QStringList{"flac:attributes", "ogg:attributes"}));
+        oggIo.attributes.channels = 6;
+        QCOMPARE(stream->attributes_E().channels, 2);
+        QCOMPARE(journal.size(), 2);
+
+        // Invalid results are not cached; the codec reader of the record is handed on.
+        AudioStream* mp3 = open(QStringLiteral("a.mp3"), &owner);
+        QCOMPARE(thrownId([&] { mp3->attributes_E(); }), 0xbf81483du);
+        QCOMPARE(freeIo.codecSeen, &mpegCodec);
+        freeIo.attributes.valid = true;
+        QVERIFY(mp3->attributes_E().valid);
+        QVERIFY(!mp3->stream()->device()->isOpen());
+    }
+
+    void setTag()
+    {
+        QObject owner;
+        AudioStream* stream = open(QStringLiteral("a.mp3"), &owner);
+        QPointer<AudioTag> first = new AudioTag;
+        stream->setTag(first, AudioTagType::All);
+        stream->setTag(first, AudioTagType::All);
+        QVERIFY(first && first->parent() == stream);
+        QPointer<AudioTag> id3 = new AudioTag;
+        stream->setTag(id3, AudioTagType::Id3v2);
+        QPointer<AudioTag> second = new AudioTag;
+        stream->setTag(second, AudioTagType::All);
+        QVERIFY(!first);
+        stream->setTag(nullptr, AudioTagType::Ape);
+        QCOMPARE(stream->tags().size(), 2);
+        stream->setTag(nullptr, AudioTagType::All);
+        QVERIFY(stream->tags().isEmpty());
+        QVERIFY(!second && !id3);
+    }
+
+    void folderCovers()
+    {
+#ifndef HAVE_ARTWORK_ITEM
+        QSKIP("no picture items in this build");
+#else
+        QObject owner;
+        writeFile(path("Back.JPG"), imageBytes(Qt::red, "JPEG"));
+        writeFile(path("cd cover.png"), imageBytes(Qt::green, "PNG"));
+        writeFile(path("cd.png"), imageBytes(Qt::blue, "PNG"));
+        writeFile(path("discography.jpg"), imageBytes(Qt::yellow, "JPEG"));
+        writeFile(path("scan01.png"), imageBytes(Qt::cyan, "PNG"));
+        writeFile(path("twin.png"), imageBytes(Qt::cyan, "PNG"));
+        writeFile(path("embedded.png"), imageBytes(Qt::gray, "PNG"));
+        // Entries that hold no readable picture are never linked.
+        writeFile(path("empty.png"), QByteArray());
+        QVERIFY(QDir(_dir->path()).mkdir(QStringLiteral("front.jpg")));
+        writeFile(path("notes.txt"), "x");
+
+        freeIo.tags = {{AudioTagType::Id3v2, true, 0, 10, {{TagItemType::Title, "a"}}}};
+        freeIo.extra = [](AudioTag* tag) {
+            CodedImage const image(imageBytes(Qt::gray, "PNG"));
+            tag->appendTagItem(new ArtworkTagItem(image, ArtworkTagType::Artist, QString(), nullptr));
+        };
+        AudioStream* stream = open(QStringLiteral("song.mp3"), &owner);
+        stream->readTag_E();
+        QCOMPARE(linkedNames(stream->tag(AudioTagType::All)),
+                 (QStringList{":8", "cd cover.png:3", "discography.jpg:3", "scan01.png:3", "twin.png:3",
+                              "Back.JPG:4", "cd.png:6"}));
+#endif
+    }
+
+    void folderCoverLimit_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("100 entries") << 100 << true;
+        QTest::newRow("101 entries") << 101 << false;
+    }
+
+    void folderCoverLimit()
+    {
+#ifndef HAVE_ARTWORK_ITEM
+        QSKIP("no picture items in this build");
+#else
+        QFETCH(int, entries);
+        QFETCH(bool, linked);
+        QObject owner;
+        writeFile(path("cover.png"), imageBytes(Qt::red, "PNG"));
+        for (int i = 2; i < entries; ++i)
+            writeFile(path(QStringLiteral("f%1.txt").arg(i)), "x");
+        AudioStream* stream = open(QStringLiteral("song.mp3"), &owner);
+        QCOMPARE(QDir(_dir->path()).count(), uint(entries));
+        stream->readTag_E();
+        // Without tags the combined tag holds just the picture, or is absent.
+        QCOMPARE(linkedNames(stream->tag(AudioTagType::All)), linked ? QStringList{"cover.png:3"} : QStringList());
+        QCOMPARE(stream->tags().size(), linked ? 1 : 0);
+#endif
+    }
+
+    void linkedPicturesStayInFolder()
+    {
+#ifndef HAVE_ARTWORK_ITEM
+        QSKIP("no picture items in this build");
+#else
+        QObject owner;
+        QVERIFY(QDir(_dir->path()).mkpath(QStringLiteral("album/art")));
+        QByteArray const outside = imageBytes(Qt::red, "PNG");
+        writeFile(path("outside.png"), outside);
+        writeFile(path("album/art/inside.png"), imageBytes(Qt::green, "PNG"));
+        writeFile(path("album/song.mp3"), QByteArray(100, 'a'));
+        QString const audioPath = path("album/song.mp3");
+
+        freeIo.tags = {{AudioTagType::Id3v2, true, 0, 10, {{TagItemType::Title, "a"}}}};
+        freeIo.extra = [&](AudioTag* tag) {
+            tag->appendTagItem(new ArtworkTagItem(audioPath, "../outside.png", ArtworkTagType::BackCover, "", nullptr));
+            tag->appendTagItem(new ArtworkTagItem(audioPath, path("outside.png"), ArtworkTagType::Media, "", nullptr));
+            tag->appendTagItem(new ArtworkTagItem(audioPath, "art/inside.png", ArtworkTagType::Artist, "", nullptr));
+        };
+        auto* stream = new AudioStream(new FileStream(audioPath), &owner);
+        stream->readTag_E();
+        QCOMPARE(linkedNames(stream->tag(AudioTagType::Id3v2)), QStringList{"art/inside.png:8"});
+        QCOMPARE(linkedNames(stream->tag(AudioTagType::All)), QStringList{"art/inside.png:8"});
+
+        // Pictures an editor links outside the folder, or whose file is unreadable, are not
+        // handed to the writers, which would write them back.
+        AudioTag* combined = stream->tag(AudioTagType::All);
+        combined->appendTagItem(new ArtworkTagItem(audioPath, "../outside.png", ArtworkTagType::BackCover, "", nullptr));
+        combined->appendTagItem(new ArtworkTagItem(audioPath, "missing.png", ArtworkTagType::Media, "", nullptr));
+        stream->saveTag_E();
+        QStringList written;
+        for (TagItem const* item : freeIo.written) {
+            if (item->type() == TagItemType::Artwork)
+                written.append(static_cast<ArtworkTagItem const*>(item)->fileName());
+        }
+        QCOMPARE(written, QStringList{"art/inside.png"});
+        QVERIFY(!QFile::exists(path("album/missing.png")));
+        QFile file(path("outside.png"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), outside);
+#endif
+    }
+
+    void orderByPath()
+    {
+        QObject owner;
+        AudioStream* a = open(QStringLiteral("a.mp3"), &owner);
+        AudioStream* b = open(QStringLiteral("b.mp3"), &owner);
+        QVERIFY(*a < *b);
+        QVERIFY(!(*b < *a));
+        QVERIFY(!(*a < *a));
+    }
+};
+
+BRINDLE_TEST(TestAudioStream)
+#include "TestAudioStream.moc"
