@@ -2,49 +2,11 @@
 
 #include "basalkit/common/Static.h"
 #include "basalkit/xml/Settings.h"
+#include "quillkit/model/AudioStream.h"
 
 #include <algorithm>
 
 namespace {
-
-// The tag formats the registry writes by default for a stream type, in their order.
-QList<WrittenTagType> registryWrittenTagTypes(AudioStreamType streamType)
-{
-    auto const w = [](AudioTagType type, WrittenTagUpdateType update) { return WrittenTagType{type, update}; };
-    auto const save = WrittenTagUpdateType::Update;
-    auto const remove = WrittenTagUpdateType::Remove;
-    switch (streamType) {
-    case AudioStreamType::Mpeg:
-        return {w(AudioTagType::Id3v1, save), w(AudioTagType::Id3v2, save), w(AudioTagType::Lyrics3, remove),
-                w(AudioTagType::Ape, remove)};
-    case AudioStreamType::Ogg:
-    case AudioStreamType::Flac:
-    case AudioStreamType::Speex:
-        return {w(AudioTagType::VorbisComment, save)};
-    case AudioStreamType::Asf:
-        return {w(AudioTagType::Asf, save)};
-    case AudioStreamType::Mp4:
-        return {w(AudioTagType::Mp4, save)};
-    case AudioStreamType::MonkeysAudio:
-    case AudioStreamType::MusePack:
-    case AudioStreamType::WavPack:
-    case AudioStreamType::OptimFrog:
-        return {w(AudioTagType::Id3v1, remove), w(AudioTagType::Ape, save)};
-    case AudioStreamType::Tak:
-        return {w(AudioTagType::Ape, save)};
-    case AudioStreamType::TrueAudio:
-        return {w(AudioTagType::Id3v1, save), w(AudioTagType::Id3v2, save), w(AudioTagType::Ape, remove)};
-    case AudioStreamType::Riff:
-        return {w(AudioTagType::Riff, save), w(AudioTagType::Id3v2, save)};
-    case AudioStreamType::Aiff:
-        return {w(AudioTagType::Aiff, save), w(AudioTagType::Id3v2, save)};
-    case AudioStreamType::RawAac:
-        return {w(AudioTagType::Id3v1, save), w(AudioTagType::Id3v2, save)};
-    case AudioStreamType::Other:
-        break;
-    }
-    return {};
-}
 
 bool parseDecimal(QString const& text, int* value)
 {
@@ -66,7 +28,7 @@ AudioTaggingOptions::WrittenTagTypeMap const& AudioTaggingOptions::defaultWritte
         WrittenTagTypeMap map;
         for (int i = 0; i <= 16; ++i) {
             auto const streamType = static_cast<AudioStreamType>(i);
-            QList<WrittenTagType> const types = registryWrittenTagTypes(streamType);
+            QList<WrittenTagType> const types = AudioStream::writtenTagTypes(streamType);
             if (!types.isEmpty())
                 map.insert(streamType, types);
         }
