@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
+#include <QtTest/QtTest>
 #include <unistd.h>
 
 namespace TestSupport {
@@ -37,6 +39,19 @@ bool runningAsRoot()
 QString findProgram(QString const& name)
 {
     return QStandardPaths::findExecutable(name);
+}
+
+void writeFile(QString const& path, QByteArray const& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray readFile(QString const& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace TestSupport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <functional>
@@ -26,6 +27,11 @@ bool runningAsRoot();
 
 // The path of a program on PATH, or an empty string.
 QString findProgram(QString const& name);
+
+// Writes a whole file for a fixture; fails the calling test function when it cannot.
+void writeFile(QString const& path, QByteArray const& bytes);
+// The whole content of a file, or an empty array when it cannot be read.
+QByteArray readFile(QString const& path);
 
 } // namespace TestSupport
 

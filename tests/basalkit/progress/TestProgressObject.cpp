@@ -2,6 +2,7 @@
 #include "basalkit/progress/LinearProgressObject.h"
 #include "basalkit/progress/TimeoutProgressObject.h"
 #include "tests/basalkit/progress/Watchdog.h"
+#include "tests/basalkit/progress/ThreadHelpers.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QPointer>
@@ -13,31 +14,6 @@
 #include <memory>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-// Runs fn in thread's context and waits for it.
-template <typename F>
-void runIn(QThread* thread, F fn)
-{
-    QObject context;
-    context.moveToThread(thread);
-    QMetaObject::invokeMethod(&context, fn, Qt::BlockingQueuedConnection);
-}
-
-// A running thread with an event loop, stopped and joined at the end of its scope.
-struct EventThread
-{
-    QThread thread;
-    EventThread() { thread.start(); }
-    ~EventThread()
-    {
-        thread.quit();
-        thread.wait();
-    }
-};
-
-} // namespace
 
 class TestProgressObject : public QObject
 {

@@ -1,6 +1,7 @@
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/progress/ThreadUtil.h"
 #include "tests/basalkit/progress/Watchdog.h"
+#include "tests/basalkit/progress/ThreadHelpers.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QPointer>
@@ -29,25 +30,6 @@ protected:
     void childEvent(QChildEvent* event) override
     {
         received.append({event->type(), event->child(), QThread::currentThread()});
-    }
-};
-
-template <typename F>
-void runIn(QThread* thread, F fn)
-{
-    QObject context;
-    context.moveToThread(thread);
-    QMetaObject::invokeMethod(&context, fn, Qt::BlockingQueuedConnection);
-}
-
-struct EventThread
-{
-    QThread thread;
-    EventThread() { thread.start(); }
-    ~EventThread()
-    {
-        thread.quit();
-        thread.wait();
     }
 };
 

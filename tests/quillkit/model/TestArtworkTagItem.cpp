@@ -38,18 +38,8 @@ QByteArray encoded(QColor const& color, char const* format)
 QByteArray const redPng = encoded(Qt::red, "PNG");
 QByteArray const bluePng = encoded(Qt::blue, "PNG");
 
-void writeFile(QString const& path, QByteArray const& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
-QByteArray readFile(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 } // namespace
 
