@@ -7,12 +7,12 @@
 #include "basalkit/messages/Logger.h"
 #include "basalkit/progress/ThreadUtil.h"
 #include "basalkit/text/StringUtil.h"
+#include "quillkit/containers/BuiltInStreamIos.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/IAudioStreamIo.h"
 #include "quillkit/model/ICodecIo.h"
 #include "quillkit/model/TagInfo.h"
 #include "quillkit/model/ValueTagItems.h"
-
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFileInfo>
@@ -80,6 +80,14 @@ struct Registry
     ICodecIo* codecIos[codecIoKindCount] = {};
     QList<AudioStream::Description> descriptions;
     bool built = false;
+
+    Registry()
+    {
+        for (int i = 0; i < streamIoKindCount; ++i)
+            streamIos[i] = builtInStreamIo(static_cast<AudioStreamIoKind>(i));
+        for (int i = 0; i < codecIoKindCount; ++i)
+            codecIos[i] = builtInCodecIo(static_cast<AudioCodecIoKind>(i));
+    }
 
     // Builds the records once and points them at the registered objects; the records keep their
     // addresses, so pointers to them stay valid.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quillkit/formats/Id3v2FrameHeaderFlagData.h"
+#include "quillkit/formats/id3v2/Id3v2FrameHeaderFlagData.h"
 #include "quillkit/model/ValueTagItems.h"
 
 #include <QtCore/QByteArray>

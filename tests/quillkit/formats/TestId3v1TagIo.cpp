@@ -1,7 +1,7 @@
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/text/StringUtil.h"
-#include "quillkit/formats/Id3v1TagIo.h"
+#include "quillkit/formats/id3v1/Id3v1TagIo.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/RecordTagItems.h"

@@ -1,4 +1,4 @@
-#include "quillkit/formats/Id3v2FrameIdentifiers.h"
+#include "quillkit/formats/id3v2/Id3v2FrameIdentifiers.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QSet>

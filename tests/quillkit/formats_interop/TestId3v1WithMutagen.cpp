@@ -1,5 +1,5 @@
 #include "basalkit/io/MemoryStream.h"
-#include "quillkit/formats/Id3v1TagIo.h"
+#include "quillkit/formats/id3v1/Id3v1TagIo.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagInfo.h"
 #include "quillkit/model/TagItem.h"

@@ -1,17 +1,17 @@
-#include "quillkit/containers/RiffStreamIoOptions.h"
+#include "quillkit/containers/riff/AiffStreamIoOptions.h"
 
 #include "basalkit/xml/Settings.h"
 
-RiffStreamIoOptions RiffStreamIoOptions::readFromSettings(QString const& prefix)
+AiffStreamIoOptions AiffStreamIoOptions::readFromSettings(QString const& prefix)
 {
-    RiffStreamIoOptions options;
+    AiffStreamIoOptions options;
     options.maximumPaddingSize = Settings::intValue(prefix + QStringLiteral("/maximumPaddingSize"));
     options.id3Version = Settings::intValue(prefix + QStringLiteral("/id3Version"));
     options.id3TextEncoding = Settings::intValue(prefix + QStringLiteral("/id3TextEncoding"));
     return options;
 }
 
-void RiffStreamIoOptions::writeToSettings(RiffStreamIoOptions const& options, QString const& prefix)
+void AiffStreamIoOptions::writeToSettings(AiffStreamIoOptions const& options, QString const& prefix)
 {
     Settings::setValue(prefix + QStringLiteral("/maximumPaddingSize"), options.maximumPaddingSize);
     Settings::setValue(prefix + QStringLiteral("/id3Version"), options.id3Version);

@@ -1,4 +1,4 @@
-#include "quillkit/containers/AsfStreamIoOptions.h"
+#include "quillkit/containers/asf/AsfStreamIoOptions.h"
 
 #include "basalkit/xml/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "quillkit/containers/SpeexStreamIoOptions.h"
+#include "quillkit/containers/ogg/SpeexStreamIoOptions.h"
 
 #include "basalkit/xml/Settings.h"
 

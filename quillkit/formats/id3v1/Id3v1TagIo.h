@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basalkit/messages/UiString.h"
-#include "quillkit/formats/Id3v1TagIoOptions.h"
+#include "quillkit/formats/id3v1/Id3v1TagIoOptions.h"
 #include "quillkit/model/AudioTagType.h"
 #include "quillkit/model/ITagIo.h"
 #include "quillkit/model/TagItemType.h"

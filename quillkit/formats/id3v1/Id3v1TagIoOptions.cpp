@@ -1,4 +1,4 @@
-#include "quillkit/formats/Id3v1TagIoOptions.h"
+#include "quillkit/formats/id3v1/Id3v1TagIoOptions.h"
 
 #include "basalkit/xml/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "quillkit/formats/Id3v2TagIoOptions.h"
+#include "quillkit/formats/id3v2/Id3v2TagIoOptions.h"
 
 #include "basalkit/xml/Settings.h"
 

@@ -1,16 +1,16 @@
-#include "quillkit/containers/Mp4StreamIoOptions.h"
+#include "quillkit/containers/flac/FlacStreamIoOptions.h"
 
 #include "basalkit/xml/Settings.h"
 
-Mp4StreamIoOptions Mp4StreamIoOptions::readFromSettings(QString const& prefix)
+FlacStreamIoOptions FlacStreamIoOptions::readFromSettings(QString const& prefix)
 {
-    Mp4StreamIoOptions options;
+    FlacStreamIoOptions options;
     options.preferredPaddingSize = Settings::intValue(prefix + QStringLiteral("/preferredPaddingSize"));
     options.maximumPaddingSize = Settings::intValue(prefix + QStringLiteral("/maximumPaddingSize"));
     return options;
 }
 
-void Mp4StreamIoOptions::writeToSettings(Mp4StreamIoOptions const& options, QString const& prefix)
+void FlacStreamIoOptions::writeToSettings(FlacStreamIoOptions const& options, QString const& prefix)
 {
     Settings::setValue(prefix + QStringLiteral("/preferredPaddingSize"), options.preferredPaddingSize);
     Settings::setValue(prefix + QStringLiteral("/maximumPaddingSize"), options.maximumPaddingSize);

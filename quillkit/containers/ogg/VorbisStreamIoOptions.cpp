@@ -1,4 +1,4 @@
-#include "quillkit/containers/VorbisStreamIoOptions.h"
+#include "quillkit/containers/ogg/VorbisStreamIoOptions.h"
 
 #include "basalkit/xml/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "quillkit/formats/Id3v1TagIo.h"
+#include "quillkit/formats/id3v1/Id3v1TagIo.h"
 
 #include "basalkit/common/PartialDateTime.h"
 #include "basalkit/common/Static.h"

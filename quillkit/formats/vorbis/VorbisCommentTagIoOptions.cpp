@@ -1,4 +1,4 @@
-#include "quillkit/formats/VorbisCommentTagIoOptions.h"
+#include "quillkit/formats/vorbis/VorbisCommentTagIoOptions.h"
 
 #include "basalkit/xml/Settings.h"
 
