@@ -1,10 +1,17 @@
 #include "quillkit/containers/BuiltInStreamIos.h"
 
+#include "quillkit/containers/riff/AiffStreamIo.h"
+#include "quillkit/containers/riff/RiffStreamIo.h"
+
 // One case per container and codec; each returns the class's instance().
 
 IAudioStreamIo* builtInStreamIo(AudioStreamIoKind kind)
 {
     switch (kind) {
+    case AudioStreamIoKind::Riff:
+        return RiffStreamIo::instance();
+    case AudioStreamIoKind::Aiff:
+        return AiffStreamIo::instance();
     default:
         return nullptr;
     }
