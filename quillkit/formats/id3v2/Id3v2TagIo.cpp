@@ -3,6 +3,7 @@
 #include "basalkit/common/Static.h"
 #include "basalkit/io/IoStream.h"
 #include "basalkit/messages/Exception.h"
+#include "quillkit/model/RecordTagItems.h"
 #include "quillkit/model/TagInfo.h"
 
 #include <QtCore/QSet>
@@ -297,4 +298,18 @@ bool Id3v2TagIo::isSyncSafeVersion4Tag_E(IoStream* stream) const
         stream->seek_E(next);
     }
     return answer(allZero(stream->read_E(size - device->pos())));
+}
+
+QString Id3v2TagIo::textFormatForTagItem(TagItem const* item)
+{
+    switch (item->type()) {
+    case TagItemType::Language:
+        return LanguageTagItem::iso639Part2T;
+    case TagItemType::ReleaseCountry:
+        return ReleaseCountryTagItem::iso3166Part1Alpha2;
+    case TagItemType::Script:
+        return ScriptTagItem::iso15924;
+    default:
+        return QString();
+    }
 }
