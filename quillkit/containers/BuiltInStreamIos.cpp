@@ -1,5 +1,6 @@
 #include "quillkit/containers/BuiltInStreamIos.h"
 
+#include "quillkit/containers/asf/AsfStreamIo.h"
 #include "quillkit/containers/riff/AiffStreamIo.h"
 #include "quillkit/containers/riff/RiffStreamIo.h"
 
@@ -8,6 +9,8 @@
 IAudioStreamIo* builtInStreamIo(AudioStreamIoKind kind)
 {
     switch (kind) {
+    case AudioStreamIoKind::Asf:
+        return const_cast<AsfStreamIo*>(AsfStreamIo::instance());
     case AudioStreamIoKind::Riff:
         return RiffStreamIo::instance();
     case AudioStreamIoKind::Aiff:
