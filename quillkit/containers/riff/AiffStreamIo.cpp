@@ -7,6 +7,7 @@
 #include "basalkit/text/TextCodec.h"
 #include "quillkit/containers/riff/AiffChunk.h"
 #include "quillkit/containers/riff/ChunkTree.h"
+#include "quillkit/formats/id3v2/Id3v2TagIo.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/RecordTagItems.h"
@@ -189,10 +190,7 @@ AiffStreamIo* AiffStreamIo::instance()
 
 QList<TagItemType> AiffStreamIo::supportedTags() const
 {
-    return Static::constant([] {
-        return QList<TagItemType>{TagItemType::Artist, TagItemType::Comment, TagItemType::Copyright,
-                                  TagItemType::Title};
-    });
+    return Id3v2TagIo::instance()->supportedTags();
 }
 
 void AiffStreamIo::verifyStream_E(IoStream* stream) const
@@ -274,6 +272,18 @@ QList<AudioTag*> AiffStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> 
                 aiffTag->appendTagItem(item);
                 textChunks.append(child);
                 continue;
+            }
+            if (wantId3 && lowerId.startsWith(QLatin1String("id3"))) {
+                MemoryStream payload(child->data, QIODevice::ReadOnly);
+                payload.setRelatedFilePath(stream->relatedFilePath());
+                TagInfo* info = Id3v2TagIo::instance()->locateTag_E(&payload, nullptr);
+                if (info) {
+                    payload.seek_E(info->dataOffset());
+                    AudioTag* tag = Id3v2TagIo::instance()->readTag_E(&payload, info, options, &scratch);
+                    tag->info()->move(child->offset + 8);
+                    tag->info()->setIsPrepended(soundOffset < 0);
+                    id3Tags.append(tag);
+                }
             }
         } catch (Exception const&) {
             // the chunk is given up; what it gave so far stays

@@ -8,6 +8,7 @@
 #include "basalkit/text/LocaleUtil.h"
 #include "quillkit/containers/riff/ChunkTree.h"
 #include "quillkit/containers/riff/RiffChunk.h"
+#include "quillkit/formats/id3v2/Id3v2TagIo.h"
 #include "quillkit/model/AudioStream.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
@@ -142,6 +143,33 @@ FileTree readFileTree_E(RiffStreamIo const* io, IoStream* stream, unsigned int i
     return file;
 }
 
+// An "id3 " chunk; any id that starts with "id3" in any letter case is taken for one.
+bool isId3Chunk(RiffChunk const* chunk)
+{
+    return chunk->id.startsWith(QLatin1String("id3"), Qt::CaseInsensitive);
+}
+
+// The ID3v2 tag at the start of a chunk's payload, its description placed in the file; null when
+// the payload holds none. A tag that fails to read is given up: the chunk is one block of many.
+AudioTag* readId3Chunk(IoStream* stream, RiffChunk const* chunk, AudioTaggingOptions const* options, QObject* parent)
+{
+    if (!chunk->loaded)
+        return nullptr;
+    try {
+        MemoryStream payload(chunk->data, QIODevice::ReadOnly);
+        payload.setRelatedFilePath(stream->relatedFilePath());
+        TagInfo* info = Id3v2TagIo::instance()->locateTag_E(&payload, nullptr);
+        if (!info)
+            return nullptr;
+        payload.seek_E(info->dataOffset());
+        AudioTag* tag = Id3v2TagIo::instance()->readTag_E(&payload, info, options, parent);
+        tag->info()->move(chunk->offset + 8);
+        return tag;
+    } catch (Exception const&) {
+        return nullptr;
+    }
+}
+
 // The payload of a chunk as the file holds it: the bytes in memory of a leaf, else read from the
 // stream (a container, or a chunk left in the stream).
 QByteArray payloadOf_E(IoStream* stream, RiffChunk const* chunk)
@@ -221,12 +249,8 @@ RiffStreamIo* RiffStreamIo::instance()
 QList<TagItemType> RiffStreamIo::supportedTags() const
 {
     return Static::constant([] {
-        QList<TagItemType> types;
-        for (InfoField const& field : infoFields())
-            types.append(field.type);
-        std::sort(types.begin(), types.end());
-        types << TagItemType::UnknownRiffData << TagItemType::UnknownRiffString;
-        return types;
+        return Id3v2TagIo::instance()->supportedTags()
+               << TagItemType::UnknownRiffData << TagItemType::UnknownRiffString;
     });
 }
 
@@ -285,6 +309,13 @@ QList<AudioTag*> RiffStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> 
                 decodeInfoList_E(stream, child, riffTag);
                 listOffset = listOffset < 0 ? child->offset : std::min(listOffset, child->offset);
                 listSize += child->size;
+            }
+        } else if (isId3Chunk(child)) {
+            if (wantId3) {
+                if (AudioTag* tag = readId3Chunk(stream, child, options, &scratch)) {
+                    tag->info()->setIsPrepended(dataOffset < 0);
+                    id3Tags.append(tag);
+                }
             }
         } else if (child->id == QLatin1String("data")) {
             if (dataOffset < 0)

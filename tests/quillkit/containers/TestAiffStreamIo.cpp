@@ -341,6 +341,33 @@ private slots:
             QCOMPARE(tag->info()->tagType(), AudioTagType::Aiff);
     }
 
+    // Text chunks before the sound data and ID3v2 chunks after it: the AIFF tag first, then one
+    // ID3v2 tag per chunk holding one, each placed in the file.
+    void id3Chunks()
+    {
+        QByteArray const file = aiff({be("NAME", "Lamp"), be("ANNO", "note")}, audioBytes(4),
+                                     {be("ID3 ", id3v2Tag("First")), be("id3 ", "none"), be("ID32", id3v2Tag("Second"))});
+        ReadTags const read = readTags(file);
+        QCOMPARE(read.tags.size(), 3);
+        QCOMPARE(read.tags[0]->info()->tagType(), AudioTagType::Aiff);
+        QVERIFY(read.tags[0]->info()->isPrepended());
+        QList<qint64> const offsets{childOffset(file, QStringLiteral("ID3 ")) + 8,
+                                    childOffset(file, QStringLiteral("ID32")) + 8};
+        for (int i : {1, 2}) {
+            TagInfo const* info = read.tags[i]->info();
+            QCOMPARE(info->tagType(), AudioTagType::Id3v2);
+            QCOMPARE(info->offset(), offsets[i - 1]);
+            QCOMPARE(info->dataOffset(), offsets[i - 1] + 10);
+            QVERIFY(!info->isPrepended());
+        }
+        QCOMPARE(read.tags[1]->tagString(TagItemType::Title), QStringLiteral("First"));
+        QCOMPARE(read.tags[2]->tagString(TagItemType::Title), QStringLiteral("Second"));
+
+        ReadTags const id3Only = readTags(file, {AudioTagType::Id3v2});
+        QCOMPARE(id3Only.tags.size(), 2);
+        QCOMPARE(id3Only.tags[0]->info()->tagType(), AudioTagType::Id3v2);
+    }
+
     void tagInfo()
     {
         QByteArray const name = be("NAME", "Lamp");

@@ -453,6 +453,42 @@ private slots:
         QCOMPARE(info->info(TagInfoType::IsPrepended), prepended);
     }
 
+    // An INFO list before the audio and ID3v2 chunks on either side: the INFO tag first, then
+    // the ID3v2 tags in chunk order, each placed in the file.
+    void id3Chunks_data()
+    {
+        QTest::addColumn<QList<int>>("types");
+        QTest::addColumn<QStringList>("tags"); // type:offset:prepended:title
+
+        QTest::newRow("all") << QList<int>() << QStringList{"9:36:1:Info", "3:70:1:Before", "3:116:0:After"};
+        QTest::newRow("ID3v2 only") << QList<int>{3} << QStringList{"3:70:1:Before", "3:116:0:After"};
+        QTest::newRow("RIFF only") << QList<int>{9} << QStringList{"9:36:1:Info"};
+    }
+
+    void id3Chunks()
+    {
+        QFETCH(QList<int>, types);
+        QFETCH(QStringList, tags);
+
+        // fmt 12-36, LIST 36-62, "ID3 " 62-98 (payload from 70), data 98-108, "id3 " 108-142
+        // (payload from 116), "id3 " without a tag.
+        QByteArray const file = wave({info({le("INAM", text("Info"))}), le("ID3 ", id3v2Tag("Before"))},
+                                     audioBytes(2),
+                                     {le("id3 ", id3v2Tag("After")), le("id3 ", "no tag in here")});
+        QList<AudioTagType> wanted;
+        for (int type : types)
+            wanted.append(AudioTagType(type));
+        ReadTags const read = readTags(file, wanted);
+        QStringList found;
+        for (AudioTag const* tag : read.tags)
+            found << QStringLiteral("%1:%2:%3:%4")
+                         .arg(int(tag->info()->tagType()))
+                         .arg(tag->info()->offset())
+                         .arg(int(tag->info()->isPrepended()))
+                         .arg(tag->tagString(TagItemType::Title));
+        QCOMPARE(found, tags);
+    }
+
     void typesThatAreNotRiffReadAndWriteNothing()
     {
         QByteArray const file = wave({info({le("INAM", text("Kept"))})}, audioBytes(10), {});

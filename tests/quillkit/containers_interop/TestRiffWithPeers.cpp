@@ -136,6 +136,22 @@ class TestRiffWithPeers : public QObject
         return false;
     }
 
+    // Adds an ID3v2 chunk with mutagen, holding the title and artist.
+    bool addId3WithMutagen(QString const& file)
+    {
+        QString const script = QStringLiteral(
+            "import sys\n"
+            "from %1 import %2\n"
+            "from mutagen.id3 import TIT2, TPE1\n"
+            "f = %2(sys.argv[1])\n"
+            "f.add_tags()\n"
+            "f.tags.add(TIT2(encoding=3, text='Id3 Title \\u00e9'))\n"
+            "f.tags.add(TPE1(encoding=3, text='Id3 Artist'))\n"
+            "f.save()\n"
+            "print('saved')\n").arg(QLatin1String("mutagen.wave"), QLatin1String("WAVE"));
+        return run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file}).trimmed() == "saved";
+    }
+
 private slots:
     void initTestCase()
     {
@@ -186,6 +202,24 @@ private slots:
         AudioAttributes const attributes = stream->attributes_E();
         QCOMPARE(attributes.sampleRate, 8000);
         QCOMPARE(attributes.duration, 300);
+    }
+
+    // mutagen keeps ID3v2 tags in a chunk of their own; the container tag stays beside it.
+    void readsMutagenId3Chunk()
+    {
+        if (!missingTool({QStringLiteral("mutagen")}).isEmpty())
+            QSKIP("python3-mutagen is not installed");
+        QString const file = path(QStringLiteral("by-mutagen.wav"));
+        QVERIFY(ffmpegSine(file, {QStringLiteral("-metadata"), QStringLiteral("title=Container Title"), QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")}));
+        QVERIFY(addId3WithMutagen(file));
+        std::unique_ptr<AudioStream> stream = openStream(file);
+        stream->readTag_E();
+        AudioTag const* id3 = stream->tag(AudioTagType::Id3v2);
+        QVERIFY(id3);
+        QCOMPARE(id3->tagString(TagItemType::Title), QString::fromUtf8("Id3 Title \u00e9"));
+        QCOMPARE(id3->tagString(TagItemType::Artist), QStringLiteral("Id3 Artist"));
+        QVERIFY(!id3->info()->isPrepended());
+        QCOMPARE(stream->tag(AudioTagType::Riff)->tagString(TagItemType::Title), QStringLiteral("Container Title"));
     }
 
     void writesWhatPeersRead_data()
