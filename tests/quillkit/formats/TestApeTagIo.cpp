@@ -633,6 +633,23 @@ private slots:
         QCOMPARE(block.right(32), block.left(32).replace(20, 4, u32(0x80000000u)));
     }
 
+    // A linked picture whose image file cannot be saved fails the write before any byte is
+    // written, rather than leaving the link out of a block that looks complete.
+    void writeFailsOnUnsavedPicture()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken")));
+        AudioTag tag;
+        addValue(&tag, TagItemType::Title, QStringLiteral("T"));
+        auto* picture = add<ArtworkTagItem>(&tag);
+        picture->fileName = QStringLiteral("taken");
+        picture->setValue(CodedImage(pngBytes(Qt::red)));
+        MemoryStream stream;
+        stream.setRelatedFilePath(dir.filePath(QStringLiteral("song.mp3")));
+        QVERIFY_EXCEPTION_THROWN(ape()->writeTag_E(&stream, &tag, nullptr), Exception);
+        QCOMPARE(stream.data_E().size(), 0);
+    }
+
     // Every kind the format holds comes back as it was written; a second save of what was read
     // writes the same bytes, so no field written under two names grows.
     void roundTrip_data()

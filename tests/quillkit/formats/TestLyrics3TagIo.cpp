@@ -7,7 +7,10 @@
 #include "tests/quillkit/formats/TagTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <functional>
 #include <memory>
@@ -196,6 +199,36 @@ private slots:
                                                         version2Block(fields).size());
         QVERIFY(tag);
         QCOMPARE(describe(tag.get()), expected);
+    }
+
+    // Image paths from the tag stay inside the audio file's folder: one leading out of it is
+    // neither read nor written, while its link is kept.
+    void imageLinksStayInTheFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("album")));
+        TestSupport::writeFile(dir.filePath(QStringLiteral("outside.png")), QByteArray("not to be read"));
+        QString const audio = dir.filePath(QStringLiteral("album/song.mp3"));
+
+        QByteArray const block = version2Block({field("IMG", "..\\outside.png||out||")});
+        MemoryStream stream(block, QIODevice::ReadOnly);
+        stream.setRelatedFilePath(audio);
+        stream.seek_E(block.size());
+        TagInfo* info = lyrics3()->locateTag_E(&stream, false, nullptr);
+        QVERIFY(info);
+        stream.seek_E(info->dataOffset());
+        std::unique_ptr<AudioTag> const tag(lyrics3()->readTag_E(&stream, info, nullptr, nullptr));
+        QCOMPARE(describe(tag.get()), QStringList{"Artwork: type 3, 0 bytes, file ../outside.png, out"});
+
+        auto* changed = new ArtworkTagItem();
+        changed->fileName = QStringLiteral("../written.png");
+        changed->setValue(CodedImage(QByteArray("new bytes")));
+        tag->appendTagItem(changed);
+        MemoryStream output;
+        output.setRelatedFilePath(audio);
+        lyrics3()->writeTag_E(&output, tag.get(), nullptr);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("written.png"))));
+        QVERIFY(output.data_E().contains("../outside.png||out||\r\n../written.png||||"));
     }
 
     void readVersion1()
