@@ -1,10 +1,14 @@
 #include "quillkit/containers/BuiltInStreamIos.h"
 
+#include "quillkit/containers/flac/FlacStreamIo.h"
+
 // One case per container and codec; each returns the class's instance().
 
 IAudioStreamIo* builtInStreamIo(AudioStreamIoKind kind)
 {
     switch (kind) {
+    case AudioStreamIoKind::Flac:
+        return FlacStreamIo::instance();
     default:
         return nullptr;
     }
