@@ -13,7 +13,6 @@
 #include "quillkit/model/TagInfo.h"
 
 #include <QtCore/QDir>
-#include <QtCore/QFileInfo>
 #include <QtCore/QObject>
 #include <QtGui/QImage>
 
@@ -95,27 +94,41 @@ std::unique_ptr<MemoryStream> blockStream(IoStream const* stream, QByteArray con
 }
 
 // A picture block that no picture item can stand for: its body does not decode, or it names an
-// image file that cannot be read (a URL, a file outside the folder, a missing file). It is
-// checked without logging, as the reader has already said what it found.
+// image file that cannot be read (a URL, a file outside the folder, a missing file). The body is
+// parsed here without exceptions, which would log once more what the reader has reported.
 bool isUnreadablePicture(IoStream const* stream, QByteArray const& data)
 {
-    try {
-        MemoryStream body(data, QIODevice::ReadOnly);
-        body.setRelatedFilePath(stream->relatedFilePath());
-        body.seek_E(4);
-        QByteArray const mime = body.read_E(body.readInt_E<quint32>(QSysInfo::BigEndian));
-        body.seekRelative_E(body.readInt_E<quint32>(QSysInfo::BigEndian));
-        body.seekRelative_E(16);
-        QByteArray const picture = body.read_E(body.readInt_E<quint32>(QSysInfo::BigEndian));
-        if (picture.isEmpty())
-            return true;
-        if (QString::fromLatin1(mime) != linkedPictureMimeType())
+    qint64 at = 4;
+    // The next counted field; false when it runs past the body.
+    auto const counted = [&data, &at](QByteArray* field) {
+        if (data.size() - at < 4)
             return false;
+        quint32 length = 0;
+        for (int i = 0; i < 4; ++i)
+            length = (length << 8) | quint8(data[int(at + i)]);
+        at += 4;
+        if (qint64(length) > data.size() - at)
+            return false;
+        if (field)
+            *field = data.mid(int(at), int(length));
+        at += length;
+        return true;
+    };
+    QByteArray mime;
+    QByteArray picture;
+    if (!counted(&mime) || !counted(nullptr))
+        return true;
+    at += 16;
+    if (!counted(&picture) || picture.isEmpty())
+        return true;
+    if (QString::fromLatin1(mime) != linkedPictureMimeType())
+        return false;
+    try {
         QString const name = TextCodec::likelyCodecOfData(picture)
                                  ->decode_E(picture, -1, false, TextCodec::DropInvalid)
                                  .replace(QLatin1Char('\\'), QLatin1Char('/'));
-        QString const path = ArtworkTagItem::imageFilePath(stream->relatedFilePath(), name);
-        return path.isEmpty() || !QFileInfo(path).isFile() || !QFileInfo(path).isReadable();
+        ArtworkTagItem const linked(stream->relatedFilePath(), name, ArtworkTagType::FrontCover, QString());
+        return linked.isEmpty();
     } catch (Exception const&) {
         return true;
     }
