@@ -2,6 +2,7 @@
 
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
+#include "basalkit/network/CodedImage.h"
 #include "quillkit/containers/flac/FlacStreamIo.h"
 #include "quillkit/model/AudioTag.h"
 
@@ -12,6 +13,11 @@
 BRINDLE_FUZZ_TARGET(flac)
 {
     FlacStreamIo const* io = FlacStreamIo::instance();
+    // Pictures enter the process-wide set of encodings; what a round left there goes after it.
+    struct PurgeImages
+    {
+        ~PurgeImages() { CodedImage::purgeStaticCache(); }
+    } const purge;
     QObject owner;
     MemoryStream file(data, QIODevice::ReadWrite);
     try {

@@ -2,6 +2,7 @@
 
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
+#include "basalkit/network/CodedImage.h"
 #include "quillkit/formats/vorbis/VorbisCommentTagIo.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
@@ -14,6 +15,11 @@
 BRINDLE_FUZZ_TARGET(vorbiscomment)
 {
     VorbisCommentTagIo const* io = VorbisCommentTagIo::instance();
+    // Pictures enter the process-wide set of encodings; what a round left there goes after it.
+    struct PurgeImages
+    {
+        ~PurgeImages() { CodedImage::purgeStaticCache(); }
+    } const purge;
     QObject owner;
     {
         // Lengths from the input must never stretch a stream that could grow.

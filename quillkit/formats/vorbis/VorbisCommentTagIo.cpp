@@ -25,7 +25,6 @@
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 
-#include <limits>
 #include <memory>
 
 namespace {
