@@ -428,29 +428,20 @@ void AsfStreamIo::decodeBranding_E(IoStream const* stream, AsfObject const* obje
     auto body = bodyStream(stream, object->data);
     // Every length is checked against the body before anything is skipped or read, so that no
     // stored length moves the position past the body.
-    auto const skip_E = [&](quint32 length) {
+    auto const checkLength_E = [&](quint32 length) {
         if (length > bytesLeft(body.get()))
             throw Exception(lengthPastObjectId, {stream->identifier(), length, object->offset + AsfObject::headerSize
                                                                                    + body->device()->pos()});
-        body->seekRelative_E(length);
     };
 
     body->read_E(4); // banner image type
     quint32 const bannerLength = body->readInt_E<quint32>(QSysInfo::LittleEndian);
-    if (bannerLength != 0) {
-        qint64 const start = body->device()->pos();
-        skip_E(bannerLength);
-        try {
-            body->seek_E(start);
-            QByteArray const banner = body->read_E(bannerLength);
-            std::unique_ptr<ArtworkTagItem> item(
-                new ArtworkTagItem(CodedImage(banner), ArtworkTagType::Media, QString()));
-            tag->appendTagItem(item.release());
-        } catch (Exception const&) {
-            body->seek_E(start + bannerLength);
-        }
-    }
-    skip_E(body->readInt_E<quint32>(QSysInfo::LittleEndian)); // banner image URL
+    checkLength_E(bannerLength);
+    if (bannerLength != 0)
+        tag->appendTagItem(new ArtworkTagItem(CodedImage(body->read_E(bannerLength)), ArtworkTagType::Media, QString()));
+    quint32 const urlLength = body->readInt_E<quint32>(QSysInfo::LittleEndian);
+    checkLength_E(urlLength);
+    body->seekRelative_E(urlLength); // the banner's URL
     quint32 const copyrightLength = body->readInt_E<quint32>(QSysInfo::LittleEndian);
     QByteArray const bytes = body->read_E(std::min<qint64>(copyrightLength, bytesLeft(body.get())));
     QString const url = TextCodec::likelyCodecOfData(bytes)->decode_E(bytes, -1, true, TextCodec::DropInvalid);
