@@ -16,7 +16,7 @@
 #include "basalkit/text/TextCodec.h"
 #include "quillkit/containers/asf/AsfObject.h"
 #include "quillkit/containers/asf/AsfUuids.h"
-#include "quillkit/formats/id3v1/Id3v1TagIo.h"
+#include "quillkit/formats/id3v2/Id3v2TagIo.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/DiscTocTagItem.h"
@@ -257,35 +257,6 @@ std::unique_ptr<MemoryStream> bodyStream(IoStream const* file, QByteArray const&
     auto stream = std::make_unique<MemoryStream>(bytes, QIODevice::ReadOnly);
     stream->setRelatedFilePath(file->relatedFilePath());
     return stream;
-}
-
-// The names of an ID3-style genre text: "(17)Rock" gives the ID3v1 genre 17, then Rock; "RX" and
-// "CR" stand for Remix and Cover.
-QStringList parseGenre(QString const& text)
-{
-    QString separated = text;
-    separated.replace(QLatin1Char('('), QLatin1Char('\n')).replace(QLatin1Char(')'), QLatin1Char('\n'));
-    QStringList names;
-    for (QString const& part : separated.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        QString const key = StringUtil::indexString(part);
-        bool const numeric = !key.isEmpty() && std::all_of(key.cbegin(), key.cend(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        });
-        if (numeric) {
-            bool ok = false;
-            int const index = key.toInt(&ok);
-            QString const name = ok ? Id3v1TagIo::_genreIndexHash.value(index) : QString();
-            if (!name.isEmpty())
-                names.append(name);
-        } else if (key == QLatin1String("rx")) {
-            names.append(QStringLiteral("Remix"));
-        } else if (key == QLatin1String("cr")) {
-            names.append(QStringLiteral("Cover"));
-        } else if (!part.trimmed().isEmpty()) {
-            names.append(part.trimmed());
-        }
-    }
-    return names;
 }
 
 UnknownAsfDataTagItem* unknownData(AsfStreamIo::Record const& record)
@@ -538,7 +509,7 @@ void AsfStreamIo::decodeText_E(IoStream const* stream, Record const& record, QSt
             new ExplicitContentTagItem(StringUtil::indexString(text).contains(QLatin1String("explicit"))));
         break;
     case TextKind::Genre:
-        for (QString const& genre : parseGenre(text))
+        for (QString const& genre : Id3v2TagIo::instance()->parseGenre(text))
             tag->appendTagItem(new GenreTagItem(genre));
         break;
     case TextKind::Language:
