@@ -2,6 +2,8 @@
 
 #include "quillkit/containers/asf/AsfStreamIo.h"
 #include "quillkit/containers/flac/FlacStreamIo.h"
+#include "quillkit/containers/riff/AiffStreamIo.h"
+#include "quillkit/containers/riff/RiffStreamIo.h"
 
 // One case per container and codec; each returns the class's instance().
 
@@ -12,6 +14,10 @@ IAudioStreamIo* builtInStreamIo(AudioStreamIoKind kind)
         return const_cast<AsfStreamIo*>(AsfStreamIo::instance());
     case AudioStreamIoKind::Flac:
         return FlacStreamIo::instance();
+    case AudioStreamIoKind::Riff:
+        return RiffStreamIo::instance();
+    case AudioStreamIoKind::Aiff:
+        return AiffStreamIo::instance();
     default:
         return nullptr;
     }
