@@ -1,5 +1,6 @@
 #include "quillkit/containers/BuiltInStreamIos.h"
 
+#include "quillkit/containers/asf/AsfStreamIo.h"
 #include "quillkit/containers/codecs/MonkeysAudioCodecIo.h"
 #include "quillkit/containers/codecs/MpegCodecIo.h"
 #include "quillkit/containers/codecs/MusePackCodecIo.h"
@@ -15,6 +16,8 @@
 IAudioStreamIo* builtInStreamIo(AudioStreamIoKind kind)
 {
     switch (kind) {
+    case AudioStreamIoKind::Asf:
+        return const_cast<AsfStreamIo*>(AsfStreamIo::instance());
     default:
         return nullptr;
     }
