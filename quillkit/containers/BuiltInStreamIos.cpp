@@ -8,6 +8,7 @@
 #include "quillkit/containers/codecs/TakCodecIo.h"
 #include "quillkit/containers/codecs/TrueAudioCodecIo.h"
 #include "quillkit/containers/codecs/WavPackCodecIo.h"
+#include "quillkit/containers/free/FreeStreamIo.h"
 
 // One case per container and codec; each returns the class's instance(). The registry keeps
 // plain pointers, while the singletons are const objects: they are only used through their const
@@ -16,6 +17,8 @@
 IAudioStreamIo* builtInStreamIo(AudioStreamIoKind kind)
 {
     switch (kind) {
+    case AudioStreamIoKind::Free:
+        return const_cast<FreeStreamIo*>(FreeStreamIo::instance());
     case AudioStreamIoKind::Asf:
         return const_cast<AsfStreamIo*>(AsfStreamIo::instance());
     default:
