@@ -56,6 +56,12 @@ private slots:
     {
         // Registered after the records exist: they must follow.
         QCOMPARE(AudioStream::streamDescriptions().size(), 16);
+        // The library's own containers and codec readers give way to nothing: only the doubles
+        // below are registered.
+        for (int kind = 0; kind <= int(AudioStreamIoKind::Aiff); ++kind)
+            AudioStream::registerStreamIo(AudioStreamIoKind(kind), nullptr);
+        for (int kind = 0; kind <= int(AudioCodecIoKind::TrueAudio); ++kind)
+            AudioStream::registerCodecIo(AudioCodecIoKind(kind), nullptr);
         AudioStream::registerStreamIo(AudioStreamIoKind::Free, &freeIo);
         AudioStream::registerStreamIo(AudioStreamIoKind::Flac, &flacIo);
         AudioStream::registerStreamIo(AudioStreamIoKind::Ogg, &oggIo);
