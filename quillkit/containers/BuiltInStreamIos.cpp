@@ -1,10 +1,14 @@
 #include "quillkit/containers/BuiltInStreamIos.h"
 
+#include "quillkit/containers/asf/AsfStreamIo.h"
+
 // One case per container and codec; each returns the class's instance().
 
 IAudioStreamIo* builtInStreamIo(AudioStreamIoKind kind)
 {
     switch (kind) {
+    case AudioStreamIoKind::Asf:
+        return const_cast<AsfStreamIo*>(AsfStreamIo::instance());
     default:
         return nullptr;
     }
