@@ -1,6 +1,7 @@
 #include "quillkit/containers/BuiltInStreamIos.h"
 
 #include "quillkit/containers/asf/AsfStreamIo.h"
+#include "quillkit/containers/flac/FlacStreamIo.h"
 
 // One case per container and codec; each returns the class's instance().
 
@@ -9,6 +10,8 @@ IAudioStreamIo* builtInStreamIo(AudioStreamIoKind kind)
     switch (kind) {
     case AudioStreamIoKind::Asf:
         return const_cast<AsfStreamIo*>(AsfStreamIo::instance());
+    case AudioStreamIoKind::Flac:
+        return FlacStreamIo::instance();
     default:
         return nullptr;
     }
