@@ -53,6 +53,15 @@ QList<Field> const& fields()
     return list;
 }
 
+QString fieldValue(TagItemType type)
+{
+    for (Field const& field : fields()) {
+        if (field.type == type)
+            return field.value;
+    }
+    return QString();
+}
+
 AudioTag* fullTag()
 {
     auto* tag = new AudioTag();
@@ -264,6 +273,15 @@ private slots:
                     values.replaceInStrings(QStringLiteral(":"), QStringLiteral("-"));
                 QCOMPARE(values, QStringList{field.value});
             }
+        }
+
+        // The ID3v2 chunk written beside the INFO list.
+        if (missingTool({QStringLiteral("mutagen")}).isEmpty()) {
+            QJsonObject const id3 = mutagenId3(file, QStringLiteral("mutagen.wave"), QStringLiteral("WAVE"));
+            QCOMPARE(id3.value(QStringLiteral("TIT2")).toString(), fieldValue(TagItemType::Title));
+            QCOMPARE(id3.value(QStringLiteral("TPE1")).toString(), fieldValue(TagItemType::Artist));
+            QCOMPARE(id3.value(QStringLiteral("TALB")).toString(), fieldValue(TagItemType::Album));
+            QCOMPARE(id3.value(QStringLiteral("TRCK")).toString(), QStringLiteral("7/12"));
         }
 
         // Read back, the tag holds what was written, and saving it again changes no byte.
