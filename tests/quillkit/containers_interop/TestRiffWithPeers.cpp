@@ -346,6 +346,9 @@ private slots:
                                        QStringLiteral("wav"), QStringLiteral("pipe:1")};
         QTest::newRow("ffmpeg 32-bit float") << "ffmpeg" << QStringList{QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")};
         QTest::newRow("ffmpeg A-law") << "ffmpeg" << QStringList{QStringLiteral("-c:a"), QStringLiteral("pcm_alaw")};
+        QTest::newRow("ffmpeg MP3 in a wave file")
+            << "ffmpeg" << QStringList{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
+                                       QStringLiteral("64k"), QStringLiteral("-f"), QStringLiteral("wav")};
     }
 
     void attributesAgree()
@@ -368,9 +371,14 @@ private slots:
         QCOMPARE(a.containerType, AudioContainerType::Riff);
         QCOMPARE(a.channels, probed.value(QStringLiteral("channels")).toInt());
         QCOMPARE(QString::number(a.sampleRate), probed.value(QStringLiteral("sample_rate")).toString());
-        QVERIFY(qAbs(a.duration - probed.value(QStringLiteral("duration")).toString().toDouble() * 1000) <= 1.0);
+        // MPEG audio is measured in frames of 26 ms and more.
+        bool const mpeg = probed.value(QStringLiteral("codec_name")).toString() == QLatin1String("mp3");
+        double const duration = probed.value(QStringLiteral("duration")).toString().toDouble() * 1000;
+        QVERIFY2(qAbs(a.duration - duration) <= (mpeg ? 30.0 : 1.0), qPrintable(QString::number(a.duration)));
         double const bitrate = probed.value(QStringLiteral("bit_rate")).toString().toDouble();
-        QVERIFY2(qAbs(a.bitrate - bitrate) <= bitrate * 0.005, qPrintable(QString::number(a.bitrate)));
+        QVERIFY2(qAbs(a.bitrate - bitrate) <= bitrate * (mpeg ? 0.02 : 0.005), qPrintable(QString::number(a.bitrate)));
+        if (mpeg)
+            QCOMPARE(a.codecName, QStringLiteral("MP3"));
         QCOMPARE(a.fileSize, QFile(file).size());
         if (a.codecName == QLatin1String("PCM")) {
             QCOMPARE(a.bitsPerSample, probed.value(QStringLiteral("bits_per_sample")).toInt());
