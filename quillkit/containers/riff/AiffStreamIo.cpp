@@ -288,7 +288,7 @@ QList<AudioTag*> AiffStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> 
             if (wantId3 && lowerId.startsWith(QLatin1String("id3"))) {
                 MemoryStream payload(child->data, QIODevice::ReadOnly);
                 payload.setRelatedFilePath(stream->relatedFilePath());
-                TagInfo* info = Id3v2TagIo::instance()->locateTag_E(&payload, nullptr);
+                TagInfo* info = Id3v2TagIo::instance()->locateTag_E(&payload, &scratch);
                 if (info) {
                     payload.seek_E(info->dataOffset());
                     AudioTag* tag = Id3v2TagIo::instance()->readTag_E(&payload, info, options, &scratch);

@@ -158,7 +158,8 @@ AudioTag* readId3Chunk(IoStream* stream, RiffChunk const* chunk, AudioTaggingOpt
     try {
         MemoryStream payload(chunk->data, QIODevice::ReadOnly);
         payload.setRelatedFilePath(stream->relatedFilePath());
-        TagInfo* info = Id3v2TagIo::instance()->locateTag_E(&payload, nullptr);
+        QObject owner; // of the description until the tag takes it
+        TagInfo* info = Id3v2TagIo::instance()->locateTag_E(&payload, &owner);
         if (!info)
             return nullptr;
         payload.seek_E(info->dataOffset());
