@@ -133,6 +133,7 @@ class TestFreeStreamWithMutagen : public QObject
     Q_OBJECT
 
     QTemporaryDir _dir;
+    QString _wav;
     QString _base;
     QByteArray _baseAudio;
     QByteArray _baseMd5;
@@ -143,12 +144,13 @@ class TestFreeStreamWithMutagen : public QObject
             .trimmed();
     }
 
-    // A copy of the untagged file, tagged by mutagen with the (format, title) pairs.
-    QString tagged(QString const& name, QStringList const& pairs)
+    // A copy of the untagged file (the MP3 file unless another is given), tagged by mutagen with
+    // the (format, title) pairs.
+    QString tagged(QString const& name, QStringList const& pairs, QString const& source = QString())
     {
         QString const path = _dir.filePath(name);
         QFile::remove(path);
-        QFile::copy(_base, path);
+        QFile::copy(source.isEmpty() ? _base : source, path);
         if (!pairs.isEmpty() && python(mutagenWrite, QStringList{path} + pairs) != QLatin1String("ok"))
             return QString();
         return path;
@@ -169,6 +171,7 @@ private slots:
                                        QStringLiteral("lavfi"), QStringLiteral("-i"),
                                        QStringLiteral("sine=f=440:d=1:r=44100"), QStringLiteral("-ac"),
                                        QStringLiteral("2"), wav});
+        _wav = wav;
         _base = _dir.filePath(QStringLiteral("base.mp3"));
         bool ok = false;
         run(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"), wav, _base},
@@ -318,6 +321,66 @@ private slots:
         QCOMPARE(python(mutagenRead, {path}), QStringLiteral("v2:Changed v1:Changed / v2 | v1"));
         QCOMPARE(audioBytes(path), _baseAudio);
         QCOMPARE(decodedMd5(path), _baseMd5);
+    }
+
+    // Other free streams save the formats of their own stream type.
+    void otherTypesThroughAudioStream_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments"); // {in} and {out} stand for the files
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QStringList>("pairs");
+        QTest::addColumn<QString>("expected");
+        auto split = [](char const* text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+        // APE written, ID3v1 removed, the ID3v2 tag (no format of the type) left alone.
+        QTest::newRow("WavPack") << "wavpack" << split("-q -y {in} -o {out}") << "wv" << split("v1 Alpha ape Gamma")
+                                 << "v2:Alpha ape:Changed / v2 | ape";
+        // ID3v2 and ID3v1 written, APE removed.
+        QTest::newRow("True Audio") << "ffmpeg" << split("-v error -i {in} -c:a tta {out}") << "tta"
+                                    << split("ape Gamma") << "v2:Changed v1:Changed / v2 | v1";
+    }
+
+    void otherTypesThroughAudioStream()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, suffix);
+        QFETCH(QStringList, pairs);
+        QFETCH(QString, expected);
+        if (TestSupport::findProgram(program).isEmpty())
+            QSKIP(qPrintable(program + QStringLiteral(" is missing")));
+
+        QString const source = _dir.filePath(QStringLiteral("base.") + suffix);
+        arguments.replaceInStrings(QStringLiteral("{in}"), _wav);
+        arguments.replaceInStrings(QStringLiteral("{out}"), source);
+        bool ok = false;
+        run(program, arguments, &ok);
+        QVERIFY(ok);
+        QByteArray const audio = audioBytes(source); // ffmpeg gives True Audio an APE tag of its own
+        QByteArray const md5 = decodedMd5(source);
+        QString const path = tagged(QStringLiteral("song.") + suffix, pairs, source);
+        QVERIFY(!path.isEmpty());
+
+        QObject owner;
+        auto* stream = new AudioStream(new FileStream(path), &owner);
+        stream->readTag_E();
+        AudioAttributes const a = stream->attributes_E();
+        QJsonObject const peer = ffprobe(path);
+        QCOMPARE(a.sampleRate, peer.value(QStringLiteral("sample_rate")).toString().toInt());
+        QCOMPARE(a.channels, peer.value(QStringLiteral("channels")).toInt());
+        QCOMPARE(a.audioDataSize, qint64(audio.size()));
+
+        AudioTag* combined = stream->tag(AudioTagType::All);
+        QVERIFY(combined);
+        TagItem* title = TagItem::create(TagItemType::Title, nullptr);
+        QVERIFY(title->setValue(QStringLiteral("Changed")));
+        combined->setTagItems(TagItemType::Title, {title});
+        stream->setOptions(AudioTaggingOptions::defaultOptions());
+        stream->saveTag_E();
+
+        QCOMPARE(python(mutagenRead, {path}), expected);
+        QCOMPARE(audioBytes(path), audio);
+        QCOMPARE(decodedMd5(path), md5);
     }
 };
 
