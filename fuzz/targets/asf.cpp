@@ -2,20 +2,32 @@
 
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
+#include "basalkit/network/CodedImage.h"
 #include "quillkit/containers/asf/AsfStreamIo.h"
 #include "quillkit/model/AudioTag.h"
 
 #include <QtCore/QObject>
 
+namespace {
+
+// Pictures read from an input stay in the process-wide image set until released; released after
+// every input, also when it throws.
+struct ImageCachePurge
+{
+    ~ImageCachePurge() { CodedImage::purgeStaticCache(); }
+};
+
+} // namespace
+
 // Reads the tag and the attributes of the bytes as an ASF file, writes the tag back into a
 // copy, reads that again and deletes the tag from it.
 BRINDLE_FUZZ_TARGET(asf)
 {
+    ImageCachePurge const purge; // made first, so that it runs after the tags are gone
     AsfStreamIo const* io = AsfStreamIo::instance();
     QObject owner;
     MemoryStream input(data, QIODevice::ReadOnly);
     try {
-        input.seek_E(0);
         io->readAudioAttributes_E(&input, nullptr);
     } catch (Exception const&) {
     }

@@ -1,6 +1,9 @@
 #include "quillkit/containers/BuiltInStreamIos.h"
 
 #include "quillkit/containers/asf/AsfStreamIo.h"
+#include "quillkit/containers/flac/FlacStreamIo.h"
+#include "quillkit/containers/riff/AiffStreamIo.h"
+#include "quillkit/containers/riff/RiffStreamIo.h"
 #include "quillkit/containers/codecs/MonkeysAudioCodecIo.h"
 #include "quillkit/containers/codecs/MpegCodecIo.h"
 #include "quillkit/containers/codecs/MusePackCodecIo.h"
@@ -21,6 +24,12 @@ IAudioStreamIo* builtInStreamIo(AudioStreamIoKind kind)
         return const_cast<FreeStreamIo*>(FreeStreamIo::instance());
     case AudioStreamIoKind::Asf:
         return const_cast<AsfStreamIo*>(AsfStreamIo::instance());
+    case AudioStreamIoKind::Flac:
+        return FlacStreamIo::instance();
+    case AudioStreamIoKind::Riff:
+        return RiffStreamIo::instance();
+    case AudioStreamIoKind::Aiff:
+        return AiffStreamIo::instance();
     default:
         return nullptr;
     }

@@ -16,7 +16,7 @@
 #include "basalkit/text/TextCodec.h"
 #include "quillkit/containers/asf/AsfObject.h"
 #include "quillkit/containers/asf/AsfUuids.h"
-#include "quillkit/formats/id3v1/Id3v1TagIo.h"
+#include "quillkit/formats/id3v2/Id3v2TagIo.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/DiscTocTagItem.h"
@@ -259,35 +259,6 @@ std::unique_ptr<MemoryStream> bodyStream(IoStream const* file, QByteArray const&
     return stream;
 }
 
-// The names of an ID3-style genre text: "(17)Rock" gives the ID3v1 genre 17, then Rock; "RX" and
-// "CR" stand for Remix and Cover.
-QStringList parseGenre(QString const& text)
-{
-    QString separated = text;
-    separated.replace(QLatin1Char('('), QLatin1Char('\n')).replace(QLatin1Char(')'), QLatin1Char('\n'));
-    QStringList names;
-    for (QString const& part : separated.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        QString const key = StringUtil::indexString(part);
-        bool const numeric = !key.isEmpty() && std::all_of(key.cbegin(), key.cend(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        });
-        if (numeric) {
-            bool ok = false;
-            int const index = key.toInt(&ok);
-            QString const name = ok ? Id3v1TagIo::_genreIndexHash.value(index) : QString();
-            if (!name.isEmpty())
-                names.append(name);
-        } else if (key == QLatin1String("rx")) {
-            names.append(QStringLiteral("Remix"));
-        } else if (key == QLatin1String("cr")) {
-            names.append(QStringLiteral("Cover"));
-        } else if (!part.trimmed().isEmpty()) {
-            names.append(part.trimmed());
-        }
-    }
-    return names;
-}
-
 UnknownAsfDataTagItem* unknownData(AsfStreamIo::Record const& record)
 {
     auto* item = new UnknownAsfDataTagItem(record.name, record.data);
@@ -428,29 +399,20 @@ void AsfStreamIo::decodeBranding_E(IoStream const* stream, AsfObject const* obje
     auto body = bodyStream(stream, object->data);
     // Every length is checked against the body before anything is skipped or read, so that no
     // stored length moves the position past the body.
-    auto const skip_E = [&](quint32 length) {
+    auto const checkLength_E = [&](quint32 length) {
         if (length > bytesLeft(body.get()))
             throw Exception(lengthPastObjectId, {stream->identifier(), length, object->offset + AsfObject::headerSize
                                                                                    + body->device()->pos()});
-        body->seekRelative_E(length);
     };
 
     body->read_E(4); // banner image type
     quint32 const bannerLength = body->readInt_E<quint32>(QSysInfo::LittleEndian);
-    if (bannerLength != 0) {
-        qint64 const start = body->device()->pos();
-        skip_E(bannerLength);
-        try {
-            body->seek_E(start);
-            QByteArray const banner = body->read_E(bannerLength);
-            std::unique_ptr<ArtworkTagItem> item(
-                new ArtworkTagItem(CodedImage(banner), ArtworkTagType::Media, QString()));
-            tag->appendTagItem(item.release());
-        } catch (Exception const&) {
-            body->seek_E(start + bannerLength);
-        }
-    }
-    skip_E(body->readInt_E<quint32>(QSysInfo::LittleEndian)); // banner image URL
+    checkLength_E(bannerLength);
+    if (bannerLength != 0)
+        tag->appendTagItem(new ArtworkTagItem(CodedImage(body->read_E(bannerLength)), ArtworkTagType::Media, QString()));
+    quint32 const urlLength = body->readInt_E<quint32>(QSysInfo::LittleEndian);
+    checkLength_E(urlLength);
+    body->seekRelative_E(urlLength); // the banner's URL
     quint32 const copyrightLength = body->readInt_E<quint32>(QSysInfo::LittleEndian);
     QByteArray const bytes = body->read_E(std::min<qint64>(copyrightLength, bytesLeft(body.get())));
     QString const url = TextCodec::likelyCodecOfData(bytes)->decode_E(bytes, -1, true, TextCodec::DropInvalid);
@@ -547,7 +509,7 @@ void AsfStreamIo::decodeText_E(IoStream const* stream, Record const& record, QSt
             new ExplicitContentTagItem(StringUtil::indexString(text).contains(QLatin1String("explicit"))));
         break;
     case TextKind::Genre:
-        for (QString const& genre : parseGenre(text))
+        for (QString const& genre : Id3v2TagIo::instance()->parseGenre(text))
             tag->appendTagItem(new GenreTagItem(genre));
         break;
     case TextKind::Language:

@@ -66,6 +66,10 @@ private slots:
         AudioStream::registerStreamIo(AudioStreamIoKind::Flac, &flacIo);
         AudioStream::registerStreamIo(AudioStreamIoKind::Ogg, &oggIo);
         AudioStream::registerCodecIo(AudioCodecIoKind::Mpeg, &mpegCodec);
+        // Kinds without an object: the library's own are taken out again.
+        AudioStream::registerStreamIo(AudioStreamIoKind::Speex, nullptr);
+        AudioStream::registerStreamIo(AudioStreamIoKind::Asf, nullptr);
+        AudioStream::registerCodecIo(AudioCodecIoKind::WavPack, nullptr);
     }
 
     void lookupBySuffix_data()
