@@ -650,19 +650,22 @@ private slots:
     void bytesAfterRootAreKept_data()
     {
         QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("audioSize");
         QTest::addColumn<QByteArray>("trailing");
 
         QByteArray id3v1(128, 'x');
         id3v1.replace(0, 3, "TAG");
-        QTest::newRow("root grows") << wave({}, audioBytes(30), {}) << id3v1;
-        QTest::newRow("root shrinks, audio moves")
-            << wave({info({le("INAM", QByteArray(9000, 'n'))})}, audioBytes(30), {}) << id3v1;
-        QTest::newRow("odd byte count") << wave({}, audioBytes(31), {}) << QByteArray("abc");
+        QByteArray const bigList = info({le("INAM", QByteArray(9000, 'n'))});
+        QTest::newRow("root grows") << wave({}, audioBytes(30), {}) << 30 << id3v1;
+        QTest::newRow("root shrinks, audio moves") << wave({bigList}, audioBytes(30), {}) << 30 << id3v1;
+        QTest::newRow("odd audio moves") << wave({bigList}, audioBytes(31), {}) << 31 << id3v1;
+        QTest::newRow("odd byte count") << wave({}, audioBytes(31), {}) << 31 << QByteArray("abc");
     }
 
     void bytesAfterRootAreKept()
     {
         QFETCH(QByteArray, file);
+        QFETCH(int, audioSize);
         QFETCH(QByteArray, trailing);
 
         IoStream::setMoveChunkSizeForTests(7);
@@ -674,7 +677,10 @@ private slots:
         QCOMPARE(result.right(trailing.size()), trailing);
         quint32 const rootSize = qFromLittleEndian<quint32>(result.constData() + 4);
         QCOMPARE(qint64(rootSize) + 8 + trailing.size(), qint64(result.size()));
-        QCOMPARE(result.mid(int(childOffset(result, QStringLiteral("data"))) + 8, 30), audioBytes(30));
+        int const audio = int(childOffset(result, QStringLiteral("data"))) + 8;
+        QCOMPARE(result.mid(audio, audioSize), audioBytes(audioSize));
+        if (audioSize & 1)
+            QCOMPARE(result.at(audio + audioSize), '\0');
         QCOMPARE(readTags(result).tags[0]->tagString(TagItemType::Title), QStringLiteral("T"));
     }
 
