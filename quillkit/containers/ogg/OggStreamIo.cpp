@@ -55,6 +55,13 @@ qint64 probePage(IoStream* stream, qint64 position, qint64 end)
     return pageSizeAt(header.constData(), available, end - position);
 }
 
+// The value truncated towards zero; 0 when it does not fit an int (granule positions from a
+// damaged file can be anything).
+int truncatedOrZero(double value)
+{
+    return value >= 0 && value < 2147483647.0 ? int(value) : 0;
+}
+
 quint32 uint32Le(char const* p)
 {
     return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16
@@ -446,9 +453,9 @@ AudioAttributes OggStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo co
         if (opus && samples > 0)
             samples -= OpusStreamIo::preSkip_E(stream, header.packets);
         if (rate > 0 && samples > 0)
-            attributes.duration = int(double(samples) / (rate / 1000.0));
+            attributes.duration = truncatedOrZero(double(samples) / (rate / 1000.0));
     }
     if (attributes.bitrate == 0 && attributes.duration > 0)
-        attributes.bitrate = int(double(audioSize) * 8 / (attributes.duration / 1000.0));
+        attributes.bitrate = truncatedOrZero(double(audioSize) * 8 / (attributes.duration / 1000.0));
     return attributes;
 }

@@ -505,6 +505,12 @@ private slots:
         QTest::newRow("no audio pages") << headerOnly << 0 << 8000;
 
         sequence = 0;
+        QByteArray huge = page(serial, sequence++, OggPage::firstPage, 0, {vorbisIdentification()});
+        huge += page(serial, sequence++, 0, 0, {vorbisComment({}), vorbisSetup()});
+        huge += audioPages(serial, sequence, 1, qint64(1) << 61);
+        QTest::newRow("a granule position past any duration") << huge << 0 << 8000;
+
+        sequence = 0;
         QByteArray speex = page(serial, sequence++, OggPage::firstPage, 0, {speexHeader(16000, 1, -1)});
         speex += page(serial, sequence++, 0, 0, {comment("v", {}, false)});
         speex += audioPages(serial, sequence, 2, 8000);
