@@ -12,6 +12,8 @@
 #include "quillkit/containers/codecs/TrueAudioCodecIo.h"
 #include "quillkit/containers/codecs/WavPackCodecIo.h"
 #include "quillkit/containers/free/FreeStreamIo.h"
+#include "quillkit/containers/ogg/OggStreamIo.h"
+#include "quillkit/containers/ogg/SpeexStreamIo.h"
 
 // One case per container and codec; each returns the class's instance(). The registry keeps
 // plain pointers, while the singletons are const objects: they are only used through their const
@@ -30,6 +32,10 @@ IAudioStreamIo* builtInStreamIo(AudioStreamIoKind kind)
         return RiffStreamIo::instance();
     case AudioStreamIoKind::Aiff:
         return AiffStreamIo::instance();
+    case AudioStreamIoKind::Ogg:
+        return OggStreamIo::instance();
+    case AudioStreamIoKind::Speex:
+        return SpeexStreamIo::instance();
     default:
         return nullptr;
     }
