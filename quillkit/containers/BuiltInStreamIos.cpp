@@ -18,6 +18,9 @@
 // One case per container and codec; each returns the class's instance(). The registry keeps
 // plain pointers, while the singletons are const objects: they are only used through their const
 // members.
+#include "quillkit/containers/mp4/Mp4StreamIo.h"
+
+// One case per container and codec; each returns the class's instance().
 
 IAudioStreamIo* builtInStreamIo(AudioStreamIoKind kind)
 {
@@ -36,6 +39,8 @@ IAudioStreamIo* builtInStreamIo(AudioStreamIoKind kind)
         return OggStreamIo::instance();
     case AudioStreamIoKind::Speex:
         return SpeexStreamIo::instance();
+    case AudioStreamIoKind::Mp4:
+        return const_cast<Mp4StreamIo*>(Mp4StreamIo::instance());
     default:
         return nullptr;
     }
