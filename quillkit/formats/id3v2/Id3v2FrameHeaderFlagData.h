@@ -20,4 +20,8 @@ struct Id3v2FrameHeaderFlagData
     unsigned int encryptionMethod = 0;
     // The data length indicator (2.3: the decompressed size); 0 when absent.
     unsigned int dataLength = 0;
+    // The major version of the tag the frame was read from, 0 when not known. Frame bodies of
+    // version 2.2 differ from those of 2.3 and 2.4 (3-character identifiers and image formats
+    // inside them), so a kept frame does not cross between 2.2 and the later versions.
+    int sourceVersion = 0;
 };

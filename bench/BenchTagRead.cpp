@@ -1,0 +1,171 @@
+// Reads every tag and the audio attributes of the given files or folders through the tag library,
+// as the program's loader does, and reports time, bytes read and memory.
+//
+//   bench_tagread [--repeat N] [--per-file FILE.tsv] PATH...
+//
+// Bytes read are the kernel's count for this process (rchar of /proc/self/io), taken around each
+// file; the least a reader needs is the bytes of the file's tag blocks (their sizes as located)
+// plus its headers, which the report gives as a separate figure. Memory is the resident set after
+// each pass and at its peak.
+#include "basalkit/io/FileStream.h"
+#include "basalkit/messages/Exception.h"
+#include "quillkit/model/AudioStream.h"
+#include "quillkit/model/AudioTag.h"
+#include "quillkit/model/TagInfo.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTextStream>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(basalkit);
+    Q_INIT_RESOURCE(quillkit);
+}
+
+namespace {
+
+qint64 readBytesSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    qint64 value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
+qint64 residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    qint64 size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+qint64 peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+QStringList collect(QStringList const& paths)
+{
+    QStringList files;
+    for (QString const& path : paths) {
+        if (QFileInfo(path).isDir()) {
+            QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files.append(it.next());
+        } else {
+            files.append(path);
+        }
+    }
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    initResources();
+    QStringList args = app.arguments().mid(1);
+    int repeat = 1;
+    QString perFilePath;
+    QStringList paths;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--repeat") && i + 1 < args.size())
+            repeat = args[++i].toInt();
+        else if (args[i] == QLatin1String("--per-file") && i + 1 < args.size())
+            perFilePath = args[++i];
+        else
+            paths.append(args[i]);
+    }
+    QStringList const files = collect(paths);
+    if (files.isEmpty() || repeat < 1) {
+        std::fprintf(stderr, "usage: bench_tagread [--repeat N] [--per-file FILE.tsv] PATH...\n");
+        return 1;
+    }
+
+    QFile perFile(perFilePath);
+    QTextStream perFileOut;
+    if (!perFilePath.isEmpty() && perFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        perFileOut.setDevice(&perFile);
+        perFileOut << "file\tfileSize\tbytesRead\ttagBytes\titems\terror\n";
+    }
+
+    qint64 failures = 0, items = 0, bytesRead = 0, tagBytes = 0, fileBytes = 0;
+    QList<qint64> residentAfterPass;
+    QElapsedTimer timer;
+    timer.start();
+    for (int pass = 0; pass < repeat; ++pass) {
+        for (QString const& path : files) {
+            qint64 const before = readBytesSoFar();
+            qint64 fileTagBytes = 0;
+            int fileItems = 0;
+            QString error;
+            {
+                AudioStream stream(new FileStream(path));
+                try {
+                    stream.readTag_E();
+                    for (auto it = stream.tags().constBegin(); it != stream.tags().constEnd(); ++it) {
+                        if (it.key() == AudioTagType::All) {
+                            fileItems = it.value()->tagItems().size();
+                            continue;
+                        }
+                        if (TagInfo const* info = it.value()->info())
+                            fileTagBytes += qMax(0, info->size());
+                    }
+                    stream.attributes_E();
+                } catch (Exception const& e) {
+                    error = QStringLiteral("0x%1").arg(e.id(), 8, 16, QLatin1Char('0'));
+                    ++failures;
+                }
+            }
+            qint64 const read = readBytesSoFar() - before;
+            if (pass == 0) {
+                bytesRead += read;
+                tagBytes += fileTagBytes;
+                items += fileItems;
+                fileBytes += QFileInfo(path).size();
+                if (perFileOut.device())
+                    perFileOut << path << '\t' << QFileInfo(path).size() << '\t' << read << '\t' << fileTagBytes << '\t'
+                               << fileItems << '\t' << error << '\n';
+            }
+        }
+        residentAfterPass.append(residentBytes());
+    }
+    double const seconds = timer.nsecsElapsed() / 1e9;
+    qint64 const count = qint64(files.size()) * repeat;
+
+    std::printf("files per pass      %lld\n", static_cast<long long>(files.size()));
+    std::printf("passes              %d\n", repeat);
+    std::printf("failed reads        %lld\n", static_cast<long long>(failures));
+    std::printf("time                %.3f s (%.1f us per file)\n", seconds, seconds * 1e6 / double(count));
+    std::printf("items (first pass)  %lld\n", static_cast<long long>(items));
+    std::printf("file bytes          %lld\n", static_cast<long long>(fileBytes));
+    std::printf("bytes read          %lld (%.0f per file)\n", static_cast<long long>(bytesRead),
+                double(bytesRead) / double(files.size()));
+    std::printf("tag block bytes     %lld (%.0f per file)\n", static_cast<long long>(tagBytes),
+                double(tagBytes) / double(files.size()));
+    std::printf("resident after pass");
+    for (qint64 bytes : residentAfterPass)
+        std::printf(" %.1f", bytes / 1048576.0);
+    std::printf(" MiB\npeak resident       %.1f MiB\n", peakResidentBytes() / 1048576.0);
+    return 0;
+}
