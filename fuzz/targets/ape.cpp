@@ -1,5 +1,6 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TagIoFuzz.h"
+#include "basalkit/network/CodedImage.h"
 #include "quillkit/formats/ape/ApeTagIo.h"
 
 namespace {
@@ -27,4 +28,6 @@ BRINDLE_FUZZ_TARGET(ape)
     Fuzz::fuzzTagIo(ApeTagIo::instance(), data, false);
     Fuzz::fuzzTagIo(ApeTagIo::instance(), data, true);
     readWritable(data);
+    // Pictures read are kept in the process-wide set of encodings until a purge.
+    CodedImage::purgeStaticCache();
 }

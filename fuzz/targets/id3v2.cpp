@@ -1,15 +1,17 @@
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TagIoFuzz.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/network/CodedImage.h"
 #include "quillkit/formats/id3v2/Id3v2TagIo.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 
-// Locates and reads a block at the start and one ending at the end of the input; the tag read
-// is written in every version, with and without unsynchronisation, and read back.
-BRINDLE_FUZZ_TARGET(id3v2)
+namespace {
+
+// Locates and reads a block at the start of the input; the tag read is written in every version,
+// with and without unsynchronisation and in several text encodings, and read back.
+void fuzzAllVersions(QByteArray const& data)
 {
     ITagIo const* io = Id3v2TagIo::instance();
-    Fuzz::fuzzTagIo(io, data, false);
-
     QObject owner;
     MemoryStream input(data, QIODevice::ReadOnly);
     TagInfo* info = io->locateTag_E(&input, true, &owner);
@@ -31,4 +33,24 @@ BRINDLE_FUZZ_TARGET(id3v2)
             io->readTag_E(&again, second, &options, &owner);
         }
     }
+}
+
+} // namespace
+
+// A block ending at the end of the input (through its footer) in the common round, then a block
+// at the start in every version.
+BRINDLE_FUZZ_TARGET(id3v2)
+{
+    struct PurgePictures
+    {
+        // Pictures are shared through a process-wide cache that the program purges from time to
+        // time; purge it after each input so that a long run does not keep every picture seen.
+        ~PurgePictures() { CodedImage::purgeStaticCache(); }
+    } const purge;
+    try {
+        Fuzz::fuzzTagIo(Id3v2TagIo::instance(), data, false);
+    } catch (Exception const&) {
+        // Refused as it should be; the other round still runs.
+    }
+    fuzzAllVersions(data);
 }

@@ -1,10 +1,6 @@
 #include "quillkit/containers/BuiltInStreamIos.h"
 
 #include "quillkit/containers/asf/AsfStreamIo.h"
-#include "quillkit/containers/flac/FlacStreamIo.h"
-#include "quillkit/containers/mp4/Mp4StreamIo.h"
-#include "quillkit/containers/riff/AiffStreamIo.h"
-#include "quillkit/containers/riff/RiffStreamIo.h"
 #include "quillkit/containers/codecs/MonkeysAudioCodecIo.h"
 #include "quillkit/containers/codecs/MpegCodecIo.h"
 #include "quillkit/containers/codecs/MusePackCodecIo.h"
@@ -12,11 +8,17 @@
 #include "quillkit/containers/codecs/TakCodecIo.h"
 #include "quillkit/containers/codecs/TrueAudioCodecIo.h"
 #include "quillkit/containers/codecs/WavPackCodecIo.h"
+#include "quillkit/containers/flac/FlacStreamIo.h"
 #include "quillkit/containers/free/FreeStreamIo.h"
+#include "quillkit/containers/mp4/Mp4StreamIo.h"
+#include "quillkit/containers/ogg/OggStreamIo.h"
+#include "quillkit/containers/ogg/SpeexStreamIo.h"
+#include "quillkit/containers/riff/AiffStreamIo.h"
+#include "quillkit/containers/riff/RiffStreamIo.h"
 
 // One case per container and codec; each returns the class's instance(). The registry keeps
-// plain pointers, while the singletons are const objects: they are only used through their const
-// members.
+// plain pointers, while some singletons are const objects: they are only used through their
+// const members.
 
 IAudioStreamIo* builtInStreamIo(AudioStreamIoKind kind)
 {
@@ -31,6 +33,10 @@ IAudioStreamIo* builtInStreamIo(AudioStreamIoKind kind)
         return RiffStreamIo::instance();
     case AudioStreamIoKind::Aiff:
         return AiffStreamIo::instance();
+    case AudioStreamIoKind::Ogg:
+        return OggStreamIo::instance();
+    case AudioStreamIoKind::Speex:
+        return SpeexStreamIo::instance();
     case AudioStreamIoKind::Mp4:
         return const_cast<Mp4StreamIo*>(Mp4StreamIo::instance());
     default:

@@ -29,6 +29,13 @@ int toClampedInt(double value)
     return int(value);
 }
 
+// An unsigned field as an int; values beyond the range of int say nothing true and become its
+// largest value.
+int toInt(quint64 value)
+{
+    return int(std::min<quint64>(value, quint64(std::numeric_limits<int>::max())));
+}
+
 struct CodecRow
 {
     quint16 formatTag;
@@ -185,8 +192,8 @@ AudioAttributes AsfStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo co
                 break;
             }
             attributes.channels = fromLittleEndian<quint16>(data, 56);
-            attributes.sampleRate = int(fromLittleEndian<quint32>(data, 58));
-            attributes.bitrate = int(fromLittleEndian<quint32>(data, 62) * 8u);
+            attributes.sampleRate = toInt(fromLittleEndian<quint32>(data, 58));
+            attributes.bitrate = toInt(quint64(fromLittleEndian<quint32>(data, 62)) * 8);
         }
     }
 
@@ -200,7 +207,7 @@ AudioAttributes AsfStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo co
         if (fromLittleEndian<quint16>(data, 0) != 0) {
             if (data.size() < 8)
                 throw Exception(lengthPastObjectId, {stream->identifier(), 4, bitrateProperties.first()->offset + 28});
-            attributes.bitrate = int(fromLittleEndian<quint32>(data, 4));
+            attributes.bitrate = toInt(fromLittleEndian<quint32>(data, 4));
         }
     }
 

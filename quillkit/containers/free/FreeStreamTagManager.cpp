@@ -25,50 +25,34 @@ QList<AudioTagType> const& probeOrder(bool prepended)
 FreeStreamTagManager::FreeStreamTagManager(IoStream* stream, QObject* parent)
     : QObject(parent), _stream(stream)
 {
-    qint64 const streamSize = _stream->device()->size();
-
     // Head: from 0 on, one block after the other.
     qint64 headEnd = 0;
-    for (;;) {
-        std::unique_ptr<TagInfo> info(locateAt(headEnd, true));
-        if (!info)
-            break;
-        // A block must lie where it was asked for, inside the stream, and hold its own bytes;
-        // anything else ends the side (a size of 0 would find the same block for ever).
-        qint64 const size = info->size();
-        if (size <= 0 || info->offset() != headEnd || headEnd + size > streamSize
-            || info->binaryData().size() != size)
-            break;
-        info->setIsPrepended(true);
+    while (TagInfo* info = locateAt(headEnd, true, 0)) {
         info->setParent(this);
-        _tagInfos.append(info.release());
-        headEnd += size;
+        _tagInfos.append(info);
+        headEnd += info->size();
     }
 
     // Tail: from the end backwards. The scan stops where it would reach into the head blocks, so
     // that a stream made only of tags does not list a block twice.
     QList<TagInfo*> tail;
-    qint64 tailStart = streamSize;
+    qint64 tailStart = _stream->device()->size();
     while (tailStart > headEnd) {
-        std::unique_ptr<TagInfo> info(locateAt(tailStart, false));
+        TagInfo* info = locateAt(tailStart, false, headEnd);
         if (!info)
             break;
-        qint64 const size = info->size();
-        if (size <= 0 || info->offset() + size != tailStart || info->offset() < headEnd
-            || info->binaryData().size() != size)
-            break;
-        info->setIsPrepended(false);
         info->setParent(this);
-        tail.prepend(info.release());
-        tailStart -= size;
+        tail.prepend(info);
+        tailStart -= info->size();
     }
     _tagInfos += tail;
 }
 
 FreeStreamTagManager::~FreeStreamTagManager() = default;
 
-TagInfo* FreeStreamTagManager::locateAt(qint64 position, bool prepended) const
+TagInfo* FreeStreamTagManager::locateAt(qint64 position, bool prepended, qint64 lowerBound) const
 {
+    qint64 const streamSize = _stream->device()->size();
     for (AudioTagType type : probeOrder(prepended)) {
         ITagIo const* io = FreeStreamIo::tagIo(type);
         if (!io)
@@ -78,13 +62,22 @@ TagInfo* FreeStreamTagManager::locateAt(qint64 position, bool prepended) const
             std::unique_ptr<TagInfo> info(io->locateTag_E(_stream, prepended, nullptr));
             if (!info || info->tagType() != type)
                 continue;
+            // A block must lie where it was asked for, inside the stream (and, at the tail, behind
+            // the head blocks), and have a size: one of size 0 would be found here for ever.
+            qint64 const offset = info->offset();
+            qint64 const size = info->size();
+            bool const placed = prepended ? offset == position : offset + size == position;
+            if (size <= 0 || !placed || offset < lowerBound || offset + size > streamSize)
+                continue;
             // The block's bytes are what a reordering writes back; a locator that did not keep
             // them gets them read here.
-            if (info->binaryData().isEmpty() && info->size() > 0 && info->offset() >= 0
-                && info->offset() + info->size() <= _stream->device()->size()) {
-                _stream->seek_E(info->offset());
-                info->setBinaryData(_stream->read_E(info->size()));
+            if (info->binaryData().isEmpty()) {
+                _stream->seek_E(offset);
+                info->setBinaryData(_stream->read_E(size));
             }
+            if (info->binaryData().size() != size)
+                continue;
+            info->setIsPrepended(prepended);
             return info.release();
         } catch (Exception const&) {
             // this format finds nothing here; the next one is asked

@@ -52,8 +52,8 @@ public:
 
 private:
     // The description found by the first format that locates a block at (prepended) or ending at
-    // (appended) the position, or null.
-    TagInfo* locateAt(qint64 position, bool prepended) const;
+    // (appended) the position, not before lowerBound; null when none does.
+    TagInfo* locateAt(qint64 position, bool prepended, qint64 lowerBound) const;
     // Puts the description at its place in the list: prepended ones first, by offset.
     void insertSorted(TagInfo* tagInfo);
     // Every description other than the excluded one whose offset is greater than (or, with

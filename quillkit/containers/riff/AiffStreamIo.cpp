@@ -156,6 +156,18 @@ quint32 currentTimeStamp()
     return quint32(epoch.secsTo(wallClock));
 }
 
+// Whether an ID3v2 tag starts the payload.
+bool holdsId3Tag(QByteArray const& payload)
+{
+    try {
+        MemoryStream stream(payload, QIODevice::ReadOnly);
+        QObject owner;
+        return Id3v2TagIo::instance()->locateTag_E(&stream, &owner) != nullptr;
+    } catch (Exception const&) {
+        return false;
+    }
+}
+
 bool isZeroFilled(QByteArray const& bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
@@ -375,6 +387,9 @@ void AiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
                     || child->id == QLatin1String("VOID"))
                    && child->loaded && isZeroFilled(child->data)) {
             remove = true;
+        } else if (wantId3 && child->id.startsWith(QLatin1String("ID3"), Qt::CaseInsensitive)
+                   && holdsId3Tag(child->data)) {
+            remove = true;
         } else if (child->id == QLatin1String("SSND")) {
             soundChunk = child;
         }
@@ -435,6 +450,20 @@ void AiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
             addTextChunk_E(form, QStringLiteral("(c) "), tag, TagItemType::Copyright);
             addTextChunk_E(form, QStringLiteral("ANNO"), tag, TagItemType::Comment);
         }
+    }
+
+    if (tag && wantId3) {
+        AudioTaggingOptions id3Options = *options;
+        id3Options.id3v2.version = options->aiff.id3Version;
+        id3Options.id3v2.textEncoding = options->aiff.id3TextEncoding;
+        id3Options.id3v2.useUnsync = false;
+        id3Options.id3v2.preferredPaddingSize = 0;
+        id3Options.id3v2.maximumPaddingSize = 1;
+        id3Options.id3v2.oldTagSize = 0;
+        MemoryStream buffer;
+        buffer.setRelatedFilePath(stream->relatedFilePath());
+        Id3v2TagIo::instance()->writeTag_E(&buffer, tag, &id3Options);
+        form->insertChild(new AiffChunk(QStringLiteral("ID3 "), buffer.data_E(), nullptr));
     }
 
     int const maximumPadding = std::max(0, options->aiff.maximumPaddingSize);

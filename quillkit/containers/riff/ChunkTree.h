@@ -58,8 +58,8 @@ struct ReadRules
     bool (*isContainer)(QString const& id) = nullptr;
     // Chunks whose payload stays in the stream (audio data, padding).
     bool (*isStreamed)(QString const& id) = nullptr;
-    // Raises the format's own message for a chunk too large to be held in memory.
-    [[noreturn]] void (*throwTooLarge)(IoStream* stream, qint64 size, qint64 offset) = nullptr;
+    // Raises the format's own message for a chunk too large to be held in memory; never returns.
+    void (*throwTooLarge)(IoStream* stream, qint64 size, qint64 offset) = nullptr;
 };
 
 // Reads the chunks that begin before end from the stream position. A payload that runs past
@@ -157,11 +157,13 @@ void writeToStream_E(Chunk const* chunk, IoStream* stream, QSysInfo::Endian byte
             // behind the payload part of it, so such a header is corrected.
             if (chunk->declaredDataSize != chunk->dataSize)
                 writeHeader();
+            stream->seek_E(position + occupiedSize(chunk->size));
         } else {
             writeHeader();
             copyTowardsStart_E(stream, chunk->offset + 8, chunk->expectedOffset + 8, chunk->dataSize);
+            if (chunk->size & 1)
+                stream->writeByte_E('\0');
         }
-        stream->seek_E(position + occupiedSize(chunk->size));
         return;
     }
 

@@ -170,6 +170,38 @@ AudioTag* readId3Chunk(IoStream* stream, RiffChunk const* chunk, AudioTaggingOpt
     }
 }
 
+// Whether an ID3v2 tag starts the chunk's payload.
+bool holdsId3Tag(RiffChunk const* chunk)
+{
+    if (!chunk->loaded)
+        return false;
+    try {
+        MemoryStream payload(chunk->data, QIODevice::ReadOnly);
+        QObject owner;
+        return Id3v2TagIo::instance()->locateTag_E(&payload, &owner) != nullptr;
+    } catch (Exception const&) {
+        return false;
+    }
+}
+
+// The bytes of an ID3v2 tag for an "id3 " chunk: version and text encoding from the container's
+// options, no unsynchronisation and no padding.
+QByteArray encodeId3Tag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options,
+                          int version, int textEncoding)
+{
+    AudioTaggingOptions id3Options = *options;
+    id3Options.id3v2.version = version;
+    id3Options.id3v2.textEncoding = textEncoding;
+    id3Options.id3v2.useUnsync = false;
+    id3Options.id3v2.preferredPaddingSize = 0;
+    id3Options.id3v2.maximumPaddingSize = 1;
+    id3Options.id3v2.oldTagSize = 0;
+    MemoryStream buffer;
+    buffer.setRelatedFilePath(stream->relatedFilePath());
+    Id3v2TagIo::instance()->writeTag_E(&buffer, tag, &id3Options);
+    return buffer.data_E();
+}
+
 // The payload of a chunk as the file holds it: the bytes in memory of a leaf, else read from the
 // stream (a container, or a chunk left in the stream).
 QByteArray payloadOf_E(IoStream* stream, RiffChunk const* chunk)
@@ -476,6 +508,8 @@ void RiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
             remove = true;
         else if (wantRiff && isInfoList(child))
             remove = true;
+        else if (wantId3 && isId3Chunk(child) && holdsId3Tag(child))
+            remove = true;
         else if (child->id == QLatin1String("data"))
             dataChunk = child;
         if (remove) {
@@ -513,6 +547,12 @@ void RiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
                 encodeTextChunk_E(list, QString::fromLatin1(field->id), it.value());
             }
         }
+    }
+
+    if (tag && wantId3) {
+        QByteArray const id3 =
+            encodeId3Tag_E(stream, tag, options, options->riff.id3Version, options->riff.id3TextEncoding);
+        root->insertChild(new RiffChunk(QStringLiteral("id3 "), id3, nullptr));
     }
 
     int const maximumPadding = std::max(0, options->riff.maximumPaddingSize);

@@ -3,6 +3,7 @@
 #include "basalkit/messages/Exception.h"
 #include "quillkit/containers/riff/AiffChunk.h"
 #include "quillkit/containers/riff/AiffStreamIo.h"
+#include "quillkit/formats/id3v2/Id3v2TagIo.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/RecordTagItems.h"
@@ -132,7 +133,8 @@ qint64 childOffset(QByteArray const& file, QString const& id)
     return -1;
 }
 
-QByteArray written(QByteArray const& file, AudioTag const* tag, QList<AudioTagType> const& types = {},
+// Writes the container's own tag unless other types are given.
+QByteArray written(QByteArray const& file, AudioTag const* tag, QList<AudioTagType> const& types = {AudioTagType::Aiff},
                    AudioTaggingOptions const* options = nullptr)
 {
     MemoryStream stream(file, QIODevice::ReadWrite);
@@ -368,6 +370,68 @@ private slots:
         QCOMPARE(id3Only.tags[0]->info()->tagType(), AudioTagType::Id3v2);
     }
 
+    // Writing replaces the ID3v2 chunks that hold a tag by one new "ID3 " chunk at the end, with
+    // no padding and the container's ID3v2 version; a chunk without a tag stays.
+    void id3ChunksWritten_data()
+    {
+        QTest::addColumn<QList<int>>("typeNumbers");
+        QTest::addColumn<bool>("withTag");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("chunks");
+
+        QTest::newRow("both") << QList<int>() << true << 3 << "COMM JUNK SSND id3 :- NAME:New ID3 :New";
+        QTest::newRow("version 2.4") << QList<int>() << true << 4 << "COMM JUNK SSND id3 :- NAME:New ID3 :New";
+        QTest::newRow("ID3v2 only") << QList<int>{3} << true << 3 << "COMM NAME:Old JUNK SSND id3 :- ID3 :New";
+        QTest::newRow("AIFF only") << QList<int>{10} << true << 3 << "COMM ID3 :Old JUNK SSND id3 :- NAME:New";
+        QTest::newRow("delete ID3v2") << QList<int>{3} << false << 3 << "COMM NAME:Old JUNK SSND id3 :-";
+    }
+
+    void id3ChunksWritten()
+    {
+        QFETCH(QList<int>, typeNumbers);
+        QFETCH(bool, withTag);
+        QFETCH(int, version);
+        QFETCH(QString, chunks);
+
+        QByteArray const file = aiff({be("NAME", "Old"), be("ID3 ", id3v2Tag("Old"))}, audioBytes(6),
+                                     {be("id3 ", "none")});
+        AudioTag tag;
+        add(tag, TagItemType::Title, QStringLiteral("New"));
+        QList<AudioTagType> types;
+        for (int type : typeNumbers)
+            types.append(AudioTagType(type));
+        AudioTaggingOptions options;
+        options.aiff.id3Version = version;
+        options.id3v2.preferredPaddingSize = 500;
+        QByteArray const result = written(file, withTag ? &tag : nullptr, types, &options);
+
+        QStringList found;
+        for (auto const& chunk : formChildren(result)) {
+            QString entry = chunk.first;
+            if (chunk.first == QLatin1String("NAME"))
+                entry += QLatin1Char(':') + QString::fromLatin1(chunk.second);
+            if (chunk.first.toUpper() == QLatin1String("ID3 ")) {
+                MemoryStream stream(chunk.second, QIODevice::ReadOnly);
+                QObject owner;
+                TagInfo* info = Id3v2TagIo::instance()->locateTag_E(&stream, &owner);
+                if (info) {
+                    stream.seek_E(info->dataOffset());
+                    entry += QLatin1Char(':')
+                             + Id3v2TagIo::instance()->readTag_E(&stream, info, nullptr, &owner)->tagString(TagItemType::Title);
+                    if (chunk.first == QLatin1String("ID3 ") && withTag) {
+                        QCOMPARE(int(chunk.second.at(3)), version);
+                        QCOMPARE(qint64(info->size()), qint64(chunk.second.size()));
+                    }
+                } else {
+                    entry += QStringLiteral(":-");
+                }
+            }
+            found << entry;
+        }
+        QCOMPARE(found.join(QLatin1Char(' ')), chunks);
+        QCOMPARE(childOffset(result, QStringLiteral("SSND")), childOffset(file, QStringLiteral("SSND")));
+    }
+
     void tagInfo()
     {
         QByteArray const name = be("NAME", "Lamp");
@@ -421,7 +485,7 @@ private slots:
         add(tag, TagItemType::Title, QStringLiteral("New"));
         AudioTaggingOptions options;
         options.aiff.maximumPaddingSize = maximumPadding;
-        QByteArray const result = written(file, &tag, {}, &options);
+        QByteArray const result = written(file, &tag, {AudioTagType::Aiff}, &options);
 
         qint64 const soundBefore = childOffset(file, QStringLiteral("SSND"));
         qint64 const soundAfter = childOffset(result, QStringLiteral("SSND"));
@@ -451,18 +515,18 @@ private slots:
         QTest::addColumn<QStringList>("chunks"); // id=payload after the sound data
 
         using T = TagItemType;
-        QList<int> const all;
+        QList<int> const aiffOnly{int(AudioTagType::Aiff)};
         QTest::newRow("all four texts and two comments")
             << QList<QByteArray>()
             << QStringList{s(T::Comment, "one"), s(T::Title, "Lamp"), s(T::Artist, "Moth Choir"),
                            s(T::Copyright, "2003"), s(T::Comment, "two")}
-            << all << QStringList{"COMT", "NAME=Lamp", "AUTH=Moth Choir", "(c) =2003", "ANNO=one"};
+            << aiffOnly << QStringList{"COMT", "NAME=Lamp", "AUTH=Moth Choir", "(c) =2003", "ANNO=one"};
         QTest::newRow("blank title and line breaks")
-            << QList<QByteArray>() << QStringList{s(T::Title, "  "), s(T::Artist, "a\r\nb\nc")} << all
+            << QList<QByteArray>() << QStringList{s(T::Title, "  "), s(T::Artist, "a\r\nb\nc")} << aiffOnly
             << QStringList{"AUTH=a\rb\rc"};
         QTest::newRow("ID3v2 only leaves text and comments")
             << QList<QByteArray>{be("NAME", "Old"), comments({comment(0, "old")})} << QStringList{s(T::Title, "New")}
-            << QList<int>{int(AudioTagType::Id3v2)} << QStringList{"NAME=Old", "COMT"};
+            << QList<int>{int(AudioTagType::Id3v2)} << QStringList{"NAME=Old", "COMT", "ID3 "};
         QTest::newRow("no tag, marker comments stay")
             << QList<QByteArray>{be("NAME", "Old"), comments({comment(0, "old"), comment(7, "cue")})} << QStringList()
             << QList<int>{int(AudioTagType::Aiff)} << QStringList{"COMT"};
@@ -497,8 +561,9 @@ private slots:
         bool afterSound = false;
         for (auto const& chunk : formChildren(stream.data_E())) {
             if (afterSound)
-                found << (chunk.first == QLatin1String("COMT") ? chunk.first
-                                                               : chunk.first + QLatin1Char('=') + chunk.second);
+                found << (chunk.first == QLatin1String("COMT") || chunk.first == QLatin1String("ID3 ")
+                              ? chunk.first
+                              : chunk.first + QLatin1Char('=') + chunk.second);
             afterSound = afterSound || chunk.first == QLatin1String("SSND");
         }
         QCOMPARE(found, chunks);

@@ -4,6 +4,7 @@
 #include "basalkit/messages/Exception.h"
 #include "quillkit/containers/riff/RiffChunk.h"
 #include "quillkit/containers/riff/RiffStreamIo.h"
+#include "quillkit/formats/id3v2/Id3v2TagIo.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/DiscTocTagItem.h"
@@ -66,7 +67,8 @@ unsigned int thrownId(std::function<void()> const& call)
     return 0;
 }
 
-QByteArray written(QByteArray const& file, AudioTag const* tag, QList<AudioTagType> const& types = {},
+// Writes the container's own tag unless other types are given.
+QByteArray written(QByteArray const& file, AudioTag const* tag, QList<AudioTagType> const& types = {AudioTagType::Riff},
                    AudioTaggingOptions const* options = nullptr)
 {
     MemoryStream stream(file, QIODevice::ReadWrite);
@@ -123,6 +125,18 @@ TagItem* item(TagItemType type, QVariant const& value)
     TagItem* item = TagItem::create(type, nullptr);
     item->setValue(value);
     return item;
+}
+
+// The title of the ID3v2 tag at the start of the bytes; "-" when there is none.
+QString id3Title(QByteArray const& bytes)
+{
+    MemoryStream stream(bytes, QIODevice::ReadOnly);
+    QObject owner;
+    TagInfo* info = Id3v2TagIo::instance()->locateTag_E(&stream, &owner);
+    if (!info)
+        return QStringLiteral("-");
+    stream.seek_E(info->dataOffset());
+    return Id3v2TagIo::instance()->readTag_E(&stream, info, nullptr, &owner)->tagString(TagItemType::Title);
 }
 
 QByteArray info(QList<QByteArray> const& fields)
@@ -489,6 +503,64 @@ private slots:
         QCOMPARE(found, tags);
     }
 
+    // Writing replaces the ID3v2 chunks that hold a tag by one new "id3 " chunk at the end, with
+    // no padding and the container's ID3v2 version; a chunk without a tag stays.
+    void id3ChunksWritten_data()
+    {
+        QTest::addColumn<QList<int>>("types");
+        QTest::addColumn<bool>("withTag");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("chunks");
+
+        QTest::newRow("both") << QList<int>() << true << 3 << "fmt  JUNK data id3 :- LIST:New id3 :New";
+        QTest::newRow("version 2.4") << QList<int>() << true << 4 << "fmt  JUNK data id3 :- LIST:New id3 :New";
+        QTest::newRow("ID3v2 only") << QList<int>{3} << true << 3 << "fmt  LIST:Old JUNK data id3 :- id3 :New";
+        QTest::newRow("RIFF only") << QList<int>{9} << true << 3
+                                   << "fmt  ID3 :Old JUNK data id3 :- LIST:New";
+        QTest::newRow("delete ID3v2") << QList<int>{3} << false << 3 << "fmt  LIST:Old JUNK data id3 :-";
+    }
+
+    void id3ChunksWritten()
+    {
+        QFETCH(QList<int>, types);
+        QFETCH(bool, withTag);
+        QFETCH(int, version);
+        QFETCH(QString, chunks);
+
+        QByteArray const file = wave({info({le("INAM", text("Old"))}), le("ID3 ", id3v2Tag("Old"))}, audioBytes(6),
+                                     {le("id3 ", "no tag")});
+        AudioTag tag;
+        tag.appendTagItem(item(TagItemType::Title, QStringLiteral("New")));
+        QList<AudioTagType> wanted;
+        for (int type : types)
+            wanted.append(AudioTagType(type));
+        AudioTaggingOptions options;
+        options.riff.id3Version = version;
+        options.id3v2.preferredPaddingSize = 500;
+        QByteArray const result = written(file, withTag ? &tag : nullptr, wanted, &options);
+
+        QStringList found;
+        MemoryStream stream(result, QIODevice::ReadOnly);
+        QObject owner;
+        for (RiffChunk const* child : io()->readChunkTree_E(&stream, result.size(), LE, &owner)[0]->children) {
+            QString entry = child->id;
+            if (child->id == QLatin1String("LIST"))
+                entry += QLatin1Char(':') + QString::fromLatin1(child->children.value(0)->data).remove(QChar(0));
+            if (child->id.toLower() == QLatin1String("id3 ")) {
+                entry += QLatin1Char(':') + id3Title(child->data);
+                if (child->data.startsWith("ID3") && child->id == QLatin1String("id3 ")) {
+                    QCOMPARE(int(child->data.at(3)), version);
+                    int const size = (child->data.at(6) << 21) | (child->data.at(7) << 14) | (child->data.at(8) << 7)
+                                     | child->data.at(9);
+                    QCOMPARE(size + 10, child->data.size());
+                }
+            }
+            found << entry;
+        }
+        QCOMPARE(found.join(QLatin1Char(' ')), chunks);
+        QCOMPARE(childOffset(result, QStringLiteral("data")), childOffset(file, QStringLiteral("data")));
+    }
+
     void typesThatAreNotRiffReadAndWriteNothing()
     {
         QByteArray const file = wave({info({le("INAM", text("Kept"))})}, audioBytes(10), {});
@@ -562,7 +634,7 @@ private slots:
         tag.appendTagItem(item(TagItemType::Title, QStringLiteral("New")));
         AudioTaggingOptions const options = withMaximumPadding(maximumPadding);
         qint64 const dataBefore = childOffset(file, QStringLiteral("data"));
-        QByteArray const result = written(file, &tag, {}, &options);
+        QByteArray const result = written(file, &tag, {AudioTagType::Riff}, &options);
         qint64 const dataAfter = childOffset(result, QStringLiteral("data"));
 
         QString const tree = describeFile(result);
@@ -650,19 +722,22 @@ private slots:
     void bytesAfterRootAreKept_data()
     {
         QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("audioSize");
         QTest::addColumn<QByteArray>("trailing");
 
         QByteArray id3v1(128, 'x');
         id3v1.replace(0, 3, "TAG");
-        QTest::newRow("root grows") << wave({}, audioBytes(30), {}) << id3v1;
-        QTest::newRow("root shrinks, audio moves")
-            << wave({info({le("INAM", QByteArray(9000, 'n'))})}, audioBytes(30), {}) << id3v1;
-        QTest::newRow("odd byte count") << wave({}, audioBytes(31), {}) << QByteArray("abc");
+        QByteArray const bigList = info({le("INAM", QByteArray(9000, 'n'))});
+        QTest::newRow("root grows") << wave({}, audioBytes(30), {}) << 30 << id3v1;
+        QTest::newRow("root shrinks, audio moves") << wave({bigList}, audioBytes(30), {}) << 30 << id3v1;
+        QTest::newRow("odd audio moves") << wave({bigList}, audioBytes(31), {}) << 31 << id3v1;
+        QTest::newRow("odd byte count") << wave({}, audioBytes(31), {}) << 31 << QByteArray("abc");
     }
 
     void bytesAfterRootAreKept()
     {
         QFETCH(QByteArray, file);
+        QFETCH(int, audioSize);
         QFETCH(QByteArray, trailing);
 
         IoStream::setMoveChunkSizeForTests(7);
@@ -674,7 +749,10 @@ private slots:
         QCOMPARE(result.right(trailing.size()), trailing);
         quint32 const rootSize = qFromLittleEndian<quint32>(result.constData() + 4);
         QCOMPARE(qint64(rootSize) + 8 + trailing.size(), qint64(result.size()));
-        QCOMPARE(result.mid(int(childOffset(result, QStringLiteral("data"))) + 8, 30), audioBytes(30));
+        int const audio = int(childOffset(result, QStringLiteral("data"))) + 8;
+        QCOMPARE(result.mid(audio, audioSize), audioBytes(audioSize));
+        if (audioSize & 1)
+            QCOMPARE(result.at(audio + audioSize), '\0');
         QCOMPARE(readTags(result).tags[0]->tagString(TagItemType::Title), QStringLiteral("T"));
     }
 

@@ -109,6 +109,19 @@ inline QMap<QString, QStringList> exifTags(QString const& path, QString const& g
     return tags;
 }
 
+// The text frames of the ID3v2 tag mutagen finds in the file's ID3 chunk (module and class of
+// mutagen's file type), frame id -> text; empty when it finds none.
+inline QJsonObject mutagenId3(QString const& path, QString const& module, QString const& fileType)
+{
+    QString const script = QStringLiteral(
+        "import sys, json\n"
+        "from %1 import %2\n"
+        "t = %2(sys.argv[1]).tags\n"
+        "print(json.dumps({} if t is None else {k: str(t[k]) for k in t.keys() if k[0] == 'T'}))\n")
+        .arg(module, fileType);
+    return QJsonDocument::fromJson(run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path})).object();
+}
+
 // "sox --i" as key -> value.
 inline QMap<QString, QString> soxInfo(QString const& path)
 {

@@ -169,6 +169,14 @@ private slots:
         QCOMPARE(probed.value(QStringLiteral("copyright")).toString(), QStringLiteral("2003 Nobody Records"));
         QCOMPARE(probed.value(QStringLiteral("comment")).toString(), QStringLiteral("dusty"));
 
+        // The ID3v2 chunk written beside the text chunks.
+        if (missingTool({QStringLiteral("mutagen")}).isEmpty()) {
+            QJsonObject const id3 = mutagenId3(file, QStringLiteral("mutagen.aiff"), QStringLiteral("AIFF"));
+            QCOMPARE(id3.value(QStringLiteral("TIT2")).toString(), tag->tagString(TagItemType::Title));
+            QCOMPARE(id3.value(QStringLiteral("TPE1")).toString(), QStringLiteral("The Moth Choir"));
+            QCOMPARE(id3.value(QStringLiteral("TCOP")).toString(), QStringLiteral("2003 Nobody Records"));
+        }
+
         // Read back, the tag holds what was written, and saving it again changes no byte.
         std::unique_ptr<AudioStream> again = openStream(file);
         again->readTag_E();

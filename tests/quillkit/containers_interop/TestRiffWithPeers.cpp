@@ -53,6 +53,15 @@ QList<Field> const& fields()
     return list;
 }
 
+QString fieldValue(TagItemType type)
+{
+    for (Field const& field : fields()) {
+        if (field.type == type)
+            return field.value;
+    }
+    return QString();
+}
+
 AudioTag* fullTag()
 {
     auto* tag = new AudioTag();
@@ -266,6 +275,15 @@ private slots:
             }
         }
 
+        // The ID3v2 chunk written beside the INFO list.
+        if (missingTool({QStringLiteral("mutagen")}).isEmpty()) {
+            QJsonObject const id3 = mutagenId3(file, QStringLiteral("mutagen.wave"), QStringLiteral("WAVE"));
+            QCOMPARE(id3.value(QStringLiteral("TIT2")).toString(), fieldValue(TagItemType::Title));
+            QCOMPARE(id3.value(QStringLiteral("TPE1")).toString(), fieldValue(TagItemType::Artist));
+            QCOMPARE(id3.value(QStringLiteral("TALB")).toString(), fieldValue(TagItemType::Album));
+            QCOMPARE(id3.value(QStringLiteral("TRCK")).toString(), QStringLiteral("7/12"));
+        }
+
         // Read back, the tag holds what was written, and saving it again changes no byte.
         std::unique_ptr<AudioStream> again = openStream(file);
         again->readTag_E();
@@ -328,6 +346,9 @@ private slots:
                                        QStringLiteral("wav"), QStringLiteral("pipe:1")};
         QTest::newRow("ffmpeg 32-bit float") << "ffmpeg" << QStringList{QStringLiteral("-c:a"), QStringLiteral("pcm_f32le")};
         QTest::newRow("ffmpeg A-law") << "ffmpeg" << QStringList{QStringLiteral("-c:a"), QStringLiteral("pcm_alaw")};
+        QTest::newRow("ffmpeg MP3 in a wave file")
+            << "ffmpeg" << QStringList{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
+                                       QStringLiteral("64k"), QStringLiteral("-f"), QStringLiteral("wav")};
     }
 
     void attributesAgree()
@@ -350,9 +371,14 @@ private slots:
         QCOMPARE(a.containerType, AudioContainerType::Riff);
         QCOMPARE(a.channels, probed.value(QStringLiteral("channels")).toInt());
         QCOMPARE(QString::number(a.sampleRate), probed.value(QStringLiteral("sample_rate")).toString());
-        QVERIFY(qAbs(a.duration - probed.value(QStringLiteral("duration")).toString().toDouble() * 1000) <= 1.0);
+        // MPEG audio is measured in frames of 26 ms and more.
+        bool const mpeg = probed.value(QStringLiteral("codec_name")).toString() == QLatin1String("mp3");
+        double const duration = probed.value(QStringLiteral("duration")).toString().toDouble() * 1000;
+        QVERIFY2(qAbs(a.duration - duration) <= (mpeg ? 30.0 : 1.0), qPrintable(QString::number(a.duration)));
         double const bitrate = probed.value(QStringLiteral("bit_rate")).toString().toDouble();
-        QVERIFY2(qAbs(a.bitrate - bitrate) <= bitrate * 0.005, qPrintable(QString::number(a.bitrate)));
+        QVERIFY2(qAbs(a.bitrate - bitrate) <= bitrate * (mpeg ? 0.02 : 0.005), qPrintable(QString::number(a.bitrate)));
+        if (mpeg)
+            QCOMPARE(a.codecName, QStringLiteral("MP3"));
         QCOMPARE(a.fileSize, QFile(file).size());
         if (a.codecName == QLatin1String("PCM")) {
             QCOMPARE(a.bitsPerSample, probed.value(QStringLiteral("bits_per_sample")).toInt());
