@@ -6,6 +6,7 @@
 #include "basalkit/messages/Exception.h"
 #include "basalkit/text/TextCodec.h"
 #include "quillkit/containers/mp4/Mp4Box.h"
+#include "quillkit/formats/id3v2/Id3v2TagIo.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/TagInfo.h"
@@ -412,10 +413,47 @@ QList<AudioTag*> Mp4StreamIo::readTags_E(IoStream* stream, QList<AudioTagType> c
     return result;
 }
 
-QList<AudioTag*> Mp4StreamIo::readId3v2Tags(IoStream*, Mp4Box const*, Mp4Box const*, AudioTaggingOptions const*,
-                                            QObject*) const
+QList<AudioTag*> Mp4StreamIo::readId3v2Tags(IoStream* stream, Mp4Box const* root, Mp4Box const* mdat,
+                                            AudioTaggingOptions const* options, QObject* owner) const
 {
-    return {};
+    QList<AudioTag*> tags;
+    QList<Mp4Box*> const boxes =
+        findBoxes(root, QStringLiteral("moov.udta.meta.ID32")) + findBoxes(root, QStringLiteral("moov.udta.meta.id32"));
+    Id3v2TagIo const* const id3v2 = Id3v2TagIo::instance();
+    for (Mp4Box const* box : boxes) {
+        // Version and flags, a packed language code, then a whole ID3v2 tag. A box that holds
+        // none, or one that cannot be read, adds nothing.
+        try {
+            if (box->data.size() < 6)
+                continue;
+            MemoryStream payload(box->data, QIODevice::ReadOnly);
+            payload.setRelatedFilePath(stream->relatedFilePath());
+            payload.seek_E(6);
+            TagInfo* const located = id3v2->locateTag_E(&payload, owner);
+            if (!located)
+                continue;
+            payload.seek_E(located->dataOffset());
+            AudioTag* const tag = id3v2->readTag_E(&payload, located, options, owner);
+            // Positions in the box's payload become positions in the file.
+            auto* info = new TagInfo();
+            QMap<TagInfoType, QVariant> const keys = tag->info() ? tag->info()->infoMap() : QMap<TagInfoType, QVariant>();
+            for (auto it = keys.constBegin(); it != keys.constEnd(); ++it) {
+                if (it.key() != TagInfoType::IsPrepended)
+                    info->setInfo(it.key(), it.value());
+            }
+            qint64 const base = box->offset + box->headerSize;
+            info->setOffset(info->offset() + base);
+            info->setDataOffset(info->dataOffset() + base);
+            if (mdat)
+                info->setIsPrepended(box->offset < mdat->offset);
+            tag->setInfo(info);
+            if (!tag->tagItems().isEmpty())
+                tags.append(tag);
+        } catch (Exception const&) {
+            // logged where it was raised
+        }
+    }
+    return tags;
 }
 
 // --- Writing tags -------------------------------------------------------------------------------

@@ -236,9 +236,12 @@ void appendText(AudioTag* tag, TagItemType type, QString const& text)
         tag->appendTagItem(item.release());
 }
 
+// The date of a text read by the positions of "yyyy-MM-ddThh:mm:ss:zzz"; an empty value for a
+// text that is no date or names no year (which could not be written back).
 PartialDateTime parseDate(QString const& text)
 {
-    return PartialDateTime(text, DateTimeTagItem::dataDateFormat);
+    PartialDateTime const date(text, DateTimeTagItem::dataDateFormat);
+    return date.isValid() && date.year >= 0 ? date : PartialDateTime();
 }
 
 } // namespace

@@ -112,7 +112,8 @@ private slots:
         QTest::newRow("release dates") << textItem("\xa9" "day", "2001") + textItem("\xa9" "day", "2002-05-17T10:30:00Z")
                                        << QStringList{"94=2001", "94=2002-05-17T10:30:00"};
         QTest::newRow("a date that is no date is kept")
-            << textItem("\xa9" "day", "May 2001") << QStringList{"117=\u00a9day:::May 2001"};
+            << textItem("\xa9" "day", "May 2001") + textItem("\xa9" "day", "    -05-17")
+            << QStringList{"117=\u00a9day:::May 2001", "117=\u00a9day:::    -05-17"};
         QTest::newRow("unknown text item") << textItem("xid ", "v") << QStringList{"117=xid :::v"};
         QTest::newRow("text where a flag belongs") << textItem("cpil", "1") << QStringList{"117=cpil:::1"};
 

@@ -93,6 +93,24 @@ QByteArray attributeFile(QList<QByteArray> const& descriptions, QByteArray const
     return fileType() + box("moov", mvhd + tracks) + box("mdat", QByteArray(992, 'a'));
 }
 
+QByteArray syncSafe(quint32 value)
+{
+    return u8(int(value >> 21) & 0x7f) + u8(int(value >> 14) & 0x7f) + u8(int(value >> 7) & 0x7f) + u8(int(value) & 0x7f);
+}
+
+// An ID3v2.4 tag with one title frame.
+QByteArray id3v2Tag(QByteArray const& title)
+{
+    QByteArray const frame = "TIT2" + syncSafe(quint32(1 + title.size())) + u16(0) + u8(3) + title;
+    return "ID3" + u8(4) + u8(0) + u8(0) + syncSafe(quint32(frame.size())) + frame;
+}
+
+// An "ID32" box: version and flags, the packed language code, then the tag.
+QByteArray id32(QByteArray const& type, QByteArray const& tag)
+{
+    return box(type, u32(0) + u16(0x15c7) + tag);
+}
+
 QByteArray mediaHeader1(quint32 timeScale, quint64 duration)
 {
     return box("mdhd", u32(0x01000000) + u64(0) + u64(0) + u32(timeScale) + u64(duration) + u32(0));
@@ -347,6 +365,41 @@ private slots:
         Found const moov = find(after, "moov").first();
         Found const udta = find(after, "moov.udta").first();
         QCOMPARE(udta.offset + udta.size, moov.offset + moov.size);
+    }
+
+    void id3v2Boxes()
+    {
+        Layout layout;
+        layout.items = titleItems(3);
+        layout.metaExtra = id32("ID32", id3v2Tag("first")) + id32("id32", id3v2Tag("lower")) + id32("ID32", "no tag")
+                           + id32("ID32", id3v2Tag("second")) + box("ID32", "x");
+        for (bool withMediaData : {true, false}) {
+            QByteArray const bytes = withMediaData ? file(layout) : fileType() + movie(layout, 0);
+            QObject owner;
+            QList<AudioTag*> const tags = readTags(bytes, &owner);
+            QCOMPARE(tags.size(), 4);
+            QCOMPARE(tags.at(0)->info()->tagType(), AudioTagType::Mp4);
+            QStringList titles;
+            for (AudioTag const* tag : tags.mid(1)) {
+                QCOMPARE(tag->info()->tagType(), AudioTagType::Id3v2);
+                QCOMPARE(tag->parent(), &owner);
+                titles << tag->tagString(TagItemType::Title);
+            }
+            QCOMPARE(titles, QStringList({"first", "second", "lower"}));
+            // Positions are those of the file.
+            Found const first = find(bytes, "moov.udta.meta.ID32").first();
+            TagInfo const* info = tags.at(1)->info();
+            QCOMPARE(info->offset(), first.offset + 8 + 6);
+            QCOMPARE(info->dataOffset(), first.offset + 8 + 6 + 10);
+            QCOMPARE(info->info(TagInfoType::IsPrepended), withMediaData ? QVariant(true) : QVariant());
+            QCOMPARE(readTags(bytes, &owner, {AudioTagType::Id3v2}).size(), 0);
+        }
+        // Without an item list the ID3v2 tags come alone.
+        layout.items = QByteArray();
+        QObject owner;
+        QList<AudioTag*> const tags = readTags(file(layout), &owner);
+        QCOMPARE(tags.size(), 3);
+        QCOMPARE(tags.first()->info()->tagType(), AudioTagType::Id3v2);
     }
 
     void embeddedId3v2BoxesAreDropped()

@@ -111,14 +111,22 @@ QByteArray encodedImage(char const* format, int width, bool noise)
 
 } // namespace
 
-// MP4 files from ffmpeg, tagged by mutagen and AtomicParsley, read and written by us, and what
-// we write read by mutagen and ffprobe; the audio decodes the same before and after.
-class TestMp4WithPeers : public QObject
+// The tools both test classes run: ffmpeg makes the files and checks their audio, mutagen,
+// exiftool and ffprobe read the tags.
+class Peers
 {
-    Q_OBJECT
-
+public:
     QTemporaryDir _dir;
     int _files = 0;
+
+    // Skips the calling test case when a tool is missing.
+    static bool available()
+    {
+        return !TestSupport::findProgram(QStringLiteral("ffmpeg")).isEmpty()
+               && !TestSupport::findProgram(QStringLiteral("ffprobe")).isEmpty()
+               && QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                    {QStringLiteral("-c"), QStringLiteral("import mutagen.mp4")}) == 0;
+    }
 
     QByteArray run(QString const& program, QStringList const& arguments, bool* ok = nullptr)
     {
@@ -275,46 +283,20 @@ class TestMp4WithPeers : public QObject
         return tag;
     }
 
+};
+
+// What we write is read by mutagen, exiftool and ffprobe with the same values, and the audio
+// decodes the same before and after, whether the media data moves or not.
+class TestMp4WrittenForPeers : public QObject, Peers
+{
+    Q_OBJECT
+
 private slots:
     void initTestCase()
     {
-        for (QString const& program : {QStringLiteral("ffmpeg"), QStringLiteral("ffprobe")})
-            if (TestSupport::findProgram(program).isEmpty())
-                QSKIP("ffmpeg is not installed");
-        if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import mutagen.mp4")}) != 0)
-            QSKIP("python3-mutagen is not installed");
+        if (!available())
+            QSKIP("ffmpeg, ffprobe or python3-mutagen is not installed");
         QVERIFY(_dir.isValid());
-    }
-
-    void attributesAgreeWithFfprobe_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("codec");
-        for (QString const kind : {"aac", "aac-faststart", "aac-stereo", "alac", "aac-co64"})
-            QTest::newRow(qPrintable(kind)) << kind << (kind.startsWith(QLatin1String("alac")) ? "ALAC" : "AAC");
-    }
-
-    void attributesAgreeWithFfprobe()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QString, codec);
-        QString const path = makeFile(kind);
-        QVERIFY(!path.isEmpty());
-        FileStream stream(path);
-        stream.open_E(QIODevice::ReadOnly);
-        AudioAttributes const a = Mp4StreamIo::instance()->readAudioAttributes_E(&stream, nullptr);
-        QJsonObject const probe = ffprobe(path);
-        QJsonObject const audio = probe.value(QStringLiteral("streams")).toArray().first().toObject();
-        QCOMPARE(a.codecName, codec);
-        QCOMPARE(a.codecName.toLower(), audio.value(QStringLiteral("codec_name")).toString());
-        QCOMPARE(a.sampleRate, audio.value(QStringLiteral("sample_rate")).toString().toInt());
-        QCOMPARE(a.channels, audio.value(QStringLiteral("channels")).toInt());
-        double const duration = probe.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
-        QVERIFY2(std::abs(a.duration - duration * 1000) <= 10, qPrintable(QStringLiteral("%1 ms, ffprobe %2 s").arg(a.duration).arg(duration)));
-        int const bitrate = audio.value(QStringLiteral("bit_rate")).toString().toInt();
-        QVERIFY2(std::abs(a.bitrate - bitrate) <= bitrate / 100, qPrintable(QStringLiteral("%1, ffprobe %2").arg(a.bitrate).arg(bitrate)));
-        QCOMPARE(a.fileSize, QFileInfo(path).size());
-        QCOMPARE(a.compression, codec == QLatin1String("ALAC") ? CompressionType::Lossless : CompressionType::Lossy);
     }
 
     void peersReadWhatWeWrite_data()
@@ -388,6 +370,53 @@ private slots:
         QByteArray const once = TestSupport::readFile(path);
         writeTag_E(path, read);
         QCOMPARE(TestSupport::readFile(path), once);
+    }
+
+};
+
+// Files from ffmpeg, tagged by mutagen, AtomicParsley and exiftool, give their attributes as
+// ffprobe sees them and their tags as the peers wrote them, and keep them through our save.
+class TestMp4WithPeers : public QObject, Peers
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!available())
+            QSKIP("ffmpeg, ffprobe or python3-mutagen is not installed");
+        QVERIFY(_dir.isValid());
+    }
+
+    void attributesAgreeWithFfprobe_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("codec");
+        for (QString const kind : {"aac", "aac-faststart", "aac-stereo", "alac", "aac-co64"})
+            QTest::newRow(qPrintable(kind)) << kind << (kind.startsWith(QLatin1String("alac")) ? "ALAC" : "AAC");
+    }
+
+    void attributesAgreeWithFfprobe()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, codec);
+        QString const path = makeFile(kind);
+        QVERIFY(!path.isEmpty());
+        FileStream stream(path);
+        stream.open_E(QIODevice::ReadOnly);
+        AudioAttributes const a = Mp4StreamIo::instance()->readAudioAttributes_E(&stream, nullptr);
+        QJsonObject const probe = ffprobe(path);
+        QJsonObject const audio = probe.value(QStringLiteral("streams")).toArray().first().toObject();
+        QCOMPARE(a.codecName, codec);
+        QCOMPARE(a.codecName.toLower(), audio.value(QStringLiteral("codec_name")).toString());
+        QCOMPARE(a.sampleRate, audio.value(QStringLiteral("sample_rate")).toString().toInt());
+        QCOMPARE(a.channels, audio.value(QStringLiteral("channels")).toInt());
+        double const duration = probe.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+        QVERIFY2(std::abs(a.duration - duration * 1000) <= 10, qPrintable(QStringLiteral("%1 ms, ffprobe %2 s").arg(a.duration).arg(duration)));
+        int const bitrate = audio.value(QStringLiteral("bit_rate")).toString().toInt();
+        QVERIFY2(std::abs(a.bitrate - bitrate) <= bitrate / 100, qPrintable(QStringLiteral("%1, ffprobe %2").arg(a.bitrate).arg(bitrate)));
+        QCOMPARE(a.fileSize, QFileInfo(path).size());
+        QCOMPARE(a.compression, codec == QLatin1String("ALAC") ? CompressionType::Lossless : CompressionType::Lossy);
     }
 
     void weReadWhatPeersWrite_data()
@@ -534,5 +563,6 @@ print('saved')
     }
 };
 
+BRINDLE_TEST(TestMp4WrittenForPeers)
 BRINDLE_TEST(TestMp4WithPeers)
 #include "TestMp4WithPeers.moc"
