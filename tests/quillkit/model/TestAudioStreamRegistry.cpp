@@ -60,6 +60,8 @@ private slots:
         AudioStream::registerStreamIo(AudioStreamIoKind::Flac, &flacIo);
         AudioStream::registerStreamIo(AudioStreamIoKind::Ogg, &oggIo);
         AudioStream::registerCodecIo(AudioCodecIoKind::Mpeg, &mpegCodec);
+        // The library's own ASF object is withdrawn, so that one record has no container at all.
+        AudioStream::registerStreamIo(AudioStreamIoKind::Asf, nullptr);
     }
 
     void lookupBySuffix_data()
