@@ -372,18 +372,26 @@ bool readFrame_E(Id3v2ReadContext& context, QString const& id, QByteArray const&
         return readEventTiming_E(context, f);
     if (id == QLatin1String("GEOB"))
         return readObject_E(context, f);
-    if (id == QLatin1String("GRP1"))
-        return readPlainTextFrame_E(context, id, f), true;
-    if (id == QLatin1String("IPLS") || id == QLatin1String("TMCL"))
-        return readPeopleListFrame_E(context, id == QLatin1String("TMCL"), f), true;
+    if (id == QLatin1String("GRP1")) {
+        readPlainTextFrame_E(context, id, f);
+        return true;
+    }
+    if (id == QLatin1String("IPLS") || id == QLatin1String("TMCL")) {
+        readPeopleListFrame_E(context, id == QLatin1String("TMCL"), f);
+        return true;
+    }
     if (id == QLatin1String("MCDI"))
         return readDiscToc_E(context, data);
-    if (id == QLatin1String("MVIN") || id == QLatin1String("MVNM"))
-        return readPlainTextFrame_E(context, id, f), true;
+    if (id == QLatin1String("MVIN") || id == QLatin1String("MVNM")) {
+        readPlainTextFrame_E(context, id, f);
+        return true;
+    }
     if (id == QLatin1String("PCNT"))
         return readPlayCounter_E(context, data);
-    if (id == QLatin1String("PCST"))
-        return appendNew(context, new IsPodcastTagItem(true)), true;
+    if (id == QLatin1String("PCST")) {
+        appendNew(context, new IsPodcastTagItem(true));
+        return true;
+    }
     if (id == QLatin1String("POPM"))
         return readPopularimeter_E(context, f);
     if (id == QLatin1String("PRIV"))
@@ -394,20 +402,28 @@ bool readFrame_E(Id3v2ReadContext& context, QString const& id, QByteArray const&
         return readRelativeVolume_E(context, f);
     if (id == QLatin1String("SYLT"))
         return readSynchronizedLyrics_E(context, f);
-    if (id == QLatin1String("TXXX"))
-        return readUserDefinedTextFrame_E(context, f), true;
-    if (isTextFrame(id))
-        return readTextFrame_E(context, id, f), true;
+    if (id == QLatin1String("TXXX")) {
+        readUserDefinedTextFrame_E(context, f);
+        return true;
+    }
+    if (isTextFrame(id)) {
+        readTextFrame_E(context, id, f);
+        return true;
+    }
     if (id == QLatin1String("UFID"))
         return readFileIdentifier_E(context, f);
     if (id == QLatin1String("USER"))
         return readTermsOfUse_E(context, f);
     if (id == QLatin1String("USLT"))
         return readLyrics_E(context, f);
-    if (id == QLatin1String("WXXX"))
-        return readUserDefinedLinkFrame_E(context, f), true;
-    if (id.startsWith(QLatin1Char('W')))
-        return readLinkFrame_E(context, id, f), true;
+    if (id == QLatin1String("WXXX")) {
+        readUserDefinedLinkFrame_E(context, f);
+        return true;
+    }
+    if (id.startsWith(QLatin1Char('W'))) {
+        readLinkFrame_E(context, id, f);
+        return true;
+    }
     if (id == QLatin1String("SEEK"))
         return true;
     return false;

@@ -125,6 +125,11 @@ private slots:
         addRow("2.4 unsynchronised frame with length",
                block(4, "TIT2" + syncSafe(8) + bytes({0, 0x03}) + syncSafe(3) + bytes({0, 0xff, 0, 0xe0})),
                {line(T::Title, QString::fromLatin1("\xff\xe0"))});
+        QByteArray const footerPayload = textFrame(4, "TIT2", {"Song"});
+        addRow("2.4 with footer", QByteArray("ID3") + bytes({4, 0, 0x10}) + syncSafe(unsigned(footerPayload.size()))
+                                      + footerPayload + QByteArray("3DI") + bytes({4, 0, 0x10})
+                                      + syncSafe(unsigned(footerPayload.size())),
+               {line(T::Title, "Song")});
         addRow("2.3 extended header", block(3, be32(6) + QByteArray(6, '\1') + textFrame(3, "TIT2", {"Song"}), 0x40),
                {line(T::Title, "Song")});
         addRow("2.4 extended header", block(4, syncSafe(6) + bytes({1, 0}) + textFrame(4, "TIT2", {"Song"}), 0x40),

@@ -223,6 +223,167 @@ private slots:
             qWarning("%s", qPrintable(read.join(QLatin1Char('\n'))));
         QCOMPARE(read, sorted(items));
     }
+
+    void peersReadWhatWeWrite_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("textEncoding");
+        QTest::newRow("2.2") << 2 << 6;
+        QTest::newRow("2.3") << 3 << 6;
+        QTest::newRow("2.3 UTF-16 little-endian") << 3 << 5;
+        QTest::newRow("2.4") << 4 << 6;
+        QTest::newRow("2.4 UTF-8") << 4 << 4;
+    }
+
+    void peersReadWhatWeWrite()
+    {
+        QFETCH(int, version);
+        QFETCH(int, textEncoding);
+
+        AudioTag tag;
+        auto add = [&tag](TagItemType type, QVariant const& value) {
+            TagItem* item = TagItem::create(type, nullptr);
+            QVERIFY(item && item->setValue(value));
+            tag.appendTagItem(item);
+        };
+        QString const omega = QString::fromUtf8("Bert \u03a9mega");
+        add(T::Title, QString::fromUtf8("Caf\u00e9 Night"));
+        add(T::Artist, QStringLiteral("Anna Invented"));
+        add(T::Artist, omega);
+        add(T::Album, QStringLiteral("First Album"));
+        add(T::TrackNumber, 3);
+        add(T::TrackCount, 12);
+        add(T::DiscNumber, 1);
+        add(T::DiscCount, 2);
+        PartialDateTime date;
+        date.year = 2004;
+        date.month = 5;
+        date.day = 6;
+        add(T::ReleaseDate, QVariant::fromValue(date));
+        add(T::Genre, QStringLiteral("Jazz"));
+        add(T::Composer, QStringLiteral("Eve Pretend"));
+        add(T::Producer, QStringLiteral("Carl Fictive"));
+        add(T::AlbumMbid, QStringLiteral("0c1f2a3b-album"));
+        add(T::RecordingMbid, QStringLiteral("rec-id-1"));
+        add(T::Rating, 0.5);
+        add(T::PlayCount, 7);
+        add(T::Bpm, 120);
+        add(T::ArtistWebsiteUrl, QStringLiteral("http://artist.example"));
+        add(T::PartOfCompilation, true);
+        tag.appendTagItem(new CommentTagItem(QStringLiteral("a note"), QString(), QLocale::English));
+        tag.appendTagItem(new LyricsTagItem(QStringLiteral("la la"), QString(), QLocale::English));
+        tag.appendTagItem(new ArtworkTagItem(CodedImage(_png), ArtworkTagType::FrontCover, QStringLiteral("front")));
+        tag.appendTagItem(new LanguageTagItem(QLocale::German));
+        tag.appendTagItem(new ReleaseCountryTagItem(QLocale::Germany));
+        tag.appendTagItem(new UserDefinedLinkTagItem(QStringLiteral("http://shop.example"), QStringLiteral("Shop")));
+        auto* gain = new VolumeAdjustmentTagItem();
+        gain->trackGain = -6.5;
+        tag.appendTagItem(gain);
+        auto* lyrics = new SynchronizedLyricsTagItem();
+        lyrics->language = QLocale::English;
+        lyrics->phrases = {{QStringLiteral("one"), 100}, {QStringLiteral("two"), 200}};
+        tag.appendTagItem(lyrics);
+
+        AudioTaggingOptions options;
+        options.id3v2.version = version;
+        options.id3v2.textEncoding = textEncoding;
+        QString const file = path(QStringLiteral("ours-%1-%2.mp3").arg(version).arg(textEncoding));
+        MemoryStream stream;
+        stream.setRelatedFilePath(file);
+        Id3v2TagIo::instance()->writeTag_E(&stream, &tag, &options);
+        TestSupport::writeFile(file, stream.data_E() + TestSupport::readFile(_mp3));
+
+        QString const dump = QStringLiteral(
+            "import sys, json\n"
+            "from mutagen.id3 import ID3\n"
+            "t = ID3(sys.argv[1])\n"
+            "out = {'version': list(t.version)}\n"
+            "for key, f in t.items():\n"
+            "    d = {}\n"
+            "    for name in ('desc', 'url', 'mime', 'owner', 'lang', 'rating', 'count', 'people'):\n"
+            "        if hasattr(f, name): d[name] = getattr(f, name)\n"
+            "    if hasattr(f, 'type'): d['type'] = int(f.type)\n"
+            "    if hasattr(f, 'data'): d['data'] = f.data.hex()\n"
+            "    if f.FrameID == 'SYLT': d['text'] = [[a, b] for a, b in f.text]\n"
+            "    elif hasattr(f, 'text'): d['text'] = [str(x) for x in (f.text if isinstance(f.text, list) else [f.text])]\n"
+            "    out[key] = d\n"
+            "print(json.dumps(out))\n");
+        QJsonObject const frames = QJsonDocument::fromJson(python(dump, {file})).object();
+        QVERIFY2(!frames.isEmpty(), "mutagen read nothing");
+        auto const text = [&](QString const& key) {
+            QStringList values;
+            for (QJsonValue const& v : frames.value(key).toObject().value(QStringLiteral("text")).toArray())
+                values << v.toString();
+            return values.join(QLatin1Char('|'));
+        };
+        auto const field = [&](QString const& key, QString const& name) {
+            return frames.value(key).toObject().value(name).toVariant().toString();
+        };
+        QCOMPARE(frames.value(QStringLiteral("version")).toArray().at(1).toInt(), version);
+        QCOMPARE(text(QStringLiteral("TIT2")), QString::fromUtf8("Caf\u00e9 Night"));
+        QCOMPARE(text(QStringLiteral("TPE1")), QStringLiteral("Anna Invented|") + omega);
+        QCOMPARE(text(QStringLiteral("TALB")), QStringLiteral("First Album"));
+        QCOMPARE(text(QStringLiteral("TRCK")), QStringLiteral("3/12"));
+        QCOMPARE(text(QStringLiteral("TPOS")), QStringLiteral("1/2"));
+        QCOMPARE(text(QStringLiteral("TDRC")), QStringLiteral("2004-05-06"));
+        QCOMPARE(text(QStringLiteral("TCON")), QStringLiteral("Jazz"));
+        QCOMPARE(text(QStringLiteral("TCOM")), QStringLiteral("Eve Pretend"));
+        QCOMPARE(text(QStringLiteral("TBPM")), QStringLiteral("120"));
+        QCOMPARE(text(QStringLiteral("TCMP")), QStringLiteral("1"));
+        QCOMPARE(text(QStringLiteral("TLAN")), QStringLiteral("deu"));
+        QCOMPARE(text(QStringLiteral("COMM::eng")), QStringLiteral("a note"));
+        QCOMPARE(text(QStringLiteral("USLT::eng")), QStringLiteral("la la"));
+        QCOMPARE(text(QStringLiteral("TXXX:MusicBrainz Album Id")), QStringLiteral("0c1f2a3b-album"));
+        QCOMPARE(text(QStringLiteral("TXXX:REPLAYGAIN_TRACK_GAIN")), QStringLiteral("-6.50 dB"));
+        QCOMPARE(text(QStringLiteral("TXXX:Country")), QStringLiteral("DE"));
+        QCOMPARE(text(QStringLiteral("TXXX:Artists")), QStringLiteral("Anna Invented|") + omega);
+        QCOMPARE(field(QStringLiteral("UFID:http://musicbrainz.org"), QStringLiteral("data")),
+                 QString::fromLatin1(QByteArray("rec-id-1").toHex()));
+        QCOMPARE(field(QStringLiteral("POPM:"), QStringLiteral("rating")), QStringLiteral("128"));
+        QCOMPARE(field(QStringLiteral("PCNT"), QStringLiteral("count")), QStringLiteral("7"));
+        QCOMPARE(field(QStringLiteral("WOAR:http://artist.example"), QStringLiteral("url")),
+                 QStringLiteral("http://artist.example"));
+        QCOMPARE(field(QStringLiteral("WXXX:Shop"), QStringLiteral("url")), QStringLiteral("http://shop.example"));
+        QCOMPARE(frames.value(QStringLiteral("TIPL")).toObject().value(QStringLiteral("people")).toArray(),
+                 QJsonArray({QJsonArray({"producer", "Carl Fictive"})}));
+        QJsonObject const picture = frames.value(QStringLiteral("APIC:front")).toObject();
+        QCOMPARE(picture.value(QStringLiteral("data")).toString(), QString::fromLatin1(_png.toHex()));
+        QCOMPARE(picture.value(QStringLiteral("type")).toInt(), 3);
+        QVERIFY(picture.value(QStringLiteral("mime")).toString().contains(QLatin1String("png"), Qt::CaseInsensitive));
+        QJsonObject const synchronised = frames.value(QStringLiteral("SYLT::eng")).toObject();
+        QCOMPARE(synchronised.value(QStringLiteral("text")).toArray(),
+                 QJsonArray({QJsonArray({"one", 100}), QJsonArray({"two", 200})}));
+
+        // ffprobe reads the common fields.
+        QJsonObject const probed = QJsonDocument::fromJson(run(QStringLiteral("ffprobe"),
+                                                               {"-v", "error", "-show_entries", "format_tags", "-of",
+                                                                "json", file}))
+                                       .object()
+                                       .value(QStringLiteral("format"))
+                                       .toObject()
+                                       .value(QStringLiteral("tags"))
+                                       .toObject();
+        QCOMPARE(probed.value(QStringLiteral("title")).toString(), QString::fromUtf8("Caf\u00e9 Night"));
+        QVERIFY(probed.value(QStringLiteral("artist")).toString().startsWith(QLatin1String("Anna Invented")));
+        QCOMPARE(probed.value(QStringLiteral("album")).toString(), QStringLiteral("First Album"));
+        QCOMPARE(probed.value(QStringLiteral("track")).toString(), QStringLiteral("3/12"));
+        QCOMPARE(probed.value(QStringLiteral("genre")).toString(), QStringLiteral("Jazz"));
+        if (version > 2) // ffprobe has no name for the 2.2 composer frame
+            QCOMPARE(probed.value(QStringLiteral("composer")).toString(), QStringLiteral("Eve Pretend"));
+
+        // The audio is untouched, and our reader gets the tag back.
+        QStringList const decoded = {"-v", "error", "-i", "FILE", "-map", "0:a", "-f", "md5", "-"};
+        QStringList const copied = {"-v", "error", "-i", "FILE", "-map", "0:a", "-c", "copy", "-f", "md5", "-"};
+        for (QStringList arguments : {decoded, copied}) {
+            QStringList before = arguments;
+            before.replaceInStrings(QStringLiteral("FILE"), _mp3);
+            arguments.replaceInStrings(QStringLiteral("FILE"), file);
+            QByteArray const expected = run(QStringLiteral("ffmpeg"), before);
+            QVERIFY(!expected.isEmpty());
+            QCOMPARE(run(QStringLiteral("ffmpeg"), arguments), expected);
+        }
+        QVERIFY(itemsOfFile(file).contains(line(T::Title, QString::fromUtf8("Caf\u00e9 Night"))));
+    }
 };
 
 BRINDLE_TEST(TestId3v2WithPeers)

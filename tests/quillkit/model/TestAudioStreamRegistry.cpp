@@ -56,12 +56,20 @@ private slots:
     {
         // Registered after the records exist: they must follow.
         QCOMPARE(AudioStream::streamDescriptions().size(), 16);
+        // The library's own containers and codec readers give way to nothing: only the doubles
+        // below are registered.
+        for (int kind = 0; kind <= int(AudioStreamIoKind::Aiff); ++kind)
+            AudioStream::registerStreamIo(AudioStreamIoKind(kind), nullptr);
+        for (int kind = 0; kind <= int(AudioCodecIoKind::TrueAudio); ++kind)
+            AudioStream::registerCodecIo(AudioCodecIoKind(kind), nullptr);
         AudioStream::registerStreamIo(AudioStreamIoKind::Free, &freeIo);
         AudioStream::registerStreamIo(AudioStreamIoKind::Flac, &flacIo);
         AudioStream::registerStreamIo(AudioStreamIoKind::Ogg, &oggIo);
         AudioStream::registerCodecIo(AudioCodecIoKind::Mpeg, &mpegCodec);
-        // The library's own ASF object is withdrawn, so that one record has no container at all.
+        // Kinds without an object: the library's own are taken out again.
+        AudioStream::registerStreamIo(AudioStreamIoKind::Speex, nullptr);
         AudioStream::registerStreamIo(AudioStreamIoKind::Asf, nullptr);
+        AudioStream::registerCodecIo(AudioCodecIoKind::WavPack, nullptr);
     }
 
     void lookupBySuffix_data()

@@ -1,0 +1,176 @@
+#include "quillkit/containers/free/FreeStreamIo.h"
+
+#include "basalkit/io/IoStream.h"
+#include "basalkit/io/MemoryStream.h"
+#include "basalkit/messages/Exception.h"
+#include "quillkit/containers/free/FreeStreamTagManager.h"
+#include "quillkit/formats/ape/ApeTagIo.h"
+#include "quillkit/formats/id3v1/Id3v1TagIo.h"
+#include "quillkit/formats/id3v2/Id3v2TagIo.h"
+#include "quillkit/formats/lyrics3/Lyrics3TagIo.h"
+#include "quillkit/model/AudioTag.h"
+#include "quillkit/model/AudioTaggingOptions.h"
+#include "quillkit/model/ICodecIo.h"
+#include "quillkit/model/ITagIo.h"
+#include "quillkit/model/TagInfo.h"
+
+#include <memory>
+
+namespace {
+
+bool requested(QList<AudioTagType> const& types, AudioTagType type)
+{
+    return types.isEmpty() || types.contains(type);
+}
+
+// Where a new block of the type goes on its side when the side has none of its kind: after the
+// prepended blocks of the formats before it, or before the appended blocks of the formats after it.
+qint64 insertionOffset(FreeStreamTagManager const& manager, AudioTagType type, bool prepended)
+{
+    if (prepended) {
+        QList<AudioTagType> const& order = FreeStreamIo::prependedTagOrder;
+        qint64 offset = 0;
+        for (int i = 0; i < order.indexOf(type); ++i)
+            for (TagInfo const* info : manager.findTagInfos(order.at(i), true))
+                offset = std::max(offset, info->offset() + info->size());
+        return offset;
+    }
+    QList<AudioTagType> const& order = FreeStreamIo::appendedTagOrder;
+    qint64 offset = manager.stream()->device()->size();
+    for (int i = order.indexOf(type) + 1; i < order.size(); ++i)
+        for (TagInfo const* info : manager.findTagInfos(order.at(i), false))
+            offset = std::min(offset, info->offset());
+    return offset;
+}
+
+} // namespace
+
+FreeStreamIo const* FreeStreamIo::instance()
+{
+    static FreeStreamIo const object;
+    return &object;
+}
+
+ITagIo const* FreeStreamIo::tagIo(AudioTagType type)
+{
+    switch (type) {
+    case AudioTagType::Id3v1:
+        return Id3v1TagIo::instance();
+    case AudioTagType::Id3v2:
+        return Id3v2TagIo::instance();
+    case AudioTagType::Lyrics3:
+        return Lyrics3TagIo::instance();
+    case AudioTagType::Ape:
+        return ApeTagIo::instance();
+    default:
+        return nullptr;
+    }
+}
+
+QList<TagItemType> FreeStreamIo::supportedTags() const
+{
+    return QList<TagItemType>();
+}
+
+QList<AudioTag*> FreeStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> const& types,
+                                          AudioTaggingOptions const* options, QObject* parent) const
+{
+    if (!options)
+        options = &AudioTaggingOptions::defaultOptions();
+    FreeStreamTagManager const manager(stream);
+    QObject scratch;
+    QList<AudioTag*> tags;
+    for (TagInfo const* info : manager.tagInfos()) {
+        AudioTagType const type = info->tagType();
+        if (!requested(types, type))
+            continue;
+        try {
+            ITagIo const* io = tagIo(type);
+            if (!io)
+                throw Exception(invalidTagTypeId, {stream->identifier(), int(type)});
+            stream->seek_E(info->dataOffset());
+            // The reader takes a copy of the description, which its tag keeps; the copy drops
+            // the block's bytes afterwards, as a loaded file need not hold them in memory.
+            if (AudioTag* tag = io->readTag_E(stream, info->clone(nullptr), options, &scratch)) {
+                if (TagInfo* kept = tag->info())
+                    kept->setInfo(TagInfoType::BinaryData, QVariant());
+                tags.append(tag);
+            }
+        } catch (Exception const&) {
+            // logged when made; the block gives no tag
+        }
+    }
+    for (AudioTag* tag : qAsConst(tags))
+        tag->setParent(parent);
+    return tags;
+}
+
+void FreeStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<AudioTagType> const& types,
+                               AudioTaggingOptions const* options) const
+{
+    if (!tag)
+        throw Exception(nullTagId, {stream->identifier()});
+    if (!options)
+        options = &AudioTaggingOptions::defaultOptions();
+
+    FreeStreamTagManager manager(stream);
+    manager.ensureCorrectTagOrder_E();
+    for (AudioTagType type : writeOrder) {
+        if (!requested(types, type))
+            continue;
+        ITagIo const* io = tagIo(type);
+        bool const prepended = io->isTagByDefaultPrepended();
+        QList<TagInfo*> const existing = manager.findTagInfos(type, prepended);
+
+        // The ID3v2 writer pads a tag that fits to the old block's size, so that it is written
+        // over the old block without moving the audio.
+        AudioTaggingOptions copy(*options);
+        copy.id3v2.oldTagSize = existing.isEmpty() ? 0 : existing.first()->size();
+
+        MemoryStream memory;
+        memory.setRelatedFilePath(stream->relatedFilePath());
+        io->writeTag_E(&memory, tag, &copy);
+        if (prepended)
+            memory.seek_E(0);
+        QObject scratch;
+        TagInfo* written = io->locateTag_E(&memory, prepended, &scratch);
+        if (!written || written->size() <= 0 || written->binaryData().size() != written->size())
+            throw Exception(writtenTagNotFoundId, {stream->identifier()});
+        written->setIsPrepended(prepended);
+
+        if (existing.isEmpty()) {
+            manager.insertTag_E(written, insertionOffset(manager, type, prepended));
+        } else {
+            manager.replaceTag_E(existing.first(), written);
+            for (int i = 1; i < existing.size(); ++i)
+                manager.deleteTag_E(existing.at(i));
+        }
+        for (TagInfo* other : manager.findTagInfos(type, !prepended))
+            manager.deleteTag_E(other);
+    }
+}
+
+void FreeStreamIo::deleteTags_E(IoStream* stream, QList<AudioTagType> const& types,
+                                AudioTaggingOptions const*) const
+{
+    FreeStreamTagManager manager(stream);
+    QList<TagInfo*> const infos = manager.tagInfos();
+    for (int i = infos.size() - 1; i >= 0; --i)
+        if (requested(types, infos.at(i)->tagType()))
+            manager.deleteTag_E(infos.at(i));
+    manager.ensureCorrectTagOrder_E();
+}
+
+AudioAttributes FreeStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const
+{
+    if (!codec)
+        throw Exception(noCodecId, {stream->identifier()});
+    FreeStreamTagManager const manager(stream);
+    qint64 const size = stream->device()->size();
+    qint64 const begin = manager.audioDataBegin();
+    qint64 const end = manager.audioDataEnd();
+    if (begin > end || end > size)
+        throw Exception(audioDataNotFoundId, {stream->identifier(), begin, end, size});
+    stream->seek_E(begin);
+    return codec->readAudioAttributes_E(stream, end - begin);
+}

@@ -1,0 +1,606 @@
+#include "quillkit/containers/mp4/Mp4StreamIo.h"
+
+#include "basalkit/common/Static.h"
+#include "basalkit/io/IoStream.h"
+#include "basalkit/io/MemoryStream.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/text/TextCodec.h"
+#include "quillkit/containers/mp4/Mp4Box.h"
+#include "quillkit/model/AudioTag.h"
+#include "quillkit/model/AudioTaggingOptions.h"
+#include "quillkit/model/TagInfo.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr QSysInfo::Endian bigEndian = QSysInfo::BigEndian;
+
+// How the tree reader treats a box type: descend into it (after a prefix of its own bytes), keep
+// its whole payload, or leave it in the file.
+enum class BoxKind { Container, Prefixed, Leaf, NotLoaded };
+
+bool isContainerType(QString const& type)
+{
+    static QStringList const& types = Static::constant([] {
+        return QStringList{QStringLiteral("moov"), QStringLiteral("udta"), QStringLiteral("ilst"),
+                           QStringLiteral("trak"), QStringLiteral("mdia"), QStringLiteral("minf"),
+                           QStringLiteral("stbl")};
+    });
+    return types.contains(type);
+}
+
+bool isAudioSampleEntry(QString const& type)
+{
+    return type == QLatin1String("mp4a") || type == QLatin1String("drms") || type == QLatin1String("alac");
+}
+
+// The boxes a write drops, wherever they lie.
+QStringList const& removedPaths()
+{
+    return Static::constant([] {
+        return QStringList{QStringLiteral("free"),
+                           QStringLiteral("moov.free"),
+                           QStringLiteral("moov.udta.free"),
+                           QStringLiteral("moov.udta.meta.free"),
+                           QStringLiteral("moov.udta.meta.ilst"),
+                           QStringLiteral("moov.udta.meta.ID32"),
+                           QStringLiteral("moov.udta.meta.id32")};
+    });
+}
+
+// The handler of a new "meta" box: the metadata handler "mdir" of the maker "appl".
+QByteArray metadataHandlerPayload()
+{
+    return QByteArray(8, '\0') + QByteArrayLiteral("mdirappl") + QByteArray(10, '\0');
+}
+
+template <typename Box, typename Function>
+void forEachBox(Box* box, Function const& function)
+{
+    function(box);
+    for (Mp4Box* child : box->children)
+        forEachBox(static_cast<Box*>(child), function);
+}
+
+// The top-level box under root that holds box (box itself at the top level).
+Mp4Box const* topLevelAncestor(Mp4Box const* root, Mp4Box const* box)
+{
+    while (box && box->parent() != root)
+        box = static_cast<Mp4Box const*>(box->parent());
+    return box;
+}
+
+// Holds the payload of a box that stays in the file, so that it can be written at a new place.
+void loadBox_E(IoStream* stream, Mp4Box* box)
+{
+    qint64 const payload = box->size - box->headerSize;
+    if (payload > Mp4StreamIo::maxMovedPayloadSize)
+        throw Exception(Mp4StreamIo::boxTooLargeId, {stream->identifier(), box->size, box->offset});
+    stream->seek_E(box->offset + box->headerSize);
+    box->data = stream->read_E(payload);
+    box->loaded = true;
+}
+
+// Whether the 32-bit (or 64-bit) size field of a box read from the stream is 0 ("to the end").
+bool sizeFieldIsZero_E(IoStream* stream, Mp4Box const* box)
+{
+    stream->seek_E(box->offset);
+    quint32 const size32 = stream->readInt_E<quint32>(bigEndian);
+    if (box->headerSize == 16 && size32 == 1) {
+        stream->seek_E(box->offset + 8);
+        return stream->readInt_E<quint64>(bigEndian) == 0;
+    }
+    return size32 == 0;
+}
+
+// One top-level box of the file as read: where its bytes were and how far they move. Bytes that
+// do not survive (a dropped box, one rewritten elsewhere) cannot be pointed into.
+struct OldRange
+{
+    qint64 begin;
+    qint64 end;
+    bool kept;     // the bytes are written again, all of them and in order
+    qint64 delta;  // how far they move
+};
+
+// Rewrites the chunk offsets of one "stco" (32-bit entries) or "co64" (64-bit entries) table: an
+// entry moves with the box it points into. An entry into bytes that do not survive the write
+// refuses it; an entry that points into no box of the file is left as it is.
+void shiftChunkOffsets_E(IoStream const* stream, Mp4Box* table, QList<OldRange> const& ranges)
+{
+    bool const wide = table->name == QLatin1String("co64");
+    int const entrySize = wide ? 8 : 4;
+    QString const id = stream->identifier();
+    if (!table->loaded || table->data.size() < 8)
+        throw Exception(Mp4StreamIo::chunkOffsetsId, {id, table->name});
+    MemoryStream entries(table->data, QIODevice::ReadWrite);
+    entries.seek_E(4);
+    quint32 const count = entries.readInt_E<quint32>(bigEndian);
+    if (8 + qint64(count) * entrySize > table->data.size())
+        throw Exception(Mp4StreamIo::chunkOffsetsId, {id, table->name});
+    bool changed = false;
+    for (quint32 i = 0; i < count; ++i) {
+        qint64 const at = 8 + qint64(i) * entrySize;
+        entries.seek_E(at);
+        quint64 const stored = wide ? entries.readInt_E<quint64>(bigEndian) : entries.readInt_E<quint32>(bigEndian);
+        auto const range = std::find_if(ranges.cbegin(), ranges.cend(), [stored](OldRange const& r) {
+            return stored >= quint64(r.begin) && stored < quint64(r.end);
+        });
+        if (range == ranges.cend())
+            continue;
+        if (!range->kept)
+            throw Exception(Mp4StreamIo::chunkOutsideMediaId, {id, qulonglong(stored)});
+        if (range->delta == 0)
+            continue;
+        qint64 const shifted = qint64(stored) + range->delta;
+        if (shifted < 0 || (!wide && shifted > 0xFFFFFFFFLL))
+            throw Exception(Mp4StreamIo::chunkOffsetRangeId, {id, table->name, shifted});
+        entries.seek_E(at);
+        if (wide)
+            entries.writeInt_E<quint64>(quint64(shifted), bigEndian);
+        else
+            entries.writeInt_E<quint32>(quint32(shifted), bigEndian);
+        changed = true;
+    }
+    if (changed)
+        table->data = entries.data_E();
+}
+
+} // namespace
+
+Mp4StreamIo const* Mp4StreamIo::instance()
+{
+    static Mp4StreamIo const object;
+    return &object;
+}
+
+QStringList const& Mp4StreamIo::supportedBrands()
+{
+    return Static::constant([] {
+        return QStringList{QStringLiteral("M4A "), QStringLiteral("M4B "), QStringLiteral("M4P "),
+                           QStringLiteral("F4A "), QStringLiteral("F4B "), QStringLiteral("MSNV"),
+                           QStringLiteral("NDAS"), QStringLiteral("isom"), QStringLiteral("iso2"),
+                           QStringLiteral("iso3"), QStringLiteral("mp41"), QStringLiteral("mp42"),
+                           QStringLiteral("avc1"), QStringLiteral("dash")};
+    });
+}
+
+// --- Reading the tree ---------------------------------------------------------------------------
+
+QList<Mp4Box*> Mp4StreamIo::readBoxes_E(IoStream* stream, qint64 size, QString const& parentName,
+                                        QObject* parent) const
+{
+    int boxCount = 0;
+    return readLevel_E(stream, size, parentName, parent, parentName.isEmpty() ? 0 : 1, boxCount);
+}
+
+QList<Mp4Box*> Mp4StreamIo::readLevel_E(IoStream* stream, qint64 size, QString const& parentName, QObject* parent,
+                                        int depth, int& boxCount) const
+{
+    QIODevice* const device = stream->device();
+    qint64 const deviceSize = device->size();
+    qint64 position = device->pos();
+    if (depth > maxBoxDepth)
+        throw Exception(nestedTooDeeplyId, {stream->identifier(), position});
+
+    QObject owner;
+    QList<Mp4Box*> boxes;
+    qint64 const end = std::min(deviceSize, position + std::max<qint64>(size, 0));
+    bool const topLevel = depth == 0;
+    auto const appendRawTail = [&](qint64 start) {
+        auto* tail = new Mp4Box(QString(), QByteArray(), false, start, end - start, 0, &owner);
+        tail->raw = true;
+        boxes.append(tail);
+    };
+
+    while (end - position >= 8) {
+        qint64 const start = position;
+        stream->seek_E(start);
+        quint32 const size32 = stream->readInt_E<quint32>(bigEndian);
+        QString const type = QString::fromLatin1(stream->read_E(4));
+        int headerSize = 8;
+        quint64 declared = size32;
+        if (size32 == 1) {
+            if (end - (start + 8) < 8) {
+                if (topLevel)
+                    appendRawTail(start);
+                position = end;
+                break;
+            }
+            declared = stream->readInt_E<quint64>(bigEndian);
+            headerSize = 16;
+        }
+        bool const toEnd = declared == 0;
+        if (toEnd)
+            declared = quint64(deviceSize - start);
+
+        bool const tooSmall = declared < quint64(headerSize);
+        bool const pastEnd = declared > quint64(end - start);
+        // Bytes after the last box of a file (a tag block appended by another program, say) are
+        // no box: they are kept as they are. A media data or movie box that runs past the end is
+        // a cut-off file and is read as far as it goes.
+        if (topLevel && (tooSmall || pastEnd) && type != QLatin1String("mdat") && type != QLatin1String("moov")) {
+            appendRawTail(start);
+            position = end;
+            break;
+        }
+        if (tooSmall)
+            throw Exception(invalidBoxSizeId, {stream->identifier(), qulonglong(declared), start});
+        if (++boxCount > maxBoxCount)
+            throw Exception(tooManyBoxesId, {stream->identifier(), maxBoxCount});
+
+        qint64 const boxSize = pastEnd ? end - start : qint64(declared);
+        qint64 const payloadSize = boxSize - headerSize;
+
+        BoxKind kind = BoxKind::Leaf;
+        int prefix = 0;
+        if (isContainerType(type) || parentName == QLatin1String("ilst")) {
+            kind = BoxKind::Container;
+        } else if (type == QLatin1String("meta")) {
+            kind = BoxKind::Prefixed;
+            prefix = 4;
+            // The metadata box of QuickTime movies has no version and flags: its first child's
+            // header follows its own.
+            if (payloadSize >= 8) {
+                stream->seek_E(start + headerSize + 4);
+                if (stream->read_E(4) == "hdlr")
+                    prefix = 0;
+            }
+        } else if (type == QLatin1String("stsd")) {
+            kind = BoxKind::Prefixed;
+            prefix = 8;
+        } else if (isAudioSampleEntry(type)) {
+            kind = BoxKind::Prefixed;
+            prefix = 28;
+            // Sound sample descriptions of version 1 and 2 carry 16 and 36 more bytes before
+            // their child boxes.
+            if (parentName == QLatin1String("stsd") && payloadSize >= 28) {
+                stream->seek_E(start + headerSize + 8);
+                quint16 const version = stream->readInt_E<quint16>(bigEndian);
+                if (version == 1)
+                    prefix = 44;
+                else if (version == 2)
+                    prefix = 64;
+            }
+        } else if (type == QLatin1String("mdat") || type == QLatin1String("free") || type == QLatin1String("skip")) {
+            kind = BoxKind::NotLoaded;
+        } else if (payloadSize > maxLoadedPayloadSize) {
+            kind = BoxKind::NotLoaded;
+        }
+        if (kind == BoxKind::Prefixed && payloadSize < prefix)
+            kind = BoxKind::Leaf;
+
+        auto* box = new Mp4Box(type, QByteArray(), kind != BoxKind::NotLoaded, start, boxSize, headerSize, &owner);
+        box->truncated = pastEnd && !toEnd;
+        boxes.append(box);
+        switch (kind) {
+        case BoxKind::Container:
+        case BoxKind::Prefixed:
+            stream->seek_E(start + headerSize);
+            box->data = stream->read_E(prefix);
+            box->appendChilds(readLevel_E(stream, payloadSize - prefix, type, nullptr, depth + 1, boxCount));
+            break;
+        case BoxKind::Leaf:
+            stream->seek_E(start + headerSize);
+            box->data = stream->read_E(payloadSize);
+            break;
+        case BoxKind::NotLoaded:
+            break;
+        }
+        position = start + boxSize;
+    }
+    if (topLevel && position < end)
+        appendRawTail(position);
+
+    for (Mp4Box* box : qAsConst(boxes))
+        box->setParent(parent);
+    return boxes;
+}
+
+Mp4Box* Mp4StreamIo::readTree_E(IoStream* stream, QObject* owner) const
+{
+    auto* root = new Mp4Box(QString(), QByteArray(), owner);
+    QIODevice* const device = stream->device();
+    qint64 const start = device->pos();
+    root->appendChilds(readBoxes_E(stream, device->size() - start, QString(), nullptr));
+    verifyStream_E(stream, root);
+    return root;
+}
+
+void Mp4StreamIo::verifyStream_E(IoStream const* stream, Mp4Box const* root) const
+{
+    QList<Mp4Box*> const types = findBoxes(root, QStringLiteral("ftyp"));
+    if (types.isEmpty())
+        throw Exception(ftypMissingId, {stream->identifier()});
+    QString const brand = TextCodec::ascii->decode_E(types.first()->data.left(4), -1, false, TextCodec::ThrowException);
+    if (!supportedBrands().contains(brand))
+        throw Exception(unsupportedTypeId, {stream->identifier(), brand});
+}
+
+QList<Mp4Box*> Mp4StreamIo::findBoxes(Mp4Box const* parent, QString const& path) const
+{
+    QList<Mp4Box*> found;
+    if (!parent || path.size() < 4)
+        return found;
+    QStringRef const name = path.leftRef(4);
+    for (Mp4Box* child : parent->children) {
+        if (child->name != name)
+            continue;
+        if (path.size() > 4)
+            found.append(findBoxes(child, path.mid(5)));
+        else
+            found.append(child);
+    }
+    return found;
+}
+
+void Mp4StreamIo::removeBoxes(Mp4Box* parent, QList<Mp4Box*> const& boxes) const
+{
+    if (boxes.isEmpty())
+        return;
+    for (int i = parent->children.size() - 1; i >= 0; --i) {
+        Mp4Box* const child = parent->children.at(i);
+        if (boxes.contains(child)) {
+            parent->children.removeAt(i);
+            delete child;
+        } else {
+            removeBoxes(child, boxes);
+        }
+    }
+}
+
+// --- Reading tags -------------------------------------------------------------------------------
+
+QList<AudioTag*> Mp4StreamIo::readTags_E(IoStream* stream, QList<AudioTagType> const& types,
+                                         AudioTaggingOptions const* options, QObject* parent) const
+{
+    if (!types.isEmpty() && !types.contains(AudioTagType::Mp4))
+        return {};
+    if (!options)
+        options = &AudioTaggingOptions::defaultOptions();
+
+    QObject owner;
+    Mp4Box const* root = readTree_E(stream, &owner);
+    QList<Mp4Box*> const mediaData = findBoxes(root, QStringLiteral("mdat"));
+    Mp4Box const* const mdat = mediaData.isEmpty() ? nullptr : mediaData.first();
+
+    auto* tag = new AudioTag(&owner);
+    QList<Mp4Box*> const lists = findBoxes(root, QStringLiteral("moov.udta.meta.ilst"));
+    for (Mp4Box const* ilst : lists) {
+        for (Mp4Box const* item : ilst->children) {
+            for (Mp4Box const* child : item->children) {
+                if (child->name != QLatin1String("data") || child->data.size() <= 8)
+                    continue;
+                try {
+                    decodeDataBox_E(stream, item, child, tag);
+                } catch (Exception const&) {
+                    // logged where it was raised; the value is kept as it is
+                    tag->appendTagItem(unknownDataItem(item, child));
+                }
+            }
+        }
+    }
+    // Fields stored under two names ("©ART" and "ARTISTS", the two release country fields, the
+    // track number beside a disc TOC) come back once.
+    tag->removeDuplicateTagItems();
+
+    QList<AudioTag*> result;
+    if (!tag->tagItems().isEmpty()) {
+        auto* info = new TagInfo();
+        info->setTagType(AudioTagType::Mp4);
+        qint64 offset = lists.first()->offset;
+        qint64 size = 0;
+        QByteArray bytes;
+        for (Mp4Box const* ilst : lists) {
+            offset = std::min(offset, ilst->offset);
+            size += ilst->size;
+            bytes.append(ilst->data);
+        }
+        info->setOffset(offset);
+        info->setSize(int(std::min<qint64>(size, INT_MAX)));
+        info->setBinaryData(bytes);
+        if (mdat)
+            info->setIsPrepended(offset < mdat->offset);
+        tag->setInfo(info);
+        result.append(tag);
+    }
+    result.append(readId3v2Tags(stream, root, mdat, options, &owner));
+    for (AudioTag* read : qAsConst(result))
+        read->setParent(parent);
+    return result;
+}
+
+QList<AudioTag*> Mp4StreamIo::readId3v2Tags(IoStream*, Mp4Box const*, Mp4Box const*, AudioTaggingOptions const*,
+                                            QObject*) const
+{
+    return {};
+}
+
+// --- Writing tags -------------------------------------------------------------------------------
+
+void Mp4StreamIo::deleteTags_E(IoStream* stream, QList<AudioTagType> const& types,
+                               AudioTaggingOptions const* options) const
+{
+    static_cast<IAudioStreamIo const*>(this)->writeTags_E(stream, nullptr, types, options);
+}
+
+void Mp4StreamIo::checkWritable_E(IoStream const* stream, Mp4Box const* root) const
+{
+    QString const id = stream->identifier();
+    forEachBox(root, [&id](Mp4Box const* box) {
+        if (box->truncated)
+            throw Exception(damagedBoxId, {id, box->name, box->offset});
+    });
+    // Fragments address their media data with offsets of their own, which a move would break.
+    if (!findBoxes(root, QStringLiteral("moof")).isEmpty() || !findBoxes(root, QStringLiteral("mfra")).isEmpty()
+        || !findBoxes(root, QStringLiteral("moov.mvex")).isEmpty())
+        throw Exception(fragmentedId, {id});
+}
+
+Mp4Box* Mp4StreamIo::createItemList_E(IoStream const* stream, Mp4Box* root) const
+{
+    QString const path = QStringLiteral("moov.udta.meta.ilst");
+    if (!findBoxes(root, path).isEmpty())
+        throw Exception(boxExistsId, {stream->identifier(), path});
+    QStringList const components = path.split(QLatin1Char('.'));
+    Mp4Box* parent = root;
+    Mp4Box* created = nullptr;
+    QString prefix;
+    for (QString const& component : components) {
+        if (component.size() != 4)
+            throw Exception(invalidBoxPathId, {stream->identifier(), path});
+        prefix = prefix.isEmpty() ? component : prefix + QLatin1Char('.') + component;
+        QList<Mp4Box*> const found = findBoxes(root, prefix);
+        if (!found.isEmpty()) {
+            parent = found.first();
+            continue;
+        }
+        bool const meta = component == QLatin1String("meta");
+        created = new Mp4Box(component, meta ? QByteArray(4, '\0') : QByteArray(), nullptr);
+        if (meta)
+            created->appendChild(new Mp4Box(QStringLiteral("hdlr"), metadataHandlerPayload(), nullptr));
+        parent->appendChild(created);
+        parent = created;
+    }
+    return created;
+}
+
+void Mp4StreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<AudioTagType> const& types,
+                              AudioTaggingOptions const* options) const
+{
+    if (!types.isEmpty() && !types.contains(AudioTagType::Mp4))
+        return;
+    if (!options)
+        options = &AudioTaggingOptions::defaultOptions();
+    QString const id = stream->identifier();
+    qint64 const start = stream->device()->pos();
+
+    QObject owner;
+    Mp4Box* const root = readTree_E(stream, &owner);
+    checkWritable_E(stream, root);
+
+    QList<Mp4Box*> dropped;
+    for (QString const& path : removedPaths())
+        dropped.append(findBoxes(root, path));
+    // The top-level boxes as read, for the chunk offsets that point into them.
+    struct OldBox
+    {
+        Mp4Box* box; // null once dropped
+        qint64 begin;
+        qint64 end;
+        int headerSize;
+    };
+    QList<OldBox> oldBoxes;
+    for (Mp4Box* box : qAsConst(root->children))
+        oldBoxes.append({dropped.contains(box) ? nullptr : box, box->offset, box->offset + box->size, box->headerSize});
+    removeBoxes(root, dropped);
+
+    Mp4Box* ilst = nullptr;
+    if (tag) {
+        ilst = createItemList_E(stream, root);
+        QMap<TagItemType, QList<TagItem*>> const groups = tag->tagItemGroups();
+        for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+            try {
+                encodeMetadataBox_E(ilst, tag, options, it.key(), it.value());
+            } catch (Exception const& e) {
+                // Pictures without bytes carry nothing to lose; any other group that cannot be
+                // encoded fails the save, which has not touched the file yet.
+                if (e.id() != noValidCoverId)
+                    throw;
+            }
+        }
+    }
+
+    auto const layOut = [root, start] {
+        qint64 position = start;
+        for (Mp4Box* box : qAsConst(root->children))
+            box->prepareToWrite(position);
+    };
+
+    QList<Mp4Box*> const mediaData = findBoxes(root, QStringLiteral("mdat"));
+    if (!mediaData.isEmpty()) {
+        Mp4Box* const mdat = mediaData.first();
+        // The bytes freed before the media data, less those the new boxes take there.
+        layOut();
+        qint64 const leftover = mdat->offset - mdat->expectedOffset;
+        qint64 const maximum = options->mp4.maximumPaddingSize;
+        qint64 const preferred = options->mp4.preferredPaddingSize;
+        qint64 padding = 0;
+        if (leftover < 0 || leftover > maximum || (leftover >= 1 && leftover <= 7)) {
+            if (preferred < 0 || (preferred >= 1 && preferred <= 7))
+                throw Exception(invalidPaddingId, {preferred});
+            padding = preferred;
+        } else {
+            padding = leftover;
+        }
+        if (padding > 0) {
+            auto* free = new Mp4Box(QStringLiteral("free"), QByteArray(int(padding - 8), '\0'), nullptr);
+            int const mdatIndex = root->children.indexOf(mdat);
+            Mp4Box const* const ilstTop = ilst ? topLevelAncestor(root, ilst) : nullptr;
+            if (ilstTop && root->children.indexOf(const_cast<Mp4Box*>(ilstTop)) < mdatIndex) {
+                QList<Mp4Box*> const metas = findBoxes(root, QStringLiteral("moov.udta.meta"));
+                if (metas.isEmpty()) {
+                    delete free;
+                    throw Exception(metaMissingId, {id});
+                }
+                metas.first()->appendChild(free);
+            } else {
+                root->insertChild(mdatIndex, free);
+            }
+        }
+    }
+
+    // Lay the tree out; every box that stays in the file but has to move is read into memory, and
+    // the tree is laid out again, until every remaining one keeps its place. A box whose size
+    // field says "to the end of the file" must be rewritten once anything follows it.
+    for (;;) {
+        layOut();
+        QList<Mp4Box*> toLoad;
+        forEachBox(root, [&toLoad](Mp4Box* box) {
+            if (!box->loaded && box->expectedOffset != box->offset)
+                toLoad.append(box);
+        });
+        for (int i = 0; i + 1 < root->children.size(); ++i) {
+            Mp4Box* const box = root->children.at(i);
+            if (!box->loaded && !box->raw && !toLoad.contains(box) && sizeFieldIsZero_E(stream, box))
+                toLoad.append(box);
+        }
+        if (toLoad.isEmpty())
+            break;
+        for (Mp4Box* box : qAsConst(toLoad)) {
+            if (box->raw) {
+                if (box->size > maxMovedPayloadSize)
+                    throw Exception(boxTooLargeId, {id, box->size, box->offset});
+                stream->seek_E(box->offset);
+                box->data = stream->read_E(box->size);
+                box->loaded = true;
+            } else {
+                loadBox_E(stream, box);
+            }
+        }
+    }
+
+    // Chunk offsets follow the media data they point into. A box without children is written
+    // again with its payload as it was, which moves by the difference of the new and the old
+    // payload start; the payload of a box with children is rebuilt, and a dropped box is gone.
+    QList<OldRange> ranges;
+    for (OldBox const& old : qAsConst(oldBoxes)) {
+        Mp4Box const* const box = old.box;
+        bool const kept = box && box->children.isEmpty();
+        qint64 const delta =
+            kept ? (box->expectedOffset + box->writtenHeaderSize()) - (old.begin + old.headerSize) : 0;
+        ranges.append({old.begin, old.end, kept, delta});
+    }
+    for (QString const& path :
+         {QStringLiteral("moov.trak.mdia.minf.stbl.stco"), QStringLiteral("moov.trak.mdia.minf.stbl.co64")}) {
+        for (Mp4Box* table : findBoxes(root, path))
+            shiftChunkOffsets_E(stream, table, ranges);
+    }
+
+    stream->seek_E(start);
+    for (Mp4Box const* box : qAsConst(root->children))
+        box->writeToStream_E(stream);
+    stream->resize_E(stream->device()->pos());
+}

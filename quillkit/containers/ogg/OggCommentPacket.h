@@ -1,0 +1,42 @@
+#pragma once
+
+#include "quillkit/model/AudioTagType.h"
+#include "quillkit/formats/vorbis/VorbisCommentTagIoOptions.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+class AudioTag;
+class AudioTaggingOptions;
+class IoStream;
+class QObject;
+
+// What the Opus, Vorbis and Speex mappings share about the Vorbis comment in their comment
+// header packet (the second header packet, the comment after a fixed prefix).
+namespace OggCommentPacket {
+
+constexpr int commentPacketIndex = 1;
+
+// Throws unless the header packets hold at least count packets: a stream cut off or broken
+// before its headers end.
+void requirePackets_E(IoStream const* file, QList<QByteArray> const& packets, int count);
+
+// The Vorbis comment after the prefix of the packet as one tag under parent, with its position
+// entries removed (they would be offsets in the packet); empty when no comment can be walked
+// there. The scratch stream carries the file's path for messages and linked pictures.
+QList<AudioTag*> readComment_E(IoStream const* file, QByteArray const& packet, int prefixSize,
+                               AudioTaggingOptions const* options, QObject* parent);
+
+// The vendor string of the comment after the prefix; throws when it cannot be read.
+QString readVendor_E(IoStream const* file, QByteArray const& packet, int prefixSize);
+
+// A copy of the options whose Vorbis comment block writes the vendor, picture style and framing
+// byte given.
+AudioTaggingOptions commentOptions(AudioTaggingOptions const* options, QString const& vendor,
+                                   VorbisCommentCoverArtType coverArtType, bool framingBit);
+
+// Whether the types ask for Vorbis comments (an empty list asks for every type).
+bool wantsVorbisComment(QList<AudioTagType> const& types);
+
+} // namespace OggCommentPacket

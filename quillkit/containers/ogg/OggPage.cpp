@@ -1,0 +1,111 @@
+#include "quillkit/containers/ogg/OggPage.h"
+
+#include "basalkit/common/Static.h"
+#include "basalkit/io/IoStream.h"
+#include "basalkit/io/MemoryStream.h"
+#include "basalkit/messages/Exception.h"
+
+#include <array>
+#include <memory>
+
+namespace {
+
+using CrcTable = std::array<quint32, 256>;
+
+CrcTable makeCrcTable()
+{
+    CrcTable table{};
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 r = i << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : (r << 1);
+        table[i] = r;
+    }
+    return table;
+}
+
+} // namespace
+
+OggPage::OggPage(QObject* parent) : QObject(parent) {}
+
+int OggPage::completedPacketCount() const
+{
+    int count = 0;
+    for (char value : segmentTable) {
+        if (quint8(value) != 255)
+            ++count;
+    }
+    return count;
+}
+
+OggPage* OggPage::decodePageHeader_E(IoStream* stream, QObject* parent)
+{
+    auto page = std::make_unique<OggPage>();
+    qint64 const offset = stream->device()->pos();
+    page->offset = offset;
+
+    MemoryStream header(stream->read_E(fixedHeaderSize), QIODevice::ReadOnly);
+    if (header.read_E(4) != QByteArrayLiteral("OggS"))
+        throw Exception(0xc8e916bd, {stream->identifier(), offset});
+    quint8 const version = header.readInt_E<quint8>(QSysInfo::LittleEndian);
+    if (version != 0)
+        throw Exception(0x76c29657, {stream->identifier(), int(version), offset});
+    page->headerType = header.readInt_E<quint8>(QSysInfo::LittleEndian);
+    page->granulePosition = header.readInt_E<qint64>(QSysInfo::LittleEndian);
+    page->serialNumber = header.readInt_E<quint32>(QSysInfo::LittleEndian);
+    page->sequenceNumber = header.readInt_E<quint32>(QSysInfo::LittleEndian);
+    page->checksum = header.readInt_E<quint32>(QSysInfo::LittleEndian);
+    int const segmentCount = header.readInt_E<quint8>(QSysInfo::LittleEndian);
+
+    page->segmentTable = stream->read_E(segmentCount);
+    page->headerSize = fixedHeaderSize + segmentCount;
+    int dataSize = 0;
+    for (char value : page->segmentTable)
+        dataSize += quint8(value);
+    page->dataSize = dataSize;
+    if (stream->device()->pos() + dataSize > stream->device()->size())
+        throw Exception(0xb53a62e5, {stream->identifier(), offset});
+
+    page->setParent(parent);
+    return page.release();
+}
+
+QByteArray OggPage::encodePage_E() const
+{
+    if (segmentTable.size() > maximumSegmentCount)
+        throw Exception(0xf09f3c6c, {segmentTable.size()});
+    MemoryStream stream;
+    stream.write_E(QByteArrayLiteral("OggS"));
+    stream.writeInt_E<quint8>(0, QSysInfo::LittleEndian);
+    stream.writeInt_E<quint8>(headerType, QSysInfo::LittleEndian);
+    stream.writeInt_E<qint64>(granulePosition, QSysInfo::LittleEndian);
+    stream.writeInt_E<quint32>(serialNumber, QSysInfo::LittleEndian);
+    stream.writeInt_E<quint32>(sequenceNumber, QSysInfo::LittleEndian);
+    stream.writeInt_E<quint32>(0, QSysInfo::LittleEndian);
+    stream.writeInt_E<quint8>(quint8(segmentTable.size()), QSysInfo::LittleEndian);
+    stream.write_E(segmentTable);
+    stream.write_E(data);
+    QByteArray bytes = stream.data_E();
+    quint32 const crc = crc32(bytes.constData(), bytes.size());
+    for (int i = 0; i < 4; ++i)
+        bytes[checksumOffset + i] = char((crc >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+quint32 OggPage::crc32(char const* bytes, qint64 size, quint32 crc)
+{
+    CrcTable const& table = Static::constant([] { return makeCrcTable(); });
+    for (qint64 i = 0; i < size; ++i)
+        crc = (crc << 8) ^ table[((crc >> 24) ^ quint8(bytes[i])) & 0xff];
+    return crc;
+}
+
+quint32 OggPage::pageChecksum(QByteArray const& page)
+{
+    if (page.size() < fixedHeaderSize)
+        return crc32(page.constData(), page.size());
+    static char const zeros[4] = {0, 0, 0, 0};
+    quint32 crc = crc32(page.constData(), checksumOffset);
+    crc = crc32(zeros, 4, crc);
+    return crc32(page.constData() + checksumOffset + 4, page.size() - checksumOffset - 4, crc);
+}

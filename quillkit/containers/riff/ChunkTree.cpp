@@ -1,0 +1,50 @@
+#include "quillkit/containers/riff/ChunkTree.h"
+
+namespace ChunkTree {
+
+void copyTowardsStart_E(IoStream* stream, qint64 from, qint64 to, qint64 count)
+{
+    qint64 const piece = IoStream::moveChunkSize();
+    for (qint64 done = 0; done < count;) {
+        qint64 const n = std::min(piece, count - done);
+        stream->seek_E(from + done);
+        QByteArray const bytes = stream->read_E(n);
+        stream->seek_E(to + done);
+        stream->write_E(bytes);
+        done += n;
+    }
+    stream->seek_E(to + count);
+}
+
+QByteArray idBytes(QString const& id)
+{
+    QByteArray bytes = id.toLatin1().left(4);
+    while (bytes.size() < 4)
+        bytes.append(' ');
+    return bytes;
+}
+
+void TrailingBytes::prepareToWrite_E(IoStream* stream, qint64& offset)
+{
+    expectedOffset = offset;
+    if (!loaded && size > 0 && expectedOffset > this->offset) {
+        if (size > maxInMemoryPayloadSize)
+            throw Exception(trailingBytesTooLargeToMoveId, {stream->identifier(), size});
+        stream->seek_E(this->offset);
+        data = stream->read_E(size);
+        loaded = true;
+    }
+    offset += size;
+}
+
+void TrailingBytes::writeToStream_E(IoStream* stream) const
+{
+    if (loaded)
+        stream->write_E(data);
+    else if (expectedOffset != offset)
+        copyTowardsStart_E(stream, offset, expectedOffset, size);
+    else
+        stream->seek_E(offset + size);
+}
+
+} // namespace ChunkTree
