@@ -61,6 +61,20 @@ enum class LinkResolution {
     Refused,  // the name leaves the folder
 };
 
+// A linked picture is an image file: a link to anything else (the audio file itself, a text
+// file) is neither read nor overwritten with image bytes.
+bool hasImageSuffix(QString const& path)
+{
+    QString const suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty())
+        return false;
+    for (QString const& format : ImageUtil::supportedReadFormats()) {
+        if (suffix.compare(format, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 LinkResolution resolveLink(QString const& basePath, QString const& fileName, QString* path)
 {
     path->clear();
@@ -81,7 +95,7 @@ LinkResolution resolveLink(QString const& basePath, QString const& fileName, QSt
     }
     bool const absolute = FileSystem::isAbsolute(fileName);
     QString const target = FileSystem::cleanPath(absolute ? fileName : FileSystem::joinPath(folder, fileName));
-    if (!isBelow(target, folder) || !staysBelowThroughLinks(target, folder))
+    if (!isBelow(target, folder) || !staysBelowThroughLinks(target, folder) || !hasImageSuffix(target))
         return LinkResolution::Refused;
     *path = absolute ? fileName : target;
     return LinkResolution::Resolved;
@@ -121,9 +135,18 @@ ArtworkTagItem::ArtworkTagItem(QString const& basePath, QString const& fileName,
 {
     QString path;
     switch (resolveLink(basePath, fileName, &path)) {
-    case LinkResolution::Resolved:
+    case LinkResolution::Resolved: {
+        // Only a regular file of a picture's size is read: a FIFO would block, a huge file
+        // would be held in memory whole.
+        QFileInfo const info(path);
+        if (info.exists() && (!info.isFile() || info.size() > maxLinkedImageSize)) {
+            Logger::logWarning(refusedLinkWarning,
+                               {QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(basePath)});
+            break;
+        }
         image = CodedImage(path);
         break;
+    }
     case LinkResolution::Refused:
         Logger::logWarning(refusedLinkWarning,
                            {QDir::toNativeSeparators(fileName), QDir::toNativeSeparators(basePath)});

@@ -101,6 +101,8 @@ public:
     // The file of a linked picture: the name joined to the base path's folder (the base path
     // itself when it is a folder, else its parent) and cleaned; an absolute name as it is. Empty
     // when the base path is empty or the name does not stay inside that folder.
+    // The largest linked picture file that is read.
+    static constexpr qint64 maxLinkedImageSize = 64 * 1024 * 1024;
     static QString imageFilePath(QString const& basePath, QString const& fileName);
     // All 21 picture types in display order: front cover first, then 4 to 20, then 1, 2, 0.
     static QList<ArtworkTagType> const& sortedArtworkTagTypes();

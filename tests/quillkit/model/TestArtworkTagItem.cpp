@@ -61,6 +61,7 @@ private slots:
         _audio = _folder + QStringLiteral("/album/01 track.mp3");
         QVERIFY(QDir().mkpath(_folder + QStringLiteral("/album/covers")));
         QVERIFY(QDir().mkpath(_folder + QStringLiteral("/outside")));
+        QVERIFY(QDir().mkpath(_folder + QStringLiteral("/album/folder.png")));
         writeFile(_audio, "audio");
         writeFile(_folder + QStringLiteral("/album/cover.png"), redPng);
         writeFile(_folder + QStringLiteral("/album/covers/back.png"), bluePng);
@@ -270,6 +271,9 @@ private slots:
         QTest::newRow("missing") << "front.png" << QByteArray() << false;
         QTest::newRow("outside") << "../outside/secret.png" << QByteArray() << true;
         QTest::newRow("through a link") << "leak.png" << QByteArray() << true;
+        QTest::newRow("the audio file itself") << "01 track.mp3" << QByteArray() << true;
+        QTest::newRow("not an image file") << "notes.txt" << QByteArray() << true;
+        QTest::newRow("a folder named as a picture") << "folder.png" << QByteArray() << true;
     }
 
     void linkedReading()
@@ -369,6 +373,8 @@ private slots:
         QTest::newRow("absolute outside") << _audio << _folder + "/outside/secret.png";
         QTest::newRow("through a link") << _audio << "link/secret.png";
         QTest::newRow("empty base path") << QString() << "cover.png";
+        QTest::newRow("the audio file itself") << _audio << "01 track.mp3";
+        QTest::newRow("not an image file") << _audio << "notes.txt";
     }
 
     void refusedTargets()
@@ -386,6 +392,7 @@ private slots:
         }
         QVERIFY(item.modified);
         QCOMPARE(readFile(_folder + QStringLiteral("/outside/secret.png")), bluePng);
+        QCOMPARE(readFile(_audio), QByteArray("audio"));
     }
 
     // After a failed write the picture still counts as changed, so the next save tries again.
