@@ -214,6 +214,7 @@ void AudioStream::readTag_E(AudioTagType, bool)
             try {
                 QList<AudioTag*> const freeTags = freeIo->readTags_E(_stream, allTypes, &_options, &temporary);
                 containerStart = prependedTagsEnd(freeTags);
+                _containerStart = containerStart;
                 for (AudioTag* tag : freeTags)
                     addTag(tag, true);
             } catch (Exception const&) {
@@ -489,9 +490,22 @@ AudioAttributes AudioStream::attributes_E() const
     QList<IAudioStreamIo*> const ios = _description ? _description->streamIos : QList<IAudioStreamIo*>();
     if (!ios.isEmpty()) {
         _stream->open_E(QIODevice::ReadOnly);
+        // A container behind free blocks (an ID3v2 tag before a wave or MP4 file) starts where
+        // they end, as for reading its tags.
+        if (_containerStart < 0) {
+            _containerStart = 0;
+            if (IAudioStreamIo* freeIo = separateFreeStreamIo()) {
+                QObject temporary;
+                try {
+                    _containerStart = prependedTagsEnd(freeIo->readTags_E(_stream, {}, &_options, &temporary));
+                } catch (Exception const&) {
+                    _containerStart = 0;
+                }
+            }
+        }
         for (IAudioStreamIo const* io : ios) {
             try {
-                _stream->seek_E(0);
+                _stream->seek_E(_containerStart);
                 _attributes = io->readAudioAttributes_E(_stream, _description->codecIo);
             } catch (Exception const&) {
                 // the cache keeps what it held

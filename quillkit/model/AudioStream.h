@@ -132,6 +132,8 @@ private:
     Description const* _description = nullptr;
     QMap<AudioTagType, AudioTag*> _tags;
     mutable AudioAttributes _attributes;
+    // Where the container starts behind the free blocks before it, once known; -1 before.
+    mutable qint64 _containerStart = -1;
     AudioTaggingOptions _options;
 };
 

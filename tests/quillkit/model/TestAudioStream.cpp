@@ -122,9 +122,9 @@ public:
             fail();
     }
 
-    AudioAttributes readAudioAttributes_E(IoStream*, ICodecIo const* codec) const override
+    AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const override
     {
-        journal.append(QStringLiteral("%1:attributes").arg(name));
+        journal.append(QStringLiteral("%1:attributes@%2").arg(name).arg(stream->device()->pos()));
         codecSeen = codec;
         if (failAttributes)
             fail();
@@ -451,10 +451,10 @@ private slots:
         oggIo.attributes.channels = 2;
         AudioStream* stream = open(QStringLiteral("a.flac"), &owner);
         QCOMPARE(stream->attributes_E().channels, 2);
-        QCOMPARE(journal, (QStringList{"flac:attributes", "ogg:attributes"}));
+        QCOMPARE(journal, (QStringList{"free:read@0", "flac:attributes@0", "ogg:attributes@0"}));
         oggIo.attributes.channels = 6;
         QCOMPARE(stream->attributes_E().channels, 2);
-        QCOMPARE(journal.size(), 2);
+        QCOMPARE(journal.size(), 3);
 
         // Invalid results are not cached; the codec reader of the record is handed on.
         AudioStream* mp3 = open(QStringLiteral("a.mp3"), &owner);
@@ -463,6 +463,24 @@ private slots:
         freeIo.attributes.valid = true;
         QVERIFY(mp3->attributes_E().valid);
         QVERIFY(!mp3->stream()->device()->isOpen());
+    }
+
+    // Attributes of a container are read behind the free blocks before it, found by a read of
+    // the tags or else on the way.
+    void attributesBehindPrependedBlocks()
+    {
+        QObject owner;
+        freeIo.tags = flacFreeTags();
+        flacIo.attributes.valid = true;
+        AudioStream* stream = open(QStringLiteral("song.flac"), &owner);
+        QVERIFY(stream->attributes_E().valid);
+        QCOMPARE(journal, (QStringList{"free:read@0", "flac:attributes@100"}));
+
+        journal.clear();
+        AudioStream* read = open(QStringLiteral("other.flac"), &owner);
+        read->readTag_E();
+        QVERIFY(read->attributes_E().valid);
+        QCOMPARE(journal, (QStringList{"free:read@0", "flac:read@100", "flac:attributes@100"}));
     }
 
     void setTag()
