@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 
+#include <algorithm>
+
 // Builds byte fixtures one field at a time: Bytes().text("MAC ").le16(3990).le32(52)...
 class Bytes
 {
@@ -75,4 +77,81 @@ inline QString describe(AudioAttributes const& a)
         .arg(int(a.compression))
         .arg(a.codecType)
         .arg(a.codecName, a.codecDescription);
+}
+
+// Headers of the codecs without a packaged encoder, padded with audio bytes to a total size.
+
+// Monkey's Audio from version 3980 on: descriptor (its length at offset 8), then the header.
+inline QByteArray macDescriptor(int version, quint32 descriptorLength, int level, quint32 frames, int audioSize = 10000)
+{
+    return Bytes()
+        .text("MAC ")
+        .le16(version)
+        .zeros(2)
+        .le32(descriptorLength)
+        .padTo(std::max<quint32>(descriptorLength, 52))
+        .le16(level)
+        .zeros(2)            // format flags
+        .le32(73728)         // blocks per frame
+        .le32(1000)          // blocks in the final frame
+        .le32(frames)        // total frames
+        .le16(16)            // bits per sample
+        .le16(2)             // channels
+        .le32(44100)         // sample rate
+        .padTo(audioSize);
+}
+
+// Monkey's Audio before version 3980: one header, blocks per frame from the version.
+inline QByteArray macOld(int version, int level, quint32 frames, int audioSize = 10000)
+{
+    return Bytes()
+        .text("MAC ")
+        .le16(version)
+        .le16(level)
+        .zeros(2)            // format flags
+        .le16(2)             // channels
+        .le32(44100)         // sample rate
+        .zeros(8)
+        .le32(frames)        // total frames
+        .le32(5000)          // blocks in the final frame
+        .padTo(audioSize);
+}
+
+inline QByteArray ofr(quint32 headerSize, int encoderId, int audioSize = 10000)
+{
+    return Bytes()
+        .text("OFR ")
+        .le32(headerSize)
+        .le(176400, 6)                // samples over both channels
+        .u8(2)                        // sample type: 16 bits
+        .u8(1)                        // channel configuration: 2 channels
+        .le32(44100)
+        .le16(encoderId << 4)
+        .padTo(audioSize);
+}
+
+// TAK stream information: the bit fields of the first 10 data bytes, least significant bit first.
+inline QByteArray takStreamInfo(quint64 samples, int rate, int bits, int channels)
+{
+    QByteArray data(10, '\0');
+    auto put = [&data](int first, int count, quint64 value) {
+        for (int i = 0; i < count; ++i)
+            if ((value >> i) & 1)
+                data[(first + i) / 8] = char(data.at((first + i) / 8) | (1 << ((first + i) % 8)));
+    };
+    put(14, 35, samples);
+    put(52, 18, quint64(rate - 6000));
+    put(70, 5, quint64(bits - 8));
+    put(75, 5, quint64(channels - 1));
+    return Bytes().u8(1).le24(10).raw(data);
+}
+
+inline QByteArray takEncoderInfo(int major, int minor, int patch)
+{
+    return Bytes().u8(4).le24(3).u8(patch).u8(minor).u8(major);
+}
+
+inline QByteArray takEnd()
+{
+    return Bytes().u8(0).le24(0);
 }

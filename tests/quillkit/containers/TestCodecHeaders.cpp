@@ -31,41 +31,7 @@ ICodecIo const* reader(QString const& name)
     return WavPackCodecIo::instance();
 }
 
-// Monkey's Audio from version 3980 on: descriptor (its length at offset 8), then the header.
-QByteArray macDescriptor(int version, quint32 descriptorLength, int level, quint32 frames)
-{
-    return Bytes()
-        .text("MAC ")
-        .le16(version)
-        .zeros(2)
-        .le32(descriptorLength)
-        .padTo(std::max<quint32>(descriptorLength, 52))
-        .le16(level)
-        .zeros(2)            // format flags
-        .le32(73728)         // blocks per frame
-        .le32(1000)          // blocks in the final frame
-        .le32(frames)        // total frames
-        .le16(16)            // bits per sample
-        .le16(2)             // channels
-        .le32(44100)         // sample rate
-        .padTo(audioSize);
-}
 
-// Monkey's Audio before version 3980: one header, blocks per frame from the version.
-QByteArray macOld(int version, int level, quint32 frames)
-{
-    return Bytes()
-        .text("MAC ")
-        .le16(version)
-        .le16(level)
-        .zeros(2)            // format flags
-        .le16(2)             // channels
-        .le32(44100)         // sample rate
-        .zeros(8)
-        .le32(frames)        // total frames
-        .le32(5000)          // blocks in the final frame
-        .padTo(audioSize);
-}
 
 QByteArray mpc7(int versionByte, quint32 frames, int lastFrameSamples)
 {
@@ -96,44 +62,9 @@ QByteArray mpc8Header(int rateIndex, int channels)
         .u8((channels - 1) << 4);
 }
 
-QByteArray ofr(quint32 headerSize, int encoderId)
-{
-    return Bytes()
-        .text("OFR ")
-        .le32(headerSize)
-        .le(176400, 6)                // samples over both channels
-        .u8(2)                        // sample type: 16 bits
-        .u8(1)                        // channel configuration: 2 channels
-        .le32(44100)
-        .le16(encoderId << 4)
-        .padTo(audioSize);
-}
 
-// TAK stream information: the bit fields of the first 10 data bytes, least significant bit first.
-QByteArray takStreamInfo(quint64 samples, int rate, int bits, int channels)
-{
-    QByteArray data(10, '\0');
-    auto put = [&data](int first, int count, quint64 value) {
-        for (int i = 0; i < count; ++i)
-            if ((value >> i) & 1)
-                data[(first + i) / 8] = char(data.at((first + i) / 8) | (1 << ((first + i) % 8)));
-    };
-    put(14, 35, samples);
-    put(52, 18, quint64(rate - 6000));
-    put(70, 5, quint64(bits - 8));
-    put(75, 5, quint64(channels - 1));
-    return Bytes().u8(1).le24(10).raw(data);
-}
 
-QByteArray takEncoderInfo(int major, int minor, int patch)
-{
-    return Bytes().u8(4).le24(3).u8(patch).u8(minor).u8(major);
-}
 
-QByteArray takEnd()
-{
-    return Bytes().u8(0).le24(0);
-}
 
 constexpr quint32 wvStereo16 = 0x1 | (9u << 23); // 2 bytes per sample, stereo, 44100 Hz
 constexpr quint32 wvInitial = 0x800;
