@@ -302,8 +302,8 @@ protected:
     // Skips the test class when a peer is missing; makes the sine.
     void setUpPeers()
     {
-        for (char const* tool : {"ffmpeg", "ffprobe", "oggenc", "opusenc", "opusinfo", "speexenc", "flac", "ogginfo", "vorbiscomment",
-                                 "sox"}) {
+        for (char const* tool : {"ffmpeg", "ffprobe", "oggenc", "opusenc", "opusinfo", "speexenc", "flac", "ogginfo",
+                                 "vorbiscomment", "sox"}) {
             if (TestSupport::findProgram(QString::fromLatin1(tool)).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
         }
