@@ -303,7 +303,7 @@ protected:
     void setUpPeers()
     {
         for (char const* tool : {"ffmpeg", "ffprobe", "oggenc", "opusenc", "opusinfo", "speexenc", "flac", "ogginfo",
-                                 "sox"}) {
+                                 "vorbiscomment", "sox"}) {
             if (TestSupport::findProgram(QString::fromLatin1(tool)).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
         }

@@ -57,6 +57,14 @@ private slots:
         // A save of what was read gives mutagen every field back as it was.
         stream->saveTag_E();
         QCOMPARE(mutagenFields(file), expected);
+        if (kind == QLatin1String("vorbis")) {
+            // vorbiscomment lists the same fields, line breaks escaped as mutagen's input has them.
+            Result const listed = run(QStringLiteral("vorbiscomment"), {"-l", "-R", "-e", file});
+            QCOMPARE(listed.code, 0);
+            QStringList lines = QString::fromUtf8(listed.out).split(QLatin1Char('\n'));
+            lines.removeAll(QString());
+            QCOMPARE(fieldsOfList(lines), expected);
+        }
         checkWithPeers(file, kind);
         QCOMPARE(decodedMd5(file), md5);
         QByteArray const saved = TestSupport::readFile(file);

@@ -589,6 +589,97 @@ private slots:
         actual.sort();
         QCOMPARE(actual, expected);
     }
+
+    // Each kind the format supports, alone in a tag, is written under a name that reads back as
+    // the same item, and the block written from what was read is the same.
+    void everySupportedKindReadsBack()
+    {
+        using T = TagItemType;
+        AudioTaggingOptions options;
+        options.vorbisComment.vendor = QStringLiteral("the vendor");
+        QStringList failures;
+        for (TagItemType kind : VorbisCommentTagIo::instance()->supportedTags()) {
+            TagItem* made = nullptr;
+            switch (kind) {
+            case T::Artwork:
+                made = picture(pngBytes(), ArtworkTagType::Band, QStringLiteral("band"));
+                break;
+            case T::Comment:
+                made = new CommentTagItem(QStringLiteral("a comment"), QString(), QLocale::English);
+                break;
+            case T::Lyrics:
+                made = new LyricsTagItem(QStringLiteral("la la"), QString(), QLocale::English);
+                break;
+            case T::Language:
+                made = new LanguageTagItem(QLocale::German);
+                break;
+            case T::ReleaseCountry:
+                made = new ReleaseCountryTagItem(QLocale::Germany);
+                break;
+            case T::Script:
+                made = new ScriptTagItem(QLocale::LatinScript);
+                break;
+            case T::UserDefinedText:
+                made = new UserDefinedTextTagItem(QStringLiteral("value"), QStringLiteral("MY_FIELD"));
+                break;
+            case T::UserDefinedLink:
+                made = new UserDefinedLinkTagItem(QStringLiteral("http://example.invalid/"), QStringLiteral("MY_LINK"));
+                break;
+            case T::InvolvedPeopleList: {
+                auto* people = new InvolvedPeopleListTagItem();
+                people->people = {{true, QStringLiteral("Ann Example"), QStringLiteral("cello")}};
+                made = people;
+                break;
+            }
+            case T::VolumeAdjustment: {
+                auto* gain = new VolumeAdjustmentTagItem();
+                gain->trackGain = -6.5;
+                gain->trackPeak = 0.5;
+                gain->albumGain = 1.25;
+                gain->albumPeak = 0.75;
+                made = gain;
+                break;
+            }
+            case T::DiscToc:
+                made = DiscTocTagItem::fromTocString_E(QStringLiteral("1+3+150+20000+40000+60000"), nullptr);
+                break;
+            default:
+                made = TagItem::create(kind, nullptr);
+                switch (made->dataType()) {
+                case TagItemDataType::Boolean:
+                    made->setValue(true);
+                    break;
+                case TagItemDataType::Integer:
+                    made->setValue(7);
+                    break;
+                case TagItemDataType::FloatingPoint:
+                    made->setValue(0.75);
+                    break;
+                case TagItemDataType::DateTime:
+                    made->setValue(QStringLiteral("2004-06-01"));
+                    break;
+                default:
+                    made->setValue(QStringLiteral("Text of kind %1").arg(int(kind)));
+                    break;
+                }
+            }
+            AudioTag tag;
+            tag.appendTagItem(made);
+            QString original = describe(made);
+            // A link is stored as a field of its own name, which reads back as a text of that name.
+            if (kind == T::UserDefinedLink)
+                original = QStringLiteral("121:MY_LINK|http://example.invalid/");
+            QByteArray const first = writeBlock(&tag, options);
+            std::unique_ptr<AudioTag> read = readBlock(first);
+            QStringList back = describe(read->tagItems());
+            back.removeAll(QStringLiteral("35:the vendor"));
+            QByteArray const second = writeBlock(read.get(), options);
+            if (back != QStringList{original} || second != first)
+                failures << QStringLiteral("%1 -> %2 -> %3").arg(original, back.join(QLatin1Char('|')),
+                                                                 fieldsOf(first).join(QLatin1Char('|')).left(200));
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    }
 };
 
 BRINDLE_TEST(TestVorbisCommentTagIo)
