@@ -245,7 +245,7 @@ inline QByteArray payloadOf(QByteArray const& bytes, Found const& found)
 inline QList<qint64> chunkOffsets(QByteArray const& bytes)
 {
     QList<qint64> offsets;
-    for (QByteArray const type : {QByteArray("stco"), QByteArray("co64")}) {
+    for (QByteArray const& type : {QByteArray("stco"), QByteArray("co64")}) {
         for (Found const& table : find(bytes, "moov.trak.mdia.minf.stbl." + type)) {
             QByteArray const payload = payloadOf(bytes, table);
             int const width = type == "co64" ? 8 : 4;

@@ -612,6 +612,26 @@ private slots:
         QCOMPARE(written(once, second.tags[0]), once);
     }
 
+    // A file written without knowing its length states the largest sizes: the sound data runs to
+    // the end of the file. Once chunks follow it, its header must say where it ends.
+    void soundDataOfUnknownLengthGetsItsSize()
+    {
+        QByteArray const audio = audioBytes(37);
+        QByteArray const file = QByteArray("FORM") + u32(0xFFFFFFFF, BE) + "AIFF"
+                                + be("COMM", common(1, 37, 8, 8000)) + "SSND" + u32(0xFFFFFFFF, BE)
+                                + QByteArray(8, '\0') + audio;
+        AudioTag tag;
+        add(tag, TagItemType::Title, QStringLiteral("Piped"));
+        QByteArray const once = written(file, &tag);
+        QCOMPARE(describeFile(once), QStringLiteral("FORM:106(AIFF)[COMM:26 SSND:53~ NAME:13]"));
+        qint64 const sound = childOffset(once, QStringLiteral("SSND"));
+        QCOMPARE(once.mid(int(sound) + 4, 4), u32(8 + 37, BE));
+        QCOMPARE(once.mid(int(sound) + 16, 37), audio);
+        ReadTags const read = readTags(once);
+        QCOMPARE(itemsOf(read.tags), QStringList{s(TagItemType::Title, "Piped")});
+        QCOMPARE(written(once, read.tags[0]), once);
+    }
+
     void bytesAfterFormAreKept()
     {
         QByteArray const trailing = be("ID3 ", "not a tag, after the FORM") + QByteArray("TAG", 3);

@@ -150,7 +150,8 @@ public:
     }
 
     // A new audio file of the kind: "aac" (movie after the media data), "aac-faststart", "alac",
-    // "aac-co64" and "aac-faststart-co64" (64-bit chunk offsets), "aac-stereo" (44.1 kHz, 2 channels).
+    // "aac-co64" and "aac-faststart-co64" (64-bit chunk offsets), "aac-stereo" (44.1 kHz, 2 channels),
+    // "aac-fragmented" (movie fragments).
     QString makeFile(QString const& kind)
     {
         QString const path = _dir.filePath(QStringLiteral("%1-%2.m4a").arg(++_files).arg(kind));
@@ -166,6 +167,8 @@ public:
             arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("64k");
         if (kind.contains(QLatin1String("faststart")))
             arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+        if (kind.contains(QLatin1String("fragmented")))
+            arguments << QStringLiteral("-movflags") << QStringLiteral("+frag_keyframe+empty_moov+default_base_moof");
         arguments << path;
         bool ok = false;
         run(QStringLiteral("ffmpeg"), arguments, &ok);
@@ -529,6 +532,27 @@ print('saved')
         QCOMPARE(lines(after), lines(before));
         QCOMPARE(exiftool(path, QStringLiteral("RatingPercent")), rating);
         QCOMPARE(md5(path, false), decoded);
+    }
+
+    // Fragments address their media data with offsets of their own: such a file is read, but a
+    // save is refused before it writes anything.
+    void fragmentedFileIsRefused()
+    {
+        QString const path = makeFile(QStringLiteral("aac-fragmented"));
+        QVERIFY(!path.isEmpty());
+        QByteArray const before = TestSupport::readFile(path);
+        std::unique_ptr<AudioTag> const tag = richTag(false);
+        try {
+            writeTag_E(path, tag.get());
+            QFAIL("no exception");
+        } catch (Exception const& e) {
+            QCOMPARE(e.id(), Mp4StreamIo::fragmentedId);
+        }
+        QCOMPARE(TestSupport::readFile(path), before);
+        QObject owner;
+        AudioTag* const read = readTag_E(path, &owner);
+        QVERIFY(read);
+        QVERIFY(read->tagString(TagItemType::Encoder).startsWith(QLatin1String("Lavf")));
     }
 
     void audioStreamEndToEnd()
