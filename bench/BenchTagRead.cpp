@@ -1,12 +1,13 @@
 // Reads every tag and the audio attributes of the given files or folders through the tag library,
 // as the program's loader does, and reports time, bytes read and memory.
 //
-//   bench_tagread [--repeat N] [--per-file FILE.tsv] PATH...
+//   bench_tagread [--repeat N] [--per-file FILE.tsv] [--resident-every N] PATH...
 //
-// Bytes read are the kernel's count for this process (rchar of /proc/self/io), taken around each
-// file; the least a reader needs is the bytes of the file's tag blocks (their sizes as located)
-// plus its headers, which the report gives as a separate figure. Memory is the resident set after
-// each pass and at its peak.
+// With --per-file, the bytes read for each file are the kernel's count for this process (rchar of
+// /proc/self/io) taken around the file, less what reading the counter itself costs; the TSV gives
+// them with the sizes of the tag blocks as the library located them. Without it nothing but the
+// files is read, for timing. Memory is the resident set after each pass, after every N files of
+// the first pass (--resident-every) and at its peak.
 #include "basalkit/io/FileStream.h"
 #include "basalkit/messages/Exception.h"
 #include "quillkit/model/AudioStream.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
     initResources();
     QStringList args = app.arguments().mid(1);
     int repeat = 1;
+    int residentEvery = 0;
     QString perFilePath;
     QStringList paths;
     for (int i = 0; i < args.size(); ++i) {
@@ -93,12 +95,14 @@ int main(int argc, char** argv)
             repeat = args[++i].toInt();
         else if (args[i] == QLatin1String("--per-file") && i + 1 < args.size())
             perFilePath = args[++i];
+        else if (args[i] == QLatin1String("--resident-every") && i + 1 < args.size())
+            residentEvery = args[++i].toInt();
         else
             paths.append(args[i]);
     }
     QStringList const files = collect(paths);
     if (files.isEmpty() || repeat < 1) {
-        std::fprintf(stderr, "usage: bench_tagread [--repeat N] [--per-file FILE.tsv] PATH...\n");
+        std::fprintf(stderr, "usage: bench_tagread [--repeat N] [--per-file FILE.tsv] [--resident-every N] PATH...\n");
         return 1;
     }
 
@@ -108,14 +112,25 @@ int main(int argc, char** argv)
         perFileOut.setDevice(&perFile);
         perFileOut << "file\tfileSize\tbytesRead\ttagBytes\titems\terror\n";
     }
+    bool const countBytes = perFileOut.device() != nullptr;
+    // What two readings of the counter add to it, taken off each file's figure.
+    qint64 counterCost = 0;
+    if (countBytes) {
+        qint64 const first = readBytesSoFar();
+        counterCost = readBytesSoFar() - first;
+    }
 
     qint64 failures = 0, items = 0, bytesRead = 0, tagBytes = 0, fileBytes = 0;
     QList<qint64> residentAfterPass;
+    QList<QPair<int, qint64>> residentAfterFiles;
+    for (QString const& path : files)
+        fileBytes += QFileInfo(path).size();
     QElapsedTimer timer;
     timer.start();
     for (int pass = 0; pass < repeat; ++pass) {
+        int done = 0;
         for (QString const& path : files) {
-            qint64 const before = readBytesSoFar();
+            qint64 const before = countBytes ? readBytesSoFar() : 0;
             qint64 fileTagBytes = 0;
             int fileItems = 0;
             QString error;
@@ -137,12 +152,14 @@ int main(int argc, char** argv)
                     ++failures;
                 }
             }
-            qint64 const read = readBytesSoFar() - before;
+            qint64 const read = countBytes ? readBytesSoFar() - before - counterCost : 0;
+            ++done;
+            if (pass == 0 && residentEvery > 0 && done % residentEvery == 0)
+                residentAfterFiles.append({done, residentBytes()});
             if (pass == 0) {
                 bytesRead += read;
                 tagBytes += fileTagBytes;
                 items += fileItems;
-                fileBytes += QFileInfo(path).size();
                 if (perFileOut.device())
                     perFileOut << path << '\t' << QFileInfo(path).size() << '\t' << read << '\t' << fileTagBytes << '\t'
                                << fileItems << '\t' << error << '\n';
@@ -166,6 +183,13 @@ int main(int argc, char** argv)
     std::printf("resident after pass");
     for (qint64 bytes : residentAfterPass)
         std::printf(" %.1f", bytes / 1048576.0);
-    std::printf(" MiB\npeak resident       %.1f MiB\n", peakResidentBytes() / 1048576.0);
+    std::printf(" MiB\n");
+    if (!residentAfterFiles.isEmpty()) {
+        std::printf("resident after files");
+        for (auto const& [done, bytes] : residentAfterFiles)
+            std::printf(" %d:%.1f", done, bytes / 1048576.0);
+        std::printf(" MiB\n");
+    }
+    std::printf("peak resident       %.1f MiB\n", peakResidentBytes() / 1048576.0);
     return 0;
 }

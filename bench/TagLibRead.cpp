@@ -1,18 +1,45 @@
 // The same read job as bench_tagread, through TagLib (a peer for comparison): every file's
 // property map and audio properties.
+//
+//   bench_taglib_read [--per-file FILE.tsv] PATH...
+//
+// With --per-file, the bytes read for each file (rchar of /proc/self/io) go to the TSV.
 #include <taglib/fileref.h>
 #include <taglib/tpropertymap.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+namespace {
+
+long long readBytesSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> files;
+    std::ofstream perFile;
     for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--per-file" && i + 1 < argc) {
+            perFile.open(argv[++i]);
+            perFile << "file\tbytesRead\n";
+            continue;
+        }
         std::filesystem::path const path(argv[i]);
         if (std::filesystem::is_directory(path)) {
             for (auto const& entry : std::filesystem::recursive_directory_iterator(path))
@@ -22,19 +49,29 @@ int main(int argc, char** argv)
             files.push_back(path.string());
         }
     }
+    long long counterCost = 0;
+    if (perFile.is_open()) {
+        long long const first = readBytesSoFar();
+        counterCost = readBytesSoFar() - first;
+    }
     auto const start = std::chrono::steady_clock::now();
     long long fields = 0, failures = 0;
     for (std::string const& file : files) {
-        TagLib::FileRef ref(file.c_str(), true, TagLib::AudioProperties::Average);
-        if (ref.isNull()) {
-            ++failures;
-            continue;
+        long long const before = perFile.is_open() ? readBytesSoFar() : 0;
+        {
+            TagLib::FileRef ref(file.c_str(), true, TagLib::AudioProperties::Average);
+            if (ref.isNull()) {
+                ++failures;
+            } else {
+                TagLib::PropertyMap const properties = ref.file()->properties();
+                for (auto const& entry : properties)
+                    fields += entry.second.size();
+                if (ref.audioProperties())
+                    (void)ref.audioProperties()->lengthInMilliseconds();
+            }
         }
-        TagLib::PropertyMap const properties = ref.file()->properties();
-        for (auto const& entry : properties)
-            fields += entry.second.size();
-        if (ref.audioProperties())
-            (void)ref.audioProperties()->lengthInMilliseconds();
+        if (perFile.is_open())
+            perFile << file << '\t' << readBytesSoFar() - before - counterCost << '\n';
     }
     double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("taglib: %zu files, %lld failed, %lld fields, %.3f s (%.1f us per file)\n", files.size(), failures,

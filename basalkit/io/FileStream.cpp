@@ -3,9 +3,17 @@
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -49,11 +57,166 @@ private:
     QSaveFile* _file;
 };
 
+// The file of a FileStream. Opened for reading only, it asks the system for its size once per
+// opening (a reader asks before every read and seek, and the size of a file this process only
+// reads stays as it was) and reads through a window of its own that outlives seeks: tag readers
+// jump between headers and step back to where they started, which makes the buffer of QFile, lost
+// on every backward seek, read the same bytes again and again, and far more of them than asked.
+// Reads of a window's size or more go straight to the file; the last four windows are kept.
+class StreamFile : public QFile
+{
+public:
+    static constexpr qint64 windowSize = 4096;
+    static constexpr int maxWindows = 4;
+
+    StreamFile(QString const& path, QObject* parent)
+        : QFile(path, parent)
+    {
+    }
+
+    bool open(OpenMode mode) override
+    {
+        forget();
+#ifdef Q_OS_UNIX
+        // Only a file of the system has a handle to read at offsets (a resource file has none).
+        if (!(mode & WriteOnly) && !(mode & Text) && QFile::open(mode | Unbuffered)) {
+            if (handle() >= 0) {
+                _windowed = true;
+                return true;
+            }
+            QFile::close();
+        }
+        _windowed = false;
+#endif
+        return QFile::open(mode);
+    }
+
+    void close() override
+    {
+        forget();
+        _windowed = false;
+        QFile::close();
+    }
+
+    qint64 size() const override
+    {
+        if (!isOpen() || isWritable())
+            return QFile::size();
+        if (_size < 0)
+            _size = QFile::size();
+        return _size;
+    }
+
+    bool seek(qint64 offset) override
+    {
+        // The window reads at explicit offsets, so the system's file position needs no moving.
+        return _windowed ? QIODevice::seek(offset) : QFile::seek(offset);
+    }
+
+    void forget()
+    {
+        _size = -1;
+        _windows.clear();
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+#ifdef Q_OS_UNIX
+        if (_windowed) {
+            qint64 const position = pos();
+            qint64 const fileSize = size();
+            qint64 done = 0;
+            while (done < maxSize) {
+                qint64 const at = position + done;
+                if (Window const* window = windowAt(at)) {
+                    qint64 const count = qMin(maxSize - done, window->start + window->bytes.size() - at);
+                    std::memcpy(data + done, window->bytes.constData() + (at - window->start), size_t(count));
+                    done += count;
+                    continue;
+                }
+                if (at >= fileSize)
+                    break;
+                qint64 const left = maxSize - done;
+                if (left >= windowSize) {
+                    qint64 const count = readAt(data + done, qMin(left, fileSize - at), at);
+                    if (count < 0)
+                        return done > 0 ? done : -1;
+                    done += count;
+                    break;
+                }
+                // Near the end the window reaches back, for the blocks read from the end.
+                qint64 const start = qMax<qint64>(0, qMin(at, fileSize - windowSize));
+                QByteArray bytes(int(qMin(windowSize, fileSize - start)), Qt::Uninitialized);
+                qint64 const count = readAt(bytes.data(), bytes.size(), start);
+                if (count < 0)
+                    return done > 0 ? done : -1;
+                if (count <= at - start)
+                    break;
+                bytes.resize(int(count));
+                if (_windows.size() == maxWindows)
+                    _windows.removeLast();
+                _windows.prepend({start, bytes});
+            }
+            return done;
+        }
+#endif
+        return QFile::readData(data, maxSize);
+    }
+
+private:
+#ifdef Q_OS_UNIX
+    // Up to count bytes at offset; fewer only at the end of the file, -1 on an error.
+    qint64 readAt(char* data, qint64 count, qint64 offset)
+    {
+        qint64 done = 0;
+        while (done < count) {
+            ssize_t const n = ::pread(handle(), data + done, size_t(count - done), off_t(offset + done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+                return -1;
+            }
+            if (n == 0)
+                break;
+            done += n;
+        }
+        return done;
+    }
+#endif
+
+    struct Window
+    {
+        qint64 start;
+        QByteArray bytes;
+    };
+
+    // The window holding the byte at offset, moved to the front of the list, or null.
+    Window const* windowAt(qint64 offset)
+    {
+        for (int i = 0; i < _windows.size(); ++i) {
+            Window const& window = _windows[i];
+            if (offset >= window.start && offset < window.start + window.bytes.size()) {
+                if (i > 0)
+                    _windows.move(i, 0);
+                return &_windows.first();
+            }
+        }
+        return nullptr;
+    }
+
+    mutable qint64 _size = -1;
+    bool _windowed = false;
+    // The windows last read, the most recently used first.
+    QList<Window> _windows;
+};
+
 } // namespace
 
 FileStream::FileStream(QString const& path, QObject* parent)
     : IoStream(parent)
-    , _file(new QFile(path, this))
+    , _file(new StreamFile(path, this))
 {
 }
 
@@ -64,7 +227,16 @@ QIODevice* FileStream::device() const
 
 QString FileStream::relatedFilePath() const
 {
-    return absoluteCleanPath(_file->fileName());
+    // Readers name the stream in every message they prepare; the path of an absolute file name
+    // depends on nothing else and is worked out once.
+    QString const name = _file->fileName();
+    if (name != _relatedPathSource || _relatedPathSource.isNull()) {
+        if (!QDir::isAbsolutePath(name))
+            return absoluteCleanPath(name);
+        _relatedPathSource = name;
+        _relatedPath = absoluteCleanPath(name);
+    }
+    return _relatedPath;
 }
 
 void FileStream::setRelatedFilePath(QString const&)
@@ -73,7 +245,10 @@ void FileStream::setRelatedFilePath(QString const&)
 
 void FileStream::resize_E(qint64 size)
 {
-    if (!_file->resize(size))
+    static_cast<StreamFile*>(_file)->forget();
+    bool const resized = _file->resize(size);
+    static_cast<StreamFile*>(_file)->forget();
+    if (!resized)
         throw Exception(0x976dee66, {identifier(), size});
 }
 

@@ -27,4 +27,7 @@ public:
 
 private:
     QFile* _file;
+    // The file name relatedFilePath() last worked on, and its answer.
+    mutable QString _relatedPathSource;
+    mutable QString _relatedPath;
 };

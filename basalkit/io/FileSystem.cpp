@@ -8,12 +8,19 @@
 #include "basalkit/progress/ProgressObject.h"
 #include "basalkit/text/StringIterator.h"
 
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QVariant>
 #include <atomic>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -379,13 +386,49 @@ qint64 FileSystem::size_E(QString const& path)
     return info.size();
 }
 
-int FileSystem::entryCount_E(QString const& path)
+int FileSystem::entryCount_E(QString const& path, int limit)
 {
     QString const c = cleanPath(path);
     QFileInfo const info(c);
     if (!info.exists() || !info.isDir() || (!info.isReadable() && !isNetworkPath(c)))
         throw Exception(0xe819ac7f, {native(c)});
-    return int(QDir(c).count());
+#ifdef Q_OS_UNIX
+    // What QDir lists with its default filter: "." and "..", no other name that starts with a
+    // dot, folders, files and links to an existing folder or file, but no other kind of entry.
+    if (DIR* dir = ::opendir(QFile::encodeName(c).constData())) {
+        int count = 0;
+        while (limit < 0 || count <= limit) {
+            dirent const* entry = ::readdir(dir);
+            if (!entry)
+                break;
+            char const* name = entry->d_name;
+            if (name[0] == '.') {
+                if (name[1] == 0 || (name[1] == '.' && name[2] == 0))
+                    ++count;
+                continue;
+            }
+            unsigned char type = entry->d_type;
+            if (type == DT_LNK || type == DT_UNKNOWN) {
+                struct stat target {};
+                type = DT_UNKNOWN;
+                if (::fstatat(::dirfd(dir), name, &target, 0) == 0)
+                    type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
+            }
+            if (type == DT_DIR || type == DT_REG)
+                ++count;
+        }
+        ::closedir(dir);
+        return count;
+    }
+#endif
+    // The iterator lists what QDir lists with its default filter, without sorting it first.
+    QDirIterator it(c, QDir::AllEntries);
+    int count = 0;
+    while ((limit < 0 || count <= limit) && it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
 }
 
 bool FileSystem::isEmptyDir(QString const& path)

@@ -70,7 +70,9 @@ public:
     static bool permission_E(QString const& path, QFileDevice::Permissions permissions);
     static void setPermissions_E(QString const& path, QFileDevice::Permissions permissions);
     static qint64 size_E(QString const& path);
-    static int entryCount_E(QString const& path);
+    // The entries QDir::count() gives ("." and ".." included). With a limit of 0 or more the
+    // counting stops at limit + 1, which is enough to tell whether a folder holds more.
+    static int entryCount_E(QString const& path, int limit = -1);
     static bool isEmptyDir(QString const& path);
     static bool canBeRemoved_E(QString const& path);
     static QString canonicalPath_E(QString const& path);

@@ -15,6 +15,7 @@ public:
 
     bool encodeCharacter(UnicodeChar c, EncoderData& data) const override;
     bool decodeCharacter(DecoderData& data) const override;
+    bool decodesAsciiAsIs() const override { return true; }
     QString name() const override;
     int codeUnitSize() const override;
     bool canEncodeCharacter(UnicodeChar c) const override;

@@ -121,7 +121,20 @@ QString TextCodec::decode_E(QByteArray const& bytes, int maxBytes, bool stopAtNu
     result.reserve(size / codeUnitSize());
 
     DecoderData data(input);
+    bool const asciiAsIs = decodesAsciiAsIs();
+    char const* const raw = input.constData();
     while (data.position < size) {
+        if (asciiAsIs) {
+            // A run of ASCII bytes (stopping before a zero that ends the text) in one step.
+            int end = data.position;
+            while (end < size && uchar(raw[end]) < 0x80 && (raw[end] != 0 || !stopAtNull))
+                ++end;
+            if (end > data.position) {
+                result.append(QLatin1String(raw + data.position, end - data.position));
+                data.position = end;
+                continue;
+            }
+        }
         if (!decodeCharacter(data)) {
             if (errorHandling == ThrowException)
                 throw Exception(0x8b11183f, {bytes, name()});

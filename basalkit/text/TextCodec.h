@@ -60,6 +60,9 @@ public:
     // (undetermined, order); the order means nothing while undetermined is true.
     virtual std::pair<bool, QSysInfo::Endian> byteOrder(QByteArray const& bytes) const;
     virtual bool canEncodeCharacter(UnicodeChar c) const = 0;
+    // True when every byte below 0x80 decodes to the code point of the same value on its own, so
+    // that decode_E may take runs of such bytes in one step.
+    virtual bool decodesAsciiAsIs() const { return false; }
 
     // minBytes and maxBytes count the whole result, mark and terminator included. minBytes -1
     // means no minimum, a negative maxBytes no maximum.

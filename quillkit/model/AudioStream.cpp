@@ -303,7 +303,7 @@ void AudioStream::addFolderArtworkToAudioTag(AudioTag* tag) const
     if (folder.isEmpty())
         return;
     try {
-        if (FileSystem::entryCount_E(folder) > 100)
+        if (FileSystem::entryCount_E(folder, 100) > 100)
             return;
 
         QList<QByteArray> embedded;

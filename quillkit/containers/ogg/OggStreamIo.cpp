@@ -406,32 +406,39 @@ void OggStreamIo::rewriteWithNewSequence_E(IoStream* stream, qint64 start, qint6
 qint64 OggStreamIo::lastGranulePosition_E(IoStream* stream, qint64 start, quint32 serialNumber) const
 {
     qint64 const size = stream->device()->size();
-    qint64 const windowStart = std::max(start, size - lastPageSearchSize);
-    if (windowStart >= size)
+    qint64 const fullStart = std::max(start, size - lastPageSearchSize);
+    if (fullStart >= size)
         return -1;
-    stream->seek_E(windowStart);
-    QByteArray const window = stream->read_E(size - windowStart);
-    // Every whole page with a correct checksum counts, so that a cut last page or bytes after
-    // the last page (an appended tag block) leave the pages before them usable.
-    qint64 last = -1;
-    int i = window.indexOf("OggS");
-    while (i >= 0 && i + 26 < window.size()) {
-        qint64 const pageSize = probePage(window, i);
-        if (pageSize > 0) {
-            QByteArray const page = window.mid(i, int(pageSize));
-            if (OggPage::pageChecksum(page) == uint32Le(page.constData() + OggPage::checksumOffset)) {
-                qint64 granule = 0;
-                for (int b = 7; b >= 0; --b)
-                    granule = qint64(quint64(granule) << 8 | quint8(page[6 + b]));
-                if (uint32Le(page.constData() + 14) == serialNumber && granule != -1)
-                    last = granule;
-                i = window.indexOf("OggS", i + int(pageSize));
-                continue;
+    // The search starts with the last few KiB and widens only when they hold no page of the
+    // stream: any page of the stream found in a tail of the window is followed by no other page
+    // of the stream that the whole window would show, so the answer is the same.
+    for (qint64 searchSize = 8192;; searchSize *= 2) {
+        qint64 const windowStart = std::max(fullStart, size - searchSize);
+        stream->seek_E(windowStart);
+        QByteArray const window = stream->read_E(size - windowStart);
+        // Every whole page with a correct checksum counts, so that a cut last page or bytes after
+        // the last page (an appended tag block) leave the pages before them usable.
+        qint64 last = -1;
+        int i = window.indexOf("OggS");
+        while (i >= 0 && i + 26 < window.size()) {
+            qint64 const pageSize = probePage(window, i);
+            if (pageSize > 0) {
+                QByteArray const page = QByteArray::fromRawData(window.constData() + i, int(pageSize));
+                if (OggPage::pageChecksum(page) == uint32Le(page.constData() + OggPage::checksumOffset)) {
+                    qint64 granule = 0;
+                    for (int b = 7; b >= 0; --b)
+                        granule = qint64(quint64(granule) << 8 | quint8(page[6 + b]));
+                    if (uint32Le(page.constData() + 14) == serialNumber && granule != -1)
+                        last = granule;
+                    i = window.indexOf("OggS", i + int(pageSize));
+                    continue;
+                }
             }
+            i = window.indexOf("OggS", i + 1);
         }
-        i = window.indexOf("OggS", i + 1);
+        if (last != -1 || windowStart == fullStart)
+            return last;
     }
-    return last;
 }
 
 AudioAttributes OggStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const*) const

@@ -200,12 +200,21 @@ void readValue_E(ReadState& state, ReadKey const& reading, QString const& value)
 QString readKey_E(IoStream* stream, qint64 end)
 {
     qint64 const start = stream->device()->pos();
-    QByteArray const rest = stream->read_E(std::max<qint64>(0, end - start));
-    int const terminator = rest.indexOf('\0');
-    if (terminator < 0)
-        throw Exception(ApeTagIo::invalidItemKeyId, {stream->identifier(), start});
+    // Keys are short: the bytes are read a little at a time rather than all up to the end, which
+    // for every item would read the values of all the items after it.
+    QByteArray key;
+    int terminator = -1;
+    while (terminator < 0) {
+        qint64 const left = end - start - key.size();
+        if (left <= 0)
+            throw Exception(ApeTagIo::invalidItemKeyId, {stream->identifier(), start});
+        int const from = key.size();
+        key += stream->read_E(std::min<qint64>(left, 256));
+        terminator = key.indexOf('\0', from);
+    }
     stream->seek_E(start + terminator + 1);
-    return TextCodec::latin1->decode_E(rest.left(terminator), -1, false, TextCodec::DropInvalid);
+    key.truncate(terminator);
+    return TextCodec::latin1->decode_E(key, -1, false, TextCodec::DropInvalid);
 }
 
 // Reads the values of one text or link item, which ends at itemEnd.

@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtTest/QtTest>
 
@@ -117,6 +118,59 @@ private slots:
         QVariantList arguments;
         // An open file cannot be opened again.
         EXPECT_THROW_ID(stream.open_E(QIODevice::ReadOnly), 0xe4551ae1, arguments);
+    }
+
+    // Reads jump about as tag readers do: small reads at both ends, back to the start, reads that
+    // span what was read before and what was not, large reads, reads up to and past the end.
+    void readsAtScatteredPositions()
+    {
+        QByteArray bytes(70000, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7 + i / 251) & 0xff);
+        FileStream stream(_maker.writeFile(bytes));
+        stream.open_E(QIODevice::ReadOnly);
+        QList<QPair<int, int>> const reads = {{0, 10},     {69872, 128}, {10, 4},     {0, 3},     {69840, 32},
+                                              {4090, 12},  {100, 20000}, {3000, 2000}, {69999, 1}, {65536, 4460},
+                                              {8000, 10},  {20000, 4096}, {12, 8},    {69000, 1000}};
+        for (auto const& [offset, count] : reads) {
+            stream.seek_E(offset);
+            QCOMPARE(stream.read_E(count), bytes.mid(offset, count));
+            QCOMPARE(stream.device()->pos(), qint64(offset + count));
+        }
+        stream.seek_E(69990);
+        QVariantList arguments;
+        EXPECT_THROW_ID(stream.read_E(11), 0xed254e67, arguments);
+        QCOMPARE(stream.device()->pos(), qint64(69990));
+        QCOMPARE(stream.read_E(10), bytes.right(10));
+        QVERIFY(stream.device()->atEnd());
+        stream.seek_E(5);
+        QCOMPARE(stream.device()->readAll(), bytes.mid(5));
+
+        // Opened again after a change, the stream reads the new bytes.
+        stream.device()->close();
+        QFile file(stream.relatedFilePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write("changed");
+        file.resize(100);
+        file.close();
+        stream.open_E(QIODevice::ReadOnly);
+        QCOMPARE(stream.device()->size(), qint64(100));
+        QCOMPARE(stream.read_E(9), QByteArray("changed") + bytes.mid(7, 2));
+    }
+
+    // A file of the resources has no system handle to read at offsets and is read all the same.
+    void readsResourceFiles()
+    {
+        QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(it.hasNext());
+        QString const path = it.next();
+        FileStream stream(path);
+        stream.open_E(QIODevice::ReadOnly);
+        QByteArray const all = stream.readAll_E();
+        QVERIFY(!all.isEmpty());
+        QCOMPARE(all, contentOf(path));
+        stream.seek_E(1);
+        QCOMPARE(stream.read_E(qMin(3, all.size() - 1)), all.mid(1, 3));
     }
 };
 

@@ -72,6 +72,22 @@ private slots:
 
         // QDir::count counts "." and ".." too.
         QCOMPARE(FileSystem::entryCount_E(tree.path("sub")), 4);
+        // A limit stops the count one past it, and a limit above the count changes nothing.
+        QCOMPARE(FileSystem::entryCount_E(tree.path("sub"), 1), 2);
+        QCOMPARE(FileSystem::entryCount_E(tree.path("sub"), 3), 4);
+        QCOMPARE(FileSystem::entryCount_E(tree.path("sub"), 4), 4);
+        QCOMPARE(FileSystem::entryCount_E(tree.path("sub"), 0), 1);
+        // Every kind of entry is counted as QDir counts it: hidden names, pipes and broken links
+        // are left out, links to files and folders are in.
+        QDir().mkpath(tree.path("kinds/folder"));
+        QFile::copy(tree.path("a.mp3"), tree.path("kinds/file.mp3"));
+        QFile::copy(tree.path("a.mp3"), tree.path("kinds/.hidden"));
+        QFile::link(tree.path("kinds/file.mp3"), tree.path("kinds/to-file"));
+        QFile::link(tree.path("kinds/folder"), tree.path("kinds/to-folder"));
+        QFile::link(tree.path("kinds/missing"), tree.path("kinds/broken"));
+        QVERIFY(makeFifo(tree.path("kinds/pipe")));
+        QCOMPARE(FileSystem::entryCount_E(tree.path("kinds")), int(QDir(tree.path("kinds")).count()));
+        QCOMPARE(FileSystem::entryCount_E(tree.path("kinds")), 6);
         QCOMPARE(thrownId([&] { FileSystem::entryCount_E(tree.path("a.mp3")); }), 0xe819ac7fu);
         QCOMPARE(thrownId([&] { FileSystem::entryCount_E(tree.path("none")); }), 0xe819ac7fu);
 
