@@ -309,6 +309,24 @@ void finishRead(ReadState& state)
     }
 }
 
+// Whether other readers take the key: 2 to 255 printable ASCII characters, and none of the words
+// that mark the start of another block. Readers refuse a whole tag, or the items after it, for a
+// key that is not.
+bool isValidKey(QString const& key)
+{
+    if (key.size() < 2 || key.size() > 255)
+        return false;
+    for (QChar const c : key) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    }
+    for (char const* reserved : {"ID3", "TAG", "OggS", "MP+"}) {
+        if (key.compare(QLatin1String(reserved), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
 // Replay-gain values of 0 mean "not set" (and NaN means nothing): neither is written, as players
 // would apply them.
 bool isWrittenReplayGain(double value)
@@ -518,10 +536,10 @@ QString ApeTagIo::itemText(TagItem const* item)
 void ApeTagIo::encodeItem_E(QList<QByteArray>& items, QString const& key, QByteArray const& value,
                             ApeTagItemType type) const
 {
-    QByteArray const keyBytes = TextCodec::latin1->encode_E(key, -1, -1, false, false, TextCodec::DropInvalid);
-    // A key of nothing is no key to any reader.
-    if (keyBytes.isEmpty())
+    // A key other readers refuse would cost more than this item.
+    if (!isValidKey(key))
         return;
+    QByteArray const keyBytes = key.toLatin1();
     QByteArray item;
     item.reserve(9 + keyBytes.size() + value.size());
     appendUInt32(item, quint32(value.size()));
@@ -598,6 +616,8 @@ void ApeTagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOpt
         options = &AudioTaggingOptions::defaultOptions();
 
     QList<QByteArray> items;
+    // Names of fields that cannot be APE keys; those fields are left out.
+    QStringList refusedKeys;
     QMap<TagItemType, QList<TagItem*>> const groups = tag->tagItemGroups();
     for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
         QList<TagItem*> const& list = it.value();
@@ -645,6 +665,8 @@ void ApeTagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOpt
         case TagItemType::UnknownApeData:
             for (TagItem const* item : list) {
                 auto const* unknown = static_cast<UnknownApeDataTagItem const*>(item);
+                if (!isValidKey(unknown->key) && !refusedKeys.contains(unknown->key))
+                    refusedKeys.append(unknown->key);
                 encodeItem_E(items, unknown->key, unknown->data, ApeTagItemType::Binary);
             }
             break;
@@ -660,6 +682,11 @@ void ApeTagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOpt
                                             : static_cast<UserDefinedTextTagItem const*>(item)->description;
                 if (name.isEmpty())
                     continue;
+                if (!isValidKey(name)) {
+                    if (!refusedKeys.contains(name))
+                        refusedKeys.append(name);
+                    continue;
+                }
                 if (!values.contains(name))
                     names.append(name);
                 values[name].append(item->toString(QString()));
@@ -690,6 +717,9 @@ void ApeTagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOpt
         }
         }
     }
+
+    if (!refusedKeys.isEmpty())
+        Logger::logWarning(refusedKeysWarningId, {stream->identifier(), refusedKeys.join(QStringLiteral(", "))});
 
     // Smallest first; items of one size keep the order they were made in, so that an unchanged
     // tag is written with the same bytes again.

@@ -67,7 +67,8 @@ public:
     // The 82 kinds the format holds, ascending.
     QList<TagItemType> supportedTags() const override;
 
-    // Appends one encoded item.
+    // Appends one encoded item; nothing for a key that is not 2 to 255 printable ASCII
+    // characters or that is one of ID3, TAG, OggS and MP+, which other readers refuse.
     void encodeItem_E(QList<QByteArray>& items, QString const& key, QByteArray const& value,
                       ApeTagItemType type) const;
     // Appends one text or link item holding the texts; nothing for an empty list.
@@ -86,6 +87,7 @@ public:
     inline static constexpr unsigned int discTocDecodeWarningId = 0x0725d791;
     inline static constexpr unsigned int invalidItemKeyId = 0x5b1e7c3a;
     inline static constexpr unsigned int pictureNotWrittenWarningId = 0x9e42d6b8;
+    inline static constexpr unsigned int refusedKeysWarningId = 0x0f6daebb;
 
 private:
     ApeTagIo() = default;

@@ -227,9 +227,14 @@ void Id3v1TagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingO
     writeTagItem_E(stream, tag, TagItemType::Artist, titleSize, &options->id3v1);
     writeTagItem_E(stream, tag, TagItemType::Album, titleSize, &options->id3v1);
     writeTagItem_E(stream, tag, TagItemType::ReleaseDate, yearSize, &options->id3v1);
-    writeTagItem_E(stream, tag, TagItemType::Comment, commentSize, &options->id3v1);
-    stream->seekRelative_E(-trackSize);
-    writeTrackNumber_E(stream, tag);
+    // With a track number the comment has 28 bytes. It is encoded into them rather than cut
+    // afterwards, so that a UTF-8 character never loses its last bytes to the track number.
+    if (writableTrackNumber(tag) != 0) {
+        writeTagItem_E(stream, tag, TagItemType::Comment, commentSize - trackSize, &options->id3v1);
+        writeTrackNumber_E(stream, tag);
+    } else {
+        writeTagItem_E(stream, tag, TagItemType::Comment, commentSize, &options->id3v1);
+    }
     writeTagItem_E(stream, tag, TagItemType::Genre, genreSize, &options->id3v1);
 }
 

@@ -37,6 +37,27 @@ bool allZero(QByteArray const& bytes)
     return true;
 }
 
+// Whether the frames from the stream position, with their sizes taken as plain numbers, end
+// exactly at the end of the stream or in zero padding; the position is left where reading stopped.
+bool plainSizesFit_E(IoStream* stream, Id3v2TagIo const* io)
+{
+    QIODevice* const device = stream->device();
+    qint64 const size = device->size();
+    while (size - device->pos() >= headerSize) {
+        QString const id = QString::fromLatin1(stream->read_E(4));
+        if (!io->isValidFrameId(id, Id3v2Version::V24)) {
+            stream->seekRelative_E(-4);
+            return allZero(stream->read_E(size - device->pos()));
+        }
+        unsigned int const frameSize = bigEndian32(stream->read_E(4), 0);
+        qint64 const next = device->pos() + 2 + frameSize;
+        if (next > size)
+            return false;
+        stream->seek_E(next);
+    }
+    return allZero(stream->read_E(size - device->pos()));
+}
+
 } // namespace
 
 UiString toUiString(Id3v2Version version)
@@ -178,7 +199,9 @@ TagInfo* Id3v2TagIo::locateTag_E(IoStream* stream, bool prepended, QObject* pare
         stream->seek_E(start);
         // The footer must belong to a block whose header is where the footer says.
         TagInfo* const nested = static_cast<ITagIo const*>(this)->locateTag_E(stream, true, &guard);
-        if (!nested)
+        // A header that tells another size or version than the footer belongs to another block,
+        // or the block is damaged: its bytes are not taken for this one.
+        if (!nested || nested->size() != total || nested->version() != major)
             return nullptr;
         info->setBinaryData(nested->binaryData());
         info->setOffset(start);
@@ -291,10 +314,13 @@ bool Id3v2TagIo::isSyncSafeVersion4Tag_E(IoStream* stream) const
             return answer(allZero(stream->read_E(size - device->pos())));
         }
         qint64 const next = device->pos() + 2 + fromSyncSafeInt(bigEndian32(sizeBytes, 0));
-        // A frame that runs past the end of the payload is cut off, as in a truncated tag: every
-        // size before it was sync-safe, and the frame walk reads what is left of it.
-        if (next > size)
-            return answer(true);
+        // A frame that runs past the end of the payload is cut off, as in a truncated tag: the
+        // sizes are sync-safe and the frame walk reads what is left of it. Unless the sizes are
+        // plain and the walk has landed inside a frame's text: then the plain sizes fit.
+        if (next > size) {
+            stream->seek_E(start);
+            return answer(!plainSizesFit_E(stream, this));
+        }
         stream->seek_E(next);
     }
     return answer(allZero(stream->read_E(size - device->pos())));

@@ -597,6 +597,16 @@ private slots:
             add<UserDefinedLinkTagItem>(tag, QStringLiteral("https://example.invalid/"), QStringLiteral("SITE"));
             add<UserDefinedTextTagItem>(tag, QStringLiteral("b"), QStringLiteral("TWICE"));
         }, {"EMPTY|80000000|", "TWICE|80000000|a\\x00b", "SITE|80000004|https://example.invalid/"});
+        // Other readers refuse the whole tag, or the items after it, for such a key.
+        row("names that are no keys", [](AudioTag* tag) {
+            add<UserDefinedTextTagItem>(tag, QStringLiteral("v"), QStringLiteral("X"));
+            add<UserDefinedTextTagItem>(tag, QStringLiteral("v"), QString::fromUtf8("Künstler"));
+            add<UserDefinedTextTagItem>(tag, QStringLiteral("v"), QStringLiteral("tag"));
+            add<UserDefinedLinkTagItem>(tag, QStringLiteral("http://x.invalid/"), QStringLiteral("Oggs"));
+            add<UserDefinedTextTagItem>(tag, QStringLiteral("v"), QString(256, QLatin1Char('k')));
+            add<UnknownApeDataTagItem>(tag, QStringLiteral("ID3"), QByteArray("\x01"));
+            add<UserDefinedTextTagItem>(tag, QStringLiteral("kept"), QStringLiteral("OK ~ key"));
+        }, {"OK ~ key|80000000|kept"});
         row("country under two names", [](AudioTag* tag) { add<ReleaseCountryTagItem>(tag, QLocale::Germany); },
             {"COUNTRY|80000000|DE", "RELEASECOUNTRY|80000000|DE"});
         auto const artists = [](AudioTag* tag) {

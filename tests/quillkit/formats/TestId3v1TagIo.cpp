@@ -306,6 +306,20 @@ private slots:
         QCOMPARE(bytes.mid(125, 2), bytes125);
     }
 
+    // A UTF-8 comment that fills the field loses whole characters to the track number, never
+    // the last bytes of one: the comment still reads as UTF-8.
+    void trackNumberKeepsUtf8CommentWhole()
+    {
+        AudioTag tag;
+        add(tag, TagItemType::Comment, QString(10, QChar(0x20ac)));
+        add(tag, TagItemType::TrackNumber, 5);
+        QByteArray const bytes = writeBlock(&tag, 1);
+        QCOMPARE(bytes.mid(97, 30), QString(9, QChar(0x20ac)).toUtf8() + QByteArray("\0\0\x05", 3));
+        std::unique_ptr<AudioTag> const read = readBlock(bytes);
+        QVERIFY(read);
+        QCOMPARE(itemsOf(read.get()), (Items{{comment, QString(9, QChar(0x20ac))}, {track, "5"}}));
+    }
+
     void writeText_data()
     {
         QTest::addColumn<int>("encoding");

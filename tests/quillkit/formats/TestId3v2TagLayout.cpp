@@ -115,6 +115,9 @@ private slots:
         damaged[7] = 'X';
         QTest::newRow("appended with a damaged header")
             << damaged << qint64(damaged.size()) << false << qint64(-1) << 0 << 0;
+        QTest::newRow("appended with a header of another size")
+            << QByteArray(7, 'a') + header("ID3", 4, 0x10, syncSafe(1)) + "abc" + header("3DI", 4, 0x10, syncSafe(3))
+            << qint64(appended.size()) << false << qint64(-1) << 0 << 0;
         QTest::newRow("appended header is no footer") << empty << qint64(10) << false << qint64(-1) << 0 << 0;
     }
 
@@ -287,6 +290,12 @@ private slots:
         // 256 plain is 00 00 01 00, which as sync-safe (128) lands inside the body.
         QTest::newRow("plain size read as sync-safe")
             << frame24("TIT2", QByteArray("\0\0\1\0", 4), QByteArray(256, 'y')) << false;
+        // Read as sync-safe (128), the size lands on blanks that look like a frame cut off by the
+        // end; the plain sizes fit the payload exactly.
+        QTest::newRow("plain size landing on blank text")
+            << frame24("TIT2", QByteArray("\0\0\1\0", 4), QByteArray(256, ' ')) << false;
+        QTest::newRow("plain sizes and padding, landing on capitals")
+            << frame24("TIT2", QByteArray("\0\0\1\0", 4), QByteArray(256, 'Y')) + QByteArray(9, '\0') << false;
         QTest::newRow("empty") << QByteArray() << true;
         // A cut-off last frame ends the walk; the sizes before it decide.
         QTest::newRow("frame past the end") << safe + frame24("TALB", syncSafe(1000), "abc") << true;

@@ -108,6 +108,12 @@ private slots:
         addRow("2.4 plain sizes", block(4, "TIT2" + be32(200) + bytes({0, 0}) + enc(0) + QByteArray(199, 'x')
                                                + "TALB" + be32(2) + bytes({0, 0}) + enc(0) + "A"),
                {line(T::Title, QString(199, 'x')), line(T::Album, "A")});
+        // 256 bytes: plain 00 00 01 00 reads as sync-safe 128, which lands on the blanks of the
+        // title, where a frame seems to start that runs past the end.
+        addRow("2.4 plain sizes that read as sync-safe",
+               block(4, "TIT2" + be32(256) + bytes({0, 0}) + enc(0) + "Title" + QByteArray(250, ' ') + "TALB"
+                            + be32(2) + bytes({0, 0}) + enc(0) + "A"),
+               {line(T::Title, "Title"), line(T::Album, "A")});
         addRow("empty frame, SEEK and unknown id",
                block(4, frame24("TIT1", "") + frame24("SEEK", be32(7)) + frame24("XYZ1", "ab", 0x40, 0)),
                {unknown("XYZ1", "ab", "tagAlter")});

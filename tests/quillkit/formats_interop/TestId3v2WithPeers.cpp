@@ -228,17 +228,21 @@ private slots:
     {
         QTest::addColumn<int>("version");
         QTest::addColumn<int>("textEncoding");
-        QTest::newRow("2.2") << 2 << 6;
-        QTest::newRow("2.3") << 3 << 6;
-        QTest::newRow("2.3 UTF-16 little-endian") << 3 << 5;
-        QTest::newRow("2.4") << 4 << 6;
-        QTest::newRow("2.4 UTF-8") << 4 << 4;
+        QTest::addColumn<bool>("unsync");
+        QTest::newRow("2.2") << 2 << 6 << false;
+        QTest::newRow("2.3") << 3 << 6 << false;
+        QTest::newRow("2.3 UTF-16 little-endian") << 3 << 5 << false;
+        QTest::newRow("2.3 unsynchronised") << 3 << 5 << true;
+        QTest::newRow("2.4") << 4 << 6 << false;
+        QTest::newRow("2.4 UTF-8") << 4 << 4 << false;
+        QTest::newRow("2.4 unsynchronised") << 4 << 6 << true;
     }
 
     void peersReadWhatWeWrite()
     {
         QFETCH(int, version);
         QFETCH(int, textEncoding);
+        QFETCH(bool, unsync);
 
         AudioTag tag;
         auto add = [&tag](TagItemType type, QVariant const& value) {
@@ -283,11 +287,19 @@ private slots:
         lyrics->language = QLocale::English;
         lyrics->phrases = {{QStringLiteral("one"), 100}, {QStringLiteral("two"), 200}};
         tag.appendTagItem(lyrics);
+        // Bytes that need unsynchronisation: FF followed by E0 or more, and FF 00.
+        QByteArray const falseSyncs("\xff\xe0\x01\xff\x00\xff\xff", 7);
+        auto* data = new PrivateTagItem();
+        data->owner = QStringLiteral("owner.example");
+        data->data = falseSyncs;
+        tag.appendTagItem(data);
 
         AudioTaggingOptions options;
         options.id3v2.version = version;
         options.id3v2.textEncoding = textEncoding;
-        QString const file = path(QStringLiteral("ours-%1-%2.mp3").arg(version).arg(textEncoding));
+        options.id3v2.useUnsync = unsync;
+        QString const file =
+            path(QStringLiteral("ours-%1-%2%3.mp3").arg(version).arg(textEncoding).arg(unsync ? "-unsync" : ""));
         MemoryStream stream;
         stream.setRelatedFilePath(file);
         Id3v2TagIo::instance()->writeTag_E(&stream, &tag, &options);
@@ -297,7 +309,7 @@ private slots:
             "import sys, json\n"
             "from mutagen.id3 import ID3\n"
             "t = ID3(sys.argv[1])\n"
-            "out = {'version': list(t.version)}\n"
+            "out = {'version': list(t.version), 'unsync': bool(t.f_unsynch)}\n"
             "for key, f in t.items():\n"
             "    d = {}\n"
             "    for name in ('desc', 'url', 'mime', 'owner', 'lang', 'rating', 'count', 'people'):\n"
@@ -320,6 +332,16 @@ private slots:
             return frames.value(key).toObject().value(name).toVariant().toString();
         };
         QCOMPARE(frames.value(QStringLiteral("version")).toArray().at(1).toInt(), version);
+        // Version 2.4 unsynchronises frame by frame, the others the whole tag.
+        QCOMPARE(frames.value(QStringLiteral("unsync")).toBool(), unsync && version < 4);
+        if (version > 2) {
+            QString privateKey;
+            for (QString const& key : frames.keys()) {
+                if (key.startsWith(QLatin1String("PRIV:owner.example")))
+                    privateKey = key;
+            }
+            QCOMPARE(field(privateKey, QStringLiteral("data")), QString::fromLatin1(falseSyncs.toHex()));
+        }
         QCOMPARE(text(QStringLiteral("TIT2")), QString::fromUtf8("Caf\u00e9 Night"));
         QCOMPARE(text(QStringLiteral("TPE1")), QStringLiteral("Anna Invented|") + omega);
         QCOMPARE(text(QStringLiteral("TALB")), QStringLiteral("First Album"));
@@ -354,22 +376,26 @@ private slots:
         QCOMPARE(synchronised.value(QStringLiteral("text")).toArray(),
                  QJsonArray({QJsonArray({"one", 100}), QJsonArray({"two", 200})}));
 
-        // ffprobe reads the common fields.
-        QJsonObject const probed = QJsonDocument::fromJson(run(QStringLiteral("ffprobe"),
-                                                               {"-v", "error", "-show_entries", "format_tags", "-of",
-                                                                "json", file}))
-                                       .object()
-                                       .value(QStringLiteral("format"))
-                                       .toObject()
-                                       .value(QStringLiteral("tags"))
-                                       .toObject();
-        QCOMPARE(probed.value(QStringLiteral("title")).toString(), QString::fromUtf8("Caf\u00e9 Night"));
-        QVERIFY(probed.value(QStringLiteral("artist")).toString().startsWith(QLatin1String("Anna Invented")));
-        QCOMPARE(probed.value(QStringLiteral("album")).toString(), QStringLiteral("First Album"));
-        QCOMPARE(probed.value(QStringLiteral("track")).toString(), QStringLiteral("3/12"));
-        QCOMPARE(probed.value(QStringLiteral("genre")).toString(), QStringLiteral("Jazz"));
-        if (version > 2) // ffprobe has no name for the 2.2 composer frame
-            QCOMPARE(probed.value(QStringLiteral("composer")).toString(), QStringLiteral("Eve Pretend"));
+        // ffprobe reads the common fields. It takes the frame sizes of an unsynchronised 2.3 tag as
+        // counting the inserted bytes, which only 2.4 frames do; mutagen reads such a tag as the
+        // format has it.
+        if (!unsync || version != 3) {
+            QJsonObject const probed = QJsonDocument::fromJson(run(QStringLiteral("ffprobe"),
+                                                                   {"-v", "error", "-show_entries", "format_tags", "-of",
+                                                                    "json", file}))
+                                           .object()
+                                           .value(QStringLiteral("format"))
+                                           .toObject()
+                                           .value(QStringLiteral("tags"))
+                                           .toObject();
+            QCOMPARE(probed.value(QStringLiteral("title")).toString(), QString::fromUtf8("Caf\u00e9 Night"));
+            QVERIFY(probed.value(QStringLiteral("artist")).toString().startsWith(QLatin1String("Anna Invented")));
+            QCOMPARE(probed.value(QStringLiteral("album")).toString(), QStringLiteral("First Album"));
+            QCOMPARE(probed.value(QStringLiteral("track")).toString(), QStringLiteral("3/12"));
+            QCOMPARE(probed.value(QStringLiteral("genre")).toString(), QStringLiteral("Jazz"));
+            if (version > 2) // ffprobe has no name for the 2.2 composer frame
+                QCOMPARE(probed.value(QStringLiteral("composer")).toString(), QStringLiteral("Eve Pretend"));
+        }
 
         // The audio is untouched, and our reader gets the tag back.
         QStringList const decoded = {"-v", "error", "-i", "FILE", "-map", "0:a", "-f", "md5", "-"};
