@@ -499,7 +499,16 @@ Mp4Box* Mp4StreamIo::createItemList_E(IoStream const* stream, Mp4Box* root) cons
         created = new Mp4Box(component, meta ? QByteArray(4, '\0') : QByteArray(), nullptr);
         if (meta)
             created->appendChild(new Mp4Box(QStringLiteral("hdlr"), metadataHandlerPayload(), nullptr));
-        parent->appendChild(created);
+        if (parent == root) {
+            // A new top-level box goes before the bytes that follow the last box: placed after
+            // them it could not be found again.
+            int index = root->children.size();
+            while (index > 0 && root->children.at(index - 1)->raw)
+                --index;
+            root->insertChild(index, created);
+        } else {
+            parent->appendChild(created);
+        }
         parent = created;
     }
     return created;

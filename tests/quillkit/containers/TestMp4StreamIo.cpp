@@ -448,6 +448,32 @@ private slots:
         }
     }
 
+    void newMovieBeforeTrailingBytes_data()
+    {
+        QTest::addColumn<QByteArray>("boxes");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("stray byte") << fileType() << QByteArray(1, '\0');
+        QTest::newRow("seven bytes") << fileType() << QByteArray("\0\0\0\0moo", 7);
+        QTest::newRow("tag block after media data")
+            << fileType() + box("mdat", mediaPayload()) << "TAG" + QByteArray(125, 't');
+    }
+
+    void newMovieBeforeTrailingBytes()
+    {
+        // A file without a movie gets a new one after its last box, before the bytes that follow:
+        // the tag written can be read again, and a second save of it changes nothing.
+        QFETCH(QByteArray, boxes);
+        QFETCH(QByteArray, tail);
+        std::unique_ptr<AudioTag> const tag = lyricsTag(3);
+        QByteArray const after = writeTag(boxes + tail, tag.get());
+        QVERIFY(after.endsWith(tail));
+        QCOMPARE(find(after, "moov").size(), 1);
+        QObject owner;
+        QList<AudioTag*> const read = readTags(after, &owner);
+        QCOMPARE(describe(read.value(0)), QStringList{"58=nnn"});
+        QCOMPARE(writeTag(after, read.first()), after);
+    }
+
     void mediaDataToTheEndIsClosed()
     {
         // Media data whose size field says "to the end" gets its size once the new movie follows it.
