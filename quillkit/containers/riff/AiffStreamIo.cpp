@@ -1,3 +1,4 @@
+#include "quillkit/containers/codecs/CodecHeader.h"
 #include "quillkit/containers/riff/AiffStreamIo.h"
 
 #include "basalkit/common/Static.h"
@@ -160,17 +161,6 @@ quint32 currentTimeStamp()
 bool isZeroFilled(QByteArray const& bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
-}
-
-int saturatedInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(value);
 }
 
 // Compression types of AIFF-C whose sound data is plain samples. A-law and mu-law are companded
@@ -544,8 +534,8 @@ AudioAttributes AiffStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo c
     }
 
     if (attributes.sampleRate != 0)
-        attributes.duration = saturatedInt(double(frames) / (attributes.sampleRate / 1000.0));
+        attributes.duration = CodecHeader::truncatedInt(double(frames) / (attributes.sampleRate / 1000.0));
     if (attributes.duration != 0)
-        attributes.bitrate = saturatedInt(double(attributes.audioDataSize) * 8 / (attributes.duration / 1000.0));
+        attributes.bitrate = CodecHeader::truncatedInt(double(attributes.audioDataSize) * 8 / (attributes.duration / 1000.0));
     return attributes;
 }

@@ -1,3 +1,4 @@
+#include "quillkit/containers/codecs/CodecHeader.h"
 #include "quillkit/containers/riff/RiffStreamIo.h"
 
 #include "basalkit/common/PartialDateTime.h"
@@ -211,18 +212,6 @@ bool isWritableId(QString const& id)
             return false;
     }
     return true;
-}
-
-// The nearest int of a value that may not fit one: NaN gives 0, values beyond the range its end.
-int saturatedInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(value);
 }
 
 constexpr quint16 pcmFormat = 0x0001;
@@ -592,24 +581,24 @@ AudioAttributes RiffStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo c
         attributes.compression = CompressionType::Lossless;
         attributes.channels = format.readInt_E<quint16>(order);
         quint32 const sampleRate = format.readInt_E<quint32>(order);
-        attributes.sampleRate = saturatedInt(sampleRate);
+        attributes.sampleRate = CodecHeader::truncatedInt(sampleRate);
         format.seekRelative_E(6);
         attributes.bitsPerSample = format.readInt_E<quint16>(order);
         qint64 const bitsPerFrame = qint64(attributes.bitsPerSample) * attributes.channels;
         qint64 const samples = bitsPerFrame == 0 ? 0 : audioDataSize * 8 / bitsPerFrame;
         if (sampleRate != 0)
-            attributes.duration = saturatedInt(double(samples) / (sampleRate / 1000.0));
+            attributes.duration = CodecHeader::truncatedInt(double(samples) / (sampleRate / 1000.0));
         if (attributes.duration != 0)
-            attributes.bitrate = saturatedInt(double(audioDataSize) * 8 / (attributes.duration / 1000.0));
+            attributes.bitrate = CodecHeader::truncatedInt(double(audioDataSize) * 8 / (attributes.duration / 1000.0));
     } else {
         attributes.fileSize = stream->device()->size();
         attributes.audioDataSize = audioDataSize;
         attributes.channels = format.readInt_E<quint16>(order);
-        attributes.sampleRate = saturatedInt(format.readInt_E<quint32>(order));
+        attributes.sampleRate = CodecHeader::truncatedInt(format.readInt_E<quint32>(order));
         quint32 const byteRate = format.readInt_E<quint32>(order);
         if (byteRate != 0) {
-            attributes.bitrate = saturatedInt(double(byteRate) * 8);
-            attributes.duration = saturatedInt(double(audioDataSize) * 8 / (double(byteRate) * 8 / 1000.0));
+            attributes.bitrate = CodecHeader::truncatedInt(double(byteRate) * 8);
+            attributes.duration = CodecHeader::truncatedInt(double(audioDataSize) * 8 / (double(byteRate) * 8 / 1000.0));
         }
     }
     attributes.containerType = AudioContainerType::Riff;
