@@ -187,6 +187,19 @@ qint64 AudioStream::prependedTagsEnd(QList<AudioTag*> const& tags)
     return end;
 }
 
+std::optional<qint64> AudioStream::freeBlocksEnd(IAudioStreamIo const* freeIo, QObject* parent,
+                                                QList<AudioTag*>* tags) const
+{
+    try {
+        QList<AudioTag*> const freeTags = freeIo->readTags_E(_stream, {}, &_options, parent);
+        if (tags)
+            *tags = freeTags;
+        return prependedTagsEnd(freeTags);
+    } catch (Exception const&) {
+        return std::nullopt;
+    }
+}
+
 QString AudioStream::folderPath() const
 {
     QString const path = _stream->relatedFilePath();
@@ -209,16 +222,12 @@ void AudioStream::readTag_E(AudioTagType, bool)
     try {
         qint64 containerStart = 0;
         if (IAudioStreamIo* freeIo = separateFreeStreamIo()) {
-            // The free blocks report no failure of their own; should the pass fail all the same,
-            // the container is read from the start.
-            try {
-                QList<AudioTag*> const freeTags = freeIo->readTags_E(_stream, allTypes, &_options, &temporary);
-                containerStart = prependedTagsEnd(freeTags);
+            QList<AudioTag*> freeTags;
+            if (std::optional<qint64> const end = freeBlocksEnd(freeIo, &temporary, &freeTags)) {
+                containerStart = *end;
                 _containerStart = containerStart;
                 for (AudioTag* tag : freeTags)
                     addTag(tag, true);
-            } catch (Exception const&) {
-                containerStart = 0;
             }
         }
 
@@ -439,11 +448,7 @@ void AudioStream::saveTag_E(AudioTagType) const
         qint64 containerStart = 0;
         if (freeIo) {
             QObject temporary;
-            try {
-                containerStart = prependedTagsEnd(freeIo->readTags_E(_stream, {}, &_options, &temporary));
-            } catch (Exception const&) {
-                containerStart = 0;
-            }
+            containerStart = freeBlocksEnd(freeIo, &temporary).value_or(0);
         }
         QList<IAudioStreamIo*> const ios = _description ? _description->streamIos : QList<IAudioStreamIo*>();
         for (IAudioStreamIo const* io : ios) {
@@ -496,11 +501,7 @@ AudioAttributes AudioStream::attributes_E() const
             _containerStart = 0;
             if (IAudioStreamIo* freeIo = separateFreeStreamIo()) {
                 QObject temporary;
-                try {
-                    _containerStart = prependedTagsEnd(freeIo->readTags_E(_stream, {}, &_options, &temporary));
-                } catch (Exception const&) {
-                    _containerStart = 0;
-                }
+                _containerStart = freeBlocksEnd(freeIo, &temporary).value_or(0);
             }
         }
         for (IAudioStreamIo const* io : ios) {

@@ -13,6 +13,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 
+#include <optional>
+
 class IAudioStreamIo;
 class ICodecIo;
 class IoStream;
@@ -122,6 +124,12 @@ private:
     IAudioStreamIo* separateFreeStreamIo() const;
     // The end of the last tag block before the audio data, or 0.
     static qint64 prependedTagsEnd(QList<AudioTag*> const& tags);
+    // Where the container starts behind the free blocks before it: the end of their prepended tags,
+    // read with freeIo from the stream position under parent and listed in tags when asked for;
+    // none when the pass fails (the free blocks report no failure of their own, so the container is
+    // then read from the start).
+    std::optional<qint64> freeBlocksEnd(IAudioStreamIo const* freeIo, QObject* parent,
+                                        QList<AudioTag*>* tags = nullptr) const;
     // The folder of the file, absolute and cleaned; empty when the stream has no file.
     QString folderPath() const;
     // Drops the linked pictures of the tag whose file lies outside the file's folder, and with

@@ -1,6 +1,7 @@
 #include "quillkit/containers/flac/FlacStreamIo.h"
 
 #include "basalkit/io/IoStream.h"
+#include "basalkit/io/WriteLineBreakScope.h"
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
@@ -33,23 +34,6 @@ QString const& linkedPictureMimeType()
     static QString const type = QStringLiteral("-->");
     return type;
 }
-
-// RAII: the stream's write line-break type for the life of the object.
-class WriteLineBreakScope
-{
-public:
-    WriteLineBreakScope(IoStream* stream, LineBreakType type) : _stream(stream), _saved(stream->writeLineBreakType())
-    {
-        _stream->setWriteLineBreakType(type);
-    }
-    ~WriteLineBreakScope() { _stream->setWriteLineBreakType(_saved); }
-    WriteLineBreakScope(WriteLineBreakScope const&) = delete;
-    WriteLineBreakScope& operator=(WriteLineBreakScope const&) = delete;
-
-private:
-    IoStream* _stream;
-    LineBreakType _saved;
-};
 
 // A 32-bit big-endian byte count and that many bytes; a count past the end fails without
 // reading or allocating anything.

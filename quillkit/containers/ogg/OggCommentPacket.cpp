@@ -35,15 +35,7 @@ QList<AudioTag*> readComment_E(IoStream const* file, QByteArray const& packet, i
     AudioTag* tag = io->readTag_E(&stream, info, options, &owner);
     if (!tag)
         return {};
-    if (TagInfo const* old = tag->info()) {
-        // Offsets inside the packet mean nothing in the file.
-        auto* kept = new TagInfo();
-        for (auto it = old->infoMap().constBegin(); it != old->infoMap().constEnd(); ++it) {
-            if (it.key() != TagInfoType::Offset && it.key() != TagInfoType::DataOffset)
-                kept->setInfo(it.key(), it.value());
-        }
-        tag->setInfo(kept);
-    }
+    dropPositions(tag);
     tag->setParent(parent);
     return {tag};
 }
@@ -54,6 +46,42 @@ QString readVendor_E(IoStream const* file, QByteArray const& packet, int prefixS
     stream.setRelatedFilePath(file->relatedFilePath());
     stream.seek_E(prefixSize);
     return stream.readString_E(TextCodec::utf8, SizeFieldUInt32Le, -1, -1, false);
+}
+
+QList<AudioTag*> readCommentPacket_E(IoStream const* file, QList<QByteArray> const& packets, int count,
+                                     QByteArray const& magic, AudioTaggingOptions const* options,
+                                     QObject* parent)
+{
+    requirePackets_E(file, packets, count);
+    QByteArray const& packet = packets.at(commentPacketIndex);
+    if (!packet.startsWith(magic))
+        return {};
+    return readComment_E(file, packet, magic.size(), options, parent);
+}
+
+QString replacedVendor_E(IoStream const* file, QList<QByteArray> const& packets, int count,
+                         QByteArray const& magic)
+{
+    requirePackets_E(file, packets, count);
+    if (packets.size() > count)
+        throw Exception(0x766f1e7a, {file->identifier()});
+    QByteArray const& old = packets.at(commentPacketIndex);
+    if (!old.startsWith(magic))
+        throw Exception(0x1423d138, {file->identifier()});
+    return readVendor_E(file, old, magic.size());
+}
+
+void dropPositions(AudioTag* tag)
+{
+    TagInfo const* old = tag->info();
+    if (!old)
+        return;
+    auto* kept = new TagInfo();
+    for (auto it = old->infoMap().constBegin(); it != old->infoMap().constEnd(); ++it) {
+        if (it.key() != TagInfoType::Offset && it.key() != TagInfoType::DataOffset)
+            kept->setInfo(it.key(), it.value());
+    }
+    tag->setInfo(kept);
 }
 
 AudioTaggingOptions commentOptions(AudioTaggingOptions const* options, QString const& vendor,

@@ -13,7 +13,8 @@ class IoStream;
 class QObject;
 
 // What the Opus, Vorbis and Speex mappings share about the Vorbis comment in their comment
-// header packet (the second header packet, the comment after a fixed prefix).
+// header packet (the second header packet, the comment after a fixed prefix); the FLAC mapping
+// shares the clean-up of the tag description.
 namespace OggCommentPacket {
 
 constexpr int commentPacketIndex = 1;
@@ -30,6 +31,23 @@ QList<AudioTag*> readComment_E(IoStream const* file, QByteArray const& packet, i
 
 // The vendor string of the comment after the prefix; throws when it cannot be read.
 QString readVendor_E(IoStream const* file, QByteArray const& packet, int prefixSize);
+
+// The comment of the header packets as readComment_E reads it, after magic at the start of the
+// comment packet: throws unless there are at least count header packets; empty when the comment
+// packet does not start with magic.
+QList<AudioTag*> readCommentPacket_E(IoStream const* file, QList<QByteArray> const& packets, int count,
+                                     QByteArray const& magic, AudioTaggingOptions const* options,
+                                     QObject* parent);
+
+// The vendor string of the comment packet about to be replaced. Throws unless the header packets
+// are exactly count (a packet beyond them would share the last header page with audio) and the
+// comment packet starts with magic, which the comment follows.
+QString replacedVendor_E(IoStream const* file, QList<QByteArray> const& packets, int count,
+                         QByteArray const& magic);
+
+// Removes the position entries of the tag's description: offsets inside header packets mean
+// nothing in the file.
+void dropPositions(AudioTag* tag);
 
 // A copy of the options whose Vorbis comment block writes the vendor, picture style and framing
 // byte given.

@@ -8,7 +8,6 @@
 #include "quillkit/formats/vorbis/VorbisCommentTagIo.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
-#include "quillkit/model/TagInfo.h"
 
 #include <memory>
 
@@ -54,14 +53,7 @@ QList<AudioTag*> OggFlacStreamIo::readOggTags_E(IoStream const* stream, QList<QB
     MemoryStream* image = decodeOggHeaderPackets_E(packets, &owner, stream->relatedFilePath());
     QList<AudioTag*> const tags = FlacStreamIo::instance()->readTags_E(image, types, options, &owner);
     for (AudioTag* tag : tags) {
-        if (TagInfo const* old = tag->info()) {
-            auto* kept = new TagInfo();
-            for (auto it = old->infoMap().constBegin(); it != old->infoMap().constEnd(); ++it) {
-                if (it.key() != TagInfoType::Offset && it.key() != TagInfoType::DataOffset)
-                    kept->setInfo(it.key(), it.value());
-            }
-            tag->setInfo(kept);
-        }
+        OggCommentPacket::dropPositions(tag);
         tag->setParent(parent);
     }
     return tags;

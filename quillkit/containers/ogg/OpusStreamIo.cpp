@@ -1,7 +1,6 @@
 #include "quillkit/containers/ogg/OpusStreamIo.h"
 
 #include "basalkit/io/MemoryStream.h"
-#include "basalkit/messages/Exception.h"
 #include "quillkit/containers/ogg/OggCommentPacket.h"
 #include "quillkit/formats/vorbis/VorbisCommentTagIo.h"
 #include "quillkit/model/AudioTag.h"
@@ -31,11 +30,7 @@ QList<AudioTag*> OpusStreamIo::readOggTags_E(IoStream const* stream, QList<QByte
         return {};
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();
-    OggCommentPacket::requirePackets_E(stream, packets, headerPacketCount);
-    QByteArray const& packet = packets.at(OggCommentPacket::commentPacketIndex);
-    if (!packet.startsWith(commentMagic))
-        return {};
-    return OggCommentPacket::readComment_E(stream, packet, commentPrefixSize, options, parent);
+    return OggCommentPacket::readCommentPacket_E(stream, packets, headerPacketCount, commentMagic, options, parent);
 }
 
 void OpusStreamIo::writeOggTags_E(IoStream const* stream, QList<QByteArray>& packets, AudioTag const* tag,
@@ -45,17 +40,11 @@ void OpusStreamIo::writeOggTags_E(IoStream const* stream, QList<QByteArray>& pac
         return;
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();
-    OggCommentPacket::requirePackets_E(stream, packets, headerPacketCount);
-    if (packets.size() > headerPacketCount)
-        throw Exception(0x766f1e7a, {stream->identifier()});
+    QString const vendor = OggCommentPacket::replacedVendor_E(stream, packets, headerPacketCount, commentMagic);
     QByteArray const& old = packets.at(OggCommentPacket::commentPacketIndex);
-    if (!old.startsWith(commentMagic))
-        throw Exception(0x1423d138, {stream->identifier()});
-
     AudioTag empty;
     if (!tag)
         tag = &empty;
-    QString const vendor = OggCommentPacket::readVendor_E(stream, old, commentPrefixSize);
     AudioTaggingOptions const copy = OggCommentPacket::commentOptions(
         options, vendor, VorbisCommentCoverArtType::MetadataBlockPicture, false);
 

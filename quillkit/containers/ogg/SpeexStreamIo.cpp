@@ -138,9 +138,8 @@ QList<AudioTag*> SpeexStreamIo::readOggTags_E(IoStream const* stream, QList<QByt
         return {};
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();
-    OggCommentPacket::requirePackets_E(stream, packets, headerPacketCount);
-    return OggCommentPacket::readComment_E(stream, packets.at(OggCommentPacket::commentPacketIndex), 0, options,
-                                           parent);
+    // The comment packet is the Vorbis comment alone.
+    return OggCommentPacket::readCommentPacket_E(stream, packets, headerPacketCount, QByteArray(), options, parent);
 }
 
 void SpeexStreamIo::writeOggTags_E(IoStream const* stream, QList<QByteArray>& packets, AudioTag const* tag,
@@ -150,14 +149,10 @@ void SpeexStreamIo::writeOggTags_E(IoStream const* stream, QList<QByteArray>& pa
         return;
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();
-    OggCommentPacket::requirePackets_E(stream, packets, headerPacketCount);
-    if (packets.size() > headerPacketCount)
-        throw Exception(0x766f1e7a, {stream->identifier()});
+    QString const vendor = OggCommentPacket::replacedVendor_E(stream, packets, headerPacketCount, QByteArray());
     AudioTag empty;
     if (!tag)
         tag = &empty;
-    QString const vendor =
-        OggCommentPacket::readVendor_E(stream, packets.at(OggCommentPacket::commentPacketIndex), 0);
     AudioTaggingOptions const copy = commentOptions(options, vendor);
     MemoryStream comment;
     comment.setRelatedFilePath(stream->relatedFilePath());

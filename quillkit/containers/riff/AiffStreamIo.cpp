@@ -1,3 +1,4 @@
+#include "quillkit/containers/codecs/CodecHeader.h"
 #include "quillkit/containers/riff/AiffStreamIo.h"
 
 #include "basalkit/common/Static.h"
@@ -7,6 +8,7 @@
 #include "basalkit/text/TextCodec.h"
 #include "quillkit/containers/riff/AiffChunk.h"
 #include "quillkit/containers/riff/ChunkTree.h"
+#include "quillkit/containers/riff/Id3Chunk.h"
 #include "quillkit/formats/id3v2/Id3v2TagIo.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
@@ -156,32 +158,9 @@ quint32 currentTimeStamp()
     return quint32(epoch.secsTo(wallClock));
 }
 
-// Whether an ID3v2 tag starts the payload.
-bool holdsId3Tag(QByteArray const& payload)
-{
-    try {
-        MemoryStream stream(payload, QIODevice::ReadOnly);
-        QObject owner;
-        return Id3v2TagIo::instance()->locateTag_E(&stream, &owner) != nullptr;
-    } catch (Exception const&) {
-        return false;
-    }
-}
-
 bool isZeroFilled(QByteArray const& bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0'; });
-}
-
-int saturatedInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(value);
 }
 
 // Compression types of AIFF-C whose sound data is plain samples. A-law and mu-law are companded
@@ -372,7 +351,7 @@ void AiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
     // noted. The comments linked to markers of every old comments chunk are kept, in file order,
     // and so are the time stamps of the others, for comments written again with the same text.
     AiffChunk* soundChunk = nullptr;
-    QList<QPair<qint64, qint64>> removed; // offset, bytes occupied
+    ChunkTree::RemovedChunks removed;
     QList<QList<CommentRecord>> oldComments; // per comments chunk, in file order
     for (int i = form->children.size() - 1; i >= 0; --i) {
         AiffChunk* child = form->children.at(i);
@@ -388,7 +367,7 @@ void AiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
                    && child->loaded && isZeroFilled(child->data)) {
             remove = true;
         } else if (wantId3 && child->id.startsWith(QLatin1String("ID3"), Qt::CaseInsensitive)
-                   && holdsId3Tag(child->data)) {
+                   && Id3Chunk::holdsTag(child->data)) {
             remove = true;
         } else if (child->id == QLatin1String("SSND")) {
             soundChunk = child;
@@ -408,13 +387,7 @@ void AiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
                 oldTimeStamps[record.text].append(record.timeStamp);
         }
     }
-    qint64 freed = 0;
-    if (soundChunk) {
-        for (auto const& chunk : removed) {
-            if (chunk.first < soundChunk->offset)
-                freed += chunk.second;
-        }
-    }
+    qint64 const freed = soundChunk ? ChunkTree::bytesRemovedBefore(removed, soundChunk->offset) : 0;
 
     if (wantAiff) {
         QByteArray comments(2, '\0');
@@ -453,17 +426,9 @@ void AiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
     }
 
     if (tag && wantId3) {
-        AudioTaggingOptions id3Options = *options;
-        id3Options.id3v2.version = options->aiff.id3Version;
-        id3Options.id3v2.textEncoding = options->aiff.id3TextEncoding;
-        id3Options.id3v2.useUnsync = false;
-        id3Options.id3v2.preferredPaddingSize = 0;
-        id3Options.id3v2.maximumPaddingSize = 1;
-        id3Options.id3v2.oldTagSize = 0;
-        MemoryStream buffer;
-        buffer.setRelatedFilePath(stream->relatedFilePath());
-        Id3v2TagIo::instance()->writeTag_E(&buffer, tag, &id3Options);
-        form->insertChild(new AiffChunk(QStringLiteral("ID3 "), buffer.data_E(), nullptr));
+        QByteArray const id3 =
+            Id3Chunk::encodeTag_E(stream, tag, options, options->aiff.id3Version, options->aiff.id3TextEncoding);
+        form->insertChild(new AiffChunk(QStringLiteral("ID3 "), id3, nullptr));
     }
 
     int const maximumPadding = std::max(0, options->aiff.maximumPaddingSize);
@@ -476,13 +441,9 @@ void AiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
                           form->children.indexOf(soundChunk));
     }
 
-    qint64 offset = file.start;
-    form->prepareToWrite_E(stream, offset);
-    file.tree.trailing.prepareToWrite_E(stream, offset);
-    stream->seek_E(file.start);
-    form->writeToStream_E(stream);
-    file.tree.trailing.writeToStream_E(stream);
-    stream->resize_E(stream->device()->pos());
+    ChunkTree::rewriteRootTree_E(stream, file.start, file.tree, [&](AiffChunk const* root) {
+        root->writeToStream_E(stream);
+    });
 }
 
 void AiffStreamIo::deleteTags_E(IoStream* stream, QList<AudioTagType> const& types,
@@ -573,8 +534,8 @@ AudioAttributes AiffStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo c
     }
 
     if (attributes.sampleRate != 0)
-        attributes.duration = saturatedInt(double(frames) / (attributes.sampleRate / 1000.0));
+        attributes.duration = CodecHeader::truncatedInt(double(frames) / (attributes.sampleRate / 1000.0));
     if (attributes.duration != 0)
-        attributes.bitrate = saturatedInt(double(attributes.audioDataSize) * 8 / (attributes.duration / 1000.0));
+        attributes.bitrate = CodecHeader::truncatedInt(double(attributes.audioDataSize) * 8 / (attributes.duration / 1000.0));
     return attributes;
 }

@@ -16,6 +16,16 @@ void copyTowardsStart_E(IoStream* stream, qint64 from, qint64 to, qint64 count)
     stream->seek_E(to + count);
 }
 
+qint64 bytesRemovedBefore(RemovedChunks const& removed, qint64 offset)
+{
+    qint64 bytes = 0;
+    for (auto const& chunk : removed) {
+        if (chunk.first < offset)
+            bytes += chunk.second;
+    }
+    return bytes;
+}
+
 QByteArray idBytes(QString const& id)
 {
     QByteArray bytes = id.toLatin1().left(4);

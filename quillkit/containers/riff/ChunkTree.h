@@ -6,6 +6,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QSysInfo>
 
@@ -238,6 +239,26 @@ RootTree<Chunk> readRootTree_E(IoStream* stream, ReadRules const& rules, QObject
     root->setParent(parent);
     tree.root = root;
     return tree;
+}
+
+// The chunks a writer removed from a tree: offset and bytes occupied.
+using RemovedChunks = QList<QPair<qint64, qint64>>;
+
+// The bytes the removed chunks occupied before the offset, which a padding chunk there may take up.
+qint64 bytesRemovedBefore(RemovedChunks const& removed, qint64 offset);
+
+// Lays out the root from start and the bytes after it, writes them over the stream from start and
+// cuts the stream behind them. writeRoot(root) writes the laid-out root at the stream position.
+template <typename Chunk, typename WriteRoot>
+void rewriteRootTree_E(IoStream* stream, qint64 start, RootTree<Chunk>& tree, WriteRoot writeRoot)
+{
+    qint64 offset = start;
+    tree.root->prepareToWrite_E(stream, offset);
+    tree.trailing.prepareToWrite_E(stream, offset);
+    stream->seek_E(start);
+    writeRoot(tree.root);
+    tree.trailing.writeToStream_E(stream);
+    stream->resize_E(stream->device()->pos());
 }
 
 } // namespace ChunkTree

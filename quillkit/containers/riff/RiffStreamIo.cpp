@@ -1,3 +1,4 @@
+#include "quillkit/containers/codecs/CodecHeader.h"
 #include "quillkit/containers/riff/RiffStreamIo.h"
 
 #include "basalkit/common/PartialDateTime.h"
@@ -7,6 +8,7 @@
 #include "basalkit/messages/Logger.h"
 #include "basalkit/text/LocaleUtil.h"
 #include "quillkit/containers/riff/ChunkTree.h"
+#include "quillkit/containers/riff/Id3Chunk.h"
 #include "quillkit/containers/riff/RiffChunk.h"
 #include "quillkit/formats/id3v2/Id3v2TagIo.h"
 #include "quillkit/model/AudioStream.h"
@@ -174,33 +176,7 @@ AudioTag* readId3Chunk(IoStream* stream, RiffChunk const* chunk, AudioTaggingOpt
 // Whether an ID3v2 tag starts the chunk's payload.
 bool holdsId3Tag(RiffChunk const* chunk)
 {
-    if (!chunk->loaded)
-        return false;
-    try {
-        MemoryStream payload(chunk->data, QIODevice::ReadOnly);
-        QObject owner;
-        return Id3v2TagIo::instance()->locateTag_E(&payload, &owner) != nullptr;
-    } catch (Exception const&) {
-        return false;
-    }
-}
-
-// The bytes of an ID3v2 tag for an "id3 " chunk: version and text encoding from the container's
-// options, no unsynchronisation and no padding.
-QByteArray encodeId3Tag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options,
-                          int version, int textEncoding)
-{
-    AudioTaggingOptions id3Options = *options;
-    id3Options.id3v2.version = version;
-    id3Options.id3v2.textEncoding = textEncoding;
-    id3Options.id3v2.useUnsync = false;
-    id3Options.id3v2.preferredPaddingSize = 0;
-    id3Options.id3v2.maximumPaddingSize = 1;
-    id3Options.id3v2.oldTagSize = 0;
-    MemoryStream buffer;
-    buffer.setRelatedFilePath(stream->relatedFilePath());
-    Id3v2TagIo::instance()->writeTag_E(&buffer, tag, &id3Options);
-    return buffer.data_E();
+    return chunk->loaded && Id3Chunk::holdsTag(chunk->data);
 }
 
 // The payload of a chunk as the file holds it: the bytes in memory of a leaf, else read from the
@@ -236,18 +212,6 @@ bool isWritableId(QString const& id)
             return false;
     }
     return true;
-}
-
-// The nearest int of a value that may not fit one: NaN gives 0, values beyond the range its end.
-int saturatedInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(value);
 }
 
 constexpr quint16 pcmFormat = 0x0001;
@@ -501,7 +465,7 @@ void RiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
 
     // Old tag chunks and all padding go; the space they leave before the audio data is noted.
     RiffChunk* dataChunk = nullptr;
-    QList<QPair<qint64, qint64>> removed; // offset, bytes occupied
+    ChunkTree::RemovedChunks removed;
     for (int i = root->children.size() - 1; i >= 0; --i) {
         RiffChunk* child = root->children.at(i);
         bool remove = false;
@@ -518,13 +482,7 @@ void RiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
             root->deleteChild(child);
         }
     }
-    qint64 freed = 0;
-    if (dataChunk) {
-        for (auto const& chunk : removed) {
-            if (chunk.first < dataChunk->offset)
-                freed += chunk.second;
-        }
-    }
+    qint64 const freed = dataChunk ? ChunkTree::bytesRemovedBefore(removed, dataChunk->offset) : 0;
 
     if (tag && wantRiff) {
         auto* list = new RiffChunk(QStringLiteral("LIST"), infoType.toLatin1(), nullptr);
@@ -552,7 +510,7 @@ void RiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
 
     if (tag && wantId3) {
         QByteArray const id3 =
-            encodeId3Tag_E(stream, tag, options, options->riff.id3Version, options->riff.id3TextEncoding);
+            Id3Chunk::encodeTag_E(stream, tag, options, options->riff.id3Version, options->riff.id3TextEncoding);
         root->insertChild(new RiffChunk(QStringLiteral("id3 "), id3, nullptr));
     }
 
@@ -566,13 +524,9 @@ void RiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
                           root->children.indexOf(dataChunk));
     }
 
-    qint64 offset = file.start;
-    root->prepareToWrite_E(stream, offset);
-    file.tree.trailing.prepareToWrite_E(stream, offset);
-    stream->seek_E(file.start);
-    root->writeToStream_E(stream, file.byteOrder);
-    file.tree.trailing.writeToStream_E(stream);
-    stream->resize_E(stream->device()->pos());
+    ChunkTree::rewriteRootTree_E(stream, file.start, file.tree, [&](RiffChunk const* laidOut) {
+        laidOut->writeToStream_E(stream, file.byteOrder);
+    });
 }
 
 void RiffStreamIo::deleteTags_E(IoStream* stream, QList<AudioTagType> const& types,
@@ -627,24 +581,24 @@ AudioAttributes RiffStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo c
         attributes.compression = CompressionType::Lossless;
         attributes.channels = format.readInt_E<quint16>(order);
         quint32 const sampleRate = format.readInt_E<quint32>(order);
-        attributes.sampleRate = saturatedInt(sampleRate);
+        attributes.sampleRate = CodecHeader::truncatedInt(sampleRate);
         format.seekRelative_E(6);
         attributes.bitsPerSample = format.readInt_E<quint16>(order);
         qint64 const bitsPerFrame = qint64(attributes.bitsPerSample) * attributes.channels;
         qint64 const samples = bitsPerFrame == 0 ? 0 : audioDataSize * 8 / bitsPerFrame;
         if (sampleRate != 0)
-            attributes.duration = saturatedInt(double(samples) / (sampleRate / 1000.0));
+            attributes.duration = CodecHeader::truncatedInt(double(samples) / (sampleRate / 1000.0));
         if (attributes.duration != 0)
-            attributes.bitrate = saturatedInt(double(audioDataSize) * 8 / (attributes.duration / 1000.0));
+            attributes.bitrate = CodecHeader::truncatedInt(double(audioDataSize) * 8 / (attributes.duration / 1000.0));
     } else {
         attributes.fileSize = stream->device()->size();
         attributes.audioDataSize = audioDataSize;
         attributes.channels = format.readInt_E<quint16>(order);
-        attributes.sampleRate = saturatedInt(format.readInt_E<quint32>(order));
+        attributes.sampleRate = CodecHeader::truncatedInt(format.readInt_E<quint32>(order));
         quint32 const byteRate = format.readInt_E<quint32>(order);
         if (byteRate != 0) {
-            attributes.bitrate = saturatedInt(double(byteRate) * 8);
-            attributes.duration = saturatedInt(double(audioDataSize) * 8 / (double(byteRate) * 8 / 1000.0));
+            attributes.bitrate = CodecHeader::truncatedInt(double(byteRate) * 8);
+            attributes.duration = CodecHeader::truncatedInt(double(audioDataSize) * 8 / (double(byteRate) * 8 / 1000.0));
         }
     }
     attributes.containerType = AudioContainerType::Riff;

@@ -3,6 +3,7 @@
 #include "basalkit/common/PartialDateTime.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/io/IoStream.h"
+#include "basalkit/io/WriteLineBreakScope.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/text/StringUtil.h"
 #include "basalkit/text/TextCodec.h"
@@ -22,23 +23,6 @@ constexpr int commentSize = 30;
 constexpr int trackSize = 2;
 constexpr int genreSize = 1;
 constexpr unsigned char noGenre = 0xff;
-
-// Sets the stream's write line-break type for the life of the object.
-class WriteLineBreakScope
-{
-public:
-    WriteLineBreakScope(IoStream* stream, LineBreakType type) : _stream(stream), _saved(stream->writeLineBreakType())
-    {
-        _stream->setWriteLineBreakType(type);
-    }
-    ~WriteLineBreakScope() { _stream->setWriteLineBreakType(_saved); }
-    WriteLineBreakScope(WriteLineBreakScope const&) = delete;
-    WriteLineBreakScope& operator=(WriteLineBreakScope const&) = delete;
-
-private:
-    IoStream* _stream;
-    LineBreakType _saved;
-};
 
 bool isTextField(TagItemType type)
 {

@@ -5,6 +5,7 @@
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/IoStream.h"
+#include "basalkit/io/WriteLineBreakScope.h"
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
@@ -518,23 +519,6 @@ QString valueText(TagItem const* item)
         return item->toString(QString());
     }
 }
-
-// RAII: the stream's write line-break type for the life of the object.
-class WriteLineBreakScope
-{
-public:
-    WriteLineBreakScope(IoStream* stream, LineBreakType type) : _stream(stream), _saved(stream->writeLineBreakType())
-    {
-        _stream->setWriteLineBreakType(type);
-    }
-    ~WriteLineBreakScope() { _stream->setWriteLineBreakType(_saved); }
-    WriteLineBreakScope(WriteLineBreakScope const&) = delete;
-    WriteLineBreakScope& operator=(WriteLineBreakScope const&) = delete;
-
-private:
-    IoStream* _stream;
-    LineBreakType _saved;
-};
 
 void addPictureFields(QStringList& fields, IoStream const* stream, QList<TagItem*> const& items,
                       VorbisCommentCoverArtType style)
