@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QByteArray>
@@ -20,16 +21,7 @@ namespace ChunkPeers {
 // standard output goes to that file.
 inline QByteArray run(QString const& program, QStringList const& arguments, QString const& outputFile = QString())
 {
-    QProcess process;
-    if (!outputFile.isEmpty())
-        process.setStandardOutputFile(outputFile);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning("%s %s failed: %s", qPrintable(program), qPrintable(arguments.join(QLatin1Char(' '))),
-                 process.readAllStandardError().constData());
-        return QByteArray();
-    }
-    return process.readAllStandardOutput();
+    return TestSupport::programOutput(program, arguments, nullptr, QByteArray(), outputFile);
 }
 
 // The tools a test needs, or the first one missing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QByteArray>
@@ -16,18 +17,7 @@ namespace FreeStreamInterop {
 // cannot be started, fails or runs longer than a minute.
 inline QByteArray run(QString const& program, QStringList const& arguments, bool* ok = nullptr)
 {
-    QProcess process;
-    process.start(program, arguments);
-    bool const finished = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
-                          && process.exitCode() == 0;
-    if (ok)
-        *ok = finished;
-    if (!finished) {
-        qWarning("%s %s failed: %s", qPrintable(program), qPrintable(arguments.join(QLatin1Char(' '))),
-                 process.readAllStandardError().constData());
-        return QByteArray();
-    }
-    return process.readAllStandardOutput();
+    return TestSupport::programOutput(program, arguments, ok);
 }
 
 // The names of the programs that are not on PATH.

@@ -7,6 +7,7 @@
 #include "quillkit/model/AudioStream.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/TagItem.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QBuffer>
@@ -23,24 +24,11 @@
 
 namespace OggPeers {
 
-struct Result
-{
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Result = TestSupport::ProgramRun;
 
 inline Result run(QString const& program, QStringList const& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    Result result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.code = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return TestSupport::runProgram(program, arguments);
 }
 
 // The fields of the comment by mutagen, names in upper case, values in file order.
@@ -196,7 +184,7 @@ protected:
     QJsonObject mutagen(QString const& file)
     {
         Result const r = run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), readScript, file});
-        if (r.code != 0)
+        if (r.exitCode != 0)
             qWarning("%s", r.err.constData());
         return QJsonDocument::fromJson(r.out).object();
     }
@@ -220,15 +208,15 @@ protected:
         QString const list = path(QStringLiteral("fields.txt"));
         TestSupport::writeFile(list, fields.join(QLatin1Char('\n')).toUtf8());
         Result const r = run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), writeScript, file, list});
-        if (r.code != 0)
+        if (r.exitCode != 0)
             qWarning("%s", r.err.constData());
-        return r.code == 0;
+        return r.exitCode == 0;
     }
 
     QByteArray decodedMd5(QString const& file)
     {
         Result const r = run(QStringLiteral("ffmpeg"), {"-v", "error", "-i", file, "-map", "0:a", "-f", "md5", "-"});
-        return r.code == 0 ? r.out.trimmed() : QByteArray("failed: ") + r.err;
+        return r.exitCode == 0 ? r.out.trimmed() : QByteArray("failed: ") + r.err;
     }
 
     double ffprobeDuration(QString const& file)
@@ -242,15 +230,15 @@ protected:
     void checkWithPeers(QString const& file, QString const& kind)
     {
         Result const info = run(QStringLiteral("ogginfo"), {file});
-        QVERIFY2(info.code == 0 && !info.out.contains("WARNING") && !info.out.contains("ERROR"),
+        QVERIFY2(info.exitCode == 0 && !info.out.contains("WARNING") && !info.out.contains("ERROR"),
                  info.out.constData());
         if (kind == QLatin1String("opus")) {
             Result const opus = run(QStringLiteral("opusinfo"), {file});
-            QVERIFY2(opus.code == 0 && !opus.out.contains("WARNING") && !opus.err.contains("WARNING"),
+            QVERIFY2(opus.exitCode == 0 && !opus.out.contains("WARNING") && !opus.err.contains("WARNING"),
                      (opus.out + opus.err).constData());
         } else if (kind == QLatin1String("flac")) {
             Result const flac = run(QStringLiteral("flac"), {"-t", "-s", file});
-            QVERIFY2(flac.code == 0, flac.err.constData());
+            QVERIFY2(flac.exitCode == 0, flac.err.constData());
         }
     }
 
@@ -265,7 +253,7 @@ protected:
             argument.replace(QLatin1String("OUT"), file);
         }
         Result const r = run(arguments.takeFirst(), arguments);
-        if (r.code != 0 || !QFile::exists(file)) {
+        if (r.exitCode != 0 || !QFile::exists(file)) {
             qWarning("%s", r.err.constData());
             return QString();
         }
@@ -307,13 +295,13 @@ protected:
             if (TestSupport::findProgram(QString::fromLatin1(tool)).isEmpty())
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
         }
-        if (run(QStringLiteral("/usr/bin/python3"), {"-c", "import mutagen.oggopus"}).code != 0)
+        if (run(QStringLiteral("/usr/bin/python3"), {"-c", "import mutagen.oggopus"}).exitCode != 0)
             QSKIP("python3-mutagen is not installed");
         QVERIFY(_dir.isValid());
         _wav = path(QStringLiteral("sine.wav"));
         QCOMPARE(run(QStringLiteral("sox"), {"-n", "-r", "8000", "-c", "1", "-b", "16", _wav, "synth", "0.6", "sine",
                                              "440"})
-                     .code,
+                     .exitCode,
                  0);
     }
 };

@@ -10,6 +10,7 @@
 #include "quillkit/model/TimedTagItems.h"
 #include "quillkit/model/UnknownTagItems.h"
 #include "quillkit/model/ValueTagItems.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QBuffer>
@@ -100,16 +101,7 @@ class TestAsfInterop : public QObject
 
     QByteArray run(QString const& program, QStringList const& arguments, bool* ok = nullptr)
     {
-        QProcess process;
-        process.start(program, arguments);
-        bool const done = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
-                          && process.exitCode() == 0;
-        if (!done)
-            qWarning("%s %s: %s", qPrintable(program), qPrintable(arguments.join(' ')),
-                     process.readAllStandardError().constData());
-        if (ok)
-            *ok = done;
-        return done ? process.readAllStandardOutput() : QByteArray();
+        return TestSupport::programOutput(program, arguments, ok);
     }
 
     QString makeWma(QString const& name, QString const& codec, QStringList const& metadata = {})

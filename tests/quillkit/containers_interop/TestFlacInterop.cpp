@@ -6,6 +6,7 @@
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/RecordTagItems.h"
 #include "quillkit/model/ValueTagItems.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/quillkit/model/TranslationTable.h"
 #include "tests/support/TestSupport.h"
 
@@ -35,24 +36,11 @@ class TestFlacInterop : public QObject
     QString _png;
     int _fileCounter = 0;
 
-    struct Result
-    {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Result = TestSupport::ProgramRun;
 
     static Result run(QString const& program, QStringList const& arguments)
     {
-        QProcess process;
-        process.start(program, arguments);
-        Result result;
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-            return result;
-        result.exitCode = process.exitCode();
-        result.out = process.readAllStandardOutput();
-        result.err = process.readAllStandardError();
-        return result;
+        return TestSupport::runProgram(program, arguments);
     }
 
     static QByteArray python(QString const& script, QStringList const& arguments)

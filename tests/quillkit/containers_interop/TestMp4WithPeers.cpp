@@ -5,6 +5,7 @@
 #include "quillkit/model/AudioStream.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/quillkit/containers/Mp4Fixtures.h"
 #include "tests/support/TestSupport.h"
 
@@ -130,16 +131,7 @@ public:
 
     QByteArray run(QString const& program, QStringList const& arguments, bool* ok = nullptr)
     {
-        QProcess process;
-        process.start(program, arguments);
-        bool const done = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
-                          && process.exitCode() == 0;
-        if (ok)
-            *ok = done;
-        if (!done)
-            qWarning("%s %s: %s", qPrintable(program), qPrintable(arguments.join(QLatin1Char(' '))),
-                     process.readAllStandardError().constData());
-        return process.readAllStandardOutput();
+        return TestSupport::programOutput(program, arguments, ok);
     }
 
     QByteArray python(QString const& script, QStringList const& arguments)

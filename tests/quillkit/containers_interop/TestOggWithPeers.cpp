@@ -60,7 +60,7 @@ private slots:
         if (kind == QLatin1String("vorbis")) {
             // vorbiscomment lists the same fields, line breaks escaped as mutagen's input has them.
             Result const listed = run(QStringLiteral("vorbiscomment"), {"-l", "-R", "-e", file});
-            QCOMPARE(listed.code, 0);
+            QCOMPARE(listed.exitCode, 0);
             QStringList lines = QString::fromUtf8(listed.out).split(QLatin1Char('\n'));
             lines.removeAll(QString());
             QCOMPARE(fieldsOfList(lines), expected);

@@ -4,6 +4,7 @@
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/TagInfo.h"
 #include "quillkit/model/ValueTagItems.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/quillkit/formats/TagTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -25,19 +26,12 @@ namespace {
 // Runs a program; its standard output, or a null array when it fails.
 QByteArray run(QString const& program, QStringList const& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning("%s: %s", qPrintable(program), process.readAllStandardError().constData());
-        return QByteArray();
-    }
-    QByteArray output = process.readAllStandardOutput();
-    return output.isNull() ? QByteArray("") : output;
+    return TestSupport::programOutput(program, arguments);
 }
 
 QByteArray python(QString const& script, QStringList const& arguments)
 {
-    return run(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+    return TestSupport::pythonOutput(script, arguments);
 }
 
 // The decoded audio's checksum.

@@ -3,6 +3,7 @@
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagInfo.h"
 #include "quillkit/model/TagItem.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QFile>
@@ -24,14 +25,7 @@ class TestId3v1WithMutagen : public QObject
     // Runs the script with the arguments; the standard output, or an empty text on failure.
     QByteArray python(QString const& script, QStringList const& arguments)
     {
-        QProcess process;
-        process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            qWarning("%s", process.readAllStandardError().constData());
-            return QByteArray();
-        }
-        return process.readAllStandardOutput();
+        return TestSupport::pythonOutput(script, arguments);
     }
 
 private slots:

@@ -1,4 +1,5 @@
 #include "basalkit/io/MemoryStream.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/quillkit/formats/Id3v2TestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -73,19 +74,12 @@ class TestId3v2WithPeers : public QObject
     // Runs the program; its standard output, or an empty array (with a warning) on failure.
     QByteArray run(QString const& program, QStringList const& arguments)
     {
-        QProcess process;
-        process.start(program, arguments);
-        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            qWarning("%s: %s", qPrintable(program), process.readAllStandardError().constData());
-            return QByteArray();
-        }
-        return process.readAllStandardOutput();
+        return TestSupport::programOutput(program, arguments);
     }
 
     QByteArray python(QString const& script, QStringList const& arguments)
     {
-        return run(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+        return TestSupport::pythonOutput(script, arguments);
     }
 
     QString path(QString const& name) const { return _dir.filePath(name); }

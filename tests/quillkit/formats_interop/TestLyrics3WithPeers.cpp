@@ -5,6 +5,7 @@
 #include "quillkit/model/TagInfo.h"
 #include "quillkit/model/TimedTagItems.h"
 #include "quillkit/model/ValueTagItems.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/quillkit/formats/TagTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -23,14 +24,7 @@ namespace {
 
 QByteArray run(QString const& program, QStringList const& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning("%s: %s", qPrintable(program), process.readAllStandardError().constData());
-        return QByteArray();
-    }
-    QByteArray output = process.readAllStandardOutput();
-    return output.isNull() ? QByteArray("") : output;
+    return TestSupport::programOutput(program, arguments);
 }
 
 void addValue(AudioTag* tag, TagItemType type, QVariant const& value)

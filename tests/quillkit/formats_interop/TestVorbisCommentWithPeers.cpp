@@ -5,6 +5,7 @@
 #include "quillkit/model/RecordTagItems.h"
 #include "quillkit/model/TagInfo.h"
 #include "quillkit/model/ValueTagItems.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/quillkit/model/TranslationTable.h"
 #include "tests/support/TestSupport.h"
 
@@ -28,20 +29,7 @@ class TestVorbisCommentWithPeers : public QObject
     static QByteArray run(QString const& program, QStringList const& arguments, QByteArray const& input = QByteArray(),
                           bool* ok = nullptr)
     {
-        if (ok)
-            *ok = false;
-        QProcess process;
-        process.start(program, arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            qWarning("%s", process.readAllStandardError().constData());
-            return QByteArray();
-        }
-        if (ok)
-            *ok = true;
-        return process.readAllStandardOutput();
+        return TestSupport::programOutput(program, arguments, ok, input);
     }
 
 private slots:
