@@ -51,6 +51,7 @@ QLocale BrindletuneApp::guiLocale()
 static void initResourceTrees()
 {
     Q_INIT_RESOURCE(basalkit);
+    Q_INIT_RESOURCE(facetkit);
     Q_INIT_RESOURCE(quillkit);
     Q_INIT_RESOURCE(brindletune_app);
 }
