@@ -287,7 +287,7 @@ QMap<QString, Drawing> drawings()
         p.drawLine(QPointF(16, 4.5), QPointF(16, 27.5));
         p.drawLine(QPointF(4.5, 16), QPointF(27.5, 16));
     };
-    d["list"] = [](QPainter& p, int, double s) {
+    d["list"] = [](QPainter& p, int, double) {
         for (int i = 0; i < 4; ++i) {
             double const y = 5 + 6.5 * i;
             p.setPen(Qt::NoPen);
