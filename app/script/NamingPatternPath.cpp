@@ -20,13 +20,32 @@ QString validName(QString const& name)
     return result;
 }
 
-QString levelText(TsExpression const* level, AudioFile const* file, bool isPath)
+QString levelText(TsExpression const* level, AudioFile const* file, bool isPath, bool trim)
 {
     QString text = TsExpression::displayText(level->evaluate(file, TsExpression::FileNameContext));
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (Settings::boolValue(NamingPatternPath::trimSeparatorsSetting))
-        text = TsExpression::trimmed(text, isPath);
-    return text;
+    return trim ? TsExpression::trimmed(text, isPath) : text;
+}
+
+bool trimSeparators()
+{
+    return Settings::boolValue(NamingPatternPath::trimSeparatorsSetting);
+}
+
+QStringList folders(QList<TsExpression*> const& levels, AudioFile const* file, bool trim)
+{
+    QStringList components;
+    for (TsExpression const* level : levels)
+        components += NamingPatternPath::pathComponents(levelText(level, file, true, trim));
+    return components;
+}
+
+QString baseName(QList<TsExpression*> const& levels, AudioFile const* file, bool trim)
+{
+    QString name;
+    for (TsExpression const* level : levels)
+        name += levelText(level, file, false, trim);
+    return validName(name);
 }
 
 } // namespace
@@ -54,29 +73,24 @@ QStringList NamingPatternPath::pathComponents(QString const& path)
 
 QStringList NamingPatternPath::folderComponents(QList<TsExpression*> const& levels, AudioFile const* file)
 {
-    QStringList components;
-    for (TsExpression const* level : levels)
-        components += pathComponents(levelText(level, file, true));
-    return components;
+    return folders(levels, file, trimSeparators());
 }
 
 QString NamingPatternPath::fileBaseName(QList<TsExpression*> const& levels, AudioFile const* file)
 {
-    QString name;
-    for (TsExpression const* level : levels)
-        name += levelText(level, file, false);
-    return validName(name);
+    return baseName(levels, file, trimSeparators());
 }
 
 QString NamingPatternPath::filePath(QString const& root, QString const& subfolderPath,
                                     QList<TsExpression*> const& folderLevels, QList<TsExpression*> const& fileLevels,
                                     AudioFile const* file)
 {
-    QStringList components = pathComponents(subfolderPath) + folderComponents(folderLevels, file);
+    bool const trim = trimSeparators();
+    QStringList components = pathComponents(subfolderPath) + folders(folderLevels, file, trim);
 
     QString const currentName = file ? QFileInfo(file->path()).fileName() : QString();
     QString const suffix = FileSystem::fileSuffix(currentName);
-    QString name = fileLevels.isEmpty() ? QString() : fileBaseName(fileLevels, file);
+    QString name = fileLevels.isEmpty() ? QString() : baseName(fileLevels, file, trim);
     if (!name.isEmpty()) {
         QString const dottedSuffix = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
         name = limitedName(name, dottedSuffix.toUtf8().size()) + dottedSuffix;
