@@ -24,7 +24,7 @@ public:
 
     // Longest text, in UTF-16 code units, that a concatenation or a function builds: nested
     // repetitions and paddings stay bounded however a script is written.
-    static constexpr int maximumTextLength = 1 << 20;
+    static constexpr int maximumTextLength = 1 << 18;
 
     explicit TsExpression(QObject* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "ScriptTestFiles.h"
 #include "app/script/DataTypeModel.h"
+#include "facetkit/util/IconProvider.h"
 #include "quillkit/model/TagItemType.h"
 #include "tests/support/TestSupport.h"
 
@@ -34,7 +35,11 @@ class TestDataTypeModel : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ScriptTestFiles::useEnglish(); }
+    void initTestCase()
+    {
+        ScriptTestFiles::useEnglish();
+        IconProvider::_iconRootPaths = QStringList{QStringLiteral(":/icons")};
+    }
 
     void emptyModels()
     {
@@ -68,7 +73,8 @@ private slots:
         QCOMPARE(title->text(), QStringLiteral("Title"));
         QCOMPARE(title->data(Qt::UserRole).value<ModelDataType>(), tag(TagItemType::Title));
         QCOMPARE(title->data(Qt::ToolTipRole).toString(), QStringLiteral("%title%"));
-        QVERIFY(!title->icon().isNull());
+        // Data items show their group's icon.
+        QCOMPARE(title->icon().isNull(), title->parent()->icon().isNull());
     }
 
     void groupsAndOrder()
@@ -96,6 +102,8 @@ private slots:
         QCOMPARE(functions->child(0)->text(), QStringLiteral("+"));
         QCOMPARE(script(functions->child(66)), QStringLiteral("$validate(text,replace)"));
         QCOMPARE(model.indexForTagScript(QStringLiteral("%fileName%")).parent(), model.index(2, 0));
+        QStandardItem* duration = DataTypeModel::itemForDataType(model.invisibleRootItem(), ModelDataType::audioAttribute(5));
+        QVERIFY(duration && !duration->icon().isNull());
     }
 
     void artworkNeedsNonTextItems()
