@@ -38,25 +38,25 @@ AudioTaggingOptions::WrittenTagTypeMap const& AudioTaggingOptions::defaultWritte
 
 AudioTaggingOptions AudioTaggingOptions::readFromSettings(QString const& prefix)
 {
-    auto const key = [&prefix](char const* name) { return prefix + QLatin1Char('/') + QLatin1String(name); };
+    auto const key = [&prefix](QString const& name) { return prefix + QLatin1Char('/') + name; };
 
     AudioTaggingOptions options;
-    options.writtenTagTypes = readTagTypesFromSettings(key("writtenTagTypes"));
-    options.updateModificationDate = Settings::boolValue(key("updateModificationDate"));
-    options.updateTaggingDate = Settings::boolValue(key("updateTaggingDate"));
-    options.updateWriteProtectedFiles = Settings::boolValue(key("updateWriteProtectedFiles"));
-    options.multipleArtistsInExtraFieldOnly = Settings::boolValue(key("multiArtistsInExtraField"));
-    options.aiff = AiffStreamIoOptions::readFromSettings(key("aiff"));
-    options.asf = AsfStreamIoOptions::readFromSettings(key("asf"));
-    options.flac = FlacStreamIoOptions::readFromSettings(key("flac"));
-    options.mp4 = Mp4StreamIoOptions::readFromSettings(key("mp4"));
-    options.riff = RiffStreamIoOptions::readFromSettings(key("riff"));
-    options.opus = OpusStreamIoOptions::readFromSettings(key("opus"));
-    options.speex = SpeexStreamIoOptions::readFromSettings(key("speex"));
-    options.vorbis = VorbisStreamIoOptions::readFromSettings(key("vorbis"));
-    options.id3v1 = Id3v1TagIoOptions::readFromSettings(key("id3v1"));
-    options.id3v2 = Id3v2TagIoOptions::readFromSettings(key("id3v2"));
-    options.vorbisComment = VorbisCommentTagIoOptions::readFromSettings(key("vorbisComment"));
+    options.writtenTagTypes = readTagTypesFromSettings(key(writtenTagTypesSetting));
+    options.updateModificationDate = Settings::boolValue(key(updateModificationDateSetting));
+    options.updateTaggingDate = Settings::boolValue(key(updateTaggingDateSetting));
+    options.updateWriteProtectedFiles = Settings::boolValue(key(updateWriteProtectedFilesSetting));
+    options.multipleArtistsInExtraFieldOnly = Settings::boolValue(key(multipleArtistsInExtraFieldOnlySetting));
+    options.aiff = AiffStreamIoOptions::readFromSettings(key(aiffSetting));
+    options.asf = AsfStreamIoOptions::readFromSettings(key(asfSetting));
+    options.flac = FlacStreamIoOptions::readFromSettings(key(flacSetting));
+    options.mp4 = Mp4StreamIoOptions::readFromSettings(key(mp4Setting));
+    options.riff = RiffStreamIoOptions::readFromSettings(key(riffSetting));
+    options.opus = OpusStreamIoOptions::readFromSettings(key(opusSetting));
+    options.speex = SpeexStreamIoOptions::readFromSettings(key(speexSetting));
+    options.vorbis = VorbisStreamIoOptions::readFromSettings(key(vorbisSetting));
+    options.id3v1 = Id3v1TagIoOptions::readFromSettings(key(id3v1Setting));
+    options.id3v2 = Id3v2TagIoOptions::readFromSettings(key(id3v2Setting));
+    options.vorbisComment = VorbisCommentTagIoOptions::readFromSettings(key(vorbisCommentSetting));
     return options;
 }
 
@@ -75,6 +75,11 @@ AudioTaggingOptions::WrittenTagTypeMap AudioTaggingOptions::readTagTypesFromSett
         if (pieces.size() != 3 || !parseDecimal(pieces[0], &streamType) || !parseDecimal(pieces[1], &tagType)
             || !parseDecimal(pieces[2], &updateType))
             continue;
+        // Another number would act as "keep" on a file that has the tag and as "remove" on one
+        // that lacks it.
+        if (updateType < static_cast<int>(WrittenTagUpdateType::Update)
+            || updateType > static_cast<int>(WrittenTagUpdateType::Remove))
+            continue;
         auto const list = map.find(static_cast<AudioStreamType>(streamType));
         if (list == map.end())
             continue;
@@ -92,7 +97,11 @@ void AudioTaggingOptions::writeTagTypesToSettings(WrittenTagTypeMap const& map, 
     QStringList entries;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         QList<WrittenTagType> const defaultList = defaults.value(it.key());
-        for (WrittenTagType const& written : it.value()) {
+        QList<WrittenTagType> sorted = it.value();
+        std::stable_sort(sorted.begin(), sorted.end(), [](WrittenTagType const& a, WrittenTagType const& b) {
+            return static_cast<int>(a.type) < static_cast<int>(b.type);
+        });
+        for (WrittenTagType const& written : sorted) {
             bool const differs =
                 std::any_of(defaultList.cbegin(), defaultList.cend(), [&written](WrittenTagType const& d) {
                     return d.type == written.type && d.updateType != written.updateType;

@@ -26,6 +26,25 @@ class AudioTaggingOptions
 public:
     using WrittenTagTypeMap = QMap<AudioStreamType, QList<WrittenTagType>>;
 
+    // The groups of the per-format options below the tagging prefix.
+    inline static QString const id3v1Setting = QStringLiteral("id3v1");
+    inline static QString const id3v2Setting = QStringLiteral("id3v2");
+    inline static QString const vorbisSetting = QStringLiteral("vorbis");
+    inline static QString const flacSetting = QStringLiteral("flac");
+    inline static QString const speexSetting = QStringLiteral("speex");
+    inline static QString const asfSetting = QStringLiteral("asf");
+    inline static QString const mp4Setting = QStringLiteral("mp4");
+    inline static QString const riffSetting = QStringLiteral("riff");
+    inline static QString const aiffSetting = QStringLiteral("aiff");
+    inline static QString const opusSetting = QStringLiteral("opus");
+    inline static QString const vorbisCommentSetting = QStringLiteral("vorbisComment");
+    // The flags and the written-tag list below the tagging prefix.
+    inline static QString const updateModificationDateSetting = QStringLiteral("updateModificationDate");
+    inline static QString const updateTaggingDateSetting = QStringLiteral("updateTaggingDate");
+    inline static QString const updateWriteProtectedFilesSetting = QStringLiteral("updateWriteProtectedFiles");
+    inline static QString const multipleArtistsInExtraFieldOnlySetting = QStringLiteral("multiArtistsInExtraField");
+    inline static QString const writtenTagTypesSetting = QStringLiteral("writtenTagTypes");
+
     WrittenTagTypeMap writtenTagTypes = defaultWrittenTagTypes();
     bool updateModificationDate = true;
     bool updateTaggingDate = true;
@@ -54,9 +73,10 @@ public:
 
     // The written tag types of the setting key: the defaults with the update types the setting
     // changes. The setting holds entries "S:T:U" (stream type, tag type, update type) joined by
-    // ","; malformed entries are skipped, and no entry adds or removes a tag format.
+    // ","; malformed entries and update types other than 0 to 2 are skipped, and no entry adds or
+    // removes a tag format.
     static WrittenTagTypeMap readTagTypesFromSettings(QString const& key);
     // Stores the entries of the map that differ from the defaults under key, or removes the key
-    // when there are none.
+    // when there are none. Entries are ordered by stream type, then by tag type.
     static void writeTagTypesToSettings(WrittenTagTypeMap const& map, QString const& key);
 };

@@ -29,6 +29,10 @@ class Mp4StreamIo : public IAudioStreamIo
 public:
     using Options = Mp4StreamIoOptions;
 
+    // The option keys below the MP4 group of the tagging settings.
+    inline static QString const preferredPaddingSizeSetting = QStringLiteral("preferredPaddingSize");
+    inline static QString const maximumPaddingSizeSetting = QStringLiteral("maximumPaddingSize");
+
     static Mp4StreamIo const* instance();
 
     // The MP4 tag (the items of every "ilst") followed by one ID3v2 tag per "ID32" box that holds

@@ -284,7 +284,8 @@ private slots:
         QTest::newRow("two pieces") << "1:3" << 1 << "2:0 3:0 4:2 5:2";
         QTest::newRow("four pieces") << "1:3:2:0" << 1 << "2:0 3:0 4:2 5:2";
         QTest::newRow("not a number") << "1:x:0" << 1 << "2:0 3:0 4:2 5:2";
-        QTest::newRow("update type stored as read") << "1:3:7" << 1 << "2:0 3:7 4:2 5:2";
+        QTest::newRow("unknown update type skipped") << "1:3:7" << 1 << "2:0 3:0 4:2 5:2";
+        QTest::newRow("negative update type skipped") << "1:2:-1,1:4:1" << 1 << "2:0 3:0 4:1 5:2";
         QTest::newRow("bad entries around a good one") << "junk,12:3:2,:::" << 12 << "2:0 3:2 5:2";
         QTest::newRow("later entry wins") << "9:5:2,9:5:1" << 9 << "2:2 5:1";
         QTest::newRow("unused stream type") << "15:2:0" << 15 << "";
@@ -318,12 +319,21 @@ private slots:
         AudioTaggingOptions::writeTagTypesToSettings(map, writtenKey());
         QCOMPARE(Settings::stringValue(writtenKey()), QStringLiteral("1:2:1"));
 
-        // Entries in stream type order, then list order; read back to the same map.
+        // Entries in stream type order, then tag type order; read back to the same map.
         map[AudioStreamType::RawAac][1].updateType = WrittenTagUpdateType::Remove;
         map[AudioStreamType::Mpeg][3].updateType = WrittenTagUpdateType::Update;
         map[AudioStreamType::Flac][0].updateType = WrittenTagUpdateType::Keep;
         AudioTaggingOptions::writeTagTypesToSettings(map, writtenKey());
         QCOMPARE(Settings::stringValue(writtenKey()), QStringLiteral("1:2:1,1:5:0,3:6:1,16:3:2"));
+        QCOMPARE(AudioTaggingOptions::readTagTypesFromSettings(writtenKey()), map);
+
+        // Within a stream type by tag type, whatever the order of its list (RIFF lists its own
+        // chunk before ID3v2).
+        map = AudioTaggingOptions::defaultWrittenTagTypes();
+        map[AudioStreamType::Riff][0].updateType = WrittenTagUpdateType::Keep;
+        map[AudioStreamType::Riff][1].updateType = WrittenTagUpdateType::Remove;
+        AudioTaggingOptions::writeTagTypesToSettings(map, writtenKey());
+        QCOMPARE(Settings::stringValue(writtenKey()), QStringLiteral("13:3:2,13:9:1"));
         QCOMPARE(AudioTaggingOptions::readTagTypesFromSettings(writtenKey()), map);
     }
 
