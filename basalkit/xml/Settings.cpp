@@ -170,6 +170,19 @@ void Settings::removeChilds(QString const& key)
         node.removeChild(node.lastChild());
 }
 
+QDomDocument Settings::copyOfSettings()
+{
+    QMutexLocker locker(&_mutex);
+    return settings().cloneNode(true).toDocument();
+}
+
+void Settings::replaceSettings(QDomDocument const& document)
+{
+    QMutexLocker locker(&_mutex);
+    _cache.clear();
+    settings() = document.cloneNode(true).toDocument();
+}
+
 void Settings::load_E(QString const& path)
 {
     QMutexLocker locker(&_mutex);

@@ -40,6 +40,11 @@ public:
     static bool remove(QString const& key);
     static void removeChilds(QString const& key);
 
+    // A deep copy of the user document, and the replacement of the user document by one, for a
+    // window that puts back what it found when it is cancelled.
+    static QDomDocument copyOfSettings();
+    static void replaceSettings(QDomDocument const& document);
+
     // Replaces the user document by the file's; a file whose root is not "settings" is refused.
     static void load_E(QString const& path);
     // Writes the user document with the application's version on its root. The file is replaced

@@ -180,6 +180,19 @@ private slots:
         QCOMPARE(Settings::stringValue(QStringLiteral("l/e"), 2), QString());
     }
 
+    // A copy is unaffected by later writes, and putting it back is read at once.
+    void copiesAndReplacesTheUserDocument()
+    {
+        QVERIFY(Settings::setValue(QStringLiteral("a/b"), QStringLiteral("before")));
+        QDomDocument const copy = Settings::copyOfSettings();
+        QVERIFY(Settings::setValue(QStringLiteral("a/b"), QStringLiteral("after")));
+        QCOMPARE(Settings::stringValue(QStringLiteral("a/b")), QStringLiteral("after"));
+        Settings::replaceSettings(copy);
+        QCOMPARE(Settings::stringValue(QStringLiteral("a/b")), QStringLiteral("before"));
+        QVERIFY(Settings::setValue(QStringLiteral("a/b"), QStringLiteral("again")));
+        QCOMPARE(XmlUtil::querySingleText(copy, QStringLiteral("settings/a/b/text()")), QStringLiteral("before"));
+    }
+
     void removesEntriesAndRecords()
     {
         for (int i = 0; i < 3; ++i)
