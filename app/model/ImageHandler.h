@@ -12,6 +12,11 @@ class ImageHandler
 public:
     ImageHandler() = delete;
 
+    // Whether album covers are downloaded, which kinds (numbers of DbAlbumImageType joined by ","),
+    // and the identifiers of the image providers in the order they are asked.
+    inline static QString const downloadArtworkSetting = QStringLiteral("artwork/download/enabled");
+    inline static QString const artworkDownloadTypesSetting = QStringLiteral("artwork/download/types");
+    inline static QString const preferredArtworkProvidersSetting = QStringLiteral("artwork/download/providers");
     inline static QString const forceSquareArtworkSizeSetting = QStringLiteral("artwork/size/forceSquare");
     inline static QString const distortArtworkSetting = QStringLiteral("artwork/size/distort");
     inline static QString const forcePreferredArtworkSizeSetting = QStringLiteral("artwork/size/forcePreferredSize");

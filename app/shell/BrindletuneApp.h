@@ -32,6 +32,21 @@ public:
 
     inline static QString const defaultsFile = QStringLiteral(":/settings/defaults.xml");
     inline static QString const guiLocaleSetting = QStringLiteral("locale");
+    // The preferred language and country of the automatic tagger; empty for the system's.
+    inline static QString const preferredLocaleSetting = QStringLiteral("preferredLocale");
+    inline static QString const firstStartSetting = QStringLiteral("firstStart");
+    inline static QString const internetAccessSetting = QStringLiteral("internetAccess");
+    inline static QString const versionCheckSetting = QStringLiteral("versionCheck");
+    // The group of the tag library's write options.
+    inline static QString const audioTaggingSetting = QStringLiteral("tagging");
+    inline static QString const trimSeparatorsSetting = QStringLiteral("fileNaming/trimSeparators");
+    inline static QString const updateUnchangedFilesSetting = QStringLiteral("fileSaving/updateUnchangedFiles");
+    // The suffixes of files that travel with an audio file, without "*." or "."; an empty entry
+    // marks a list the user emptied.
+    inline static QString const relatedFileSuffixesSetting = QStringLiteral("relatedFiles/suffix");
+    inline static QString const modifiedColorSetting = QStringLiteral("colors/modified");
+    inline static QString const deletedColorSetting = QStringLiteral("colors/deleted");
+    inline static QString const searchResultColorSetting = QStringLiteral("colors/searchResult");
     // The user-interface locale: the "locale" setting when set, else the system's.
     static QLocale guiLocale();
 
