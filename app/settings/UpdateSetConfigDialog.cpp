@@ -1,0 +1,47 @@
+#include "app/settings/UpdateSetConfigDialog.h"
+
+#include "app/settings/UpdateSetListSettingEditorWidget.h"
+#include "app/shell/BrindletuneApp.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/messages/UiString.h"
+#include "basalkit/xml/Settings.h"
+#include "facetkit/dialogs/LogMessageDialog.h"
+#include "facetkit/util/IconProvider.h"
+
+UpdateSetConfigDialog::UpdateSetConfigDialog(QWidget* parent, Qt::WindowFlags flags)
+    : CommonDialog(parent, flags)
+    , _settingsPath(BrindletuneApp::configFile())
+{
+    setWindowIcon(IconProvider::icon("editTag"));
+    setWindowTitle(UiString(0xf77df98b).toString(true));
+}
+
+QSize UpdateSetConfigDialog::sizeHint() const
+{
+    return {800, 600};
+}
+
+CommonDialogPage::InputStatus UpdateSetConfigDialog::inputStatus() const
+{
+    CommonDialogPage::InputStatus status;
+    status.notifications.append(UserNotification(MessageType::Info, UiString(0xf2cb90da).toString(true)));
+    return status;
+}
+
+void UpdateSetConfigDialog::accept()
+{
+    if (listEditor)
+        listEditor->writeSetting();
+    BufferedLogger logger;
+    try {
+        Settings::save_E(_settingsPath);
+    } catch (Exception const&) {
+        Logger::logError(0xa4696b07, {});
+        LogMessageDialog::showDialog(&logger, this);
+        return;
+    }
+    ++_saveCount;
+    CommonDialog::accept();
+}

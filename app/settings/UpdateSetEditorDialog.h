@@ -1,0 +1,28 @@
+#pragma once
+
+#include "facetkit/dialogs/CommonDialog.h"
+
+class ExtLineEdit;
+class ModelDataTypeTreeView;
+class UpdateSet;
+
+// Edits the name and the tags of one update set, in place when accepted; the id stays.
+class UpdateSetEditorDialog : public CommonDialog
+{
+    Q_OBJECT
+
+public:
+    // The set is the caller's and must outlive the dialog.
+    UpdateSetEditorDialog(UpdateSet* set, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+
+    QSize sizeHint() const override;
+    // A name (not only blanks) and at least one ticked tag.
+    CommonDialogPage::InputStatus inputStatus() const override;
+
+    UpdateSet* const set;
+    ExtLineEdit* nameEdit = nullptr;
+    ModelDataTypeTreeView* treeView = nullptr;
+
+public slots:
+    void accept() override;
+};
