@@ -1,0 +1,31 @@
+#pragma once
+
+#include "facetkit/widgets/SettingEditorWidget.h"
+
+class ExtSpinBox;
+class QRadioButton;
+
+// A picture size in pixels under one key: 250, 500 or 1000 as presets, or another size from 16 to
+// 2048 in a spin box.
+class ImageSizeSettingEditorWidget : public SettingEditorWidget
+{
+    Q_OBJECT
+
+public:
+    ImageSizeSettingEditorWidget(QString const& key, QWidget* parent = nullptr);
+
+    void readSetting() override;
+    void writeSetting() const override;
+
+    // The size the editor shows.
+    int value() const;
+
+    QRadioButton* smallButton = nullptr;
+    QRadioButton* mediumButton = nullptr;
+    QRadioButton* largeButton = nullptr;
+    QRadioButton* otherButton = nullptr;
+    ExtSpinBox* spinBox = nullptr;
+
+public slots:
+    void updateGui();
+};
