@@ -52,8 +52,12 @@ void ModelDataTypeTreeView::setDataTypes(QList<ModelDataType> const& dataTypes)
     DataTypeModel* previous = _dataTypeModel;
     _dataTypeModel = model;
     setModel(model);
-    if (_flags.testFlag(ShowUpdateTypes))
+    if (_flags.testFlag(ShowUpdateTypes)) {
+        // One style sheet for all rows' boxes: one per box costs a style of its own each.
+        if (styleSheet().isEmpty())
+            setStyleSheet(QStringLiteral("QComboBox { background: transparent; }"));
         addUpdateTypeWidgets(model->invisibleRootItem());
+    }
     delete previous;
 
     QStandardItem const* root = model->invisibleRootItem();
@@ -129,14 +133,13 @@ void ModelDataTypeTreeView::addUpdateTypeWidgets(QStandardItem* item)
         types.append(UpdateType::KeepExistingAddNew);
     for (UpdateType updateType : types)
         comboBox->addItem(toUiString(updateType).toString(true), int(updateType));
-    comboBox->setStyleSheet(QStringLiteral("QComboBox { background: transparent; }"));
     comboBox->setCurrentIndex(comboBox->findData(int(isArtwork(type) ? UpdateType::UpdateIfBetter : UpdateType::UpdateAlways)));
     container->setFixedHeight(container->sizeHint().height());
     setIndexWidget(parent->child(row, 1)->index(), container);
     connect(comboBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &ModelDataTypeTreeView::selectionChanged);
     // Shown only while the row is ticked.
     if (isCheckable())
-        container->setVisible(item->checkState() == Qt::Checked);
+        comboBox->setVisible(item->checkState() == Qt::Checked);
 }
 
 ExtComboBox* ModelDataTypeTreeView::updateTypeComboBox(QStandardItem const* item) const
@@ -163,8 +166,9 @@ void ModelDataTypeTreeView::setChecked(QStandardItem* item, bool checked)
         if (itemDataType(item).isValid()) {
             if (!checked)
                 collapse(item->index());
+            // The box, not its container: the view shows and hides its index widgets itself.
             if (ExtComboBox* comboBox = updateTypeComboBox(item))
-                comboBox->parentWidget()->setVisible(checked);
+                comboBox->setVisible(checked);
         }
     }
     for (int row = 0; row < item->rowCount(); ++row)

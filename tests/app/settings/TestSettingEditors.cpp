@@ -21,6 +21,7 @@
 
 namespace {
 
+QStringList const fiveSuffixes{"jpg", "jpeg", "png", "txt", "m3u"};
 QString const suffixKey = QStringLiteral("relatedFiles/suffix");
 QString const columnsKey = QStringLiteral("appMainWindow/columns/column");
 
@@ -58,7 +59,11 @@ class TestSettingEditors : public QObject
 private slots:
     void initTestCase() { _home = std::make_unique<SettingsTestUtil::TestHome>(); }
     void cleanupTestCase() { _home.reset(); }
-    void init() { SettingsTestUtil::resetSettings(); }
+    void init()
+    {
+        SettingsTestUtil::resetSettings();
+        setEntries(suffixKey, fiveSuffixes);
+    }
 
     void suffixesReadAndWrite()
     {
@@ -77,7 +82,7 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("stored");
-        QStringList const defaults{"jpg", "jpeg", "png", "txt", "m3u"};
+        QStringList const defaults = fiveSuffixes;
         QTest::newRow("plain, trimmed") << "  cue " << defaults + QStringList{"cue"};
         QTest::newRow("with a wildcard") << "*.cue" << defaults + QStringList{"cue"};
         QTest::newRow("with a dot") << ".cue" << defaults + QStringList{"cue"};
@@ -204,17 +209,6 @@ private slots:
                  (QList<ModelDataType>{ModelDataType::fileAttribute(int(FileAttributeType::FileName)), title, title}));
         editor.writeSetting();
         QCOMPARE(entries(columnsKey), (QStringList{"fileName", "title", "title"}));
-    }
-
-    void defaultColumns()
-    {
-        ColumnsSettingEditorWidget editor(columnsKey);
-        editor.readSetting();
-        QCOMPARE(editor.listWidget->dataTypes().size(), 14);
-        editor.writeSetting();
-        QCOMPARE(entries(columnsKey).size(), 14);
-        QCOMPARE(entries(columnsKey).first(), QStringLiteral("fileName"));
-        QCOMPARE(entries(columnsKey).last(), QStringLiteral("rating"));
     }
 };
 

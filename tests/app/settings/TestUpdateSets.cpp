@@ -81,18 +81,13 @@ class TestUpdateSets : public QObject
 
     std::unique_ptr<SettingsTestUtil::TestHome> _home;
 
-    // Adds sets through the list editor's add button and writes the list.
+    // Adds new sets (id -1) to the list editor, as its add button does, and writes the list.
     void addSets(QStringList const& names)
     {
-        ScriptedUserPrompt prompt;
-        EditorAnswers answers;
-        for (QString const& name : names)
-            answers.answers.append({name, {tag(TagItemType::Title)}});
-        prompt.dialogHandler = std::ref(answers);
-        UpdateSetListSettingEditorWidget editor(QString());
+        UpdateSetListSettingEditorWidget editor{QString()};
         editor.readSetting();
-        for (int i = 0; i < names.size(); ++i)
-            editor.addButton->click();
+        for (QString const& name : names)
+            editor.sets.append(UpdateSet(-1, name, {{tag(TagItemType::Title), UpdateType::UpdateAlways}}));
         editor.writeSetting();
     }
 
@@ -134,7 +129,7 @@ private slots:
         for (char const* name : {"A", "B", "C"})
             answers.answers.append({name, {tag(TagItemType::Album)}});
         prompt.dialogHandler = std::ref(answers);
-        UpdateSetListSettingEditorWidget editor(QString());
+        UpdateSetListSettingEditorWidget editor{QString()};
         editor.readSetting();
         for (int i = 0; i < 3; ++i)
             editor.addButton->click();
@@ -158,7 +153,7 @@ private slots:
         QCOMPARE(UpdateSet::readFromSettings(key).name, QStringLiteral("B"));
 
         ScriptedUserPrompt prompt;
-        UpdateSetListSettingEditorWidget editor(QString());
+        UpdateSetListSettingEditorWidget editor{QString()};
         editor.readSetting();
         QCOMPARE(listTexts(editor.listWidget), (QStringList{"A", "B", "C"}));
         editor.listWidget->setCurrentRow(1);
@@ -272,7 +267,7 @@ private slots:
         QCOMPARE(selector.selectedUpdateSet().id, -1);
         QVERIFY(selector.selectedUpdateSet().updateTypes.isEmpty());
 
-        selector.treeView->setDataTypes(ModelDataType::byTypeCategory(ModelDataTypeCategory::TagItemTypeCategory));
+        selector.treeView->setDataTypes({tag(TagItemType::Title), tag(TagItemType::Album), tag(TagItemType::Artwork)});
         selector.treeView->setAllChecked(false);
         selector.treeView->setChecked(selector.treeView->itemForDataType(tag(TagItemType::Artwork)), true);
         UpdateSet const set = selector.selectedUpdateSet();
@@ -309,7 +304,7 @@ private slots:
         QVERIFY(Settings::setValue(key + "/type", type));
         QVERIFY(Settings::setValue(key + "/data", data));
         UpdateSetSettingEditorWidget editor(key, {}, {});
-        editor.selector->treeView->setDataTypes(ModelDataType::byTypeCategory(ModelDataTypeCategory::TagItemTypeCategory));
+        editor.selector->treeView->setDataTypes({tag(TagItemType::Album), tag(TagItemType::Title), tag(TagItemType::Genre)});
         editor.selector->treeView->setAllChecked(false);
         QSignalSpy changed(editor.selector, &UpdateSetSelectorWidget::selectionChanged);
         editor.readSetting();

@@ -36,6 +36,23 @@ QList<int> comboValues(ExtComboBox const* box)
     return values;
 }
 
+// The data types the catalogue's items stand for, in tree order.
+void collectDataTypes(QStandardItem const* item, QList<ModelDataType>& list)
+{
+    ModelDataType const type = ModelDataTypeTreeView::itemDataType(item);
+    if (type.isValid())
+        list.append(type);
+    for (int row = 0; row < item->rowCount(); ++row)
+        collectDataTypes(item->child(row, 0), list);
+}
+
+QList<ModelDataType> catalogueTypes(ModelDataTypeTreeView const& tree)
+{
+    QList<ModelDataType> list;
+    collectDataTypes(tree.dataTypeModel()->invisibleRootItem(), list);
+    return list;
+}
+
 // The tree of the add dialog that the list widget runs.
 ModelDataTypeTreeView* treeOf(QDialog* dialog)
 {
@@ -65,17 +82,17 @@ private slots:
         QVERIFY(title);
         QStandardItem* group = title->parent();
         QVERIFY(group && group->rowCount() > 1);
-        QVERIFY(!tree.updateTypeComboBox(title)->isVisibleTo(&tree));
+        QVERIFY(tree.updateTypeComboBox(title)->isHidden());
 
         group->setCheckState(Qt::Checked);
         for (int row = 0; row < group->rowCount(); ++row)
             QCOMPARE(group->child(row)->checkState(), Qt::Checked);
-        QVERIFY(tree.updateTypeComboBox(title)->isVisibleTo(&tree));
+        QVERIFY(!tree.updateTypeComboBox(title)->isHidden());
         QVERIFY(tree.selectedDataTypes().contains(tag(TagItemType::Title)));
 
         title->setCheckState(Qt::Unchecked);
         QCOMPARE(group->checkState(), Qt::PartiallyChecked);
-        QVERIFY(!tree.updateTypeComboBox(title)->isVisibleTo(&tree));
+        QVERIFY(tree.updateTypeComboBox(title)->isHidden());
         QVERIFY(!tree.selectedDataTypes().contains(tag(TagItemType::Title)));
         QVERIFY(changed.count() >= 3);
     }
@@ -111,7 +128,7 @@ private slots:
                                        {tag(TagItemType::Artwork), UpdateType::KeepExistingAddNew}}));
 
         tree.setSelectedUpdateSet(UpdateSet::updateAllSet());
-        QCOMPARE(tree.selectedDataTypes().size(), tagTypes().size());
+        QCOMPARE(tree.selectedDataTypes(), catalogueTypes(tree));
 
         // Without update types every ticked type has update type 0.
         ModelDataTypeTreeView plainTypes(Checkable, NonTextItems);
