@@ -3,7 +3,7 @@
 #include "app/model/AudioFileModelData.h"
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModelDataProvider.h"
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
