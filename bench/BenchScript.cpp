@@ -38,7 +38,8 @@
 
 namespace {
 
-int const fileCount = 10000;
+// BENCH_FILES and BENCH_ONLY (pattern or search) narrow a run, e.g. under callgrind.
+int const fileCount = qEnvironmentVariableIsSet("BENCH_FILES") ? qEnvironmentVariableIntValue("BENCH_FILES") : 10000;
 
 // Answers every question at once and prints what it was shown: a benchmark never waits for a window.
 class PrintingPrompt : public IUserPrompt
@@ -210,9 +211,12 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QObject owner;
     QList<AudioFile*> files = makeFiles(&owner);
-    benchPattern(files);
+    QByteArray const only = qgetenv("BENCH_ONLY");
+    if (only.isEmpty() || only == "pattern")
+        benchPattern(files);
     for (AudioFile* file : files)
         file->setParent(nullptr);
-    benchSearch(files);
+    if (only.isEmpty() || only == "search")
+        benchSearch(files);
     return 0;
 }
