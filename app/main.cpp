@@ -8,6 +8,7 @@
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
+#include "facetkit/util/IconProvider.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QMutexLocker>
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
                 (new ConsoleLogger(&app))->setEnabled(true);
 
             BrindletuneApp::registerResources();
+            IconProvider::_iconRootPaths.append(QStringLiteral(":/icons"));
 
             {
                 QMutexLocker lock(&Settings::_mutex);
