@@ -1,3 +1,4 @@
+#include "app/model/ModelDataProvider.h"
 #include "app/shell/BrindletuneApp.h"
 
 #include "basalkit/io/FileSystem.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
             }
 
             UiString::createTranslations_E(BrindletuneApp::guiLocale(), QLocale(QLocale::English, QLocale::UnitedStates));
+            ModelDataProvider::setUiLocale(BrindletuneApp::guiLocale());
 
             Logger::logInfo(0xa2e82d24, {BrindletuneApp::appName, BrindletuneApp::appVersion});
             // The main window does not exist yet: the run ends here.

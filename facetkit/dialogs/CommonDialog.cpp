@@ -110,7 +110,7 @@ void CommonDialog::setTopLevelPages(QList<CommonDialogPage*> const& pages)
     for (auto it = pageIndexes.constBegin(); it != pageIndexes.constEnd(); ++it) {
         QWidget* entry = pageStack->widget(it.value());
         if (entry && entry != it.key() && !dropped.contains(entry)) {
-            it.key()->hide();
+            // Re-parenting hides the page without marking it hidden, so its new wrapper shows it.
             it.key()->setParent(this);
             oldWrappers << entry;
         }

@@ -2,6 +2,7 @@
 
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/IconProvider.h"
+#include "facetkit/util/LayoutUtil.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -19,6 +20,8 @@ DidYouKnowDialog::DidYouKnowDialog(QWidget* parent, Qt::WindowFlags flags)
     auto* layout = new QVBoxLayout();
     label = new QLabel();
     label->setWordWrap(true);
+    // A hint of a few sentences reads better in lines of a common length than squeezed.
+    label->setMinimumWidth(qMin(450, LayoutUtil::availableGeometry(this).width() / 2));
     layout->addWidget(label);
     layout->addSpacing(30);
     checkBox = new QCheckBox(UiString(dontShowAgainId).toString(true));

@@ -21,17 +21,15 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
 // Holds back user input to every window, and the window manager's requests to close one, while a
 // job runs before its progress window is shown: otherwise a second click on the command that
 // started the job, or closing the window that owns the data, would reach the program in the middle
 // of the job.
-class InputBlocker : public QObject
+class ProgressDialogInputBlocker : public QObject
 {
 public:
-    InputBlocker() { qApp->installEventFilter(this); }
-    ~InputBlocker() override { qApp->removeEventFilter(this); }
+    ProgressDialogInputBlocker() { qApp->installEventFilter(this); }
+    ~ProgressDialogInputBlocker() override { qApp->removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -64,6 +62,8 @@ public:
     }
 };
 
+namespace {
+
 bool stateIs(ProgressObject const* object, std::initializer_list<ProgressObject::State> states)
 {
     ProgressObject::State const state = object->state();
@@ -72,9 +72,12 @@ bool stateIs(ProgressObject const* object, std::initializer_list<ProgressObject:
 
 } // namespace
 
+ProgressDialog::~ProgressDialog() = default;
+
 ProgressDialog::ProgressDialog(ProgressObject* progressObject, QWidget* parent, Qt::WindowFlags flags)
     : CommonDialog(parent, flags)
     , progressObject(progressObject)
+    , inputBlocker(new ProgressDialogInputBlocker())
 {
     setWindowIcon(IconProvider::icon("clock"));
     setWindowTitle(UiString(titleId).toString(true));
@@ -149,6 +152,8 @@ void ProgressDialog::setVisible(bool visible)
         if (!showRequested || closing)
             return;
         CommonDialog::setVisible(true);
+        // From now on the modal window keeps input away from the others.
+        inputBlocker.reset();
     } else {
         if (!closing)
             return;
@@ -160,19 +165,16 @@ void ProgressDialog::setVisible(bool visible)
 void ProgressDialog::displayProgress(ProgressObject* progressObject, bool showProgressBar, QWidget* parent,
                                      Qt::WindowFlags flags)
 {
-    auto blocker = std::make_unique<InputBlocker>();
     auto* dialog = new ProgressDialog(progressObject, parent, flags);
     dialog->onProgressUpdated();
     dialog->progressBar->setVisible(showProgressBar);
     QEventLoop loop;
     while (!stateIs(progressObject, {ProgressObject::Finished, ProgressObject::Canceled})) {
         // Until the modal window is up, user input waits in the queue.
-        if (dialog->isVisible()) {
-            blocker.reset();
+        if (dialog->isVisible())
             loop.processEvents(QEventLoop::WaitForMoreEvents);
-        } else {
+        else
             loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
-        }
     }
     delete dialog;
 }

@@ -5,6 +5,9 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <memory>
+
+class ProgressDialogInputBlocker;
 class ProgressObject;
 class ProgressThread;
 class QLabel;
@@ -37,6 +40,8 @@ public:
     // The width of the text label for an available desktop width.
     static int labelWidth(int availableWidth);
 
+    ~ProgressDialog() override;
+
     void setVisible(bool visible) override;
     void accept() override;
     void reject() override;
@@ -57,4 +62,6 @@ private:
     QProgressBar* progressBar = nullptr;
     bool showRequested = false;
     bool closing = false;
+    // Holds back user input to the program's windows until this one is shown.
+    std::unique_ptr<ProgressDialogInputBlocker> inputBlocker;
 };

@@ -89,6 +89,9 @@ public:
     void saveTag_E(AudioTagType type = AudioTagType::All) const;
     // The audio attributes, read from the file on the first successful call only.
     AudioAttributes attributes_E() const;
+    // Forgets the attributes read so far, so that the next attributes_E() reads the file again
+    // (after it was written).
+    void resetAttributes();
 
     // Stores the tag under the key, deleting the one it replaces; a null tag deletes the tag of
     // the key, or every stored tag for key All.

@@ -28,12 +28,20 @@ public:
     }
     ~Worker() override { stop(); }
 
-    // Waits until the test opens the gate or the job is canceled.
+    // Waits until the test opens the gate or the job is canceled. A gate never opened ends the
+    // job after a while, so that a failing test fails instead of hanging.
     void waitForGate()
     {
+        QElapsedTimer clock;
+        clock.start();
         while (!gate.tryAcquire(1, 5)) {
             if (progressObject()->isCanceled())
                 return;
+            if (clock.elapsed() > 30000) {
+                progressObject()->cancel();
+                progressObject()->finish();
+                return;
+            }
         }
     }
 

@@ -5,12 +5,14 @@
 #include "facetkit/widgets/ExtTableWidget.h"
 #include "tests/support/TestSupport.h"
 
+#include <QtGui/QStandardItemModel>
 #include <QtTest/QSpontaneKeyEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -119,6 +121,44 @@ private slots:
         QCOMPARE(combo.currentIndex(), 1);
         QCoreApplication::processEvents();
         QCOMPARE(hidden.count(), 2);
+    }
+
+    // An item of a tree model shown in the popup becomes the current one, and stays so when it is
+    // chosen in the popup; an invalid index leaves no current item.
+    void treeModel()
+    {
+        QStandardItemModel model;
+        auto* group = new QStandardItem("Group");
+        group->appendRow(new QStandardItem("first"));
+        group->appendRow(new QStandardItem("second"));
+        model.appendRow(group);
+        model.appendRow(new QStandardItem("Other"));
+        auto* tree = new QTreeView();
+        ExtComboBox combo;
+        combo.setModel(&model);
+        combo.setView(tree);
+        QModelIndex const second = model.index(1, 0, model.index(0, 0));
+        combo.setCurrentModelIndex(second);
+        QCOMPARE(combo.currentText(), QStringLiteral("second"));
+        QCOMPARE(combo.rootModelIndex(), model.index(0, 0));
+        QCOMPARE(tree->currentIndex(), second);
+        QCOMPARE(tree->rootIndex(), QModelIndex());
+
+        combo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&combo));
+        QSignalSpy hidden(&combo, &ExtComboBox::popupHidden);
+        combo.showPopup();
+        QTRY_VERIFY(tree->isVisible());
+        QModelIndex const first = model.index(0, 0, model.index(0, 0));
+        tree->setCurrentIndex(first);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QTRY_COMPARE(hidden.count(), 1);
+        QCOMPARE(hidden.at(0).at(0).toBool(), true);
+        QCOMPARE(combo.currentText(), QStringLiteral("first"));
+        QCOMPARE(combo.rootModelIndex(), model.index(0, 0));
+
+        combo.setCurrentModelIndex(QModelIndex());
+        QCOMPARE(combo.currentIndex(), -1);
     }
 
     void emptyMinimum()
