@@ -371,7 +371,7 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
         if (answer == QMessageBox::Save) {
             bool saved = false;
             try {
-                saved = AudioFileHandler::saveAudioFiles(unsaved, false);
+                saved = FileActions::saveFiles(unsaved, false);
             } catch (Exception const&) {
                 saved = false;
             }

@@ -212,6 +212,9 @@ int BrindletuneApp::run(QStringList const& arguments)
         if (!IconProvider::_iconRootPaths.contains(QStringLiteral(":/icons")))
             IconProvider::_iconRootPaths.append(QStringLiteral(":/icons"));
         QApplication::setWindowIcon(IconProvider::icon("appIcon"));
+        // What start-up logs before the user's language is known is logged in English.
+        QLocale const english(QLocale::English, QLocale::UnitedStates);
+        UiString::createTranslations_E(english, english);
 
         {
             QMutexLocker lock(&Settings::_mutex);
@@ -225,9 +228,9 @@ int BrindletuneApp::run(QStringList const& arguments)
         loadUserSettings(config);
 
         QLocale const locale = guiLocale();
-        UiString::createTranslations_E(locale, QLocale(QLocale::English, QLocale::UnitedStates));
+        UiString::createTranslations_E(locale, english);
         ModelDataProvider::setUiLocale(locale);
-        if (locale.language() != QLocale::English) {
+        if (locale.language() != QLocale::English && locale.language() != QLocale::C) {
             auto* translator = new QTranslator(qApp);
             if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), QStringLiteral(":/translations")))
                 QApplication::installTranslator(translator);
@@ -238,13 +241,13 @@ int BrindletuneApp::run(QStringList const& arguments)
         setGlobalGuiStyles();
 
         AppMainWindow* window = AppMainWindow::instance();
+        // The start-up wizard is not part of the program yet: the first start only marks itself
+        // done (the window has taken its first-start size), and the closing of the window saves that.
+        if (Settings::boolValue(firstStartSetting))
+            Settings::setValue(firstStartSetting, false);
         window->showMaximized();
         Logger::logInfo(0xa2e82d24, {appName, appVersion});
         QCoreApplication::processEvents();
-        // The start-up wizard is not part of the program yet: the first start only marks itself
-        // done, and the closing of the window saves that.
-        if (Settings::boolValue(firstStartSetting))
-            Settings::setValue(firstStartSetting, false);
 
         exitCode = QApplication::exec();
         if (exitCode != 0)

@@ -203,14 +203,15 @@ void FileActions::updateActions()
     bool const anyFile = window && window->modelData() && !window->modelData()->audioFiles().isEmpty();
     bool const oneFile = selection.filesToTypes().size() == 1;
 
-    saveAction()->setEnabled(selected);
+    // Saving joins with the writers of the data model; until then both save commands are disabled.
+    saveAction()->setEnabled(false);
     removeAction()->setEnabled(selected);
     showPropertiesAction()->setEnabled(false); // the file information dialog is not part of the program yet
     // The automatic tagger and the destination folders are not part of the program yet.
     autoTaggerAction()->setEnabled(false);
     moveToLibraryAction()->setEnabled(false);
     copyToLibraryAction()->setEnabled(false);
-    saveAllAction()->setEnabled(anyFile);
+    saveAllAction()->setEnabled(false);
     removeAllAction()->setEnabled(anyFile);
     openInFileManagerAction()->setEnabled(oneFile);
     openInMusicPlayerAction()->setEnabled(oneFile);
@@ -295,20 +296,22 @@ void FileActions::onAddSubfolder()
     }
 }
 
+bool FileActions::saveFiles(QList<AudioFile const*> const& files, bool successDialog)
+{
+    Q_UNUSED(files)
+    Q_UNUSED(successDialog)
+    // Saving joins with the writers of the data model; until then nothing is saved.
+    return false;
+}
+
 void FileActions::onSave()
 {
-    try {
-        AudioFileHandler::saveAudioFiles(selectedFiles(), true);
-    } catch (Exception const&) {
-    }
+    saveFiles(selectedFiles(), true);
 }
 
 void FileActions::onSaveAll()
 {
-    try {
-        AudioFileHandler::saveAudioFiles(allFiles(), true);
-    } catch (Exception const&) {
-    }
+    saveFiles(allFiles(), true);
 }
 
 void FileActions::onAutoTagger()

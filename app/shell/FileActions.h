@@ -39,6 +39,8 @@ public:
     // A folder dialog starting in the last browsing folder; the chosen folder (stored as the last
     // browsing folder) or an empty text.
     static QString pickFolder(QString const& caption);
+    // Saves the changed tags of the files; false when saving failed or is not possible.
+    static bool saveFiles(QList<AudioFile const*> const& files, bool successDialog);
     // Removes the files from the table with one undoable operation.
     static void removeFiles(QList<AudioFile const*> const& files);
     // The filter of the add-files dialog: every suffix of every supported audio stream type.
