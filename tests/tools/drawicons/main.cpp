@@ -302,6 +302,21 @@ void appIcon(Canvas& c)
     c.p.restore();
 }
 
+// A short text on a card.
+void textBadge(Canvas& c, QString const& text, bool italic)
+{
+    c.p.setPen(QPen(outline, c.px()));
+    c.p.setBrush(paper);
+    c.p.drawRoundedRect(QRectF(1.5, 6.5, 29, 19), 2.5, 2.5);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setBold(true);
+    font.setItalic(italic);
+    font.setPixelSize(c.small() ? 15 : 14);
+    c.p.setFont(font);
+    c.p.setPen(noteBlue);
+    c.p.drawText(QRectF(1.5, 6.5, 29, 19), Qt::AlignCenter, text);
+}
+
 using Drawing = std::function<void(Canvas&)>;
 
 struct Icon
@@ -368,6 +383,22 @@ QList<Icon> icons()
              c.p.setPen(noteBlue);
              c.p.drawText(QRectF(1.5, 6.5, 29, 19), Qt::AlignCenter, c.small() ? QStringLiteral("12") : QStringLiteral("123"));
          }},
+        {"tag", commandSizes, [](Canvas& c) { tag(c, QRectF(2, 9, 27, 14), -25); }},
+        {"info", commandSizes,
+         [](Canvas& c) {
+             QRadialGradient gradient(QPointF(12, 10), 18);
+             gradient.setColorAt(0, QColor(0x6f, 0xa8, 0xe8));
+             gradient.setColorAt(1, QColor(0x1f, 0x5f, 0xb0));
+             c.p.setPen(QPen(QColor(0x17, 0x47, 0x86), c.px()));
+             c.p.setBrush(gradient);
+             c.p.drawEllipse(QRectF(1.5, 1.5, 29, 29));
+             c.p.setPen(Qt::NoPen);
+             c.p.setBrush(Qt::white);
+             c.p.drawEllipse(QRectF(13.5, 6, 5, 5));
+             c.p.drawRoundedRect(QRectF(13.75, 13, 4.5, 13), 1.2, 1.2);
+         }},
+        {"function", commandSizes, [](Canvas& c) { textBadge(c, c.small() ? QStringLiteral("f") : QStringLiteral("f(x)"), true); }},
+        {"capitalize", commandSizes, [](Canvas& c) { textBadge(c, QStringLiteral("Aa"), false); }},
     };
 }
 
