@@ -21,7 +21,7 @@
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/messages/UiString.h"
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/itemviews/ItemSelectionUtil.h"
 #include "facetkit/ribbon/RibbonBar.h"
