@@ -25,6 +25,9 @@ public:
     virtual QString dialogTitle() const = 0;
     // Shows or clears the wait cursor over the window.
     virtual void setBusyCursor(bool busy) = 0;
+    // Brings the enabled and checked state of the window's commands up to date (the docks call it
+    // when they are shown or hidden).
+    virtual void updateActions() {}
 
     // The one store of loaded files.
     virtual AudioFileModelData* modelData() = 0;
