@@ -38,6 +38,10 @@ public:
     virtual SearchHandler* searchHandler() = 0;
     virtual QTableView* tableView() = 0;
 
+    // Refreshes the enabled and checked state of every command (a dock calls it when it is shown or
+    // hidden, so that its toggle command follows). Nothing by default.
+    virtual void updateActions() {}
+
     // The installed services (the main window once it exists); null before.
     static IMainWindowServices* instance();
     // Installs the services (not owned); nullptr removes them.
