@@ -200,8 +200,10 @@ void AudioFileTableView::applyColumnWidths()
     for (int column = 0; column < columns.size(); ++column) {
         ModelDataType const& type = columns.at(column);
         auto found = _columnWidths.find(type);
+        // Never narrower than the column's title, in any language.
         if (found == _columnWidths.end())
-            found = _columnWidths.insert(type, defaultWidthInCharacters(type) * charWidth);
+            found = _columnWidths.insert(
+                type, qMax(defaultWidthInCharacters(type) * charWidth, horizontalHeader()->sectionSizeHint(column)));
         setColumnWidth(column, *found);
     }
 }

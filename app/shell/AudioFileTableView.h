@@ -39,7 +39,7 @@ public:
     void setChangeColumnsAction(QAction* action);
 
     // The width given to a data type's column until the user sets one: a number of average
-    // character widths of the table's font.
+    // character widths of the table's font (or the width of the column's title when that is more).
     static int defaultWidthInCharacters(ModelDataType const& type);
 
     inline static unsigned int const selectColumnId = 0xb05738a7;

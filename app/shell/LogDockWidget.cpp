@@ -55,7 +55,9 @@ LogDockWidget::LogDockWidget(BufferedLogger* logger, QWidget* parent)
 
     auto* stack = new QStackedWidget(this);
     stack->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    _innerWindow = new QMainWindow(stack, Qt::WindowFlags());
+    _innerWindow = new QMainWindow(stack);
+    // A main window is a window of its own whatever its parent: this one is a plain child.
+    _innerWindow->setWindowFlags(Qt::Widget);
     _innerWindow->setContextMenuPolicy(Qt::NoContextMenu);
     auto* toolBar = new QToolBar(_innerWindow);
     toolBar->setObjectName(QStringLiteral("logToolBar"));

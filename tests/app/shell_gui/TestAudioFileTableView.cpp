@@ -267,7 +267,9 @@ private slots:
             charWidth = f.view.fontMetrics().averageCharWidth();
             QCOMPARE(f.view.columnWidth(0), 40 * charWidth); // file name
             QCOMPARE(f.view.columnWidth(1), 25 * charWidth); // title
-            QCOMPARE(f.view.columnWidth(4), 10 * charWidth); // track number
+            // The track number's title is wider than its 10 characters: the title is not cut.
+            QVERIFY(f.view.columnWidth(4) > 10 * charWidth);
+            QCOMPARE(f.view.columnWidth(4), f.view.horizontalHeader()->sectionSizeHint(4));
 
             f.view.horizontalHeader()->resizeSection(1, 333);
             f.model.setColumns({artist, trackNumber, title});

@@ -11,6 +11,7 @@
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QInputDialog>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QToolBar>
 #include <memory>
 
@@ -84,6 +85,9 @@ private slots:
         QCOMPARE(dock->windowTitle(), QStringLiteral("Program log"));
         QCOMPARE(dock->objectName(), QStringLiteral("LogDockWidget"));
         QVERIFY(!dock->features().testFlag(QDockWidget::DockWidgetFloatable));
+        // The tool bar's window lives inside the dock, not beside it.
+        auto* inner = dock->findChild<QMainWindow*>();
+        QVERIFY(inner && !inner->isWindow());
         auto* toolBar = dock->findChild<QToolBar*>();
         QVERIFY(toolBar);
         QStringList texts;
