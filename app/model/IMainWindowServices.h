@@ -40,6 +40,9 @@ public:
     virtual ModifiedSelectionTracker* changeTracker() = 0;
     virtual SearchHandler* searchHandler() = 0;
     virtual QTableView* tableView() = 0;
+    // Applies the settings the window shows (command bars, columns, colours) after the settings
+    // dialog saved them.
+    virtual void onSettingsChanged() {}
 
     // The installed services (the main window once it exists); null before.
     static IMainWindowServices* instance();
