@@ -63,14 +63,29 @@ qint64 peakResidentBytes()
     return qint64(usage.ru_maxrss) * 1024;
 }
 
+// Whether the file's suffix names a stream type of the library: the cover files of an album
+// folder are no audio files, and the program's loader never opens them.
+bool isAudioFile(QString const& path)
+{
+    QString const suffix = QFileInfo(path).suffix().toLower();
+    for (AudioStream::Description const& description : AudioStream::streamDescriptions()) {
+        if (description.suffixes.contains(suffix))
+            return true;
+    }
+    return false;
+}
+
 QStringList collect(QStringList const& paths)
 {
     QStringList files;
     for (QString const& path : paths) {
         if (QFileInfo(path).isDir()) {
             QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                files.append(it.next());
+            while (it.hasNext()) {
+                QString const file = it.next();
+                if (isAudioFile(file))
+                    files.append(file);
+            }
         } else {
             files.append(path);
         }
