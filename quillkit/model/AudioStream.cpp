@@ -6,9 +6,9 @@
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/progress/ThreadUtil.h"
-#include "basalkit/text/StringUtil.h"
 #include "quillkit/containers/BuiltInStreamIos.h"
 #include "quillkit/model/ArtworkTagItem.h"
+#include "quillkit/model/FolderArtworkCache.h"
 #include "quillkit/model/IAudioStreamIo.h"
 #include "quillkit/model/ICodecIo.h"
 #include "quillkit/model/TagInfo.h"
@@ -19,7 +19,6 @@
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 
-#include <memory>
 
 namespace {
 
@@ -312,46 +311,19 @@ void AudioStream::addFolderArtworkToAudioTag(AudioTag* tag) const
     if (folder.isEmpty())
         return;
     try {
-        if (FileSystem::entryCount_E(folder, 100) > 100)
+        QList<FolderArtworkCache::Picture> const pictures = FolderArtworkCache::pictures_E(folder);
+        if (pictures.isEmpty())
             return;
-
         QList<QByteArray> embedded;
         for (TagItem const* item : tag->tagItems(TagItemType::Artwork))
             embedded.append(static_cast<ArtworkTagItem const*>(item)->image.data());
-
-        QStringList const names = FileSystem::entryList_E(folder, ArtworkTagItem::fileNameFilters(), QDir::NoFilter,
-                                                          QDir::NoSort, false, false, nullptr);
-        QMap<ArtworkTagType, QList<ArtworkTagItem*>> byType;
-        std::unique_ptr<QObject> pending(new QObject);
-        for (QString const& name : names) {
-            ArtworkTagType pictureType = ArtworkTagType::FrontCover;
-            if (name.contains(QLatin1String("back"), Qt::CaseInsensitive)) {
-                pictureType = ArtworkTagType::BackCover;
-            } else if (name.contains(QLatin1String("albumart"), Qt::CaseInsensitive)
-                       || name.contains(QLatin1String("cover"), Qt::CaseInsensitive)
-                       || name.contains(QLatin1String("folder"), Qt::CaseInsensitive)
-                       || name.contains(QLatin1String("front"), Qt::CaseInsensitive)) {
-                pictureType = ArtworkTagType::FrontCover;
-            } else {
-                QStringList const words = StringUtil::tokenize(name, StringUtil::AllTokenProcessing);
-                if (words.contains(QLatin1String("cd")) || words.contains(QLatin1String("disc")))
-                    pictureType = ArtworkTagType::Media;
-            }
-            auto* item = new ArtworkTagItem(folder, name, pictureType, QString(), pending.get());
-            // A file that could not be read is never linked: a save would write it back empty.
-            if (item->isEmpty()) {
-                delete item;
+        for (FolderArtworkCache::Picture const& picture : pictures) {
+            if (embedded.contains(picture.image.data()))
                 continue;
-            }
-            byType[pictureType].append(item);
-        }
-
-        for (ArtworkTagType pictureType : ArtworkTagItem::sortedArtworkTagTypes()) {
-            for (ArtworkTagItem* item : byType.value(pictureType)) {
-                if (embedded.contains(item->image.data()))
-                    continue;
-                tag->appendTagItem(item);
-            }
+            auto* item = new ArtworkTagItem(picture.image, picture.type, QString(), nullptr);
+            item->basePath = folder;
+            item->fileName = picture.fileName;
+            tag->appendTagItem(item);
         }
     } catch (Exception const&) {
         // no covers from a folder that cannot be listed

@@ -3,6 +3,7 @@
 #include "basalkit/messages/Exception.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioStream.h"
+#include "quillkit/model/FolderArtworkCache.h"
 #include "quillkit/model/IAudioStreamIo.h"
 #include "quillkit/model/ICodecIo.h"
 #include "quillkit/model/TagInfo.h"
@@ -18,6 +19,9 @@
 #include <QtTest/QtTest>
 
 #include <functional>
+#include <thread>
+
+#include <sys/time.h>
 
 namespace {
 
@@ -179,6 +183,15 @@ QByteArray imageBytes(QColor const& color, char const* format)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+// Moves the modification time of a file or folder an hour back, as a folder of an album copied long
+// ago has it; the folder cache takes no folder whose files changed in the last seconds.
+void age(QString const& path)
+{
+    timeval const times[2] = {{QDateTime::currentSecsSinceEpoch() - 3600, 0},
+                              {QDateTime::currentSecsSinceEpoch() - 3600, 0}};
+    QCOMPARE(::utimes(QFile::encodeName(path).constData(), times), 0);
 }
 
 QStringList linkedNames(AudioTag const* tag)
@@ -552,6 +565,93 @@ private slots:
         // Without tags the combined tag holds just the picture, or is absent.
         QCOMPARE(linkedNames(stream->tag(AudioTagType::All)), linked ? QStringList{"cover.png:3"} : QStringList());
         QCOMPARE(stream->tags().size(), linked ? 1 : 0);
+    }
+
+    // The cover files of an album's folder are listed and read once for all its files, and a cover
+    // that appears, changes or goes is seen by the next read.
+    void folderCoversReadOncePerFolder()
+    {
+        QObject owner;
+        QByteArray const red = imageBytes(Qt::red, "PNG");
+        writeFile(path("cover.png"), red);
+        QList<AudioStream*> streams;
+        for (int i = 0; i < 12; ++i)
+            streams.append(open(QStringLiteral("%1.mp3").arg(i, 2, 10, QLatin1Char('0')), &owner));
+        age(path("cover.png"));
+        age(_dir->path());
+
+        quint64 const before = FolderArtworkCache::filesRead();
+        for (AudioStream* stream : qAsConst(streams)) {
+            stream->readTag_E();
+            QCOMPARE(linkedNames(stream->tag(AudioTagType::All)), QStringList{"cover.png:3"});
+        }
+        QCOMPARE(FolderArtworkCache::filesRead() - before, quint64(1));
+
+        // The cover changes in place: its file's stamps tell.
+        QByteArray const blue = imageBytes(Qt::blue, "PNG");
+        writeFile(path("cover.png"), blue);
+        streams[0]->readTag_E();
+        auto const picture = [](AudioStream const* stream, int index) {
+            return static_cast<ArtworkTagItem const*>(stream->tag(AudioTagType::All)->tagItems().at(index))->image.data();
+        };
+        QCOMPARE(picture(streams[0], 0), blue);
+
+        // A cover appears and then goes: the folder's stamps tell, also within one tick of its clock.
+        writeFile(path("back.png"), red);
+        streams[1]->readTag_E();
+        QCOMPARE(linkedNames(streams[1]->tag(AudioTagType::All)), (QStringList{"cover.png:3", "back.png:4"}));
+        QVERIFY(QFile::remove(path("back.png")));
+        streams[2]->readTag_E();
+        QCOMPARE(linkedNames(streams[2]->tag(AudioTagType::All)), QStringList{"cover.png:3"});
+        // A recently changed cover is read again at each ask: a change in the same tick still shows.
+        writeFile(path("cover.png"), red);
+        streams[3]->readTag_E();
+        QCOMPARE(picture(streams[3], 0), red);
+        writeFile(path("cover.png"), blue);
+        streams[4]->readTag_E();
+        QCOMPARE(picture(streams[4], 0), blue);
+    }
+
+    // Reader threads ask at once; the cache keeps only a few folders.
+    void folderCoversFromThreads()
+    {
+        QByteArray const red = imageBytes(Qt::red, "PNG");
+        int const folders = FolderArtworkCache::maxFolders + 1;
+        QStringList files;
+        for (int f = 0; f < folders; ++f) {
+            QString const folder = QStringLiteral("album%1").arg(f);
+            QVERIFY(QDir(_dir->path()).mkdir(folder));
+            writeFile(path(folder + "/cover.png"), red);
+            for (int i = 0; i < 4; ++i) {
+                files.append(path(QStringLiteral("%1/%2.mp3").arg(folder).arg(i)));
+                writeFile(files.last(), QByteArray(100, 'a'));
+            }
+            age(path(folder + "/cover.png"));
+            age(path(folder));
+        }
+        FolderArtworkCache::clear();
+        quint64 const before = FolderArtworkCache::filesRead();
+        QAtomicInt linked;
+        auto const readAll = [&files, &linked] {
+            for (QString const& file : files) {
+                QList<FolderArtworkCache::Picture> const pictures =
+                    FolderArtworkCache::pictures_E(FileSystem::parentDirPath(file));
+                if (pictures.size() == 1 && pictures.first().fileName == QLatin1String("cover.png"))
+                    linked.fetchAndAddRelaxed(1);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back(readAll);
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(linked.loadRelaxed(), 4 * files.size());
+        // Threads that ask for a folder at once may each read it; after that the folder is kept
+        // until more recent folders push it out.
+        quint64 const read = FolderArtworkCache::filesRead() - before;
+        QVERIFY(read >= quint64(folders) && read <= quint64(4 * folders));
+        readAll();
+        QCOMPARE(FolderArtworkCache::filesRead() - before, read + quint64(folders));
     }
 
     void linkedPicturesStayInFolder()
