@@ -1,6 +1,5 @@
 #include "basalkit/io/FileSystem.h"
 
-#include "basalkit/common/RegexUtil.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
@@ -11,7 +10,6 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QVariant>
 #include <atomic>
@@ -37,12 +35,20 @@ QString native(QString const& path)
     return QDir::toNativeSeparators(path);
 }
 
-QRegularExpression const& windowsDriveRegex()
+// A drive letter of a Windows path compared without regard to case: A to Z in either case, and the
+// two characters whose case folding reaches a Latin letter (KELVIN SIGN, LATIN SMALL LETTER LONG S).
+bool isDriveLetter(QChar c)
 {
-    return Static::constant([] {
-        return RegexUtil::createRegex(QStringLiteral("[A-Z]:/?"), Qt::CaseInsensitive,
-                                      RegexUtil::RegularExpression, true);
-    });
+    ushort const u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == 0x212a || u == 0x017f;
+}
+
+// "C:" or "C:/", the whole text.
+bool isWindowsDrive(QString const& path)
+{
+    int const size = path.size();
+    return (size == 2 || (size == 3 && path.at(2) == QLatin1Char('/'))) && isDriveLetter(path.at(0))
+        && path.at(1) == QLatin1Char(':');
 }
 
 bool isLowerCaseLetter(QChar c)
@@ -141,7 +147,7 @@ bool FileSystem::isRoot(QString const& path)
 {
     if (path == QLatin1String("/"))
         return true;
-    if (windowsDriveRegex().match(path).hasMatch())
+    if (isWindowsDrive(path))
         return true;
     return path.startsWith(QLatin1String("//")) && slashPath(path).count(QLatin1Char('/')) <= 4;
 }
