@@ -289,6 +289,8 @@ AudioTag* AudioStream::createTag(AudioTagType type, QObject* parent)
     }
 
     bool sizeSet = false;
+    int sources = 0;
+    bool stable = true;
     for (AudioTagType key : order) {
         AudioTag const* tag = _tags.value(key, nullptr);
         if (!tag || tag == combined || tag->tagItems().isEmpty())
@@ -300,8 +302,12 @@ AudioTag* AudioStream::createTag(AudioTagType type, QObject* parent)
             info->setSize(sizeSet ? info->size() + size : size);
             sizeSet = true;
         }
+        ++sources;
+        stable = stable && tag->isStableUnderClean();
     }
-    combined->clean();
+    // The stored tags are cleaned as they are stored: a copy of a single one is clean already.
+    if (sources > 1 || !stable)
+        combined->clean();
     return combined;
 }
 

@@ -270,6 +270,19 @@ private slots:
         QVERIFY(!stream->stream()->device()->isOpen());
     }
 
+    // Every stored tag is cleaned, and the combined tag again where that changes it: an
+    // identifier loses one pair of braces per clean.
+    void combinedTagCleanedAgainOnlyWhereItChanges()
+    {
+        QObject owner;
+        freeIo.tags = {{AudioTagType::Id3v2, true, 0, 10,
+                        {{TagItemType::Title, " Song "}, {TagItemType::AlbumMbid, "{{abc}}"}}}};
+        AudioStream* stream = open(QStringLiteral("a.mp3"), &owner);
+        stream->readTag_E();
+        QCOMPARE(describe(stream->tag(AudioTagType::Id3v2)->tagItems()), QStringLiteral("104=Song, 5={abc}"));
+        QCOMPARE(describe(stream->tag(AudioTagType::All)->tagItems()), QStringLiteral("104=Song, 5=abc"));
+    }
+
     void nextContainerAfterFailure()
     {
         QObject owner;
