@@ -6,6 +6,7 @@
 #include "basalkit/messages/Logger.h"
 #include "basalkit/messages/StreamLogger.h"
 #include "basalkit/messages/UiString.h"
+#include "basalkit/platform/PlatformMemory.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
 
@@ -28,6 +29,9 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // The reader and writer threads go through thousands of files: the buffers of one file are
+    // kept for the next instead of being handed back to the system page by page.
+    PlatformMemory::keepFreedMemoryForReuse();
     int exitCode = 0;
     BrindletuneApp app(argc, argv);
     BrindletuneApp::setApplicationName(BrindletuneApp::appName);

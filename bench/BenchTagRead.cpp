@@ -10,6 +10,7 @@
 // the first pass (--resident-every) and at its peak.
 #include "basalkit/io/FileStream.h"
 #include "basalkit/messages/Exception.h"
+#include "basalkit/platform/PlatformMemory.h"
 #include "quillkit/model/AudioStream.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagInfo.h"
@@ -98,6 +99,8 @@ QStringList collect(QStringList const& paths)
 
 int main(int argc, char** argv)
 {
+    // As the program does: the buffers of one file are kept for the next.
+    PlatformMemory::keepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     initResources();
     QStringList args = app.arguments().mid(1);
