@@ -204,7 +204,12 @@ QString AudioStream::folderPath() const
     QString const path = _stream->relatedFilePath();
     if (path.isEmpty())
         return QString();
-    return FileSystem::parentDirPath(FileSystem::absolutePath(path));
+    // Worked out once for a path that does not depend on the working folder.
+    if (path != _folderOf || !FileSystem::isAbsolute(path)) {
+        _folderOf = path;
+        _folder = FileSystem::parentDirPath(FileSystem::absolutePath(path));
+    }
+    return _folder;
 }
 
 void AudioStream::readTag_E(AudioTagType, bool)
@@ -214,6 +219,8 @@ void AudioStream::readTag_E(AudioTagType, bool)
     Logger::logInfo(0xf81d52d7, {id});
 
     setTag(nullptr, AudioTagType::All);
+    _kept.reset();
+    _keptBy = nullptr;
     QList<AudioTagType> const allTypes;
     _stream->open_E(QIODevice::ReadOnly);
 
@@ -234,9 +241,15 @@ void AudioStream::readTag_E(AudioTagType, bool)
         for (IAudioStreamIo const* io : ios) {
             try {
                 _stream->seek_E(containerStart);
-                QList<AudioTag*> const tags = io->readTags_E(_stream, allTypes, &_options, &temporary);
+                std::unique_ptr<IAudioStreamIo::ReadState> kept;
+                QList<AudioTag*> const tags = io->readTagsKeeping_E(_stream, allTypes, &_options, &temporary, kept);
                 for (AudioTag* tag : tags)
                     addTag(tag, true);
+                if (kept) {
+                    _kept = std::move(kept);
+                    _keptBy = io;
+                    _keptSize = _stream->device()->size();
+                }
                 read = true;
                 break;
             } catch (Exception const&) {
@@ -362,6 +375,11 @@ void AudioStream::dropUnsafeLinkedArtwork(AudioTag* tag, bool dropEmpty) const
 
 void AudioStream::saveTag_E(AudioTagType) const
 {
+    // What a read of the tags kept for the attributes no longer tells the file, nor does where
+    // the container started: a save may remove the blocks before it.
+    _kept.reset();
+    _keptBy = nullptr;
+    _containerStart = -1;
     QString const id = _stream->identifier();
     QString const path = _stream->relatedFilePath();
     Logger::logInfo(0xa1146178, {id});
@@ -471,6 +489,10 @@ AudioAttributes AudioStream::attributes_E() const
     QString const id = _stream->identifier();
     Logger::logInfo(0xfe729857, {id});
     QList<IAudioStreamIo*> const ios = _description ? _description->streamIos : QList<IAudioStreamIo*>();
+    // Whatever this call gives, the next one reads the file.
+    std::unique_ptr<IAudioStreamIo::ReadState> const kept = std::move(_kept);
+    IAudioStreamIo const* const keptBy = _keptBy;
+    _keptBy = nullptr;
     if (!ios.isEmpty()) {
         _stream->open_E(QIODevice::ReadOnly);
         // A container behind free blocks (an ID3v2 tag before a wave or MP4 file) starts where
@@ -482,10 +504,14 @@ AudioAttributes AudioStream::attributes_E() const
                 _containerStart = freeBlocksEnd(freeIo, &temporary).value_or(0);
             }
         }
+        bool const keptHolds = kept && _stream->device()->size() == _keptSize;
         for (IAudioStreamIo const* io : ios) {
             try {
                 _stream->seek_E(_containerStart);
-                _attributes = io->readAudioAttributes_E(_stream, _description->codecIo);
+                if (keptHolds && io == keptBy)
+                    _attributes = io->readKeptAudioAttributes_E(_stream, _description->codecIo, *kept);
+                else
+                    _attributes = io->readAudioAttributes_E(_stream, _description->codecIo);
             } catch (Exception const&) {
                 // the cache keeps what it held
             }

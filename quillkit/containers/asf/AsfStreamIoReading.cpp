@@ -279,7 +279,15 @@ UnknownAsfStringTagItem* unknownString(AsfStreamIo::Record const& record, QStrin
 } // namespace
 
 QList<AudioTag*> AsfStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> const& types,
-                                         AudioTaggingOptions const*, QObject* parent) const
+                                         AudioTaggingOptions const* options, QObject* parent) const
+{
+    std::unique_ptr<ReadState> kept;
+    return readTagsKeeping_E(stream, types, options, parent, kept);
+}
+
+QList<AudioTag*> AsfStreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                                AudioTaggingOptions const*, QObject* parent,
+                                                std::unique_ptr<ReadState>& kept) const
 {
     if (!types.isEmpty() && !types.contains(AudioTagType::Asf))
         return {};
@@ -289,6 +297,7 @@ QList<AudioTag*> AsfStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> c
     QIODevice* device = stream->device();
     QList<AsfObject*> const objects = readObjectTree_E(stream, device->size() - device->pos(), 0, &owner);
     verifyStream_E(stream, objects);
+    kept = keptObjects(objects);
 
     QList<AsfObject*> handled;
     for (QUuid const& id : {AsfUuids::uuidMetadata, AsfUuids::uuidMetadataLibrary}) {

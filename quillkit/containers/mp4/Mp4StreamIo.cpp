@@ -98,6 +98,13 @@ bool sizeFieldIsZero_E(IoStream* stream, Mp4Box const* box)
 
 // One top-level box of the file as read: where its bytes were and how far they move. Bytes that
 // do not survive (a dropped box, one rewritten elsewhere) cannot be pointed into.
+// The box tree a read of the tags keeps for the attributes.
+struct KeptTree : IAudioStreamIo::ReadState
+{
+    QObject owner;
+    Mp4Box const* root = nullptr;
+};
+
 struct OldRange
 {
     qint64 begin;
@@ -357,13 +364,22 @@ void Mp4StreamIo::removeBoxes(Mp4Box* parent, QList<Mp4Box*> const& boxes) const
 QList<AudioTag*> Mp4StreamIo::readTags_E(IoStream* stream, QList<AudioTagType> const& types,
                                          AudioTaggingOptions const* options, QObject* parent) const
 {
+    std::unique_ptr<ReadState> kept;
+    return readTagsKeeping_E(stream, types, options, parent, kept);
+}
+
+QList<AudioTag*> Mp4StreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                                AudioTaggingOptions const* options, QObject* parent,
+                                                std::unique_ptr<ReadState>& kept) const
+{
     if (!types.isEmpty() && !types.contains(AudioTagType::Mp4))
         return {};
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();
 
+    auto state = std::make_unique<KeptTree>();
     QObject owner;
-    Mp4Box const* root = readTree_E(stream, &owner);
+    Mp4Box* const root = readTree_E(stream, &state->owner);
     QList<Mp4Box*> const mediaData = findBoxes(root, QStringLiteral("mdat"));
     Mp4Box const* const mdat = mediaData.isEmpty() ? nullptr : mediaData.first();
 
@@ -410,7 +426,20 @@ QList<AudioTag*> Mp4StreamIo::readTags_E(IoStream* stream, QList<AudioTagType> c
     result.append(readId3v2Tags(stream, root, mdat, options, &owner));
     for (AudioTag* read : qAsConst(result))
         read->setParent(parent);
+
+    // The attributes need none of the tag boxes.
+    QList<Mp4Box*> tagBoxes = lists;
+    tagBoxes += findBoxes(root, QStringLiteral("moov.udta.meta.ID32"));
+    tagBoxes += findBoxes(root, QStringLiteral("moov.udta.meta.id32"));
+    removeBoxes(root, tagBoxes);
+    state->root = root;
+    kept = std::move(state);
     return result;
+}
+
+AudioAttributes Mp4StreamIo::readKeptAudioAttributes_E(IoStream* stream, ICodecIo const*, ReadState const& kept) const
+{
+    return readAudioAttributes_E(stream, static_cast<KeptTree const&>(kept).root);
 }
 
 QList<AudioTag*> Mp4StreamIo::readId3v2Tags(IoStream* stream, Mp4Box const* root, Mp4Box const* mdat,

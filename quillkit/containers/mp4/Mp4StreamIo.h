@@ -42,6 +42,12 @@ public:
                       AudioTaggingOptions const* options) const override;
     // From the first track with an AAC, protected AAC or ALAC sample entry; codec is not used.
     AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const override;
+    // Keep the box tree without the item lists and ID3v2 boxes.
+    QList<AudioTag*> readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                       AudioTaggingOptions const* options, QObject* parent,
+                                       std::unique_ptr<ReadState>& kept) const override;
+    AudioAttributes readKeptAudioAttributes_E(IoStream* stream, ICodecIo const* codec,
+                                              ReadState const& kept) const override;
     // The item kinds an MP4 tag holds, ascending.
     QList<TagItemType> supportedTags() const;
 
@@ -119,6 +125,8 @@ private:
                                int& boxCount) const;
     // The root box (empty name) with the top-level boxes from the stream position, verified.
     Mp4Box* readTree_E(IoStream* stream, QObject* owner) const;
+    // The attributes from the tree of the stream.
+    AudioAttributes readAudioAttributes_E(IoStream* stream, Mp4Box const* root) const;
     // Refuses trees the writer cannot rewrite soundly: damaged boxes, fragmented files.
     void checkWritable_E(IoStream const* stream, Mp4Box const* root) const;
     // Creates what is missing of "moov.udta.meta.ilst" and returns the new item list.

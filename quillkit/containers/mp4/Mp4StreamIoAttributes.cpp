@@ -265,15 +265,18 @@ QStringList const& Mp4StreamIo::audioCodecFullNames()
 
 AudioAttributes Mp4StreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const*) const
 {
+    QObject owner;
+    return readAudioAttributes_E(stream, readTree_E(stream, &owner));
+}
+
+AudioAttributes Mp4StreamIo::readAudioAttributes_E(IoStream* stream, Mp4Box const* root) const
+{
     AudioAttributes attributes;
     attributes.valid = true;
     attributes.containerType = AudioContainerType::Mp4;
     attributes.codecType = 15;
     attributes.bitrateMode = BitrateType::Unknown;
     attributes.compression = CompressionType::Unknown;
-
-    QObject owner;
-    Mp4Box const* root = readTree_E(stream, &owner);
 
     for (Mp4Box const* mdia : findBoxes(root, QStringLiteral("moov.trak.mdia"))) {
         QList<Mp4Box*> const descriptions = findBoxes(mdia, QStringLiteral("minf.stbl.stsd"));

@@ -87,7 +87,7 @@ public:
     {
         tags.clear();
         extra = nullptr;
-        failRead = failWrite = failAttributes = false;
+        failRead = failWrite = failAttributes = keep = false;
         attributes = AudioAttributes();
         written.clear();
         codecSeen = nullptr;
@@ -135,12 +135,29 @@ public:
         return attributes;
     }
 
+    QList<AudioTag*> readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                       AudioTaggingOptions const* options, QObject* parent,
+                                       std::unique_ptr<ReadState>& kept) const override
+    {
+        QList<AudioTag*> const tags = readTags_E(stream, types, options, parent);
+        if (keep)
+            kept = std::make_unique<ReadState>();
+        return tags;
+    }
+
+    AudioAttributes readKeptAudioAttributes_E(IoStream* stream, ICodecIo const*, ReadState const&) const override
+    {
+        journal.append(QStringLiteral("%1:kept attributes@%2").arg(name).arg(stream->device()->pos()));
+        return attributes;
+    }
+
     QString name;
     QList<TagSpec> tags;
     std::function<void(AudioTag*)> extra; // adds items to the first returned tag
     bool failRead = false;
     bool failWrite = false;
     bool failAttributes = false;
+    bool keep = false; // readTagsKeeping_E keeps a state
     AudioAttributes attributes;
     mutable QList<TagItem*> written; // the items handed to the last write
     mutable ICodecIo const* codecSeen = nullptr;
@@ -507,6 +524,41 @@ private slots:
         read->readTag_E();
         QVERIFY(read->attributes_E().valid);
         QCOMPARE(journal, (QStringList{"free:read@0", "flac:read@100", "flac:attributes@100"}));
+    }
+
+    // The first attributes after a read of the tags come from what the container kept, unless the
+    // file has changed its size or a save has come between; after a save the container is looked
+    // for again, as the save may have taken the blocks before it away.
+    void attributesFromWhatTheReadKept_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<QString>("attributes");
+        QTest::newRow("nothing") << "" << "flac:kept attributes@100";
+        QTest::newRow("the file grew") << "grow" << "flac:attributes@100";
+        QTest::newRow("a save") << "save" << "flac:attributes@0";
+    }
+
+    void attributesFromWhatTheReadKept()
+    {
+        QFETCH(QString, between);
+        QFETCH(QString, attributes);
+        QObject owner;
+        freeIo.tags = flacFreeTags();
+        flacIo.keep = true;
+        flacIo.attributes.valid = true;
+        AudioStream* stream = open(QStringLiteral("song.flac"), &owner);
+        stream->readTag_E();
+        if (between == QLatin1String("grow")) {
+            QFile file(path("song.flac"));
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("x");
+        } else if (between == QLatin1String("save")) {
+            stream->saveTag_E();
+            freeIo.tags.clear(); // the save removed the blocks around the container
+        }
+        journal.clear();
+        QVERIFY(stream->attributes_E().valid);
+        QCOMPARE(journal.filter(QStringLiteral("flac:")), QStringList{attributes});
     }
 
     void setTag()
