@@ -118,8 +118,36 @@ QString FileSystem::unslashPath(QString const& path)
     return path;
 }
 
+namespace {
+
+// Whether cleanPath would give the path back as it is: absolute, not a network path, and every
+// component there and not ".", "..", or begun or ended by white space.
+bool isCleanAbsolutePath(QString const& path)
+{
+    int const size = path.size();
+    if (size < 2 || path.at(0) != QLatin1Char('/') || path.at(size - 1) == QLatin1Char('/'))
+        return false;
+    QChar const* const data = path.constData();
+    int start = 1;
+    for (int i = 1; i <= size; ++i) {
+        if (i < size && data[i] != QLatin1Char('/'))
+            continue;
+        int const length = i - start;
+        if (length == 0 || data[start].isSpace() || data[i - 1].isSpace())
+            return false;
+        if (data[start] == QLatin1Char('.') && (length == 1 || (length == 2 && data[start + 1] == QLatin1Char('.'))))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 QString FileSystem::cleanPath(QString const& path)
 {
+    if (isCleanAbsolutePath(path))
+        return path;
     QString const joined = trimmedParts(path).join(QLatin1Char('/'));
     if (joined == QLatin1String(":/") || joined == QLatin1String("//"))
         return joined;
