@@ -33,6 +33,12 @@ bool receivesChildEvents(QObject* object)
 
 } // namespace
 
+void ThreadUtil::setReceivesChildEvents(QObject* object, bool on)
+{
+    if (object)
+        QObjectPrivate::get(object)->receiveChildEvents = on;
+}
+
 QString ThreadUtil::addressText(void const* address)
 {
     return QStringLiteral("0x%1").arg(quintptr(address), 16, 16, QLatin1Char('0'));

@@ -25,6 +25,10 @@ public:
     // events (or end). A null object is ignored.
     static void deleteNow(QObject* object);
 
+    // Whether the object is told (QChildEvent) of the children it gains and loses. An owner that
+    // never looks at these events (a tag of thousands of items over a load) is spared them.
+    static void setReceivesChildEvents(QObject* object, bool on);
+
     // "0x" and the address as 16 lower-case hexadecimal digits, as thread and object addresses
     // appear in log messages.
     static QString addressText(void const* address);

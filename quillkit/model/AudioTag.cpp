@@ -99,6 +99,8 @@ QList<TagItem const*> constItems(QList<TagItem*> const& items)
 AudioTag::AudioTag(QObject* parent)
     : QObject(parent)
 {
+    // Nothing here looks at items coming and going; the events would only cost time.
+    ThreadUtil::setReceivesChildEvents(this, false);
 }
 
 void AudioTag::adopt(QObject* object)
