@@ -1,5 +1,7 @@
 #include "basalkit/common/ByteArrayUtil.h"
 
+#include <cstring>
+
 QString ByteArrayUtil::toBase64(QByteArray const& bytes)
 {
     return QString::fromLatin1(bytes.toBase64());
@@ -33,7 +35,12 @@ template <typename Unit>
 QByteArray decodeBase64(Unit const* units, int length)
 {
     signed char const* const values = base64Values();
-    auto const valueOf = [values](Unit u) { return quint32(u) < 128 ? int(values[quint32(u)]) : -1; };
+    auto const valueOf = [values](Unit u) {
+        if constexpr (sizeof(Unit) == 1)
+            return int(values[u]);
+        else
+            return quint32(u) < 128 ? int(values[quint32(u)]) : -1;
+    };
     QByteArray bytes(length * 3 / 4 + 1, Qt::Uninitialized);
     char* out = bytes.data();
     quint32 bits = 0;
@@ -94,7 +101,7 @@ QByteArray ByteArrayUtil::fromBase64(QString const& text)
 
 QByteArray ByteArrayUtil::fromBase64(QByteArray const& text)
 {
-    if (!text.contains('%'))
+    if (!std::memchr(text.constData(), '%', size_t(text.size())))
         return decodeBase64(reinterpret_cast<uchar const*>(text.constData()), text.size());
     return decodePercentBase64(text);
 }

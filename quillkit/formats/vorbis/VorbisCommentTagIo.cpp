@@ -26,6 +26,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -375,8 +376,18 @@ constexpr int pictureFieldSize = 1024;
 // Whether every byte is ASCII: then the text of the bytes is the bytes themselves.
 bool isAscii(QByteArray const& bytes)
 {
-    for (char c : bytes) {
-        if (uchar(c) >= 0x80)
+    char const* p = bytes.constData();
+    qsizetype const size = bytes.size();
+    qsizetype i = 0;
+    // Eight bytes a step: none has its top bit set.
+    for (; i + 8 <= size; i += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (uchar(p[i]) >= 0x80)
             return false;
     }
     return true;
