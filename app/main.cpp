@@ -1,3 +1,4 @@
+#include "app/model/ModelDataProvider.h"
 #include "app/shell/BrindletuneApp.h"
 
 #include "basalkit/io/FileSystem.h"
@@ -9,6 +10,7 @@
 #include "basalkit/platform/PlatformMemory.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
+#include "facetkit/util/IconProvider.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QMutexLocker>
@@ -53,6 +55,7 @@ int main(int argc, char** argv)
                 (new ConsoleLogger(&app))->setEnabled(true);
 
             BrindletuneApp::registerResources();
+            IconProvider::_iconRootPaths.append(QStringLiteral(":/icons"));
 
             {
                 QMutexLocker lock(&Settings::_mutex);
@@ -74,6 +77,7 @@ int main(int argc, char** argv)
             }
 
             UiString::createTranslations_E(BrindletuneApp::guiLocale(), QLocale(QLocale::English, QLocale::UnitedStates));
+            ModelDataProvider::setUiLocale(BrindletuneApp::guiLocale());
 
             Logger::logInfo(0xa2e82d24, {BrindletuneApp::appName, BrindletuneApp::appVersion});
             // The main window does not exist yet: the run ends here.

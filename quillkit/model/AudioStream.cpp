@@ -525,6 +525,12 @@ AudioAttributes AudioStream::attributes_E() const
     return _attributes;
 }
 
+void AudioStream::resetAttributes()
+{
+    _attributes = AudioAttributes();
+    _containerStart = -1;
+}
+
 void AudioStream::setTag(AudioTag* tag, AudioTagType key)
 {
     if (!tag && key == AudioTagType::All) {

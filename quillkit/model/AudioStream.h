@@ -91,6 +91,9 @@ public:
     // The audio attributes, read from the file on the first successful call only. A first call
     // after readTag_E takes what the container parsed there, unless the file's size has changed.
     AudioAttributes attributes_E() const;
+    // Forgets the attributes read so far, so that the next attributes_E() reads the file again
+    // (after it was written).
+    void resetAttributes();
 
     // Stores the tag under the key, deleting the one it replaces; a null tag deletes the tag of
     // the key, or every stored tag for key All.

@@ -751,10 +751,12 @@ void Mp4StreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audio
         }
     }
 
+    // Lays the tree out from start and returns where the written file ends.
     auto const layOut = [root, start] {
         qint64 position = start;
         for (Mp4Box* box : qAsConst(root->children))
             box->prepareToWrite(position);
+        return position;
     };
 
     QList<Mp4Box*> const mediaData = findBoxes(root, QStringLiteral("mdat"));
@@ -792,17 +794,24 @@ void Mp4StreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audio
 
     // Lay the tree out; every box that stays in the file but has to move is read into memory, and
     // the tree is laid out again, until every remaining one keeps its place. A box whose size
-    // field says "to the end of the file" must be rewritten once anything follows it.
+    // field says "to the end of the file" must be rewritten with its size unless it still ends
+    // the file: anything behind it would become part of it on the next read, and a box inside
+    // another one reaches only to the end of its parent, which a reader takes as its size.
     for (;;) {
-        layOut();
+        qint64 const end = layOut();
         QList<Mp4Box*> toLoad;
         forEachBox(root, [&toLoad](Mp4Box* box) {
             if (!box->loaded && box->expectedOffset != box->offset)
                 toLoad.append(box);
         });
-        for (int i = 0; i + 1 < root->children.size(); ++i) {
-            Mp4Box* const box = root->children.at(i);
-            if (!box->loaded && !box->raw && !toLoad.contains(box) && sizeFieldIsZero_E(stream, box))
+        QList<Mp4Box*> toEnd;
+        forEachBox(root, [&](Mp4Box* box) {
+            if (box != root && !box->loaded && !box->raw && !toLoad.contains(box)
+                && box->expectedOffset + box->size != end)
+                toEnd.append(box);
+        });
+        for (Mp4Box* box : qAsConst(toEnd)) {
+            if (sizeFieldIsZero_E(stream, box))
                 toLoad.append(box);
         }
         if (toLoad.isEmpty())

@@ -542,6 +542,34 @@ private slots:
         QCOMPARE(describe(readTags(after, &owner).value(0)), QStringList{"58=nnn"});
     }
 
+    void nestedBoxToTheEndGetsItsSize_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray const mvhd = box("mvhd", u32(0) + u32(0) + u32(0) + u32(1000) + u32(0) + QByteArray(80, '\0'));
+        // A box inside the movie whose size field says "to the end": it ends with the movie, and
+        // the boxes written after it in the movie must not become part of it.
+        QTest::newRow("media data inside the movie")
+            << fileType() + box("moov", mvhd + u32(0) + "mdat" + QByteArray(40, 'm')) + box("mdat", mediaPayload());
+        QTest::newRow("64-bit size inside the movie")
+            << fileType() + box("moov", mvhd + u32(1) + "skip" + u64(0) + QByteArray(40, 's')) + box("free", QByteArray(8, '\0'));
+        // Found by fuzzing: the movie holds a second file type and movie header inside its movie
+        // header, then a media data box to the end, then the bytes of a real movie.
+        QTest::newRow("fuzzed file")
+            << TestSupport::readFile(TestSupport::dataPath(QStringLiteral("mp4/movie-holding-box-to-the-end.m4a")));
+    }
+
+    void nestedBoxToTheEndGetsItsSize()
+    {
+        // Saving the tag read back from the first save writes the same bytes, and the tag reads back.
+        QFETCH(QByteArray, bytes);
+        std::unique_ptr<AudioTag> const tag = lyricsTag(3);
+        QByteArray const once = writeTag(bytes, tag.get());
+        QObject owner;
+        QList<AudioTag*> const read = readTags(once, &owner);
+        QCOMPARE(describe(read.value(0)), QStringList{"58=nnn"});
+        QCOMPARE(writeTag(once, read.first()), once);
+    }
+
     void mediaDataWith64BitHeader()
     {
         // A 16-byte header on a small media data box stays as it is until the box moves; then it

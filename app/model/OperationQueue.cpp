@@ -1,0 +1,127 @@
+#include "app/model/OperationQueue.h"
+
+#include "app/model/IMainWindowServices.h"
+#include "app/model/Operation.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
+#include "facetkit/util/IUserPrompt.h"
+
+
+OperationQueue::OperationQueue(int maximumSize, QObject* parent)
+    : QObject(parent)
+    , _maximumSize(qMax(1, maximumSize))
+{
+    qRegisterMetaType<Operation*>("Operation*");
+}
+
+OperationQueue::~OperationQueue()
+{
+    // The operations are children; deleting them here keeps the stacks free of dangling pointers
+    // while they go.
+    QVector<Operation*> const all = _undoStack + _redoStack;
+    _undoStack.clear();
+    _redoStack.clear();
+    qDeleteAll(all);
+}
+
+QSet<AudioFile const*> OperationQueue::referencedAudioFiles() const
+{
+    QSet<AudioFile const*> files;
+    for (Operation const* operation : _undoStack)
+        files.unite(operation->referencedAudioFiles());
+    for (Operation const* operation : _redoStack)
+        files.unite(operation->referencedAudioFiles());
+    return files;
+}
+
+void OperationQueue::run(Operation* operation, Step step)
+{
+    try {
+        switch (step) {
+        case Step::Apply:
+            operation->apply_E();
+            break;
+        case Step::Undo:
+            operation->undo_E();
+            break;
+        case Step::Redo:
+            operation->redo_E();
+            break;
+        }
+    } catch (Exception const&) {
+        // logged when it was made; the buffered logger holds it
+    }
+}
+
+void OperationQueue::apply(Operation* operation)
+{
+    if (!operation || _undoStack.contains(operation) || _redoStack.contains(operation))
+        return;
+    operation->setParent(this);
+    BufferedLogger logger;
+    run(operation, Step::Apply);
+    _undoStack.append(operation);
+    while (_undoStack.size() > _maximumSize)
+        delete _undoStack.takeFirst();
+    while (!_redoStack.isEmpty())
+        delete _redoStack.takeLast();
+    emit operationApplied(operation);
+    emit changed(operation);
+    showLog(logger);
+}
+
+void OperationQueue::undo()
+{
+    if (_undoStack.isEmpty())
+        return;
+    Operation* operation = _undoStack.takeLast();
+    if (!operation->canUndo()) {
+        _undoStack.append(operation);
+        return;
+    }
+    BufferedLogger logger;
+    run(operation, Step::Undo);
+    _redoStack.append(operation);
+    emit operationUndone(operation);
+    emit changed(operation);
+    showLog(logger);
+}
+
+void OperationQueue::redo()
+{
+    if (_redoStack.isEmpty())
+        return;
+    Operation* operation = _redoStack.takeLast();
+    if (!operation->canRedo()) {
+        _redoStack.append(operation);
+        return;
+    }
+    BufferedLogger logger;
+    run(operation, Step::Redo);
+    _undoStack.append(operation);
+    emit operationRedone(operation);
+    emit changed(operation);
+    showLog(logger);
+}
+
+void OperationQueue::clear()
+{
+    while (!_undoStack.isEmpty())
+        delete _undoStack.takeLast();
+    while (!_redoStack.isEmpty())
+        delete _redoStack.takeLast();
+    emit changed(nullptr);
+}
+
+void OperationQueue::showLog(BufferedLogger const& logger)
+{
+    LogEvent const last = logger.lastErrorOrWarning();
+    if (last.type() == MessageType::None)
+        return;
+    IMainWindowServices* services = IMainWindowServices::instance();
+    QWidget* parent = services ? services->dialogParent() : nullptr;
+    QString const title = services ? services->dialogTitle() : QString();
+    IUserPrompt::instance()->message(parent,
+                                     last.type() == MessageType::Error ? QMessageBox::Critical : QMessageBox::Warning,
+                                     title, last.message());
+}

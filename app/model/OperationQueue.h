@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QVector>
+
+class AudioFile;
+class BufferedLogger;
+class Operation;
+
+// Applies operations in the GUI thread and keeps them for undo and redo: at most maximumSize
+// applied ones, the oldest dropped first. Everything logged while an operation runs is collected
+// and shown afterwards when it holds an error or a warning. An Exception of an operation never
+// leaves the queue: the operation is recorded all the same.
+class OperationQueue : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit OperationQueue(int maximumSize = 10, QObject* parent = nullptr);
+    ~OperationQueue() override;
+
+    int maximumSize() const { return _maximumSize; }
+    // Oldest first; the last is the one undo() or redo() takes.
+    QVector<Operation*> const& undoStack() const { return _undoStack; }
+    QVector<Operation*> const& redoStack() const { return _redoStack; }
+    // The newest operation of each stack; null when it is empty.
+    Operation* lastUndoOperation() const { return _undoStack.isEmpty() ? nullptr : _undoStack.last(); }
+    Operation* lastRedoOperation() const { return _redoStack.isEmpty() ? nullptr : _redoStack.last(); }
+
+    // The files named by any operation of either stack.
+    QSet<AudioFile const*> referencedAudioFiles() const;
+
+public slots:
+    // Takes the operation over and applies it; an operation already kept is left alone.
+    void apply(Operation* operation);
+    void undo();
+    void redo();
+    // Deletes every kept operation.
+    void clear();
+
+signals:
+    // After every apply, undo and redo that ran, and after clear() (with null).
+    void changed(Operation* operation);
+    void operationApplied(Operation* operation);
+    void operationUndone(Operation* operation);
+    void operationRedone(Operation* operation);
+
+private:
+    enum class Step { Apply, Undo, Redo };
+    // Runs one step of the operation; an Exception is dropped (it was logged when made).
+    static void run(Operation* operation, Step step);
+    static void showLog(BufferedLogger const& logger);
+
+    int _maximumSize;
+    QVector<Operation*> _undoStack;
+    QVector<Operation*> _redoStack;
+};

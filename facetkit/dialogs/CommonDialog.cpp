@@ -1,0 +1,264 @@
+#include "facetkit/dialogs/CommonDialog.h"
+
+#include "basalkit/messages/UiString.h"
+#include "facetkit/util/IUserPrompt.h"
+#include "facetkit/util/LayoutUtil.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+CommonDialog::CommonDialog(QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    mainLayout = new QGridLayout(this);
+    mainLayout->setHorizontalSpacing(0);
+    pageStack = new QStackedLayout();
+    mainLayout->addLayout(pageStack, 0, 1);
+
+    auto* bottom = new QWidget(this);
+    bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(14);
+    mainLayout->addWidget(bottom, 1, 0, 1, 2);
+
+    notificationLabel = new QLabel();
+    notificationLabel->setTextFormat(Qt::RichText);
+    notificationLabel->setWordWrap(true);
+    notificationLabel->hide();
+    notificationLabel->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(notificationLabel, &QLabel::linkActivated, this, [this](QString const& link) {
+        setCurrentPageId(link, CommonDialogPage::Direct);
+    });
+    bottomLayout->addWidget(notificationLabel);
+
+    buttonLayout = new QHBoxLayout();
+    buttonLayout->addStretch();
+    bottomLayout->addLayout(buttonLayout);
+    backButton = new QPushButton(QStringLiteral("< %1").arg(UiString(backId).toString(true)));
+    backButton->hide();
+    nextButton = new QPushButton(QStringLiteral("%1 >").arg(UiString(nextId).toString(true)));
+    nextButton->hide();
+    okButton = new QPushButton(UiString(okId).toString(true));
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(UiString(cancelId).toString(true));
+    for (QPushButton* button : {backButton, nextButton, okButton, cancelButton})
+        buttonLayout->addWidget(button);
+    connect(okButton, &QPushButton::clicked, this, [this] { accept(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+QWidget* CommonDialog::decoratePage(CommonDialogPage* page) const
+{
+    return page;
+}
+
+QList<CommonDialogPage*> CommonDialog::pagesInStackOrder() const
+{
+    QList<CommonDialogPage*> pages = pageIndexes.keys();
+    std::stable_sort(pages.begin(), pages.end(), [this](CommonDialogPage* a, CommonDialogPage* b) {
+        return pageIndexes.value(a) < pageIndexes.value(b);
+    });
+    return pages;
+}
+
+CommonDialogPage* CommonDialog::currentPage() const
+{
+    int const index = pageStack->currentIndex();
+    for (CommonDialogPage* page : pagesInStackOrder()) {
+        if (pageIndexes.value(page) == index)
+            return page;
+    }
+    return nullptr;
+}
+
+void CommonDialog::addPage(CommonDialogPage* page)
+{
+    int const index = pageStack->count();
+    pageIndexes.insert(page, index);
+    pageStack->addWidget(decoratePage(page));
+    connect(page, &CommonDialogPage::pageIdLinkActivated, this,
+            [this](QString const& identifier) { setCurrentPageId(identifier, CommonDialogPage::Direct); });
+    connect(page, &CommonDialogPage::pageLinkActivated, this,
+            [this](CommonDialogPage* target) { showPage(target, CommonDialogPage::Direct); });
+    connect(page, &CommonDialogPage::updateDialogButtons, this, &CommonDialog::updateDialogButtons);
+    connect(page, &CommonDialogPage::updateDialogGui, this, &CommonDialog::updateDialogGui);
+    for (CommonDialogPage* child : page->childPages)
+        addPage(child);
+}
+
+void CommonDialog::setTopLevelPages(QList<CommonDialogPage*> const& pages)
+{
+    // The stack entries of the dropped pages, wrapper and page together; collected first, deleted
+    // after.
+    QList<QWidget*> dropped;
+    for (CommonDialogPage* page : topLevelPageList) {
+        if (!pages.contains(page) && pageIndexes.contains(page)) {
+            if (QWidget* entry = pageStack->widget(pageIndexes.value(page)))
+                dropped << entry;
+        }
+    }
+    // A kept page is taken out of its old wrapper, which goes; it gets a new one below.
+    QList<QWidget*> oldWrappers;
+    for (auto it = pageIndexes.constBegin(); it != pageIndexes.constEnd(); ++it) {
+        QWidget* entry = pageStack->widget(it.value());
+        if (entry && entry != it.key() && !dropped.contains(entry)) {
+            // Re-parenting hides the page without marking it hidden, so its new wrapper shows it.
+            it.key()->setParent(this);
+            oldWrappers << entry;
+        }
+    }
+    LayoutUtil::clear(pageStack, false);
+    for (CommonDialogPage* page : pageIndexes.keys()) {
+        disconnect(page, &CommonDialogPage::pageIdLinkActivated, this, nullptr);
+        disconnect(page, &CommonDialogPage::pageLinkActivated, this, nullptr);
+        disconnect(page, &CommonDialogPage::updateDialogButtons, this, nullptr);
+        disconnect(page, &CommonDialogPage::updateDialogGui, this, nullptr);
+    }
+    qDeleteAll(oldWrappers);
+    qDeleteAll(dropped);
+    pageIndexes.clear();
+    topLevelPageList = pages;
+    for (CommonDialogPage* page : pages)
+        addPage(page);
+}
+
+QList<CommonDialogPage*> CommonDialog::topLevelPages() const
+{
+    return topLevelPageList;
+}
+
+void CommonDialog::showPage(CommonDialogPage* page, CommonDialogPage::UpdateReason reason)
+{
+    page->load();
+    page->updatePage(reason);
+    int const oldIndex = pageStack->currentIndex();
+    int const newIndex = pageIndexes.value(page, oldIndex);
+    if (newIndex != oldIndex) {
+        pageStack->setCurrentIndex(newIndex);
+        emit currentPageChanged(currentPage());
+    }
+    updateDialogGui();
+}
+
+void CommonDialog::setCurrentPage(CommonDialogPage* page, CommonDialogPage::UpdateReason updateReason)
+{
+    showPage(page, updateReason);
+}
+
+void CommonDialog::setCurrentPageId(QString const& identifier, CommonDialogPage::UpdateReason updateReason)
+{
+    if (identifier.isEmpty())
+        return;
+    for (CommonDialogPage* page : pagesInStackOrder()) {
+        if (page->identifier == identifier) {
+            showPage(page, updateReason);
+            return;
+        }
+    }
+}
+
+CommonDialogPage::InputStatus CommonDialog::inputStatus() const
+{
+    CommonDialogPage::InputStatus result;
+    for (CommonDialogPage* page : pagesInStackOrder()) {
+        if (!page->isLoaded())
+            continue;
+        CommonDialogPage::InputStatus const status = page->inputStatus();
+        result.notifications << status.notifications;
+        if (!status.acceptable)
+            result.acceptable = false;
+    }
+    return result;
+}
+
+void CommonDialog::updateDialogButtons()
+{
+    okButton->setEnabled(inputAcceptable);
+    cancelButton->setEnabled(mayClose);
+}
+
+void CommonDialog::updateDialogGui()
+{
+    CommonDialogPage::InputStatus const status = inputStatus();
+    setUserNotifications(status.notifications);
+    inputAcceptable = status.acceptable;
+    updateDialogButtons();
+}
+
+void CommonDialog::setUserNotifications(QList<UserNotification> const& notifications)
+{
+    userNotifications = notifications;
+    QString text;
+    for (MessageType type : {MessageType::Question, MessageType::Error, MessageType::Warning, MessageType::Info}) {
+        for (UserNotification const& notification : notifications) {
+            if (notification.type == type)
+                text += notification.toRichText();
+        }
+    }
+    notificationLabel->setText(text);
+    notificationLabel->setVisible(!text.isEmpty());
+    LayoutUtil::updateLabelCursor(notificationLabel);
+}
+
+void CommonDialog::setDialogLayout(QLayout* layout)
+{
+    auto* page = new CommonDialogPage();
+    page->setLayout(layout);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setTopLevelPages({page});
+    pageStack->setCurrentIndex(pageStack->count() - 1);
+}
+
+void CommonDialog::setDialogWidget(QWidget* widget)
+{
+    setDialogLayout(LayoutUtil::wrapWidget(widget));
+}
+
+void CommonDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && escapePolicy == 1)
+        return;
+    if (event->key() == Qt::Key_Escape && escapePolicy == 2) {
+        QMessageBox::StandardButton const answer =
+            IUserPrompt::instance()->question(this, windowTitle(), UiString(reallyCloseId).toString(true),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer == QMessageBox::Yes)
+            QDialog::keyPressEvent(event);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CommonDialog::reject()
+{
+    if (mayClose)
+        QDialog::reject();
+}
+
+QSize CommonDialog::initialSize(QSize const& sizeHint, QSize const& available)
+{
+    int const maxWidth = qRound(3.0 * available.width() / 4.0);
+    int const maxHeight = qRound(3.0 * available.height() / 4.0);
+    return QSize(qMin(qMax(sizeHint.width(), 200), maxWidth), qMin(qMax(sizeHint.height(), 200), maxHeight));
+}
+
+void CommonDialog::setVisible(bool visible)
+{
+    if (visible) {
+        LayoutUtil::forceUpdate(this);
+        if (!testAttribute(Qt::WA_Resized)) {
+            QRect const available = LayoutUtil::availableGeometry(this);
+            if (available.isValid())
+                resize(initialSize(sizeHint(), available.size()));
+        }
+    }
+    QDialog::setVisible(visible);
+}

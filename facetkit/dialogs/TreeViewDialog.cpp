@@ -1,0 +1,131 @@
+#include "facetkit/dialogs/TreeViewDialog.h"
+
+#include "facetkit/util/IconProvider.h"
+#include "facetkit/widgets/ExtTreeWidget.h"
+
+#include <QtCore/QSignalBlocker>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTabWidget>
+
+TreeViewDialog::TreeViewDialog(QWidget* parent, Qt::WindowFlags flags)
+    : CommonDialog(parent, flags)
+{
+    navigationTree = new ExtTreeWidget();
+    navigationTree->setUniformRowHeights(true);
+    navigationTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    mainLayout->addWidget(navigationTree, 0, 0);
+    mainLayout->setHorizontalSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+    mainLayout->setColumnStretch(0, 1);
+    mainLayout->setColumnStretch(1, 3);
+    navigationTree->setMinimumWidth(250);
+    navigationTree->setIconSize(IconProvider::defaultIconSize());
+    connect(navigationTree, &QTreeWidget::currentItemChanged, this, &TreeViewDialog::onCurrentItemChanged);
+}
+
+QSize TreeViewDialog::sizeHintForScreen(QSize const& screenSize)
+{
+    if (!screenSize.isValid())
+        return QSize(1200, 800);
+    int const width = qMax(qMin(qRound(3.0 * screenSize.width() / 4.0), 1920), 1200);
+    int const height = qMax(qMin(qRound(3.0 * screenSize.height() / 4.0), 1350), 800);
+    return QSize(width, height);
+}
+
+QSize TreeViewDialog::sizeHint() const
+{
+    QScreen const* screen = QGuiApplication::primaryScreen();
+    return sizeHintForScreen(screen ? screen->geometry().size() : QSize());
+}
+
+void TreeViewDialog::setTopLevelPages(QList<CommonDialogPage*> const& pages)
+{
+    CommonDialog::setTopLevelPages(pages);
+    {
+        QSignalBlocker const blocker(navigationTree);
+        navigationTree->clear();
+    }
+    navigationItems.clear();
+    for (CommonDialogPage* page : pages)
+        createNavigationTree(page, navigationTree->invisibleRootItem());
+    navigationTree->expandAll();
+    if (navigationTree->topLevelItemCount() > 0) {
+        QTreeWidgetItem* first = navigationTree->topLevelItem(0);
+        if (navigationTree->currentItem() == first)
+            onCurrentItemChanged();
+        else
+            navigationTree->setCurrentItem(first);
+    }
+}
+
+void TreeViewDialog::createNavigationTree(CommonDialogPage* page, QTreeWidgetItem* parentItem)
+{
+    auto* item = new QTreeWidgetItem(QStringList{page->title()});
+    if (!page->icon.isNull())
+        item->setData(0, Qt::DecorationRole, page->icon);
+    parentItem->addChild(item);
+    navigationItems.insert(item, page);
+    for (CommonDialogPage* child : page->childPages)
+        createNavigationTree(child, item);
+}
+
+void TreeViewDialog::onCurrentItemChanged()
+{
+    CommonDialogPage* page = navigationItems.value(navigationTree->currentItem());
+    if (page)
+        showPage(page, CommonDialogPage::Direct);
+}
+
+void TreeViewDialog::showPage(CommonDialogPage* page, CommonDialogPage::UpdateReason reason)
+{
+    CommonDialog::showPage(page, reason);
+    // The tree follows pages shown by links; selecting the item must not show the page again.
+    QTreeWidgetItem* item = navigationItems.key(page, nullptr);
+    if (navigationTree->currentItem() != item) {
+        QSignalBlocker const blocker(navigationTree);
+        navigationTree->setCurrentItem(item);
+    }
+}
+
+QWidget* TreeViewDialog::decoratePage(CommonDialogPage* page) const
+{
+    if (page->isTabbed())
+        return page;
+    auto* tabs = new QTabWidget();
+    tabs->setBackgroundRole(QPalette::Base);
+    tabs->setStyleSheet(QStringLiteral("QTabBar { font-size: 10pt; font-weight: bold; }"));
+    auto* scrollArea = new QScrollArea();
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setFocusPolicy(Qt::NoFocus);
+    scrollArea->setFrameStyle(0);
+    scrollArea->setWidget(page);
+    tabs->addTab(scrollArea, page->icon, page->title());
+    return tabs;
+}
+
+CommonDialogPage::InputStatus TreeViewDialog::inputStatus() const
+{
+    CommonDialogPage::InputStatus result;
+    CommonDialogPage const* current = currentPage();
+    for (CommonDialogPage* page : pagesInStackOrder()) {
+        if (!page->isLoaded())
+            continue;
+        CommonDialogPage::InputStatus const status = page->inputStatus();
+        if (page == current) {
+            result.notifications << status.notifications;
+        } else {
+            for (UserNotification const& notification : status.notifications) {
+                if (notification.type == MessageType::Error)
+                    result.notifications << UserNotification(
+                        MessageType::Error, QStringLiteral("%1: %2").arg(page->title(), notification.text));
+            }
+        }
+        if (!status.acceptable)
+            result.acceptable = false;
+    }
+    return result;
+}

@@ -1,0 +1,123 @@
+#include "facetkit/itemviews/ExtItemDelegate.h"
+
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
+
+ExtItemDelegate::ExtItemDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+QWidget* ExtItemDelegate::createEditor(QWidget* parent, QStyleOptionViewItem const& option,
+                                       QModelIndex const& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor != _currentEditor) {
+        _currentEditor = editor;
+        if (editor) {
+            connect(editor, &QObject::destroyed, const_cast<ExtItemDelegate*>(this),
+                    &ExtItemDelegate::onEditorDestroyed);
+        }
+    }
+    return editor;
+}
+
+void ExtItemDelegate::onEditorDestroyed(QObject* editor)
+{
+    if (editor == _currentEditor)
+        _currentEditor = nullptr;
+}
+
+void ExtItemDelegate::acceptEditor()
+{
+    if (!_currentEditor)
+        return;
+    QWidget* editor = _currentEditor;
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void ExtItemDelegate::cancelEditor()
+{
+    if (_currentEditor)
+        emit closeEditor(_currentEditor, QAbstractItemDelegate::NoHint);
+}
+
+void ExtItemDelegate::acceptSendingEditor()
+{
+    if (auto* editor = qobject_cast<QWidget*>(sender())) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void ExtItemDelegate::cancelSendingEditor()
+{
+    if (auto* editor = qobject_cast<QWidget*>(sender()))
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void ExtItemDelegate::initStyleOption(QStyleOptionViewItem* option, QModelIndex const& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->features & QStyleOptionViewItem::HasDecoration) {
+        option->decorationPosition = decorationPosition;
+        option->decorationAlignment = decorationAlignment;
+        return;
+    }
+
+    QVariant const value = index.data(Qt::DisplayRole);
+    switch (value.userType()) {
+    case QMetaType::QIcon: {
+        QIcon const icon = value.value<QIcon>();
+        QIcon::Mode mode = QIcon::Normal;
+        if (!(option->state & QStyle::State_Enabled))
+            mode = QIcon::Disabled;
+        else if (option->state & QStyle::State_Selected)
+            mode = QIcon::Selected;
+        QIcon::State state = (option->state & QStyle::State_Open) ? QIcon::On : QIcon::Off;
+        option->icon = icon;
+        finishDecoration(option, icon.actualSize(option->rect.size(), mode, state));
+        break;
+    }
+    case QMetaType::QColor: {
+        QPixmap swatch(option->rect.size());
+        swatch.fill(value.value<QColor>());
+        option->icon = QIcon(swatch);
+        finishDecoration(option, swatch.size());
+        break;
+    }
+    case QMetaType::QImage:
+        setPixmapDecoration(option, QPixmap::fromImage(value.value<QImage>()));
+        break;
+    case QMetaType::QPixmap:
+        setPixmapDecoration(option, value.value<QPixmap>());
+        break;
+    default:
+        break;
+    }
+}
+
+void ExtItemDelegate::setPixmapDecoration(QStyleOptionViewItem* option, QPixmap const& pixmap) const
+{
+    QSize const cell = option->rect.size();
+    QPixmap picture = pixmap;
+    if (pixmap.width() > cell.width() || pixmap.height() > cell.height())
+        picture = pixmap.scaled(cell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    option->icon = QIcon(picture);
+    finishDecoration(option, picture.size());
+}
+
+void ExtItemDelegate::finishDecoration(QStyleOptionViewItem* option, QSize const& pictureSize) const
+{
+    QSize const cell = option->rect.size();
+    option->decorationPosition = QStyleOptionViewItem::Top;
+    option->features &= ~QStyleOptionViewItem::HasDisplay;
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->text.clear();
+    option->decorationSize = cell;
+    Qt::Alignment horizontal = pictureSize.width() >= cell.width() ? Qt::AlignLeft : Qt::AlignHCenter;
+    Qt::Alignment vertical = pictureSize.height() >= cell.height() ? Qt::AlignTop : Qt::AlignVCenter;
+    option->decorationAlignment = horizontal | vertical;
+}

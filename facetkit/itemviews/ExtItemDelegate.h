@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QtWidgets/QStyleOptionViewItem>
+#include <QtWidgets/QStyledItemDelegate>
+
+// The item delegate of the program's tables. A picture, icon or colour that the model gives as the
+// display value fills the cell in place of text: small pictures centred, large ones scaled down to
+// the cell. The delegate also remembers the editor it opened last, so that a window's buttons or
+// the editor's own signals can commit or cancel it from outside.
+class ExtItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit ExtItemDelegate(QObject* parent = nullptr);
+
+    // Position and alignment given to a decoration that the model delivers itself (decoration role).
+    QStyleOptionViewItem::Position decorationPosition = QStyleOptionViewItem::Left;
+    Qt::Alignment decorationAlignment = Qt::AlignCenter;
+
+    QWidget* createEditor(QWidget* parent, QStyleOptionViewItem const& option, QModelIndex const& index) const override;
+    void initStyleOption(QStyleOptionViewItem* option, QModelIndex const& index) const override;
+
+    // The editor opened last, while it exists.
+    QWidget* currentEditor() const { return _currentEditor; }
+
+public slots:
+    void onEditorDestroyed(QObject* editor);
+    // Commit and close, or just close, the editor opened last (nothing when it is gone).
+    void acceptEditor();
+    void cancelEditor();
+    // The same for the editor that sent the signal; editors connect their own signals to these.
+    void acceptSendingEditor();
+    void cancelSendingEditor();
+
+protected:
+    // Shows the pixmap as the cell's picture, scaled down to the cell when it does not fit.
+    void setPixmapDecoration(QStyleOptionViewItem* option, QPixmap const& pixmap) const;
+
+private:
+    // Turns the option into a picture cell without text for a picture of the given size.
+    void finishDecoration(QStyleOptionViewItem* option, QSize const& pictureSize) const;
+
+    mutable QWidget* _currentEditor = nullptr;
+};

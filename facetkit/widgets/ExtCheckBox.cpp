@@ -1,0 +1,22 @@
+#include "facetkit/widgets/ExtCheckBox.h"
+
+ExtCheckBox::ExtCheckBox(QString const& text, QWidget* parent)
+    : QCheckBox(text, parent)
+{
+    wordWrapEnabled = true;
+    fullText = this->text();
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Preferred);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+QSize ExtCheckBox::minimumSizeHint() const
+{
+    return handleMinimumSizeHint(this);
+}
+
+void ExtCheckBox::resizeEvent(QResizeEvent* event)
+{
+    handleResizeEvent(this, event);
+}

@@ -1,0 +1,112 @@
+#include "facetkit/widgets/LogTableWidget.h"
+
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/UiString.h"
+#include "facetkit/util/ColorUtil.h"
+#include "facetkit/util/IconProvider.h"
+#include "facetkit/util/LayoutUtil.h"
+
+#include <QtCore/QDateTime>
+#include <QtWidgets/QHeaderView>
+
+static char const* typeIconName(MessageType type)
+{
+    switch (type) {
+    case MessageType::Info:
+        return "info";
+    case MessageType::Warning:
+        return "warning";
+    case MessageType::Error:
+        return "error";
+    case MessageType::Question:
+        return "question";
+    case MessageType::None:
+        break;
+    }
+    return "";
+}
+
+LogTableWidget::LogTableWidget(BufferedLogger const* logger, QWidget* parent)
+    : ExtTableWidget(parent)
+    , logger(logger)
+{
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    refreshTimer.setSingleShot(true);
+    refreshTimer.setInterval(refreshDelayMs);
+    connect(&refreshTimer, &QTimer::timeout, this, &LogTableWidget::refresh);
+    connect(logger, &BufferedLogger::changed, this, &LogTableWidget::onLoggerChanged);
+    setColumnCount(4);
+    setHorizontalHeaderLabels({UiString(typeColumnId).toString(true), UiString(idColumnId).toString(true),
+                               UiString(timestampColumnId).toString(true), UiString(messageColumnId).toString(true)});
+    refresh();
+}
+
+void LogTableWidget::onLoggerChanged()
+{
+    refreshTimer.start();
+}
+
+void LogTableWidget::setShowMessageType(MessageType type, bool show)
+{
+    bool changed = false;
+    if (show && !shownMessageTypes.contains(type)) {
+        shownMessageTypes.append(type);
+        changed = true;
+    } else if (!show && shownMessageTypes.contains(type)) {
+        shownMessageTypes.removeOne(type);
+        changed = true;
+    }
+    if (changed)
+        refresh();
+}
+
+void LogTableWidget::refresh()
+{
+    QList<LogEvent> const events = logger->events();
+    int rows = 0;
+    for (LogEvent const& event : events) {
+        if (rowCountLimit > 0 && rows >= rowCountLimit)
+            break;
+        if (shownMessageTypes.contains(event.type()))
+            ++rows;
+    }
+    int const oldRows = rowCount();
+    setRowCount(rows);
+    for (int row = oldRows; row < rows; ++row) {
+        for (int column = 0; column < 4; ++column)
+            setItem(row, column, new QTableWidgetItem());
+    }
+
+    int row = newestFirst ? 0 : rows - 1;
+    for (int i = events.size() - 1; i >= 0 && row >= 0 && row < rows; --i) {
+        LogEvent const& event = events.at(i);
+        if (!shownMessageTypes.contains(event.type()))
+            continue;
+        item(row, 0)->setData(Qt::DecorationRole, IconProvider::icon(typeIconName(event.type())));
+        item(row, 1)->setText(QStringLiteral("%1").arg(event.id(), 8, 16, QLatin1Char('0')));
+        item(row, 2)->setText(QDateTime::fromMSecsSinceEpoch(event.time())
+                                  .toLocalTime()
+                                  .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz")));
+        item(row, 3)->setText(event.message());
+        QVariant background;
+        if (event.type() == MessageType::Warning)
+            background = QBrush(ColorUtil::warningColor);
+        else if (event.type() == MessageType::Error)
+            background = QBrush(ColorUtil::errorColor);
+        for (int column = 0; column < 4; ++column)
+            item(row, column)->setData(Qt::BackgroundRole, background);
+        row += newestFirst ? 1 : -1;
+    }
+
+    LayoutUtil::resizeColumnsToContents(this);
+    QSize const base = ExtTableWidget::sizeHint();
+    sizeHintValue = QSize(qMin(qMax(horizontalHeader()->length() + 100, base.width()), 1600),
+                          qMin(qMax(verticalHeader()->length() + 100, base.height()), 1200));
+    updateGeometry();
+}
+
+QSize LogTableWidget::sizeHint() const
+{
+    return sizeHintValue;
+}

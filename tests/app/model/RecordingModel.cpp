@@ -1,0 +1,35 @@
+#include "tests/app/model/RecordingModel.h"
+
+#include "app/model/AudioFile.h"
+#include "app/model/ModelUpdateOperation.h"
+#include "basalkit/messages/Exception.h"
+#include "quillkit/model/AudioTag.h"
+
+void RecordingModel::record(char const* what, OperationApplyType type)
+{
+    calls << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(int(type));
+    if (throwOnCall)
+        throw Exception(0x851bc5a1, {}, true);
+}
+
+void RecordingModel::insert_E(ModelInsertOperation*, OperationApplyType type)
+{
+    record("insert", type);
+}
+
+void RecordingModel::remove_E(ModelRemoveOperation*, OperationApplyType type)
+{
+    record("remove", type);
+}
+
+void RecordingModel::update_E(ModelUpdateOperation* operation, OperationApplyType type)
+{
+    record("update", type);
+    if (type != OperationApplyType::Undo)
+        operation->setModifiedSelectionStale();
+    for (auto it = operation->tags().constBegin(); it != operation->tags().constEnd(); ++it) {
+        auto* file = const_cast<AudioFile*>(it.key());
+        AudioTag const* tag = type == OperationApplyType::Undo ? it.value().oldTag : it.value().newTag;
+        file->setTag(tag ? tag->clone(nullptr) : nullptr, AudioTagType::All);
+    }
+}

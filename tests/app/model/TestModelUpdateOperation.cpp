@@ -1,0 +1,157 @@
+#include "tests/support/TestSupport.h"
+
+#include "app/model/AudioFile.h"
+#include "app/model/ModelUpdateOperation.h"
+#include "app/model/OperationQueue.h"
+#include "quillkit/model/AudioTag.h"
+#include "tests/app/model/ModelTestUtil.h"
+#include "tests/app/model/RecordingModel.h"
+
+#include <QtTest/QtTest>
+
+namespace {
+
+ModelDataType tagType(TagItemType type)
+{
+    return ModelDataType::tagItem(int(type));
+}
+
+QString titleOf(AudioFile const* file)
+{
+    AudioTag const* tag = file->tag(AudioTagType::All);
+    return tag ? tag->tagString(TagItemType::Title) : QStringLiteral("<no tag>");
+}
+
+} // namespace
+
+// The operation that changes tags: its snapshots, the cells it changes and its name.
+class TestModelUpdateOperation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ModelTestUtil::useEnglishTexts(); }
+
+    // The old tag is the file's tag when it entered the operation, whatever is done to the new
+    // tag or to the file afterwards.
+    void oldTagIsASnapshot()
+    {
+        QObject owner;
+        AudioFile* file = ModelTestUtil::taggedFile(QStringLiteral("/m/a.mp3"), QStringLiteral("Tide"), &owner);
+        ModelUpdateOperation operation(AudioFileSelection(nullptr));
+        AudioTag* tag = operation.newAudioTag(file);
+        QCOMPARE(operation.newAudioTag(file), tag);
+        QVERIFY(tag != file->tag(AudioTagType::All));
+        tag->setTagValue(TagItemType::Title, QStringLiteral("Ebb"), 0);
+        file->tag(AudioTagType::All)->setTagValue(TagItemType::Title, QStringLiteral("Changed on the file"), 0);
+        QList<TagItem const*> const old = operation.oldTagItems(file, TagItemType::Title);
+        QCOMPARE(old.size(), 1);
+        QCOMPARE(old.first()->toString(QString()), QStringLiteral("Tide"));
+        QCOMPARE(operation.modifiedSelection().dataTypes(), QList<ModelDataType>{tagType(TagItemType::Title)});
+        QVERIFY(operation.hasEntry(file));
+        QVERIFY(operation.oldTagItems(file, TagItemType::Genre).isEmpty());
+    }
+
+    void filesWithoutChangesOrTags()
+    {
+        QObject owner;
+        AudioFile* tagged = ModelTestUtil::taggedFile(QStringLiteral("/m/a.mp3"), QStringLiteral("Tide"), &owner);
+        auto* bare = new AudioFile(QStringLiteral("/m/b.mp3"), &owner);
+        ModelUpdateOperation operation(AudioFileSelection(nullptr));
+        operation.newAudioTag(tagged);
+        AudioTag* bareTag = operation.newAudioTag(bare);
+        QVERIFY(bareTag->tagItems().isEmpty());
+        QVERIFY(!operation.tags().value(bare).oldTag);
+        QVERIFY(operation.oldTagItems(bare, TagItemType::Title).isEmpty());
+        QVERIFY(operation.modifiedSelection().isEmpty());
+        QCOMPARE(operation.referencedAudioFiles(), (QSet<AudioFile const*>{tagged, bare}));
+
+        operation.newAudioTag(bare)->setTagValue(TagItemType::Artist, QStringLiteral("Mira Vantel"), 0);
+        AudioFileSelection const modified = operation.modifiedSelection();
+        QCOMPARE(modified.audioFiles(), QList<AudioFile const*>{bare});
+        QCOMPARE(modified.dataTypes(), QList<ModelDataType>{tagType(TagItemType::Artist)});
+        QVERIFY(!operation.hasEntry(nullptr));
+    }
+
+    void descriptions_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QList<int>>("changedTypes");
+        QTest::addColumn<QString>("description");
+        QList<int> const six{int(TagItemType::Album), int(TagItemType::Artist), int(TagItemType::Title),
+                             int(TagItemType::Genre), int(TagItemType::Comment), int(TagItemType::Composer)};
+        QTest::newRow("one type, one file") << 1 << QList<int>{int(TagItemType::Title)} << "edit title of file 0.mp3";
+        QTest::newRow("two types") << 2 << QList<int>{int(TagItemType::Title), int(TagItemType::Artist)}
+                                   << "edit artist and title of 2 files";
+        QTest::newRow("three types")
+            << 1 << QList<int>{int(TagItemType::Title), int(TagItemType::Album), int(TagItemType::Artist)}
+            << "edit album, artist and title of file 0.mp3";
+        QTest::newRow("six types") << 3 << six << "edit 3 files";
+        QTest::newRow("nothing changed") << 2 << QList<int>{} << "edit  of 0 files";
+    }
+
+    void descriptions()
+    {
+        QFETCH(int, files);
+        QFETCH(QList<int>, changedTypes);
+        QFETCH(QString, description);
+        QObject owner;
+        RecordingModel model;
+        ModelUpdateOperation operation{AudioFileSelection(&model)};
+        for (int i = 0; i < files; ++i) {
+            AudioFile* file = ModelTestUtil::taggedFile(QStringLiteral("/m/%1.mp3").arg(i), QStringLiteral("Tide"), &owner);
+            AudioTag* tag = operation.newAudioTag(file);
+            for (int type : changedTypes)
+                tag->setTagValue(TagItemType(type), QStringLiteral("changed"), 0);
+        }
+        operation.apply_E();
+        QCOMPARE(operation.description(), description);
+        operation.undo_E();
+        operation.redo_E();
+        QCOMPARE(operation.description(), description);
+    }
+
+    void callerDescriptionIsKept()
+    {
+        QObject owner;
+        RecordingModel model;
+        ModelUpdateOperation operation{AudioFileSelection(&model)};
+        operation.setDescription(QStringLiteral("replace text"));
+        operation.newAudioTag(ModelTestUtil::taggedFile(QStringLiteral("/m/a.mp3"), QStringLiteral("A"), &owner))
+            ->setTagValue(TagItemType::Title, QStringLiteral("B"), 0);
+        operation.apply_E();
+        QCOMPARE(operation.description(), QStringLiteral("replace text"));
+    }
+
+    // Through the queue: apply puts the new tags in, undo the old ones (no tag at all for a file
+    // that had none), redo the new ones again, and the changed cells stay the same.
+    void applyUndoRedoThroughTheQueue()
+    {
+        QObject owner;
+        RecordingModel model;
+        OperationQueue queue;
+        AudioFile* tagged = ModelTestUtil::taggedFile(QStringLiteral("/m/a.mp3"), QStringLiteral("Tide"), &owner);
+        auto* bare = new AudioFile(QStringLiteral("/m/b.mp3"), &owner);
+        auto* operation = new ModelUpdateOperation(AudioFileSelection(&model));
+        operation->newAudioTag(tagged)->setTagValue(TagItemType::Title, QStringLiteral("Ebb"), 0);
+        operation->newAudioTag(bare)->setTagValue(TagItemType::Title, QStringLiteral("Flood"), 0);
+        queue.apply(operation);
+        QCOMPARE(titleOf(tagged), QStringLiteral("Ebb"));
+        QCOMPARE(titleOf(bare), QStringLiteral("Flood"));
+        QString const description = operation->description();
+        queue.undo();
+        QCOMPARE(titleOf(tagged), QStringLiteral("Tide"));
+        QCOMPARE(titleOf(bare), QStringLiteral("<no tag>"));
+        QCOMPARE(operation->modifiedSelection().cellCount(), 2);
+        queue.redo();
+        QCOMPARE(titleOf(tagged), QStringLiteral("Ebb"));
+        QCOMPARE(operation->description(), description);
+        QCOMPARE(model.calls, (QStringList{"update 0", "update 1", "update 2"}));
+        // The file's tag is a copy: editing the operation's new tag leaves the file alone.
+        operation->newAudioTag(tagged)->setTagValue(TagItemType::Title, QStringLiteral("Later"), 0);
+        QCOMPARE(titleOf(tagged), QStringLiteral("Ebb"));
+    }
+};
+
+BRINDLE_TEST(TestModelUpdateOperation)
+#include "TestModelUpdateOperation.moc"

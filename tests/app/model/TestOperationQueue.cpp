@@ -1,0 +1,197 @@
+#include "tests/support/TestSupport.h"
+
+#include "app/model/AudioFile.h"
+#include "app/model/ModelInsertOperation.h"
+#include "app/model/ModelRemoveOperation.h"
+#include "app/model/OperationQueue.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/Logger.h"
+#include "tests/app/model/ModelTestUtil.h"
+#include "tests/app/model/RecordingModel.h"
+#include "tests/support/ScriptedUserPrompt.h"
+
+#include <QtCore/QPointer>
+#include <QtTest/QtTest>
+
+namespace {
+
+// Records its steps in a shared list; can fail, log a warning, refuse undo.
+class StepOperation : public Operation
+{
+public:
+    StepOperation(QString name, QStringList* log)
+        : _name(std::move(name))
+        , _log(log)
+    {
+    }
+
+    bool failApply = false;
+    bool warnOnApply = false;
+    bool undoAllowed = true;
+
+    void apply_E() override
+    {
+        *_log << _name + QStringLiteral(" apply");
+        if (warnOnApply)
+            Logger::logWarning(0x01331007, {_name});
+        if (failApply)
+            throw Exception(0x5f94a363, {}, true);
+    }
+    void undo_E() override { *_log << _name + QStringLiteral(" undo"); }
+    void redo_E() override { *_log << _name + QStringLiteral(" redo"); }
+    bool canUndo() const override { return undoAllowed; }
+
+private:
+    QString _name;
+    QStringList* _log;
+};
+
+} // namespace
+
+// The queue of applied and undone operations, and the model operations that go through it.
+class TestOperationQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ModelTestUtil::useEnglishTexts(); }
+
+    void applyUndoRedo()
+    {
+        ScriptedUserPrompt prompt;
+        OperationQueue queue(10);
+        QSignalSpy changed(&queue, &OperationQueue::changed);
+        QStringList log;
+        auto* a = new StepOperation(QStringLiteral("a"), &log);
+        queue.apply(a);
+        QCOMPARE(a->parent(), &queue);
+        queue.apply(a); // already kept: nothing happens
+        QCOMPARE(changed.count(), 1);
+        queue.undo();
+        queue.redo();
+        queue.undo();
+        QCOMPARE(log, (QStringList{"a apply", "a undo", "a redo", "a undo"}));
+        QCOMPARE(queue.redoStack(), QVector<Operation*>{a});
+
+        // A new operation drops the undone one.
+        QPointer<Operation> undone(a);
+        queue.apply(new StepOperation(QStringLiteral("b"), &log));
+        QVERIFY(undone.isNull());
+        QVERIFY(queue.redoStack().isEmpty());
+        int const count = changed.count();
+        queue.redo();
+        QCOMPARE(changed.count(), count);
+        QVERIFY(prompt.requests.isEmpty());
+    }
+
+    void emptyStacksAndClear()
+    {
+        OperationQueue queue;
+        QSignalSpy changed(&queue, &OperationQueue::changed);
+        queue.undo();
+        queue.redo();
+        QCOMPARE(changed.count(), 0);
+        queue.clear();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().value<Operation*>(), nullptr);
+    }
+
+    // The eleventh operation pushes out the first; ten undo steps remain.
+    void keepsTheMaximum()
+    {
+        OperationQueue queue(10);
+        QStringList log;
+        QPointer<Operation> first;
+        for (int i = 0; i < 11; ++i) {
+            auto* operation = new StepOperation(QString::number(i), &log);
+            if (i == 0)
+                first = operation;
+            queue.apply(operation);
+        }
+        QVERIFY(first.isNull());
+        QCOMPARE(queue.undoStack().size(), 10);
+        for (int i = 0; i < 12; ++i)
+            queue.undo();
+        QCOMPARE(queue.redoStack().size(), 10);
+        QCOMPARE(log.count(QStringLiteral("1 undo")), 1);
+        QCOMPARE(log.filter(QStringLiteral("undo")).size(), 10);
+    }
+
+    void failuresAreRecordedAndShown_data()
+    {
+        QTest::addColumn<bool>("fail");
+        QTest::addColumn<bool>("warn");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("error") << true << false << int(QMessageBox::Critical);
+        QTest::newRow("warning") << false << true << int(QMessageBox::Warning);
+        QTest::newRow("quiet") << false << false << int(QMessageBox::NoIcon);
+    }
+
+    // A failing or warning operation is kept all the same, and what was logged is shown once the
+    // listeners of the queue have run.
+    void failuresAreRecordedAndShown()
+    {
+        QFETCH(bool, fail);
+        QFETCH(bool, warn);
+        QFETCH(int, icon);
+        ScriptedUserPrompt prompt;
+        OperationQueue queue;
+        QStringList log;
+        auto* operation = new StepOperation(QStringLiteral("a"), &log);
+        operation->failApply = fail;
+        operation->warnOnApply = warn;
+        int requestsWhenChanged = -1;
+        connect(&queue, &OperationQueue::changed, this,
+                [&](Operation*) { requestsWhenChanged = prompt.requests.size(); });
+        queue.apply(operation);
+        QCOMPARE(queue.undoStack(), QVector<Operation*>{operation});
+        QCOMPARE(requestsWhenChanged, 0);
+        if (icon == int(QMessageBox::NoIcon)) {
+            QVERIFY(prompt.requests.isEmpty());
+        } else {
+            QCOMPARE(prompt.requests.size(), 1);
+            QCOMPARE(int(prompt.requests.first().icon), icon);
+        }
+    }
+
+    void refusedUndoChangesNothing()
+    {
+        ScriptedUserPrompt prompt;
+        OperationQueue queue;
+        QStringList log;
+        auto* operation = new StepOperation(QStringLiteral("a"), &log);
+        operation->undoAllowed = false;
+        queue.apply(operation);
+        QSignalSpy changed(&queue, &OperationQueue::changed);
+        queue.undo();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(queue.undoStack().size(), 1);
+        QCOMPARE(log, QStringList{"a apply"});
+    }
+
+    // Insert and remove operations call their model with apply, undo and redo, and name their
+    // files throughout.
+    void modelOperationsDelegate()
+    {
+        RecordingModel model;
+        OperationQueue queue;
+        AudioFile one(QStringLiteral("/m/1.mp3")), two(QStringLiteral("/m/2.mp3"));
+        auto* insert = new ModelInsertOperation(AudioFileSelection(&model));
+        insert->setAudioFiles({&one, &two});
+        auto* remove = new ModelRemoveOperation(AudioFileSelection(&model));
+        remove->setAudioFiles({&two});
+        queue.apply(insert);
+        queue.undo();
+        queue.redo();
+        queue.apply(remove);
+        queue.undo();
+        QCOMPARE(model.calls, (QStringList{"insert 0", "insert 1", "insert 2", "remove 0", "remove 1"}));
+        QCOMPARE(insert->referencedAudioFiles(), (QSet<AudioFile const*>{&one, &two}));
+        QCOMPARE(queue.referencedAudioFiles(), (QSet<AudioFile const*>{&one, &two}));
+        queue.clear();
+        QVERIFY(queue.referencedAudioFiles().isEmpty());
+    }
+};
+
+BRINDLE_TEST(TestOperationQueue)
+#include "TestOperationQueue.moc"

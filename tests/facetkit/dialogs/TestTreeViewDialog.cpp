@@ -1,0 +1,199 @@
+#include "facetkit/dialogs/DidYouKnowDialog.h"
+#include "facetkit/dialogs/TextDialog.h"
+#include "facetkit/dialogs/TreeViewDialog.h"
+#include "facetkit/widgets/ExtTreeWidget.h"
+#include "tests/facetkit/dialogs/DialogTestHelpers.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtGui/QScreen>
+#include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QTabWidget>
+
+namespace {
+
+class TabbedPage : public StatusPage
+{
+public:
+    using StatusPage::StatusPage;
+    bool isTabbed() const override { return true; }
+};
+
+QStringList itemTitles(QTreeWidget const* tree)
+{
+    QStringList titles;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(tree)); *it; ++it)
+        titles << (*it)->text(0);
+    return titles;
+}
+
+} // namespace
+
+class TestTreeViewDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        loadEnglishTexts();
+    }
+
+    // The tree lists every page in order, expanded, and shows the first page at once.
+    void tree()
+    {
+        TreeViewDialog dialog;
+        auto* a = new StatusPage("A");
+        auto* a1 = new StatusPage("A1");
+        auto* a2 = new StatusPage("A2");
+        auto* b = new StatusPage("B");
+        a->childPages << a1 << a2;
+        dialog.setTopLevelPages({a, b});
+        QCOMPARE(itemTitles(dialog.navigationTree), (QStringList{"A", "A1", "A2", "B"}));
+        QVERIFY(dialog.navigationTree->topLevelItem(0)->isExpanded());
+        QCOMPARE(dialog.currentPage(), a);
+        QCOMPARE(a->loads, 1);
+        QCOMPARE(a->updates.size(), 1);
+
+        // The tree follows a page shown by a link, without showing it twice.
+        dialog.setCurrentPageId("A2");
+        QCOMPARE(dialog.navigationTree->currentItem()->text(0), QStringLiteral("A2"));
+        QCOMPARE(a2->updates.size(), 1);
+        dialog.navigationTree->setCurrentItem(dialog.navigationTree->topLevelItem(1));
+        QCOMPARE(dialog.currentPage(), b);
+        QCOMPARE(b->updates, QList<CommonDialogPage::UpdateReason>{CommonDialogPage::Direct});
+    }
+
+    // Errors of loaded pages that are not shown are named by their page; their warnings are not
+    // shown; their unacceptable input keeps OK disabled.
+    void otherPagesStatus()
+    {
+        TreeViewDialog dialog;
+        auto* a = new StatusPage("A");
+        auto* b = new StatusPage("B");
+        auto* c = new StatusPage("C");
+        dialog.setTopLevelPages({a, b, c});
+        b->status = {{{MessageType::Error, "no such folder"}, {MessageType::Warning, "slow"}}, false};
+        c->status = {{{MessageType::Error, "never looked at"}}, false};
+        a->status = {{{MessageType::Info, "all fine here"}}, true};
+        dialog.showPage(b, CommonDialogPage::Direct);
+        dialog.showPage(a, CommonDialogPage::Direct);
+        CommonDialogPage::InputStatus const status = dialog.inputStatus();
+        QCOMPARE(status.notifications,
+                 (QList<UserNotification>{{MessageType::Info, "all fine here"},
+                                          {MessageType::Error, "B: no such folder"}}));
+        QVERIFY(!status.acceptable);
+        QVERIFY(!dialog.okButton->isEnabled());
+        QVERIFY(!dialog.notificationLabel->text().contains("slow"));
+        QVERIFY(!dialog.notificationLabel->text().contains("never looked at"));
+    }
+
+    void decoration()
+    {
+        TreeViewDialog dialog;
+        auto* plain = new StatusPage("Plain");
+        auto* tabbed = new TabbedPage("Tabbed");
+        dialog.setTopLevelPages({plain, tabbed});
+        auto* tabs = qobject_cast<QTabWidget*>(dialog.pageStack->widget(0));
+        QVERIFY(tabs);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Plain"));
+        auto* area = qobject_cast<QScrollArea*>(tabs->widget(0));
+        QVERIFY(area && area->widgetResizable());
+        QCOMPARE(area->widget(), plain);
+        QCOMPARE(dialog.pageStack->widget(1), tabbed);
+
+        // Kept pages are wrapped anew, their old wrappers go.
+        QPointer<QTabWidget> oldTabs = tabs;
+        dialog.setTopLevelPages({plain});
+        QVERIFY(!oldTabs);
+        QCOMPARE(qobject_cast<QScrollArea*>(qobject_cast<QTabWidget*>(dialog.pageStack->widget(0))->widget(0))->widget(),
+                 plain);
+    }
+
+    void sizeHint_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QSize>("hint");
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(1440, 810);
+        QTest::newRow("1366x768") << QSize(1366, 768) << QSize(1200, 800);
+        QTest::newRow("3840x2160") << QSize(3840, 2160) << QSize(1920, 1350);
+        QTest::newRow("no screen") << QSize() << QSize(1200, 800);
+    }
+
+    void sizeHint()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QSize, hint);
+        QCOMPARE(TreeViewDialog::sizeHintForScreen(screen), hint);
+    }
+
+    void textAreaSize_data()
+    {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("minimum");
+        QTest::newRow("1920x1040") << QSize(1920, 1040) << QSize(960, 520);
+        QTest::newRow("2560x1400") << QSize(2560, 1400) << QSize(1000, 700);
+        QTest::newRow("1366x727") << QSize(1366, 727) << QSize(683, 364);
+    }
+
+    void textAreaSize()
+    {
+        QFETCH(QSize, available);
+        QFETCH(QSize, minimum);
+        QCOMPARE(TextDialog::textAreaMinimumSize(available), minimum);
+    }
+
+    void textDialog_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("OK") << 0;
+        QTest::newRow("Escape") << 1;
+        QTest::newRow("close button") << 2;
+    }
+
+    // A read-only viewer without cancel button; OK, Escape and the close button close it.
+    void textDialog()
+    {
+        QFETCH(int, how);
+        TextDialog dialog("first line\n<second> & last");
+        QVERIFY(dialog.cancelButton->isHidden());
+        QCOMPARE(dialog.textEdit->toPlainText(), QStringLiteral("first line\n<second> & last"));
+        QVERIFY(!(dialog.textEdit->textInteractionFlags() & Qt::TextEditable));
+        QSize const expected =
+            TextDialog::textAreaMinimumSize(QGuiApplication::primaryScreen()->availableGeometry().size());
+        QCOMPARE(dialog.textEdit->minimumSize(), expected);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (how == 0)
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        else if (how == 1)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            dialog.close();
+        QVERIFY(!dialog.isVisible());
+    }
+
+    void hintDialog()
+    {
+        DidYouKnowDialog dialog;
+        dialog.label->setText("<b>Hint</b> text");
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Did you know?"));
+        QCOMPARE(dialog.checkBox->text(), QStringLiteral("Don't show this message again"));
+        QVERIFY(!dialog.checkBox->isChecked());
+        QVERIFY(dialog.showThisAgain());
+        QVERIFY(dialog.cancelButton->isHidden());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        dialog.checkBox->click();
+        QVERIFY(!dialog.showThisAgain());
+    }
+};
+
+BRINDLE_TEST(TestTreeViewDialog)
+#include "TestTreeViewDialog.moc"

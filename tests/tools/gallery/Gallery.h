@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Takes the pictures of one shot. A shot builds a window, lets the camera photograph it and may
+// change it and photograph it again. Modal dialogs that the code under test runs through the
+// prompt interface are given to execHandler (by default: photographed and accepted).
+class GalleryCamera
+{
+public:
+    // Shows the window (when it is not shown yet), lets it settle, and saves
+    // "<shot>[-<suffix>].png" into the output folder: the window as it appears on the screen.
+    void shoot(QWidget* window, QString const& suffix = QString());
+
+    // "en" or "de".
+    QString language() const { return _language; }
+
+    // Runs a dialog given to the prompt's exec(); returns its result code.
+    std::function<int(QDialog*)> execHandler;
+
+    // Set by the gallery.
+    QString _shot;
+    QString _language;
+    QString _outputFolder;
+    QStringList* _written = nullptr;
+};
+
+// Registers a shot; used through GALLERY_SHOT.
+bool registerGalleryShot(char const* name, std::function<void(GalleryCamera&)> shot);
+
+// Defines a shot: GALLERY_SHOT(name) { build a window; camera.shoot(window); }
+#define GALLERY_SHOT(name)                                                                         \
+    static void galleryShot_##name(GalleryCamera& camera);                                         \
+    static bool const galleryShotRegistered_##name = registerGalleryShot(#name, galleryShot_##name); \
+    static void galleryShot_##name(GalleryCamera& camera)
