@@ -529,6 +529,8 @@ void AudioStream::resetAttributes()
 {
     _attributes = AudioAttributes();
     _containerStart = -1;
+    _kept.reset();
+    _keptBy = nullptr;
 }
 
 void AudioStream::setTag(AudioTag* tag, AudioTagType key)

@@ -91,8 +91,8 @@ public:
     // The audio attributes, read from the file on the first successful call only. A first call
     // after readTag_E takes what the container parsed there, unless the file's size has changed.
     AudioAttributes attributes_E() const;
-    // Forgets the attributes read so far, so that the next attributes_E() reads the file again
-    // (after it was written).
+    // Forgets the attributes read so far, and what a read of the tags kept for them, so that the
+    // next attributes_E() reads the file again (after it was written).
     void resetAttributes();
 
     // Stores the tag under the key, deleting the one it replaces; a null tag deletes the tag of
