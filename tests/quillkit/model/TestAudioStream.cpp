@@ -536,6 +536,7 @@ private slots:
         QTest::newRow("nothing") << "" << "flac:kept attributes@100";
         QTest::newRow("the file grew") << "grow" << "flac:attributes@100";
         QTest::newRow("a save") << "save" << "flac:attributes@0";
+        QTest::newRow("attributes forgotten") << "reset" << "flac:attributes@100";
     }
 
     void attributesFromWhatTheReadKept()
@@ -555,6 +556,8 @@ private slots:
         } else if (between == QLatin1String("save")) {
             stream->saveTag_E();
             freeIo.tags.clear(); // the save removed the blocks around the container
+        } else if (between == QLatin1String("reset")) {
+            stream->resetAttributes();
         }
         journal.clear();
         QVERIFY(stream->attributes_E().valid);
