@@ -1,5 +1,6 @@
 #include "app/model/ModelInsertOperation.h"
 
+#include "app/model/FileSystemOperation.h"
 #include "app/model/IAudioFileModel.h"
 
 ModelInsertOperation::ModelInsertOperation(AudioFileSelection const& selection, QObject* parent)
@@ -7,19 +8,26 @@ ModelInsertOperation::ModelInsertOperation(AudioFileSelection const& selection, 
 {
 }
 
+void ModelInsertOperation::run_E(OperationApplyType type)
+{
+    if (_fileSystemOperation)
+        _actingFiles = _fileSystemOperation->filesWhoseStepSucceeded(_audioFiles, false);
+    model()->insert_E(this, type);
+}
+
 void ModelInsertOperation::apply_E()
 {
-    model()->insert_E(this, OperationApplyType::Apply);
+    run_E(OperationApplyType::Apply);
 }
 
 void ModelInsertOperation::undo_E()
 {
-    model()->insert_E(this, OperationApplyType::Undo);
+    run_E(OperationApplyType::Undo);
 }
 
 void ModelInsertOperation::redo_E()
 {
-    model()->insert_E(this, OperationApplyType::Redo);
+    run_E(OperationApplyType::Redo);
 }
 
 QSet<AudioFile const*> ModelInsertOperation::referencedAudioFiles() const

@@ -1,5 +1,6 @@
 #include "app/model/ModelRemoveOperation.h"
 
+#include "app/model/FileSystemOperation.h"
 #include "app/model/IAudioFileModel.h"
 
 ModelRemoveOperation::ModelRemoveOperation(AudioFileSelection const& selection, QObject* parent)
@@ -7,19 +8,26 @@ ModelRemoveOperation::ModelRemoveOperation(AudioFileSelection const& selection, 
 {
 }
 
+void ModelRemoveOperation::run_E(OperationApplyType type)
+{
+    if (_fileSystemOperation)
+        _actingFiles = _fileSystemOperation->filesWhoseStepSucceeded(_audioFiles, true);
+    model()->remove_E(this, type);
+}
+
 void ModelRemoveOperation::apply_E()
 {
-    model()->remove_E(this, OperationApplyType::Apply);
+    run_E(OperationApplyType::Apply);
 }
 
 void ModelRemoveOperation::undo_E()
 {
-    model()->remove_E(this, OperationApplyType::Undo);
+    run_E(OperationApplyType::Undo);
 }
 
 void ModelRemoveOperation::redo_E()
 {
-    model()->remove_E(this, OperationApplyType::Redo);
+    run_E(OperationApplyType::Redo);
 }
 
 QSet<AudioFile const*> ModelRemoveOperation::referencedAudioFiles() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/ModelOperation.h"
+#include "app/model/UpdateType.h"
 #include "quillkit/model/TagItemType.h"
 
 #include <QtCore/QList>
@@ -50,6 +51,18 @@ public:
     // (they always do after undo and redo).
     bool selectOnApply() const { return _selectOnApply; }
     void setSelectOnApply(bool select) { _selectOnApply = select; }
+
+    // The items the file will have for the type under the update type: items of the old or the
+    // new tag (not copies); empty when the operation holds no entry for the file. Pictures are
+    // judged per picture type.
+    QList<TagItem const*> previewTagItems(AudioFile const* file, TagItemType type, UpdateType updateType) const;
+    // Every file's new items of the data type become their preview under the update type (the
+    // program uses it for the album cover). Before the operation is applied.
+    void restrictByUpdateType(ModelDataType const& dataType, UpdateType updateType);
+    // Every file's new tag becomes its old tag with only the listed tag item data types updated,
+    // each by its update type; set 0 (the built-in "update all tags") keeps every new value and
+    // takes pictures only when they are larger. Before the operation is applied.
+    void restrictByUpdateTypes(int setId, QMap<ModelDataType, UpdateType> const& updateTypes);
 
     // Names the operation from its changed cells unless it has a description, then applies it.
     void apply_E() override;

@@ -4,7 +4,7 @@
 #include "app/model/Operation.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
-#include "facetkit/util/IUserPrompt.h"
+#include "facetkit/dialogs/LogMessageDialog.h"
 
 
 OperationQueue::OperationQueue(int maximumSize, QObject* parent)
@@ -115,13 +115,8 @@ void OperationQueue::clear()
 
 void OperationQueue::showLog(BufferedLogger const& logger)
 {
-    LogEvent const last = logger.lastErrorOrWarning();
-    if (last.type() == MessageType::None)
+    if (logger.lastErrorOrWarning().type() == MessageType::None)
         return;
     IMainWindowServices* services = IMainWindowServices::instance();
-    QWidget* parent = services ? services->dialogParent() : nullptr;
-    QString const title = services ? services->dialogTitle() : QString();
-    IUserPrompt::instance()->message(parent,
-                                     last.type() == MessageType::Error ? QMessageBox::Critical : QMessageBox::Warning,
-                                     title, last.message());
+    LogMessageDialog::showDialog(&logger, services ? services->dialogParent() : nullptr);
 }

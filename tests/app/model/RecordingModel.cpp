@@ -1,6 +1,8 @@
 #include "tests/app/model/RecordingModel.h"
 
 #include "app/model/AudioFile.h"
+#include "app/model/ModelInsertOperation.h"
+#include "app/model/ModelRemoveOperation.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "basalkit/messages/Exception.h"
 #include "quillkit/model/AudioTag.h"
@@ -12,14 +14,30 @@ void RecordingModel::record(char const* what, OperationApplyType type)
         throw Exception(0x851bc5a1, {}, true);
 }
 
-void RecordingModel::insert_E(ModelInsertOperation*, OperationApplyType type)
+namespace {
+
+void change(QSet<AudioFile*>& table, QList<AudioFile*> const& files, bool add)
 {
-    record("insert", type);
+    for (AudioFile* file : files) {
+        if (add)
+            table.insert(file);
+        else
+            table.remove(file);
+    }
 }
 
-void RecordingModel::remove_E(ModelRemoveOperation*, OperationApplyType type)
+} // namespace
+
+void RecordingModel::insert_E(ModelInsertOperation* operation, OperationApplyType type)
+{
+    record("insert", type);
+    change(table, operation->audioFiles(), type != OperationApplyType::Undo);
+}
+
+void RecordingModel::remove_E(ModelRemoveOperation* operation, OperationApplyType type)
 {
     record("remove", type);
+    change(table, operation->audioFiles(), type == OperationApplyType::Undo);
 }
 
 void RecordingModel::update_E(ModelUpdateOperation* operation, OperationApplyType type)

@@ -4,12 +4,13 @@
 #include "app/model/IAudioFileModel.h"
 
 #include <QtCore/QItemSelection>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 
 // A table model for the operations' tests: records each call of the three operation entries
-// ("insert 0", "update 2", ...) and applies updates to the files as the table model does (a
-// clone of the new tag for apply and redo, of the old tag or no tag for undo). Throws when told
-// to.
+// ("insert 0", "update 2", ...), keeps the set of files in the table as inserts and removes change
+// it, and applies updates to the files as the table model does (a clone of the new tag for apply
+// and redo, of the old tag or no tag for undo). Throws when told to.
 class RecordingModel : public IAudioFileModel
 {
 public:
@@ -18,6 +19,8 @@ public:
 
     QStringList calls;
     bool throwOnCall = false;
+    // The files in the table.
+    QSet<AudioFile*> table;
 
     QList<ModelDataType> columns() const override { return _columns; }
     void setColumns(QList<ModelDataType> const& columns) override { _columns = columns; }

@@ -143,6 +143,12 @@ private slots:
         int requestsWhenChanged = -1;
         connect(&queue, &OperationQueue::changed, this,
                 [&](Operation*) { requestsWhenChanged = prompt.requests.size(); });
+        int shownIcon = int(QMessageBox::NoIcon);
+        prompt.dialogHandler = [&](QDialog* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                shownIcon = int(box->icon());
+            return 0;
+        };
         queue.apply(operation);
         QCOMPARE(queue.undoStack(), QVector<Operation*>{operation});
         QCOMPARE(requestsWhenChanged, 0);
@@ -150,7 +156,8 @@ private slots:
             QVERIFY(prompt.requests.isEmpty());
         } else {
             QCOMPARE(prompt.requests.size(), 1);
-            QCOMPARE(int(prompt.requests.first().icon), icon);
+            QCOMPARE(prompt.requests.first().dialogClass, QStringLiteral("LogMessageDialog"));
+            QCOMPARE(shownIcon, icon);
         }
     }
 

@@ -1,0 +1,313 @@
+#include "app/model/FileSystemOperation.h"
+
+#include "app/model/AudioFile.h"
+#include "app/model/IMainWindowServices.h"
+#include "basalkit/io/FileStream.h"
+#include "basalkit/io/FileSystem.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/messages/UiString.h"
+#include "facetkit/util/IUserPrompt.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QHash>
+
+namespace {
+
+QString native(QString const& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Where a copied or moved item ends up: under the source's name inside a target folder.
+QString placedPath(QString const& source, QString const& target)
+{
+    if (FileSystem::isDir(target))
+        return FileSystem::joinPath(target, FileSystem::fileOrDirName(source));
+    return target;
+}
+
+// A path as the file objects name their files: absolute and cleaned.
+QString pathKey(QString const& path)
+{
+    return path.isEmpty() ? QString() : FileSystem::absolutePath(path);
+}
+
+} // namespace
+
+FileSystemOperation::FileSystemOperation(QObject* parent)
+    : Operation(parent)
+{
+}
+
+void FileSystemOperation::createFile(QString const& path, QByteArray const& data)
+{
+    _steps.append({Type::CreateFile, path, data});
+    _paths.append({pathKey(path), QString()});
+}
+
+void FileSystemOperation::deleteFile(QString const& path)
+{
+    _steps.append({Type::DeleteFile, path, QVariant()});
+    _paths.append({pathKey(path), QString()});
+}
+
+void FileSystemOperation::copyFile(QString const& source, QString const& target)
+{
+    _steps.append({Type::CopyFile, source, target});
+    _paths.append({pathKey(source), pathKey(target)});
+}
+
+void FileSystemOperation::moveFile(QString const& source, QString const& target)
+{
+    _steps.append({Type::MoveFile, source, target});
+    _paths.append({pathKey(source), pathKey(target)});
+}
+
+void FileSystemOperation::createFolder(QString const& path)
+{
+    _steps.append({Type::CreateDir, path, QVariant()});
+    _paths.append({pathKey(path), QString()});
+}
+
+void FileSystemOperation::deleteFolder(QString const& path)
+{
+    _steps.append({Type::DeleteEmptyDir, path, QVariant()});
+    _paths.append({pathKey(path), QString()});
+}
+
+void FileSystemOperation::applyStep_E(AtomicOperation& step)
+{
+    QString const path = step.arg1.toString();
+    switch (step.type) {
+    case Type::CreateFile: {
+        QByteArray const data = step.arg2.toByteArray();
+        if (!_keepBinaryData)
+            step.arg2 = QVariant();
+        if (path.isEmpty())
+            throw Exception(0xce53f4d8);
+        if (FileSystem::exists(path))
+            throw Exception(0x50462f81, {native(path)});
+        FileStream::writeFile_E(path, data);
+        Logger::logInfo(0xf2925182, {native(path)});
+        break;
+    }
+    case Type::DeleteFile:
+        if (path.isEmpty())
+            throw Exception(0xa3e4c330);
+        if (!FileSystem::exists(path))
+            throw Exception(0x7b23a5ef, {native(path)});
+        // Only files: removing a folder would take everything in it.
+        if (FileSystem::isDir(path))
+            throw Exception(0x8aa3e7d9, {native(path)});
+        if (_keepBinaryData) {
+            FileStream stream(path);
+            stream.open_E(QIODevice::ReadOnly);
+            step.arg2 = stream.readAll_E();
+        }
+        FileSystem::remove_E(path);
+        Logger::logInfo(0x390dc5d8, {native(path)});
+        break;
+    case Type::CopyFile: {
+        QString const target = step.arg2.toString();
+        if (path.isEmpty() || target.isEmpty())
+            throw Exception(0xa24359ec);
+        FileSystem::copy_E(path, target);
+        Logger::logInfo(0xac3333df, {native(path), native(target)});
+        break;
+    }
+    case Type::MoveFile: {
+        QString const target = step.arg2.toString();
+        if (path.isEmpty() || target.isEmpty())
+            throw Exception(0xa69c091f);
+        FileSystem::move_E(path, target);
+        Logger::logInfo(0x648721ce, {native(path), native(target)});
+        break;
+    }
+    case Type::CreateDir:
+        if (path.isEmpty())
+            throw Exception(0xcf99d42d);
+        if (FileSystem::isRoot(path))
+            throw Exception(0x5305688d, {native(path)});
+        if (FileSystem::exists(path))
+            throw Exception(0xcd85d3e9, {native(path)});
+        if (!FileSystem::exists(FileSystem::parentDirPath(path)))
+            throw Exception(0xec6696c7, {native(path)});
+        FileSystem::createDir_E(path);
+        Logger::logInfo(0x9d143d9d, {native(path)});
+        break;
+    case Type::DeleteEmptyDir:
+        if (path.isEmpty())
+            throw Exception(0x6899fb68);
+        if (FileSystem::isRoot(path))
+            throw Exception(0x3bfca9f0, {native(path)});
+        if (!FileSystem::exists(path))
+            throw Exception(0x0ddc76c8, {native(path)});
+        if (!FileSystem::isEmptyDir(path))
+            throw Exception(0xf0b77c41, {native(path)});
+        FileSystem::remove_E(path);
+        Logger::logInfo(0x56c52b47, {native(path)});
+        break;
+    default:
+        break;
+    }
+}
+
+void FileSystemOperation::undoStep_E(AtomicOperation& step)
+{
+    QString const path = step.arg1.toString();
+    switch (step.type) {
+    case Type::CreateFile:
+        if (path.isEmpty())
+            throw Exception(0x1eba2e83);
+        if (!FileSystem::exists(path))
+            throw Exception(0x5e4797c2, {native(path)});
+        FileSystem::remove_E(path);
+        Logger::logInfo(0x88f2d6f4, {native(path)});
+        break;
+    case Type::DeleteFile:
+        if (path.isEmpty())
+            throw Exception(0xbedfa096);
+        if (step.arg2.toByteArray().isEmpty() && !_keepBinaryData)
+            throw Exception(0x9a40a33b, {native(path)});
+        if (FileSystem::exists(path))
+            throw Exception(0x2b30faee, {native(path)});
+        FileStream::writeFile_E(path, step.arg2.toByteArray());
+        Logger::logInfo(0xa47b6272, {native(path)});
+        break;
+    case Type::CopyFile: {
+        QString const target = step.arg2.toString();
+        if (path.isEmpty() || target.isEmpty())
+            throw Exception(0xfe07cc51);
+        QString const copy = placedPath(path, target);
+        FileSystem::remove_E(copy);
+        Logger::logInfo(0x0d44f43a, {native(path), native(copy)});
+        break;
+    }
+    case Type::MoveFile: {
+        QString const target = step.arg2.toString();
+        if (path.isEmpty() || target.isEmpty())
+            throw Exception(0xa56f2610);
+        QString const moved = placedPath(path, target);
+        // Whatever took the old place meanwhile stays: neither overwritten nor, being a folder,
+        // made to receive the file.
+        if (FileSystem::exists(path))
+            throw Exception(0x0a2a4ffb, {native(moved), native(path)});
+        FileSystem::move_E(moved, path);
+        Logger::logInfo(0x29db21f6, {native(path), native(moved)});
+        break;
+    }
+    case Type::CreateDir:
+        if (path.isEmpty())
+            throw Exception(0xac684ec5);
+        if (!FileSystem::exists(path))
+            throw Exception(0xcf8f5419, {native(path)});
+        if (!FileSystem::isEmptyDir(path))
+            throw Exception(0x699fe92c, {native(path)});
+        FileSystem::remove_E(path);
+        Logger::logInfo(0xb75ba740, {native(path)});
+        break;
+    case Type::DeleteEmptyDir:
+        if (path.isEmpty())
+            throw Exception(0x30387438);
+        if (FileSystem::exists(path))
+            throw Exception(0x20df6371, {native(path)});
+        if (!FileSystem::exists(FileSystem::parentDirPath(path)))
+            throw Exception(0xb547bf2f, {native(path)});
+        FileSystem::createDir_E(path);
+        Logger::logInfo(0x63905bad, {native(path)});
+        break;
+    default:
+        break;
+    }
+}
+
+void FileSystemOperation::apply_E()
+{
+    _succeeded.fill(false, _steps.size());
+    bool failed = false;
+    for (int i = 0; i < _steps.size(); ++i) {
+        AtomicOperation& step = _steps[i];
+        if (step.type == Type::None)
+            continue;
+        try {
+            applyStep_E(step);
+            _succeeded[i] = true;
+        } catch (Exception const&) {
+            step = AtomicOperation();
+            failed = true;
+        }
+    }
+    if (failed)
+        throw Exception(0x4d466f7a);
+}
+
+void FileSystemOperation::undo_E()
+{
+    _succeeded.fill(false, _steps.size());
+    bool failed = false;
+    for (int i = _steps.size() - 1; i >= 0; --i) {
+        AtomicOperation& step = _steps[i];
+        if (step.type == Type::None)
+            continue;
+        try {
+            undoStep_E(step);
+            _succeeded[i] = true;
+        } catch (Exception const&) {
+            step = AtomicOperation();
+            failed = true;
+        }
+    }
+    if (failed)
+        throw Exception(0x5dce044e);
+}
+
+QList<int> FileSystemOperation::stepIndexes(QList<AudioFile*> const& files, bool bySource) const
+{
+    // The copy and move steps by the path that ties them to a file, in step order.
+    QHash<QString, QList<int>> stepsByPath;
+    for (int i = 0; i < _paths.size(); ++i) {
+        if (!_paths[i].second.isEmpty())
+            stepsByPath[bySource ? _paths[i].first : _paths[i].second].append(i);
+    }
+    QList<int> indexes;
+    indexes.reserve(files.size());
+    for (AudioFile const* file : files) {
+        auto found = stepsByPath.find(file->path());
+        indexes.append(found == stepsByPath.end() || found.value().isEmpty() ? -1 : found.value().takeFirst());
+    }
+    return indexes;
+}
+
+QList<AudioFile*> FileSystemOperation::filesWhoseStepSucceeded(QList<AudioFile*> const& files, bool bySource) const
+{
+    QList<int> const steps = stepIndexes(files, bySource);
+    QList<AudioFile*> result;
+    for (int i = 0; i < files.size(); ++i) {
+        if (steps[i] < 0 || stepSucceeded(steps[i]))
+            result.append(files[i]);
+    }
+    return result;
+}
+
+bool FileSystemOperation::ask(unsigned int nameId, unsigned int questionId) const
+{
+    QString const name = description().isEmpty() ? UiString(nameId).toString(false) : description();
+    QString const question = UiString(questionId).arg(name).toString(true);
+    IMainWindowServices* services = IMainWindowServices::instance();
+    QWidget* parent = services ? services->dialogParent() : nullptr;
+    QString const title = services ? services->dialogTitle() : QString();
+    return IUserPrompt::instance()->question(parent, title, question, QMessageBox::Yes | QMessageBox::No,
+                                             QMessageBox::Yes)
+        == QMessageBox::Yes;
+}
+
+bool FileSystemOperation::canUndo() const
+{
+    return ask(0xf30a387c, 0xbf717970);
+}
+
+bool FileSystemOperation::canRedo() const
+{
+    return ask(0xb83b34e4, 0xd2fff5ea);
+}

@@ -1,0 +1,64 @@
+#include "facetkit/ribbon/RibbonPage.h"
+
+#include "facetkit/ribbon/RibbonGroup.h"
+
+#include <QtGui/QResizeEvent>
+#include <QtWidgets/QHBoxLayout>
+
+RibbonPage::RibbonPage(QString const& title, QWidget* parent)
+    : QWidget(parent)
+    , _title(title)
+    , _layout(new QHBoxLayout(this))
+{
+    _layout->setContentsMargins(3, 3, 3, 3);
+    _layout->setSpacing(3);
+    _layout->addStretch();
+}
+
+QList<RibbonGroup*> RibbonPage::groups() const
+{
+    QList<RibbonGroup*> result;
+    for (int i = 0; i < _layout->count() - 1; ++i) {
+        if (auto* group = qobject_cast<RibbonGroup*>(_layout->itemAt(i)->widget()))
+            result.append(group);
+    }
+    return result;
+}
+
+void RibbonPage::addGroup(RibbonGroup* group)
+{
+    _layout->insertWidget(_layout->count() - 1, group);
+    int width = sizeHint().width();
+    for (RibbonGroup* each : groups())
+        width -= each->sizeHint().width() - each->minimumWidth();
+    setMinimumWidth(width);
+}
+
+void RibbonPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    int spare = event->size().width() - sizeHint().width();
+    QList<RibbonGroup*> const all = groups();
+    while (spare < 0) {
+        RibbonGroup* narrowest = nullptr;
+        for (RibbonGroup* group : all) {
+            if (!group->isShrunk() && group->sizeHint().width() > group->minimumWidth() &&
+                (!narrowest || group->width() < narrowest->width()))
+                narrowest = group;
+        }
+        if (!narrowest)
+            break;
+        spare += narrowest->sizeHint().width() - narrowest->minimumWidth();
+        narrowest->shrink();
+        _shrunkGroups.append(narrowest);
+    }
+    while (spare > 0 && !_shrunkGroups.isEmpty()) {
+        RibbonGroup* last = _shrunkGroups.last();
+        int const extra = last->maximumWidth() - last->sizeHint().width();
+        if (extra > spare)
+            break;
+        _shrunkGroups.removeLast();
+        spare -= extra;
+        last->grow();
+    }
+}
