@@ -94,14 +94,13 @@ void ContentAssistLineEdit::setAutoTrigger(bool on)
 int ContentAssistLineEdit::totalRowCount(QAbstractItemModel const* model, QModelIndex const& parent) const
 {
     int const rows = model->rowCount(parent);
-    int const columns = model->columnCount(parent);
-    if (rows < 1 || columns < 1)
+    if (rows < 1 || model->columnCount(parent) < 1)
         return rows;
+    // Views show the children of a row under its first column; tree models that answer the same
+    // children for every column would count them once per column.
     int total = rows;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column)
-            total += totalRowCount(model, model->index(row, column, parent));
-    }
+    for (int row = 0; row < rows; ++row)
+        total += totalRowCount(model, model->index(row, 0, parent));
     return total;
 }
 

@@ -31,7 +31,8 @@ public:
     // Opens the popup while typing; switching it off again disconnects the typing.
     void setAutoTrigger(bool on);
 
-    // The rows of the model under parent, with the rows of every cell's children, recursively.
+    // The rows of the model under parent, with the rows under each row's first column, recursively:
+    // the rows a fully expanded view shows.
     int totalRowCount(QAbstractItemModel const* model, QModelIndex const& parent) const;
 
     // The top and the height of a popup that wants the height, for the anchor row anchorY (global)

@@ -7,6 +7,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListView>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -129,6 +130,18 @@ private slots:
         QVERIFY(list->isVisible());
         QCOMPARE(list->height(), 20 * list->sizeHintForRow(0) + 6);
         QVERIFY(list->geometry().top() >= edit->mapToGlobal(QPoint(0, 0)).y());
+    }
+
+    void rowsOfATwoColumnTree()
+    {
+        QTreeWidget tree;
+        tree.setColumnCount(2);
+        for (int children : {5, 2}) {
+            auto* group = new QTreeWidgetItem(&tree, {QStringLiteral("group"), QStringLiteral("description")});
+            for (int i = 0; i < children; ++i)
+                new QTreeWidgetItem(group, {QStringLiteral("field"), QStringLiteral("description")});
+        }
+        QCOMPARE(edit->totalRowCount(tree.model(), QModelIndex()), 9);
     }
 
     void placement_data()
