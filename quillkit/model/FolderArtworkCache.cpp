@@ -2,7 +2,7 @@
 
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
-#include "basalkit/network/ImageUtil.h"
+#include "basalkit/image/ImageUtil.h"
 #include "basalkit/text/StringUtil.h"
 
 #include <QtCore/QDateTime>

@@ -2,7 +2,7 @@
 
 #include "quillkit/model/ArtworkTagItem.h"
 
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
