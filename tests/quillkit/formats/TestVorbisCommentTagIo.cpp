@@ -379,7 +379,7 @@ private slots:
         // A long block, whose field is decoded from its bytes.
         MemoryStream longBody;
         ArtworkTagItem described(CodedImage(png), ArtworkTagType::Media, QString(3000, QLatin1Char('d')));
-        FlacStreamIo::instance()->writePictureBlock_E(&longBody, &described);
+        FlacPictureBlock::write_E(&longBody, &described);
         tag = readBlock(block("", {"METADATA_BLOCK_PICTURE=" + longBody.data_E().toBase64()}));
         QCOMPARE(describe(tag->tagItems()).mid(0, 1),
                  QStringList{QStringLiteral("16:type 6, %1, %2 bytes, file ").arg(QString(3000, QLatin1Char('d'))).arg(png.size())});
