@@ -2,6 +2,7 @@
 
 #include "app/model/AudioFileSelection.h"
 #include "app/model/IAudioFileModel.h"
+#include "quillkit/model/TagItemType.h"
 
 #include <QtCore/QObject>
 #include <QtGui/QStandardItemModel>
