@@ -2,6 +2,7 @@
 
 #include "app/model/AudioFile.h"
 #include "app/model/IAudioFileModel.h"
+#include "app/model/UpdateSet.h"
 #include "basalkit/messages/UiString.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
@@ -234,4 +235,9 @@ void ModelUpdateOperation::restrictByUpdateTypes(int setId, QMap<ModelDataType, 
             now->removeTagItems(type);
         now->takeTagItemsFrom(base);
     }
+}
+
+void ModelUpdateOperation::restrictByUpdateSet(UpdateSet const& set)
+{
+    restrictByUpdateTypes(set.id, set.updateTypes);
 }

@@ -9,6 +9,7 @@
 
 class AudioTag;
 class TagItem;
+class UpdateSet;
 
 // Changes the tags of loaded files: per file a snapshot of its combined tag taken when the file
 // entered the operation, and the tag it is to get. Apply and redo put the new tags into the
@@ -63,6 +64,8 @@ public:
     // each by its update type; set 0 (the built-in "update all tags") keeps every new value and
     // takes pictures only when they are larger. Before the operation is applied.
     void restrictByUpdateTypes(int setId, QMap<ModelDataType, UpdateType> const& updateTypes);
+    // The same with the id and the map of an update set.
+    void restrictByUpdateSet(UpdateSet const& set);
 
     // Names the operation from its changed cells unless it has a description, then applies it.
     void apply_E() override;

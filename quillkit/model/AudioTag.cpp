@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -64,15 +65,6 @@ bool isSameField(TagItem const* a, TagItem const* b)
     std::unique_ptr<TagItem> probe(b->clone(nullptr));
     StoredText::set(static_cast<StringTagItem*>(probe.get()), text->value());
     return a->isEqual(probe.get());
-}
-
-QList<TagItem const*> constItems(QList<TagItem*> const& items)
-{
-    QList<TagItem const*> result;
-    result.reserve(items.size());
-    for (TagItem* item : items)
-        result.append(item);
-    return result;
 }
 
 } // namespace
@@ -229,18 +221,35 @@ AudioTag* AudioTag::clone(QObject* parent) const
 
 QSet<TagItemType> AudioTag::differentTagItemTypes(AudioTag const* a, AudioTag const* b)
 {
-    using Groups = QMap<TagItemType, QList<TagItem*>>;
-    Groups const groupsA = a ? a->tagItemGroups() : Groups();
-    Groups const groupsB = b ? b->tagItemGroups() : Groups();
+    // Both item lists ordered by type, each type's items in tag order; then one walk over both.
+    // The change tracker and every tag update compare whole tags of thousands of files, so this
+    // allocates two small arrays and nothing else.
+    auto const sorted = [](AudioTag const* tag) {
+        std::vector<TagItem const*> items;
+        if (tag) {
+            items.assign(tag->_tagItems.constBegin(), tag->_tagItems.constEnd());
+            std::stable_sort(items.begin(), items.end(),
+                             [](TagItem const* x, TagItem const* y) { return x->type() < y->type(); });
+        }
+        return items;
+    };
+    std::vector<TagItem const*> const x = sorted(a);
+    std::vector<TagItem const*> const y = sorted(b);
     QSet<TagItemType> result;
-    for (auto it = groupsA.constBegin(); it != groupsA.constEnd(); ++it) {
-        auto const other = groupsB.constFind(it.key());
-        if (other == groupsB.constEnd() || !TagItem::areEqual(constItems(it.value()), constItems(other.value())))
-            result.insert(it.key());
-    }
-    for (auto it = groupsB.constBegin(); it != groupsB.constEnd(); ++it) {
-        if (!groupsA.contains(it.key()))
-            result.insert(it.key());
+    size_t i = 0, j = 0;
+    while (i < x.size() || j < y.size()) {
+        bool const fromX = j == y.size() || (i < x.size() && x[i]->type() < y[j]->type());
+        TagItemType const type = fromX ? x[i]->type() : y[j]->type();
+        size_t const startX = i, startY = j;
+        while (i < x.size() && x[i]->type() == type)
+            ++i;
+        while (j < y.size() && y[j]->type() == type)
+            ++j;
+        bool same = i - startX == j - startY;
+        for (size_t k = 0; same && k < i - startX; ++k)
+            same = x[startX + k]->isEqual(y[startY + k]);
+        if (!same)
+            result.insert(type);
     }
     return result;
 }

@@ -1,6 +1,6 @@
-// The gallery: builds every window and dialog of the GUI library, shows it as the program would
-// and saves what the screen shows as PNG files, for people to look at. Run it under Xvfb (see
-// run-gallery) in each screen size and language.
+// The gallery: builds every window and dialog of the GUI library and the program, shows it as the
+// program would and saves what the screen shows as PNG files, for people to look at. Run it under
+// Xvfb (see run-gallery) in each screen size and language.
 //
 // gallery --out FOLDER [--lang en|de] [--only SHOT[,SHOT...]] [--list]
 
@@ -132,6 +132,8 @@ static void initResourceTrees()
 {
     Q_INIT_RESOURCE(basalkit);
     Q_INIT_RESOURCE(facetkit);
+    Q_INIT_RESOURCE(quillkit);
+    Q_INIT_RESOURCE(brindletune_app);
 }
 
 int main(int argc, char** argv)

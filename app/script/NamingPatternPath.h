@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/script/BasicNamingPattern.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class AudioFile;
+class QObject;
+class TsExpression;
+
+// Turns naming patterns into the path of one file below a root folder: the one place where the
+// rename, copy and move tools and the music library make target paths from tag values. Whatever
+// the tags hold, the path stays below the root: every component is a valid name, "." and ".."
+// never occur, and the name of the file is never empty.
+class NamingPatternPath
+{
+public:
+    NamingPatternPath() = delete;
+
+    // Whether generated names lose stray separators ("-", "_", blanks, empty brackets).
+    inline static QString const trimSeparatorsSetting = QStringLiteral("fileNaming/trimSeparators");
+    // The longest name of a file or folder, in UTF-8 bytes, that file systems take.
+    static constexpr int maximumNameBytes = 255;
+
+    // Parses every level of the pattern (its parts joined) once; the roots are children of parent.
+    // Throws the parse error of the first level that fails.
+    static QList<TsExpression*> parseLevels_E(BasicNamingPattern const& pattern, QObject* parent);
+
+    // The folder names the levels give for a file: each level evaluated in file-name context,
+    // "\" made "/", trimmed as a path when the setting is on, cut at "/"; every part validated as
+    // a name, empty ones (".", ".." and the like included) dropped.
+    static QStringList folderComponents(QList<TsExpression*> const& levels, AudioFile const* file);
+    // The file name (without suffix) the levels give, evaluated and validated as one name; empty
+    // when they give nothing usable.
+    static QString fileBaseName(QList<TsExpression*> const& levels, AudioFile const* file);
+    // A fixed relative path such as a library's subfolder, validated component by component.
+    static QStringList pathComponents(QString const& path);
+
+    // The target path of the file: the root, the subfolder, the folder levels, then the file
+    // name from the file levels with the file's own suffix; without file levels, or when they give
+    // nothing usable, the file keeps its name. Empty when no path below the root results.
+    static QString filePath(QString const& root, QString const& subfolderPath, QList<TsExpression*> const& folderLevels,
+                            QList<TsExpression*> const& fileLevels, AudioFile const* file);
+
+    // The root and the components joined and cleaned; empty unless the result lies below the root.
+    static QString pathBelowRoot(QString const& root, QStringList const& components);
+    // The name cut to maximumNameBytes of UTF-8 (reserving room for a suffix), never inside a
+    // code point, and validated again.
+    static QString limitedName(QString const& name, int reservedBytes = 0);
+};

@@ -1,0 +1,52 @@
+// The questions and reports of the data model's operations.
+
+#include "tests/tools/gallery/Gallery.h"
+
+#include "app/model/FileSystemOperation.h"
+#include "app/model/OperationQueue.h"
+#include "facetkit/dialogs/LogMessageDialog.h"
+#include "facetkit/widgets/LogMessageWidget.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QLabel>
+
+// The question before a rename is undone, and before an unnamed file-system step is redone.
+GALLERY_SHOT(fileSystemQuestions)
+{
+    bool const de = camera.language() == QLatin1String("de");
+    FileSystemOperation operation;
+    operation.setDescription(de ? QStringLiteral("3 Audiodateien umbenennen") : QStringLiteral("rename 3 audio files"));
+    camera.execHandler = [&](QDialog* dialog) {
+        camera.shoot(dialog, QStringLiteral("undo"));
+        return int(QDialog::Accepted);
+    };
+    operation.canUndo();
+    operation.setDescription(QString());
+    camera.execHandler = [&](QDialog* dialog) {
+        camera.shoot(dialog, QStringLiteral("redo"));
+        return int(QDialog::Accepted);
+    };
+    operation.canRedo();
+}
+
+// The report of a move whose target folder is missing, with its details open.
+GALLERY_SHOT(fileSystemFailure)
+{
+    QTemporaryDir dir;
+    QString const source = dir.filePath(QStringLiteral("01 - Harbour Lights.mp3"));
+    QFile file(source);
+    file.open(QIODevice::WriteOnly);
+    file.close();
+    auto* operation = new FileSystemOperation;
+    operation->moveFile(source, dir.filePath(QStringLiteral("Mira Vantel/Harbour/01 - Harbour Lights.mp3")));
+    operation->createFolder(dir.filePath(QStringLiteral("Mira Vantel")));
+    camera.execHandler = [&](QDialog* dialog) {
+        camera.shoot(dialog);
+        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            emit label->linkActivated(LogMessageWidget::toggleShowTableLink);
+        camera.shoot(dialog, QStringLiteral("details"));
+        return int(QDialog::Accepted);
+    };
+    OperationQueue queue;
+    queue.apply(operation);
+}
