@@ -8,6 +8,7 @@ class AudioFileSelection;
 class IAudioFileModel;
 class ModifiedSelectionTracker;
 class OperationQueue;
+class QAction;
 class QTableView;
 class QWidget;
 class SearchHandler;
@@ -37,6 +38,10 @@ public:
     virtual ModifiedSelectionTracker* changeTracker() = 0;
     virtual SearchHandler* searchHandler() = 0;
     virtual QTableView* tableView() = 0;
+    // The command "edit currently selected tags" (F2); null while there is none.
+    virtual QAction* editSelectionAction() { return nullptr; }
+    // Refreshes the enabled and checked states of the commands (the root action tree).
+    virtual void updateActions() {}
 
     // The installed services (the main window once it exists); null before.
     static IMainWindowServices* instance();
