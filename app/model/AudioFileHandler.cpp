@@ -1,0 +1,290 @@
+#include "app/model/AudioFileHandler.h"
+
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileModel.h"
+#include "app/model/AudioFileModelData.h"
+#include "app/model/AudioFileReaderThread.h"
+#include "app/model/AudioFileSearcherThread.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/IMainWindowServices.h"
+#include "app/model/ModelInsertOperation.h"
+#include "app/model/OperationQueue.h"
+#include "basalkit/io/FileSystem.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/messages/UiString.h"
+#include "basalkit/text/LocaleUtil.h"
+#include "basalkit/xml/Settings.h"
+#include "facetkit/dialogs/DidYouKnowDialog.h"
+#include "facetkit/dialogs/LogMessageDialog.h"
+#include "facetkit/dialogs/ProgressDialog.h"
+#include "facetkit/util/IUserPrompt.h"
+#include "facetkit/util/IconProvider.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSet>
+#include <QtCore/QThread>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+
+#include <algorithm>
+
+// Marks a flow as running for its length.
+class AudioFileHandler::BusyScope
+{
+public:
+    BusyScope() { _busy = true; }
+    ~BusyScope() { _busy = false; }
+    BusyScope(BusyScope const&) = delete;
+    BusyScope& operator=(BusyScope const&) = delete;
+};
+
+namespace {
+
+QString native(QString const& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The key under which the file system tells two paths apart.
+QString pathKey(QString const& absolutePath, Qt::CaseSensitivity sensitivity)
+{
+    return sensitivity == Qt::CaseSensitive ? absolutePath : absolutePath.toCaseFolded();
+}
+
+// Waits for every thread that still exists: a canceled one finishes its current file first, and
+// nothing it uses may go away meanwhile.
+void waitForThreads(QList<QPointer<ProgressThread>> const& threads)
+{
+    for (QPointer<ProgressThread> const& thread : threads) {
+        if (thread)
+            thread->wait();
+    }
+}
+
+bool runThreads(QList<ProgressThread*> const& threads, QString const& text, QWidget* parent)
+{
+    QList<QPointer<ProgressThread>> const guarded(threads.constBegin(), threads.constEnd());
+    bool const ok = ProgressDialog::executeProgressThreads(threads, text, true, parent, Qt::WindowFlags());
+    waitForThreads(guarded);
+    return ok;
+}
+
+// The search shows no bar: its amount of work is open until it ends.
+bool runSearch(AudioFileSearcherThread* searcher, QWidget* parent)
+{
+    QList<QPointer<ProgressThread>> const guarded{searcher};
+    bool const ok = ProgressDialog::executeProgressThread(searcher, false, parent, Qt::WindowFlags());
+    waitForThreads(guarded);
+    return ok;
+}
+
+bool hasErrorOrWarning(BufferedLogger const& logger)
+{
+    return logger.lastErrorOrWarning().type() != MessageType::None;
+}
+
+} // namespace
+
+int AudioFileHandler::idealThreadCount()
+{
+    return _idealThreadCountOverride >= 0 ? _idealThreadCountOverride : QThread::idealThreadCount();
+}
+
+void AudioFileHandler::overrideIdealThreadCount(int count)
+{
+    _idealThreadCountOverride = count < 0 ? -1 : count;
+}
+
+void AudioFileHandler::setAutoTaggerAction(QAction* action)
+{
+    _autoTaggerAction = action;
+}
+
+void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& folder)
+{
+    IMainWindowServices* services = IMainWindowServices::instance();
+    if (!services || paths.isEmpty())
+        return;
+    if (_busy) {
+        Logger::logWarning(busyId);
+        return;
+    }
+    BusyScope const busy;
+    QObject temporary;
+    QWidget* parent = services->dialogParent();
+
+    // Paths are compared in their absolute, clean form, as the loaded files hold them, so that no
+    // file is loaded twice (and later written from two threads).
+    Qt::CaseSensitivity const sensitivity = FileSystem::caseSensitivity();
+    QSet<QString> known;
+    for (AudioFile const* file : services->modelData()->audioFiles())
+        known.insert(pathKey(file->path(), sensitivity));
+    QStringList candidates;
+    for (QString const& path : paths) {
+        QString const absolute = FileSystem::absolutePath(path);
+        QString const key = pathKey(absolute, sensitivity);
+        if (known.contains(key) || !AudioFile::isSupportedFilePath(absolute))
+            continue;
+        known.insert(key);
+        candidates.append(absolute);
+    }
+    int const n = candidates.size();
+    if (n == 0)
+        return;
+    if (n > maximumFilesWithoutQuestion) {
+        QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
+            parent, services->dialogTitle(), UiString(0x1f83d30d).arg(n).toString(true),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return;
+    }
+    if (n > maximumFilesWithHistory)
+        services->operationQueue()->clear();
+    std::sort(candidates.begin(), candidates.end());
+
+    QList<ProgressThread*> threads;
+    QList<AudioFileReaderThread*> readers;
+    for (QList<QString> const& list : splitForWorkers(candidates, idealThreadCount())) {
+        auto* reader = new AudioFileReaderThread(list, &temporary);
+        readers.append(reader);
+        threads.append(reader);
+    }
+    QList<QPointer<AudioFileReaderThread>> guarded(readers.constBegin(), readers.constEnd());
+    BufferedLogger logger;
+    if (!runThreads(threads, UiString(0x36f65a2f).arg(n).toString(true), parent))
+        return;
+
+    services->setBusyCursor(true);
+    QList<AudioFile*> loaded;
+    for (QPointer<AudioFileReaderThread> const& reader : qAsConst(guarded)) {
+        if (!reader || reader->isRunning())
+            continue;
+        for (AudioFile* file : reader->takeResults()) {
+            file->setParent(&temporary);
+            loaded.append(file);
+        }
+    }
+    if (!loaded.isEmpty()) {
+        auto* operation = new ModelInsertOperation(services->currentSelection(), &temporary);
+        operation->setAudioFiles(loaded);
+        if (folder.isEmpty()) {
+            operation->setDescription(UiString(0xe1d99461).arg(loaded.size()).toString(false));
+            Logger::logInfo(0x163d0d79, {loaded.size()});
+        } else {
+            operation->setDescription(UiString(0x301f55ee).arg(loaded.size()).arg(native(folder)).toString(false));
+            Logger::logInfo(0x54db796d, {loaded.size(), native(folder)});
+        }
+        services->operationQueue()->apply(operation);
+    }
+    services->setBusyCursor(false);
+
+    if (loaded.size() < n) {
+        Logger::logWarning(0xaba815f2, {n - loaded.size(), n});
+        LogMessageDialog::showDialog(&logger, parent);
+    } else if (Settings::boolValue(showAutoTaggerHintSetting)) {
+        showAutoTaggerHint();
+    }
+}
+
+void AudioFileHandler::showAutoTaggerHint()
+{
+    // The hint names the automatic tagger's command, which is of no use while it is disabled.
+    if (!_autoTaggerAction || !_autoTaggerAction->isEnabled())
+        return;
+    IMainWindowServices* services = IMainWindowServices::instance();
+    DidYouKnowDialog dialog(services->dialogParent(), Qt::WindowFlags());
+    dialog.label->setText(
+        QStringLiteral("<p style='margin-bottom: 30px;'>%1</p><p align='center'><img src='%2'/> <b>%3</b></p>")
+            .arg(UiString(0xb4bcaeea).toString(true), IconProvider::iconUrl("autoTag", 32),
+                 _autoTaggerAction->text().toHtmlEscaped()));
+    IUserPrompt::instance()->exec(&dialog);
+    if (!dialog.checkBox->isChecked())
+        return;
+    Settings::setValue(showAutoTaggerHintSetting, false);
+    try {
+        QString const file = Settings::filePath();
+        if (!FileSystem::exists(FileSystem::parentDirPath(file)))
+            FileSystem::createDir_E(FileSystem::parentDirPath(file));
+        Settings::save_E(file);
+    } catch (Exception const&) {
+        Logger::logError(0x57d274ae);
+    }
+}
+
+void AudioFileHandler::addAudioFilesInFolders(QStringList const& folders, bool includeSubfolders)
+{
+    IMainWindowServices* services = IMainWindowServices::instance();
+    if (!services || folders.isEmpty())
+        return;
+    if (_busy) {
+        Logger::logWarning(busyId);
+        return;
+    }
+    QStringList found;
+    {
+        BusyScope const busy;
+        QObject temporary;
+        QWidget* parent = services->dialogParent();
+        BufferedLogger logger;
+        auto* searcher = new AudioFileSearcherThread(folders, includeSubfolders, &temporary);
+        QPointer<AudioFileSearcherThread> guarded(searcher);
+        if (!runSearch(searcher, parent) || !guarded)
+            return;
+        found = guarded->foundFiles();
+        if (found.isEmpty()) {
+            if (hasErrorOrWarning(logger)) {
+                LogMessageDialog::showDialog(&logger, parent);
+            } else {
+                QString text = UiString(0x9cccf21c).toString(true);
+                if (!includeSubfolders)
+                    text = QStringLiteral("%1\n\n%2").arg(
+                        text, UiString(0x7404bac8).arg(UiString(0x28b3418e).toString(true)).toString(true));
+                IUserPrompt::instance()->information(parent, services->dialogTitle(), text);
+            }
+            return;
+        }
+    }
+    addAudioFiles(found, folders.size() == 1 ? FileSystem::cleanPath(folders.first()) : QString());
+}
+
+void AudioFileHandler::addAudioFilesFromPaths(QStringList const& paths)
+{
+    IMainWindowServices* services = IMainWindowServices::instance();
+    if (!services || paths.isEmpty())
+        return;
+    if (_busy) {
+        Logger::logWarning(busyId);
+        return;
+    }
+    QStringList files;
+    QStringList folders;
+    BufferedLogger logger;
+    {
+        BusyScope const busy;
+        for (QString const& path : paths) {
+            QString const clean = FileSystem::cleanPath(path);
+            QFileInfo const info(clean);
+            if (info.isDir())
+                folders.append(clean);
+            else if (info.isFile())
+                files.append(clean);
+        }
+        if (!folders.isEmpty()) {
+            QObject temporary;
+            auto* searcher = new AudioFileSearcherThread(folders, true, &temporary);
+            QPointer<AudioFileSearcherThread> guarded(searcher);
+            if (!runSearch(searcher, services->dialogParent()) || !guarded)
+                return;
+            files += guarded->foundFiles();
+        }
+    }
+    if (!files.isEmpty())
+        addAudioFiles(files, paths.size() == 1 && folders.size() == 1 ? folders.first() : QString());
+    else if (hasErrorOrWarning(logger))
+        LogMessageDialog::showDialog(&logger, services->dialogParent());
+}
+

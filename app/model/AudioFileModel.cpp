@@ -1,0 +1,456 @@
+#include "app/model/AudioFileModel.h"
+
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileModelData.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/ModelInsertOperation.h"
+#include "app/model/ModelRemoveOperation.h"
+#include "app/model/ModelUpdateOperation.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/xml/Settings.h"
+#include "facetkit/itemviews/ItemSelectionUtil.h"
+#include "facetkit/util/ColorUtil.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPalette>
+
+#include <algorithm>
+
+namespace {
+
+int highlightBit(AudioFileHighlightType type)
+{
+    switch (type) {
+    case AudioFileHighlightType::SearchResult:
+        return 1;
+    case AudioFileHighlightType::Modified:
+        return 2;
+    case AudioFileHighlightType::Selection:
+        return 4;
+    }
+    return 0;
+}
+
+// The mix of the colours: their components weighted by their alpha, fully opaque.
+QBrush mixed(QList<QColor> const& colors)
+{
+    if (colors.isEmpty())
+        return QBrush();
+    if (colors.size() == 1)
+        return QBrush(colors.first());
+    double red = 0, green = 0, blue = 0, weight = 0;
+    for (QColor const& color : colors) {
+        double const a = color.alphaF();
+        red += color.redF() * a;
+        green += color.greenF() * a;
+        blue += color.blueF() * a;
+        weight += a;
+    }
+    if (weight <= 0)
+        return QBrush(QColor());
+    QColor color;
+    color.setRgbF(qBound(0.0, red / weight, 1.0), qBound(0.0, green / weight, 1.0), qBound(0.0, blue / weight, 1.0), 1.0);
+    return QBrush(color);
+}
+
+} // namespace
+
+void AudioFileModel::setInPlaceEditorLookup(InPlaceEditorLookup lookup)
+{
+    _inPlaceEditorLookup = std::move(lookup);
+}
+
+AudioFileModel::AudioFileModel(AudioFileModelData* data, QList<ModelDataType> const& columns, QObject* parent)
+    : QAbstractTableModel(parent)
+    , _data(data)
+    , _columns(columns)
+{
+    readHighlightColors();
+    connect(_data, &AudioFileModelData::displayedFilesAboutToBeChanged, this,
+            &AudioFileModel::onDisplayedFilesAboutToBeChanged);
+    connect(_data, &AudioFileModelData::displayedFilesChanged, this, &AudioFileModel::onDisplayedFilesChanged);
+    // A file that leaves for good leaves its highlights.
+    connect(_data, &AudioFileModelData::audioFileAboutToBeDeleted, this, [this](AudioFile* file) {
+        for (Cells& cells : _highlights)
+            cells.remove(file);
+    });
+}
+
+AudioFileModel::~AudioFileModel() = default;
+
+int AudioFileModel::rowCount(QModelIndex const& parent) const
+{
+    return parent.isValid() ? 0 : _data->displayedAudioFiles().size();
+}
+
+int AudioFileModel::columnCount(QModelIndex const& parent) const
+{
+    return parent.isValid() ? 0 : _columns.size();
+}
+
+QVariant AudioFileModel::data(QModelIndex const& index, int role) const
+{
+    if (!index.isValid() || index.model() != this || index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    AudioFile const* file = _data->displayedAudioFiles().at(index.row());
+    ModelDataType const& type = _columns.at(index.column());
+    switch (role) {
+    case Qt::BackgroundRole: {
+        QBrush const brush = background(file, type);
+        return brush.style() == Qt::NoBrush ? QVariant() : QVariant(brush);
+    }
+    case Qt::ForegroundRole: {
+        int mask = 0;
+        for (AudioFileHighlightType highlight : {AudioFileHighlightType::SearchResult, AudioFileHighlightType::Modified,
+                                                 AudioFileHighlightType::Selection}) {
+            if (isHighlighted(highlight, file, type))
+                mask |= highlightBit(highlight);
+        }
+        return mask ? QVariant(QBrush(_textColors[mask])) : QVariant();
+    }
+    default:
+        return _data->data(file, type, role);
+    }
+}
+
+QVariant AudioFileModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= _columns.size())
+        return QVariant();
+    return toUiString(_columns.at(section)).toString(true);
+}
+
+Qt::ItemFlags AudioFileModel::flags(QModelIndex const& index) const
+{
+    if (!index.isValid() || index.column() >= _columns.size())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (_columns.at(index.column()).isTagItem())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+void AudioFileModel::setColumns(QList<ModelDataType> const& columns)
+{
+    if (columns == _columns)
+        return;
+    beginResetModel();
+    _columns = columns;
+    endResetModel();
+    emit modelChanged();
+}
+
+QList<AudioFile const*> AudioFileModel::rows() const
+{
+    return _data->displayedAudioFiles();
+}
+
+AudioFile const* AudioFileModel::audioFile(QModelIndex const& index) const
+{
+    return _data->displayedAudioFiles().at(index.row());
+}
+
+ModelDataType AudioFileModel::dataType(QModelIndex const& index) const
+{
+    return _columns.at(index.column());
+}
+
+void AudioFileModel::checkTarget_E(AudioFileSelection const& selection, unsigned int id) const
+{
+    if (!selection.model() || selection.model()->dataSource() != _data)
+        throw Exception(id);
+}
+
+void AudioFileModel::insert_E(ModelInsertOperation* operation, OperationApplyType type)
+{
+    checkTarget_E(operation->selection(), 0x611952cb);
+    QList<AudioFile*> const files = operation->audioFiles();
+    if (type == OperationApplyType::Undo) {
+        _data->remove(files);
+    } else {
+        _data->insert(files);
+        emit selectionChanged(itemSelection(QList<AudioFile const*>(files.constBegin(), files.constEnd())));
+    }
+    emit modelChanged();
+    emit selectionUpdated();
+}
+
+void AudioFileModel::remove_E(ModelRemoveOperation* operation, OperationApplyType type)
+{
+    checkTarget_E(operation->selection(), 0xd536cef5);
+    QList<AudioFile*> const files = operation->audioFiles();
+    if (type == OperationApplyType::Undo) {
+        _data->insert(files);
+        emit selectionChanged(itemSelection(QList<AudioFile const*>(files.constBegin(), files.constEnd())));
+    } else {
+        _data->remove(files);
+    }
+    emit modelChanged();
+    emit selectionUpdated();
+}
+
+void AudioFileModel::update_E(ModelUpdateOperation* operation, OperationApplyType type)
+{
+    checkTarget_E(operation->selection(), 0x851bc5a1);
+    auto const& changes = operation->tags();
+    QList<AudioFile const*> const files = changes.keys();
+    if (type != OperationApplyType::Undo)
+        operation->setModifiedSelectionStale();
+    QList<AudioTag const*> tags;
+    tags.reserve(files.size());
+    for (auto const& change : changes)
+        tags.append(type == OperationApplyType::Undo ? change.oldTag : change.newTag);
+    AudioFileSelection const modified = operation->modifiedSelection();
+    QList<ModelDataType> const changedTypes = modified.dataTypes();
+    if (files.size() != tags.size())
+        throw Exception(0x7aa953c9, {files.size(), tags.size()});
+
+    if (!files.isEmpty()) {
+        for (AudioFile const* file : files) {
+            if (file->parent() != _data)
+                throw Exception(0x84f6427d, {QDir::toNativeSeparators(file->path())});
+        }
+        for (int i = 0; i < files.size(); ++i) {
+            // The model data owns the files; the operation names them as const.
+            auto* file = const_cast<AudioFile*>(files.at(i));
+            file->setTag(tags.at(i) ? tags.at(i)->clone(nullptr) : nullptr, AudioTagType::All);
+        }
+        _data->dropCachedValues(files, QSet<ModelDataType>(changedTypes.constBegin(), changedTypes.constEnd()));
+        _data->updateBrowsingTree();
+        emit _data->dataChanged();
+        _data->adjustPathToDisplay();
+    }
+
+    QHash<AudioFile const*, int> const& shown = rowsByFile();
+    bool const allShown = std::all_of(files.constBegin(), files.constEnd(),
+                                      [&shown](AudioFile const* file) { return shown.contains(file); });
+    if (!allShown)
+        _data->setPath({AudioFileModelData::pathPrefix});
+
+    QItemSelection const selection = itemSelection(modified);
+    for (QItemSelectionRange const& range : selection)
+        emit dataChanged(range.topLeft(), range.bottomRight());
+    if (type != OperationApplyType::Apply || operation->selectOnApply())
+        emit selectionChanged(selection);
+    emit modelChanged();
+    emit selectionUpdated();
+}
+
+MimeDataEntry* AudioFileModel::mimeData(QModelIndex const& index, QObject* parent) const
+{
+    Q_UNUSED(index)
+    Q_UNUSED(parent)
+    return nullptr;
+}
+
+bool AudioFileModel::isInPlaceEditable(QModelIndex const& index) const
+{
+    if (!(flags(index) & Qt::ItemIsEditable))
+        return false;
+    ModelDataType const type = dataType(index);
+    if (!type.isTagItem())
+        return false;
+    TagItemType const itemType = TagItemType(type.type);
+    if (AudioTag const* tag = audioFile(index)->tag(AudioTagType::All)) {
+        if (tag->tagItemCount(itemType) > 1)
+            return false;
+    }
+    return _inPlaceEditorLookup && _inPlaceEditorLookup(itemType);
+}
+
+AudioFileSelection AudioFileModel::audioFileSelection(QItemSelection const& selection)
+{
+    AudioFileSelection result(this);
+    QList<AudioFile const*> const& displayed = _data->displayedAudioFiles();
+    for (QItemSelectionRange const& range : ItemSelectionUtil::simplified(selection)) {
+        if (!range.isValid() || range.model() != this)
+            continue;
+        int const bottom = qMin(range.bottom(), displayed.size() - 1);
+        int const right = qMin(range.right(), _columns.size() - 1);
+        if (range.top() > bottom || range.left() > right)
+            continue;
+        result.unite(displayed.mid(range.top(), bottom - range.top() + 1),
+                     _columns.mid(range.left(), right - range.left() + 1));
+    }
+    return result;
+}
+
+QItemSelection AudioFileModel::itemSelection(AudioFileSelection const& selection) const
+{
+    QHash<AudioFile const*, int> const& rows = rowsByFile();
+    QHash<ModelDataType, int> const columns = columnsByType();
+    RowsOfColumns cells;
+    for (AudioFile const* file : selection.audioFiles()) {
+        auto row = rows.constFind(file);
+        if (row == rows.constEnd())
+            continue;
+        for (ModelDataType const& type : selection.selectedDataTypeSet(file)) {
+            auto column = columns.constFind(type);
+            if (column != columns.constEnd())
+                cells[*column].append(*row);
+        }
+    }
+    return ranges(cells);
+}
+
+QItemSelection AudioFileModel::ranges(RowsOfColumns& cells) const
+{
+    QItemSelection result;
+    for (auto it = cells.begin(); it != cells.end(); ++it) {
+        QList<int>& list = it.value();
+        std::sort(list.begin(), list.end());
+        for (int i = 0; i < list.size();) {
+            int j = i;
+            while (j + 1 < list.size() && list.at(j + 1) <= list.at(j) + 1)
+                ++j;
+            result.append(QItemSelectionRange(createIndex(list.at(i), it.key()), createIndex(list.at(j), it.key())));
+            i = j + 1;
+        }
+    }
+    return ItemSelectionUtil::simplified(result);
+}
+
+QItemSelection AudioFileModel::itemSelection(QList<AudioFile const*> const& files) const
+{
+    AudioFileSelection selection(const_cast<AudioFileModel*>(this));
+    selection.unite(files, _columns);
+    return itemSelection(selection);
+}
+
+void AudioFileModel::setHighlight(AudioFileHighlightType type, QItemSelection const& selection)
+{
+    setHighlight(type, audioFileSelection(selection));
+}
+
+void AudioFileModel::setHighlight(AudioFileHighlightType type, AudioFileSelection const& selection)
+{
+    Cells cells;
+    for (AudioFile const* file : selection.audioFiles())
+        cells.insert(file, selection.selectedDataTypeSet(file));
+    Cells const old = _highlights.value(int(type));
+    _highlights.insert(int(type), cells);
+    emitChanged(old, cells);
+}
+
+bool AudioFileModel::isHighlighted(AudioFileHighlightType type, AudioFile const* file, ModelDataType const& dataType) const
+{
+    auto cells = _highlights.constFind(int(type));
+    if (cells == _highlights.constEnd())
+        return false;
+    auto types = cells->constFind(file);
+    return types != cells->constEnd() && types->contains(dataType);
+}
+
+void AudioFileModel::refresh(QList<AudioFile const*> const& files)
+{
+    if (_columns.isEmpty())
+        return;
+    RowsOfColumns cells;
+    QHash<AudioFile const*, int> const& rows = rowsByFile();
+    for (AudioFile const* file : files) {
+        auto row = rows.constFind(file);
+        if (row != rows.constEnd())
+            cells[0].append(*row);
+    }
+    for (QItemSelectionRange const& range : ranges(cells))
+        emit dataChanged(index(range.top(), 0), index(range.bottom(), _columns.size() - 1));
+}
+
+QModelIndex AudioFileModel::index(AudioFile const* file, ModelDataType const& dataType) const
+{
+    int const row = rowsByFile().value(file, -1);
+    int const column = _columns.indexOf(dataType);
+    return row < 0 || column < 0 ? QModelIndex() : createIndex(row, column);
+}
+
+void AudioFileModel::emitChanged(Cells const& oldCells, Cells const& newCells)
+{
+    QHash<AudioFile const*, int> const& rows = rowsByFile();
+    QHash<ModelDataType, int> const columns = columnsByType();
+    RowsOfColumns changed;
+    auto addDifference = [&](Cells const& a, Cells const& b) {
+        for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
+            auto row = rows.constFind(it.key());
+            if (row == rows.constEnd())
+                continue;
+            auto other = b.constFind(it.key());
+            if (other != b.constEnd() && *other == *it)
+                continue;
+            for (ModelDataType const& type : *it) {
+                auto column = columns.constFind(type);
+                if (column != columns.constEnd() && (other == b.constEnd() || !other->contains(type)))
+                    changed[*column].append(*row);
+            }
+        }
+    };
+    addDifference(oldCells, newCells);
+    addDifference(newCells, oldCells);
+    for (QItemSelectionRange const& range : ranges(changed))
+        emit dataChanged(range.topLeft(), range.bottomRight());
+}
+
+QBrush AudioFileModel::background(AudioFile const* file, ModelDataType const& dataType) const
+{
+    int mask = 0;
+    for (AudioFileHighlightType type : {AudioFileHighlightType::SearchResult, AudioFileHighlightType::Modified,
+                                        AudioFileHighlightType::Selection}) {
+        if (isHighlighted(type, file, dataType))
+            mask |= highlightBit(type);
+    }
+    return _backgrounds[mask];
+}
+
+void AudioFileModel::readHighlightColors()
+{
+    QColor const search(Settings::stringValue(searchResultColorSetting));
+    QColor const modified(Settings::stringValue(modifiedColorSetting));
+    QColor const selection = QGuiApplication::palette().brush(QPalette::Current, QPalette::Highlight).color().lighter(220);
+    for (int mask = 0; mask < 8; ++mask) {
+        QList<QColor> colors;
+        if (mask & 1)
+            colors.append(search);
+        if (mask & 2)
+            colors.append(modified);
+        if (mask & 4)
+            colors.append(selection);
+        _backgrounds[mask] = mixed(colors);
+        _textColors[mask] = colors.isEmpty() ? QColor() : ColorUtil::textColor(_backgrounds[mask].color());
+    }
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(createIndex(0, 0), createIndex(rowCount() - 1, columnCount() - 1),
+                         {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+void AudioFileModel::onDisplayedFilesAboutToBeChanged()
+{
+    beginResetModel();
+}
+
+void AudioFileModel::onDisplayedFilesChanged()
+{
+    _rowsByFileValid = false;
+    endResetModel();
+    emit modelChanged();
+}
+
+QHash<AudioFile const*, int> const& AudioFileModel::rowsByFile() const
+{
+    if (!_rowsByFileValid) {
+        QList<AudioFile const*> const& displayed = _data->displayedAudioFiles();
+        _rowsByFile.clear();
+        _rowsByFile.reserve(displayed.size());
+        for (int row = 0; row < displayed.size(); ++row)
+            _rowsByFile.insert(displayed.at(row), row);
+        _rowsByFileValid = true;
+    }
+    return _rowsByFile;
+}
+
+QHash<ModelDataType, int> AudioFileModel::columnsByType() const
+{
+    QHash<ModelDataType, int> columns;
+    for (int column = 0; column < _columns.size(); ++column)
+        columns.insert(_columns.at(column), column);
+    return columns;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/model/IAudioFileModel.h"
+#include "facetkit/itemviews/ExtSortFilterProxyModel.h"
+
+#include <QtCore/QItemSelection>
+
+// The sorting proxy of the file table, which the table view shows. It sorts by the comparable form
+// of the cells (Qt::UserRole + 1), maps indexes and selections to its source and forwards the
+// model operations to it, so that everything working on the file table can work on either.
+class AudioFileProxyModel : public ExtSortFilterProxyModel, public IAudioFileModel
+{
+    Q_OBJECT
+
+public:
+    // The source is not owned; its item model must declare the signals modelChanged(),
+    // selectionChanged(QItemSelection) and selectionUpdated().
+    explicit AudioFileProxyModel(IAudioFileModel* source, QObject* parent = nullptr);
+    ~AudioFileProxyModel() override;
+
+    IAudioFileModel* source() const { return _source; }
+
+    QList<ModelDataType> columns() const override;
+    void setColumns(QList<ModelDataType> const& columns) override;
+    void insert_E(ModelInsertOperation* operation, OperationApplyType type) override;
+    void update_E(ModelUpdateOperation* operation, OperationApplyType type) override;
+    void remove_E(ModelRemoveOperation* operation, OperationApplyType type) override;
+    QAbstractItemModel* itemModel() override { return this; }
+    AudioFileModelData* dataSource() const override;
+    QList<AudioFile const*> rows() const override;
+    AudioFile const* audioFile(QModelIndex const& index) const override;
+    ModelDataType dataType(QModelIndex const& index) const override;
+    MimeDataEntry* mimeData(QModelIndex const& index, QObject* parent) const override;
+    bool isInPlaceEditable(QModelIndex const& index) const override;
+    AudioFileSelection audioFileSelection(QItemSelection const& selection) override;
+    QItemSelection itemSelection(AudioFileSelection const& selection) const override;
+    void setHighlight(AudioFileHighlightType type, QItemSelection const& selection) override;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+public slots:
+    void onSelectionChanged(QItemSelection const& selection);
+
+signals:
+    void modelChanged();
+    void selectionChanged(QItemSelection const& selection);
+    void selectionUpdated();
+
+private:
+    IAudioFileModel* _source;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "basalkit/progress/ProgressThread.h"
+
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+
+class AudioFile;
+class LinearProgressObject;
+
+// Reads the tags and audio attributes of audio files in a worker thread. Each file read is handed
+// to this thread object (and so to the thread it lives in); a file that cannot be read is logged
+// and dropped. Stops after the current file when its progress is canceled.
+class AudioFileReaderThread : public ProgressThread
+{
+    Q_OBJECT
+
+public:
+    AudioFileReaderThread(QStringList const& paths, QObject* parent);
+    ~AudioFileReaderThread() override;
+
+    QStringList const& paths() const { return _paths; }
+    // The files read, in reading order; they stay children of this thread until taken over. Only
+    // once the thread has ended.
+    QList<AudioFile*> const& results() const { return _results; }
+    // The files read; the list is left empty.
+    QList<AudioFile*> takeResults();
+
+protected:
+    void run() override;
+
+private:
+    QStringList _paths;
+    QList<AudioFile*> _results;
+    LinearProgressObject* _progress;
+};

@@ -1,0 +1,444 @@
+#include "tests/support/TestSupport.h"
+
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileModel.h"
+#include "app/model/AudioFileModelData.h"
+#include "app/model/AudioFileProxyModel.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/ModelInsertOperation.h"
+#include "app/model/ModelRemoveOperation.h"
+#include "app/model/ModelUpdateOperation.h"
+#include "app/model/OperationQueue.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/UiString.h"
+#include "basalkit/xml/Settings.h"
+#include "quillkit/model/AudioTag.h"
+#include "tests/support/AppTestUtil.h"
+#include "tests/support/ScriptedUserPrompt.h"
+
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPalette>
+#include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QtTest>
+
+namespace {
+
+ModelDataType const title = ModelDataType::tagItem(int(TagItemType::Title));
+ModelDataType const artist = ModelDataType::tagItem(int(TagItemType::Artist));
+ModelDataType const cover = ModelDataType::tagItem(int(TagItemType::Artwork));
+ModelDataType const fileSize = ModelDataType::fileAttribute(int(FileAttributeType::FileSize));
+ModelDataType const fileName = ModelDataType::fileAttribute(int(FileAttributeType::FileName));
+
+// The rows and columns of the dataChanged signals caught, one "top,left-bottom,right" each.
+QStringList ranges(QSignalSpy const& spy)
+{
+    QStringList result;
+    for (QList<QVariant> const& arguments : spy) {
+        QModelIndex const a = arguments.at(0).toModelIndex();
+        QModelIndex const b = arguments.at(1).toModelIndex();
+        result.append(QStringLiteral("%1,%2-%3,%4").arg(a.row()).arg(a.column()).arg(b.row()).arg(b.column()));
+    }
+    result.sort();
+    return result;
+}
+
+int cellCount(QItemSelection const& selection)
+{
+    int count = 0;
+    for (QItemSelectionRange const& range : selection)
+        count += range.width() * range.height();
+    return count;
+}
+
+} // namespace
+
+// The file table's item model and its sort proxy: values, flags, headers, highlights and the
+// conversions between item selections and cell selections.
+class TestAudioFileModel : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture
+    {
+        AudioFileModelData data;
+        AudioFileModel model{&data, {fileName, title, artist, cover, fileSize}};
+        AudioFileProxyModel proxy{&model};
+        QList<AudioFile*> files;
+
+        // Three files titled c, a, b (row order as the store lists them).
+        Fixture()
+        {
+            for (QString const name : {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")})
+                files.append(AppTestUtil::specFile(QStringLiteral("/nonexistent/%1.mp3").arg(name),
+                                                    QStringLiteral("||Ola Brenner||") + name, nullptr));
+            data.insert(files);
+        }
+        OperationQueue queue;
+        ScriptedUserPrompt prompt; // the queue's log dialog
+
+        AudioFile const* row(int row) const { return model.rows().at(row); }
+        QString text(AudioFile const* file, ModelDataType const& type) const
+        {
+            return model.data(model.index(file, type), Qt::DisplayRole).toString();
+        }
+        // An update of the file's title, bound to the given model.
+        ModelUpdateOperation* retitle(IAudioFileModel* target, AudioFile const* file, QString const& title)
+        {
+            auto* operation = new ModelUpdateOperation(AudioFileSelection(target));
+            operation->newAudioTag(file)->setTagValue(TagItemType::Title, title, 0);
+            return operation;
+        }
+        QModelIndex cell(AudioFile const* file, ModelDataType const& type) const { return model.index(file, type); }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        AppTestUtil::initProgram();
+    }
+
+    void itemModelContract()
+    {
+        Fixture f;
+        QAbstractItemModelTester modelTester(&f.model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester proxyTester(&f.proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        f.proxy.sort(1, Qt::DescendingOrder);
+        f.data.insert(AppTestUtil::specFiles({QStringLiteral("Harbour Lights||Ana Harrow||d")}, nullptr));
+        QVERIFY(f.data.setPath({AudioFileModelData::pathPrefix, QStringLiteral("tracks"), QStringLiteral("Ana Harrow")}));
+        QCOMPARE(f.proxy.rowCount(), 1);
+        f.data.remove({f.files.first()});
+        QVERIFY(f.data.setPath({AudioFileModelData::pathPrefix}));
+        f.model.setColumns({artist, title});
+        f.model.setHighlight(AudioFileHighlightType::Selection, f.model.itemSelection(f.model.rows()));
+        QCOMPARE(f.proxy.rowCount(), 3);
+    }
+
+    void headerAndFlags()
+    {
+        Fixture f;
+        QCOMPARE(f.model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Title"));
+        QVERIFY(!f.model.headerData(1, Qt::Vertical).isValid());
+        QVERIFY(!f.model.headerData(1, Qt::Horizontal, Qt::ToolTipRole).isValid());
+        QVERIFY(f.model.flags(f.model.index(0, 3)) & Qt::ItemIsEditable); // album cover: a tag field
+        QVERIFY(!(f.model.flags(f.model.index(0, 4)) & Qt::ItemIsEditable)); // file size
+        QCOMPARE(int(f.model.flags(f.model.index(0, 1))), 0x23);
+        QCOMPARE(int(f.model.flags(f.model.index(0, 0))), 0x21);
+        QVERIFY(!f.model.data(f.model.index(0, 1), Qt::EditRole).isValid());
+        QVERIFY(!f.model.data(QModelIndex()).isValid());
+
+        // The proxy sorts by the comparable form and numbers its rows from 1 in that order.
+        f.proxy.sort(1, Qt::AscendingOrder);
+        QCOMPARE(f.proxy.headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+        QStringList sorted;
+        for (AudioFile const* file : f.proxy.rows())
+            sorted.append(file->tag(AudioTagType::All)->tagString(TagItemType::Title));
+        QCOMPARE(sorted, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+        QCOMPARE(f.proxy.audioFile(f.proxy.index(0, 1)), f.files.at(1));
+        QCOMPARE(f.proxy.dataType(f.proxy.index(0, 2)), artist);
+    }
+
+    void setColumns()
+    {
+        Fixture f;
+        QSignalSpy reset(&f.model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&f.model, &AudioFileModel::modelChanged);
+        f.model.setColumns(f.model.columns());
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 0);
+        f.model.setColumns({title});
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(f.model.columnCount(), 1);
+    }
+
+    void highlightColors()
+    {
+        Fixture f;
+        AudioFile const* file = f.row(0);
+        AudioFileSelection both(&f.model);
+        both.unite(file, title);
+        f.model.setHighlight(AudioFileHighlightType::SearchResult, both);
+        f.model.setHighlight(AudioFileHighlightType::Modified, both);
+        QModelIndex const cell = f.cell(file, title);
+        QColor expected;
+        expected.setRgbF((QColor(0xff, 0xee, 0x80).redF() + QColor(0xc8, 0xff, 0xc8).redF()) / 2,
+                         (QColor(0xff, 0xee, 0x80).greenF() + QColor(0xc8, 0xff, 0xc8).greenF()) / 2,
+                         (QColor(0xff, 0xee, 0x80).blueF() + QColor(0xc8, 0xff, 0xc8).blueF()) / 2, 1.0);
+        QCOMPARE(f.model.data(cell, Qt::BackgroundRole).value<QBrush>().color(), expected);
+        QCOMPARE(f.model.data(cell, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
+
+        // One highlight: its colour; selection: the palette's highlight, lightened.
+        QModelIndex const other = f.cell(file, artist);
+        QVERIFY(!f.model.data(other, Qt::BackgroundRole).isValid());
+        QVERIFY(!f.model.data(other, Qt::ForegroundRole).isValid());
+        AudioFileSelection one(&f.model);
+        one.unite(file, artist);
+        f.model.setHighlight(AudioFileHighlightType::Selection, one);
+        QCOMPARE(f.model.data(other, Qt::BackgroundRole).value<QBrush>().color(),
+                 QGuiApplication::palette().color(QPalette::Current, QPalette::Highlight).lighter(220));
+
+        // Colours come from the settings when they are read, not at every paint.
+        Settings::setValue(AudioFileModel::modifiedColorSetting, QStringLiteral("#000080"));
+        QCOMPARE(f.model.data(cell, Qt::BackgroundRole).value<QBrush>().color(), expected);
+        f.model.setHighlight(AudioFileHighlightType::SearchResult, AudioFileSelection(&f.model));
+        f.model.readHighlightColors();
+        QCOMPARE(f.model.data(cell, Qt::BackgroundRole).value<QBrush>().color(), QColor(0, 0, 0x80));
+        QCOMPARE(f.model.data(cell, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::white));
+        Settings::remove(AudioFileModel::modifiedColorSetting);
+        f.model.readHighlightColors();
+    }
+
+    void highlightRepaints()
+    {
+        Fixture f;
+        QSignalSpy changed(&f.model, &QAbstractItemModel::dataChanged);
+        QItemSelection const rows01 = f.model.itemSelection(QList<AudioFile const*>{f.row(0), f.row(1)});
+        f.model.setHighlight(AudioFileHighlightType::SearchResult, rows01);
+        QCOMPARE(ranges(changed), QStringList{QStringLiteral("0,0-1,4")});
+        changed.clear();
+        f.model.setHighlight(AudioFileHighlightType::SearchResult, rows01);
+        QCOMPARE(changed.count(), 0);
+        // Clearing repaints exactly the cells that were highlighted.
+        f.model.setHighlight(AudioFileHighlightType::SearchResult, QItemSelection());
+        QCOMPARE(ranges(changed), QStringList{QStringLiteral("0,0-1,4")});
+        changed.clear();
+        AudioFileSelection cells(&f.model);
+        cells.unite(f.row(2), title);
+        cells.unite(f.row(0), artist);
+        f.model.setHighlight(AudioFileHighlightType::Modified, cells);
+        QCOMPARE(ranges(changed), (QStringList{QStringLiteral("0,2-0,2"), QStringLiteral("2,1-2,1")}));
+    }
+
+    // Highlights belong to files, not to rows: they follow their files through resets and come
+    // back with files that were hidden.
+    void highlightsFollowFiles()
+    {
+        Fixture f;
+        AudioFile const* highlighted = f.files.at(1);
+        AudioFileSelection cells(&f.model);
+        cells.unite(highlighted, title);
+        f.model.setHighlight(AudioFileHighlightType::Modified, cells);
+
+        QList<AudioFile*> const more = AppTestUtil::specFiles(AppTestUtil::repeated(6, QStringLiteral("||Mira Quill||x")), nullptr);
+        f.data.insert(more);
+        for (int row = 0; row < f.model.rowCount(); ++row) {
+            bool const expected = f.model.rows().at(row) == highlighted;
+            QCOMPARE(f.model.data(f.model.index(row, 1), Qt::BackgroundRole).isValid(), expected);
+        }
+        QVERIFY(f.data.setPath({AudioFileModelData::pathPrefix, QStringLiteral("tracks"), QStringLiteral("Mira Quill")}));
+        for (int row = 0; row < f.model.rowCount(); ++row)
+            QVERIFY(!f.model.data(f.model.index(row, 1), Qt::BackgroundRole).isValid());
+        QVERIFY(f.data.setPath({AudioFileModelData::pathPrefix}));
+        QVERIFY(f.model.data(f.cell(highlighted, title), Qt::BackgroundRole).isValid());
+    }
+
+    void selections()
+    {
+        Fixture f;
+        f.proxy.sort(1, Qt::AscendingOrder); // a, b, c
+        QItemSelection proxyCells;
+        proxyCells.select(f.proxy.index(0, 1), f.proxy.index(1, 2));
+        AudioFileSelection const cells = f.proxy.audioFileSelection(proxyCells);
+        QCOMPARE(cells.model(), static_cast<IAudioFileModel*>(&f.proxy));
+        QCOMPARE(cells.cellCount(), 4);
+        QVERIFY(cells.contains(f.files.at(1), title));
+        QVERIFY(cells.contains(f.files.at(2), artist));
+        QVERIFY(!cells.contains(f.files.at(0), title));
+
+        // Back to items: the same cells, in the proxy's rows.
+        QItemSelection const back = f.proxy.itemSelection(cells);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back.first().topLeft(), f.proxy.index(0, 1));
+        QCOMPARE(back.first().bottomRight(), f.proxy.index(1, 2));
+
+        // Cells of hidden files and of data types that are no column are left out.
+        AudioFileSelection wider(&f.model);
+        wider.unite(cells);
+        wider.unite(f.files.at(0), ModelDataType::tagItem(int(TagItemType::Genre)));
+        QCOMPARE(cellCount(f.model.itemSelection(wider)), 4);
+
+        // The proxy's highlight lands on the source cells the proxy shows.
+        f.proxy.setHighlight(AudioFileHighlightType::SearchResult, proxyCells);
+        QVERIFY(f.model.isHighlighted(AudioFileHighlightType::SearchResult, f.files.at(1), title));
+        QVERIFY(!f.model.isHighlighted(AudioFileHighlightType::SearchResult, f.files.at(0), title));
+
+        // The model's wish for a selection reaches the proxy's view in proxy rows.
+        QSignalSpy wish(&f.proxy, &AudioFileProxyModel::selectionChanged);
+        emit f.model.selectionChanged(f.model.itemSelection(QList<AudioFile const*>{f.files.at(0)}));
+        QCOMPARE(wish.count(), 1);
+        QItemSelection const wished = wish.first().first().value<QItemSelection>();
+        QCOMPARE(wished.size(), 1);
+        QCOMPARE(wished.first().top(), 2);
+        QCOMPARE(wished.first().width(), 5);
+
+        f.data.remove({f.files.at(2)});
+        QCOMPARE(cellCount(f.model.itemSelection(wider)), 2);
+    }
+
+    void updates_data()
+    {
+        QTest::addColumn<bool>("throughProxy");
+        QTest::newRow("bound to the model") << false;
+        QTest::newRow("bound to the proxy") << true;
+    }
+
+    void updates()
+    {
+        QFETCH(bool, throughProxy);
+        Fixture f;
+        IAudioFileModel* target = throughProxy ? static_cast<IAudioFileModel*>(&f.proxy) : &f.model;
+        AudioFile const* file = f.files.at(1);
+        QCOMPARE(f.text(file, title), QStringLiteral("a"));
+        QCOMPARE(f.text(file, artist), QStringLiteral("Ola Brenner"));
+        // A change behind the model's back shows only once the cell's cached value is dropped.
+        f.files.at(1)->tag(AudioTagType::All)->setTagValue(TagItemType::Artist, QStringLiteral("Ana Harrow"), 0);
+
+        QSignalSpy changed(&f.model, &QAbstractItemModel::dataChanged);
+        QSignalSpy selection(&f.model, &AudioFileModel::selectionChanged);
+        QSignalSpy modelChanged(&f.model, &AudioFileModel::modelChanged);
+        f.queue.apply(f.retitle(target, file, QStringLiteral("Night Train")));
+        QCOMPARE(f.text(file, title), QStringLiteral("Night Train"));
+        QCOMPARE(f.text(file, artist), QStringLiteral("Ola Brenner")); // untouched cell: still cached
+        QModelIndex const cell = f.cell(file, title);
+        QCOMPARE(ranges(changed), QStringList{QStringLiteral("%1,1-%1,1").arg(cell.row())});
+        QCOMPARE(selection.count(), 0); // not asked to select on apply
+        QCOMPARE(modelChanged.count(), 1);
+
+        // Undo puts the old tag back and selects the changed cells; so does redo.
+        changed.clear();
+        f.queue.undo();
+        QCOMPARE(f.text(file, title), QStringLiteral("a"));
+        QCOMPARE(selection.count(), 1);
+        QItemSelection const selected = selection.last().first().value<QItemSelection>();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().topLeft(), cell);
+        QCOMPARE(selected.first().bottomRight(), cell);
+        f.queue.redo();
+        QCOMPARE(f.text(file, title), QStringLiteral("Night Train"));
+        QCOMPARE(selection.count(), 2);
+    }
+
+    // An update of files the path hides shows every file again, so that its cells are seen.
+    void updateOfHiddenFiles()
+    {
+        Fixture f;
+        f.data.insert(AppTestUtil::specFiles({QStringLiteral("||Mira Quill||x")}, nullptr));
+        QStringList const mira{AudioFileModelData::pathPrefix, QStringLiteral("tracks"), QStringLiteral("Mira Quill")};
+        QVERIFY(f.data.setPath(mira));
+        QCOMPARE(f.model.rowCount(), 1);
+        f.queue.apply(f.retitle(&f.proxy, f.files.at(0), QStringLiteral("shown again")));
+        QCOMPARE(f.data.path(), QStringList{AudioFileModelData::pathPrefix});
+        QCOMPARE(f.model.rowCount(), 4);
+        QCOMPARE(f.text(f.files.at(0), title), QStringLiteral("shown again"));
+
+        QVERIFY(f.data.setPath(mira));
+        QSignalSpy selection(&f.model, &AudioFileModel::selectionChanged);
+        f.queue.undo();
+        QCOMPARE(f.model.rowCount(), 4);
+        QCOMPARE(selection.count(), 1);
+        QCOMPARE(selection.first().first().value<QItemSelection>().first().topLeft(), f.cell(f.files.at(0), title));
+    }
+
+    void undoToNoTag()
+    {
+        Fixture f;
+        AudioFile* untagged = AppTestUtil::specFile(QStringLiteral("/nonexistent/u.mp3"), QStringLiteral("-"), nullptr);
+        f.data.insert({untagged});
+        f.queue.apply(f.retitle(&f.model, untagged, QStringLiteral("given")));
+        QCOMPARE(f.text(untagged, title), QStringLiteral("given"));
+        f.queue.undo();
+        QVERIFY(!untagged->tag(AudioTagType::All));
+        QVERIFY(!f.model.data(f.cell(untagged, title)).isValid());
+    }
+
+    // Operations built on the data of another table are refused and change nothing.
+    void refusals()
+    {
+        Fixture f;
+        AudioFileModelData otherData;
+        AudioFileModel otherModel(&otherData, {title});
+        BufferedLogger logger;
+        auto refusedId = [](auto apply) -> unsigned int {
+            try {
+                apply();
+            } catch (Exception const& e) {
+                return e.id();
+            }
+            return 0;
+        };
+
+        ModelUpdateOperation* update = f.retitle(&otherModel, f.files.at(0), QStringLiteral("changed"));
+        QCOMPARE(refusedId([&] { f.model.update_E(update, OperationApplyType::Apply); }), 0x851bc5a1u);
+        QCOMPARE(f.text(f.files.at(0), title), QStringLiteral("c"));
+        delete update;
+
+        ModelInsertOperation insert{AudioFileSelection(&otherModel)};
+        insert.setAudioFiles(AppTestUtil::specFiles({QStringLiteral("-")}, &otherData));
+        QCOMPARE(refusedId([&] { f.model.insert_E(&insert, OperationApplyType::Apply); }), 0x611952cbu);
+        ModelRemoveOperation remove{AudioFileSelection(&otherModel)};
+        remove.setAudioFiles({f.files.at(0)});
+        QCOMPARE(refusedId([&] { f.model.remove_E(&remove, OperationApplyType::Apply); }), 0xd536cef5u);
+        QCOMPARE(f.model.rowCount(), 3);
+        QVERIFY(logger.containsId(0x611952cb) && logger.containsId(0xd536cef5) && logger.containsId(0x851bc5a1));
+
+        // A file that is not the model's is refused before any file changes; the queue shows it.
+        AudioFile* stranger = AppTestUtil::specFile(QStringLiteral("/nonexistent/s.mp3"), QStringLiteral("||||s"), &otherData);
+        auto* mixed = new ModelUpdateOperation(AudioFileSelection(&f.model));
+        mixed->newAudioTag(f.files.at(0))->setTagValue(TagItemType::Title, QStringLiteral("changed"), 0);
+        mixed->newAudioTag(stranger)->setTagValue(TagItemType::Title, QStringLiteral("changed"), 0);
+        f.queue.apply(mixed);
+        QVERIFY(logger.containsId(0x84f6427d));
+        QCOMPARE(f.text(f.files.at(0), title), QStringLiteral("c"));
+        QCOMPARE(stranger->tag(AudioTagType::All)->tagString(TagItemType::Title), QStringLiteral("s"));
+        QCOMPARE(f.prompt.requests.size(), 1);
+    }
+
+    void insertAndRemoveOperations()
+    {
+        Fixture f;
+        QSignalSpy selection(&f.proxy, &AudioFileProxyModel::selectionChanged);
+        auto* insert = new ModelInsertOperation(AudioFileSelection(&f.proxy));
+        QList<AudioFile*> const added = AppTestUtil::specFiles(AppTestUtil::repeated(2, QStringLiteral("||Mira Quill||x")), nullptr);
+        insert->setAudioFiles(added);
+        f.queue.apply(insert);
+        QCOMPARE(f.model.rowCount(), 5);
+        QCOMPARE(selection.count(), 1);
+        QCOMPARE(cellCount(selection.last().first().value<QItemSelection>()), 2 * 5);
+        f.queue.undo();
+        QCOMPARE(f.model.rowCount(), 3);
+        QCOMPARE(selection.count(), 1); // undoing an insert selects nothing
+        f.queue.redo();
+        QCOMPARE(f.model.rowCount(), 5);
+        QCOMPARE(selection.count(), 2);
+
+        auto* remove = new ModelRemoveOperation(AudioFileSelection(&f.proxy));
+        remove->setAudioFiles(added);
+        f.queue.apply(remove);
+        QCOMPARE(f.model.rowCount(), 3);
+        f.queue.undo();
+        QCOMPARE(f.model.rowCount(), 5);
+        QCOMPARE(selection.count(), 3);
+    }
+
+    void inPlaceEditing()
+    {
+        Fixture f;
+        AudioFile* file = f.files.at(0);
+        QModelIndex const titleCell = f.cell(file, title);
+        QVERIFY(!f.model.isInPlaceEditable(titleCell));
+        // An editor lookup that allows titles only.
+        AudioFileModel::setInPlaceEditorLookup([](TagItemType type) { return type == TagItemType::Title; });
+        QVERIFY(f.model.isInPlaceEditable(titleCell));
+        QVERIFY(f.proxy.isInPlaceEditable(f.proxy.mapFromSource(titleCell)));
+        QVERIFY(!f.model.isInPlaceEditable(f.cell(file, artist)));
+        QVERIFY(!f.model.isInPlaceEditable(f.cell(file, fileName)));
+        // Two titles in one cell are edited in a dialog only.
+        file->tag(AudioTagType::All)->setTagValue(TagItemType::Title, QStringLiteral("second"), 1);
+        QVERIFY(!f.model.isInPlaceEditable(titleCell));
+        AudioFileModel::setInPlaceEditorLookup(nullptr);
+    }
+};
+
+BRINDLE_TEST(TestAudioFileModel)
+#include "TestAudioFileModel.moc"

@@ -1,0 +1,76 @@
+#include "tests/support/AppTestUtil.h"
+
+#include "app/model/AudioFile.h"
+#include "basalkit/messages/UiString.h"
+#include "basalkit/xml/Settings.h"
+#include "basalkit/xml/XmlUtil.h"
+#include "facetkit/util/IconProvider.h"
+#include "quillkit/model/AudioTag.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestSupport.h"
+
+void AppTestUtil::initProgram()
+{
+    static bool const done = [] {
+        QLocale const english(QLocale::English, QLocale::UnitedStates);
+        UiString::createTranslations_E(english, english);
+        Settings::defaultSettings() = XmlUtil::createDocumentFromFile_E(QStringLiteral(":/settings/defaults.xml"));
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        // As the program does at start-up.
+        if (!IconProvider::_iconRootPaths.contains(QStringLiteral(":/icons")))
+            IconProvider::_iconRootPaths.append(QStringLiteral(":/icons"));
+        return true;
+    }();
+    Q_UNUSED(done)
+}
+
+AudioFile* AppTestUtil::specFile(QString const& path, QString const& spec, QObject* owner)
+{
+    auto* file = new AudioFile(path, owner);
+    if (spec == QLatin1String("-"))
+        return file;
+    QStringList const fields = spec.split(QLatin1Char('|'));
+    auto* tag = new AudioTag();
+    TagItemType const types[] = {TagItemType::Album, TagItemType::AlbumArtist, TagItemType::Artist};
+    for (int i = 0; i < 3; ++i) {
+        if (!fields.value(i).isEmpty())
+            tag->setTagValue(types[i], fields.value(i), 0);
+    }
+    if (!fields.value(3).isEmpty())
+        tag->setTagValue(TagItemType::PartOfCompilation, fields.value(3) == QLatin1String("1"), 0);
+    if (!fields.value(4).isEmpty())
+        tag->setTagValue(TagItemType::Title, fields.value(4), 0);
+    file->setTag(tag, AudioTagType::All);
+    return file;
+}
+
+QList<AudioFile*> AppTestUtil::specFiles(QStringList const& specs, QObject* owner)
+{
+    QList<AudioFile*> files;
+    for (QString const& spec : specs)
+        files.append(specFile(QStringLiteral("/nonexistent/%1.mp3").arg(files.size()), spec, owner));
+    return files;
+}
+
+QStringList AppTestUtil::repeated(int n, QString const& text)
+{
+    QStringList list;
+    for (int i = 0; i < n; ++i)
+        list.append(text);
+    return list;
+}
+
+QList<AudioFile const*> AppTestUtil::constFiles(QList<AudioFile*> const& files)
+{
+    return QList<AudioFile const*>(files.constBegin(), files.constEnd());
+}
+
+bool AppTestUtil::makeAudioFolder(QString const& folder, QStringList const& arguments)
+{
+    TestSupport::ProgramRun const run = TestSupport::runProgram(
+        QStringLiteral("/usr/bin/python3"),
+        QStringList{TestSupport::sourcePath(QStringLiteral("tests/tools/make-audio-folder")), folder} + arguments);
+    if (!run.succeeded())
+        qWarning("make-audio-folder failed (%d): %s", run.exitCode, run.err.constData());
+    return run.succeeded();
+}

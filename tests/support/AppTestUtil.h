@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class AudioFile;
+class QObject;
+
+namespace AppTestUtil {
+
+// Once per process: the English texts of every translation resource, the program's default
+// settings and icons, and the German collation for texts sorted by the locale.
+void initProgram();
+
+// An audio file object on a path that need not exist, with a combined tag made from a spec
+// "album|album artist|artist|compilation|title" (empty fields are left out), or none for "-".
+AudioFile* specFile(QString const& path, QString const& spec, QObject* owner);
+// One file per spec, on the paths "/nonexistent/<n>.mp3".
+QList<AudioFile*> specFiles(QStringList const& specs, QObject* owner);
+// The text n times.
+QStringList repeated(int n, QString const& text);
+QList<AudioFile const*> constFiles(QList<AudioFile*> const& files);
+
+// Makes the folder of real audio files of tests/tools/make-audio-folder (with the given extra
+// arguments) under the folder; false, and a warning, when the script fails.
+bool makeAudioFolder(QString const& folder, QStringList const& arguments = {});
+
+} // namespace AppTestUtil
