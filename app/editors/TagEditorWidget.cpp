@@ -32,17 +32,6 @@ QList<TagItem*> combinedItems(AudioFile const* file, TagItemType type)
     return tag ? tag->tagItems(type) : QList<TagItem*>();
 }
 
-// The position in the tag's item list of the n-th item of the type; -1 when there is none.
-int nthItemPosition(AudioTag const* tag, TagItemType type, int n)
-{
-    QList<TagItem*> const& items = tag->tagItems();
-    for (int i = 0; i < items.size(); ++i) {
-        if (items.at(i)->type() == type && n-- == 0)
-            return i;
-    }
-    return -1;
-}
-
 } // namespace
 
 TagEditorWidget::TagEditorWidget(TagItemType itemType, TagEditorType editorType, QWidget* parent)
@@ -300,23 +289,20 @@ void TagEditorWidget::accept(ModelUpdateOperation* operation)
     updateData();
     for (auto it = _editedTagItems.begin(); it != _editedTagItems.end(); ++it) {
         AudioTag* tag = operation->newAudioTag(it.key());
-        // The window goes first, from its highest position down, so that the lower ones stay put.
-        for (int j = _firstIndex + _loadedIndexCount - 1; j >= _firstIndex; --j) {
-            if (tag->tagItems().isEmpty())
-                break;
-            int const position = nthItemPosition(tag, _tagItemType, j);
-            if (position >= 0)
-                tag->deleteTagItem(tag->tagItems().at(position));
-        }
-        int k = _firstIndex;
+        // The items of the type: those before the window, the edited ones in place of the window,
+        // then those after it. The type's items keep their order; the tag puts them after the
+        // items of the other types.
+        QList<TagItem*> const existing = tag->tagItems(_tagItemType);
+        QList<TagItem*> items = existing.mid(0, _firstIndex);
         for (TagItem*& entry : it.value()) {
             if (!entry)
                 continue;
             if (!ownsItem(entry))
                 entry = entry->clone(this);
-            tag->insertTagItem(nthItemPosition(tag, entry->type(), k), entry);
-            ++k;
+            items.append(entry);
         }
+        items.append(existing.mid(_firstIndex + _loadedIndexCount));
+        tag->setTagItems(_tagItemType, items);
     }
     operation->setDescription(_description);
 }

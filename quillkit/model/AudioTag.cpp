@@ -260,20 +260,6 @@ void AudioTag::appendTagItem(TagItem* item)
     _tagItems.append(item);
 }
 
-void AudioTag::insertTagItem(int position, TagItem* item)
-{
-    adopt(item);
-    if (position < 0 || position > _tagItems.size())
-        position = _tagItems.size();
-    _tagItems.insert(position, item);
-}
-
-void AudioTag::deleteTagItem(TagItem* item)
-{
-    if (_tagItems.removeOne(item))
-        ThreadUtil::deleteNow(item);
-}
-
 void AudioTag::appendNumberString(QString const& text, TagItemType numberType, TagItemType countType)
 {
     int separator = text.indexOf(QLatin1Char('/'));

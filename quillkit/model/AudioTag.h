@@ -54,11 +54,6 @@ public:
     static QSet<TagItemType> differentTagItemTypes(AudioTag const* a, AudioTag const* b);
 
     void appendTagItem(TagItem* item);
-    // Takes the item over and puts it at the position of the whole item list; a position outside
-    // the list appends it.
-    void insertTagItem(int position, TagItem* item);
-    // Takes the item out of the tag and deletes it; an item of another tag is left alone.
-    void deleteTagItem(TagItem* item);
     // Appends an item of numberType and one of countType from a text such as "3/12".
     void appendNumberString(QString const& text, TagItemType numberType, TagItemType countType);
     // The items of the type become the given ones, at the end of the tag; an empty list removes

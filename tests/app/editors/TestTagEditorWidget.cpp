@@ -107,8 +107,8 @@ private slots:
         }
     }
 
-    // FirstValue replaces the first value in place; the others and the other fields keep their
-    // places.
+    // FirstValue replaces the first value; the others keep their order after it, and the other
+    // fields keep theirs.
     void firstValueReplacesOnlyTheFirst()
     {
         QObject owner;
@@ -127,6 +127,7 @@ private slots:
         QVERIFY(applyEdit(editor, queue));
         QCOMPARE(texts(a, TagItemType::Artist), (QStringList{"x", "a2", "a3"}));
         QCOMPARE(itemOrder(a), (QList<int>{104, 1, 11, 11, 11}));
+        QCOMPARE(texts(a, TagItemType::Title), QStringList{"t"});
     }
 
     // A [a1, a2] and B [b1]: the first position made editable and set to x gives A [x, a2] and
