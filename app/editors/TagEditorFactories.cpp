@@ -7,6 +7,7 @@
 #include "app/editors/GenreTagEditorWidget.h"
 #include "app/editors/IntegerTagEditorWidget.h"
 #include "app/editors/LanguageTagEditorWidget.h"
+#include "app/editors/LyricsTagEditorWidget.h"
 #include "app/editors/MediaTypeTagEditorWidget.h"
 #include "app/editors/RatingTagEditorWidget.h"
 #include "app/editors/ReleaseCountryTagEditorWidget.h"
@@ -43,6 +44,7 @@ QHash<TagItemType, TagEditorWidget::AbstractFactory const*> const& TagEditorFact
             {TagItemType::FileType, byItemType<FileTypeTagEditorWidget>(TagItemType::FileType, true, false)},
             {TagItemType::Genre, byItemType<GenreTagEditorWidget>(TagItemType::Genre, true, false)},
             {TagItemType::Language, byItemType<LanguageTagEditorWidget>(TagItemType::Language, true, false)},
+            {TagItemType::Lyrics, byItemType<LyricsTagEditorWidget>(TagItemType::Lyrics, false, false)},
             {TagItemType::MediaType, byItemType<MediaTypeTagEditorWidget>(TagItemType::MediaType, true, false)},
             {TagItemType::Rating, byItemType<RatingTagEditorWidget>(TagItemType::Rating, false, false)},
             {TagItemType::ReleaseCountry,
