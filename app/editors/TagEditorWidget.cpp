@@ -176,19 +176,26 @@ int TagEditorWidget::eventTypeEditingFinished()
     return type;
 }
 
-bool TagEditorWidget::ownsItem(TagItem const* item) const
+TagItem* TagEditorWidget::ownedClone(TagItem const* item)
 {
-    return item && item->parent() == this;
+    TagItem* clone = item->clone(this);
+    _ownedItems.insert(clone);
+    return clone;
+}
+
+void TagEditorWidget::deleteOwned(TagItem* item)
+{
+    if (ownsItem(item)) {
+        _ownedItems.remove(item);
+        delete item;
+    }
 }
 
 void TagEditorWidget::deleteOwnedItems()
 {
-    for (QList<TagItem*> const& items : qAsConst(_editedTagItems)) {
-        for (TagItem* item : items) {
-            if (ownsItem(item))
-                delete item;
-        }
-    }
+    for (TagItem const* item : qAsConst(_ownedItems))
+        delete item;
+    _ownedItems.clear();
     _editedTagItems.clear();
     _loadedTagItems.clear();
 }
@@ -245,8 +252,7 @@ void TagEditorWidget::updateData()
                 continue;
             TagItem* item = items.at(i);
             if (isEmptyData(file, i)) {
-                if (ownsItem(item))
-                    delete item;
+                deleteOwned(item);
                 items[i] = nullptr;
                 continue;
             }
@@ -254,9 +260,9 @@ void TagEditorWidget::updateData()
                 TagItem const* prototype = TagItem::_prototypes.value(_tagItemType, nullptr);
                 if (!prototype)
                     continue;
-                item = prototype->clone(this);
+                item = ownedClone(prototype);
             } else if (!ownsItem(item)) {
-                item = item->clone(this);
+                item = ownedClone(item);
             }
             updateTagItem(item, file, i);
             items[i] = item;
@@ -298,7 +304,8 @@ void TagEditorWidget::accept(ModelUpdateOperation* operation)
             if (!entry)
                 continue;
             if (!ownsItem(entry))
-                entry = entry->clone(this);
+                entry = entry->clone(nullptr);
+            _ownedItems.remove(entry);
             items.append(entry);
         }
         items.append(existing.mid(_firstIndex + _loadedIndexCount));
@@ -343,7 +350,7 @@ QString TagEditorWidget::uniformFolderPath() const
 void TagEditorWidget::insertTagItemIndex(TagItem const* item, int index)
 {
     for (auto it = _editedTagItems.begin(); it != _editedTagItems.end(); ++it) {
-        it.value().insert(index, item ? item->clone(this) : nullptr);
+        it.value().insert(index, item ? ownedClone(item) : nullptr);
         _loadedTagItems[it.key()].insert(index, nullptr);
     }
     ++_indexCount;
@@ -360,9 +367,7 @@ void TagEditorWidget::moveTagItemIndex(int from, int to)
 void TagEditorWidget::removeTagItemIndex(int index)
 {
     for (auto it = _editedTagItems.begin(); it != _editedTagItems.end(); ++it) {
-        TagItem* item = it.value().takeAt(index);
-        if (ownsItem(item))
-            delete item;
+        deleteOwned(it.value().takeAt(index));
         _loadedTagItems[it.key()].removeAt(index);
     }
     --_indexCount;

@@ -144,7 +144,13 @@ protected:
 
     // The selected files in the order of the selection's file map.
     QList<AudioFile const*> selectedFiles() const { return _selection.audioFiles(); }
-    bool ownsItem(TagItem const* item) const;
+    // Whether the item is one the editor made and still owns; never looks at the item itself, which
+    // may be a file's item that an applied operation has deleted meanwhile.
+    bool ownsItem(TagItem const* item) const { return item && _ownedItems.contains(item); }
+    // A clone of the item owned by the editor.
+    TagItem* ownedClone(TagItem const* item);
+    // Deletes an item the editor owns; nothing for any other.
+    void deleteOwned(TagItem* item);
 
     TagItemType const _tagItemType;
     TagEditorType const _editorType;
@@ -159,4 +165,6 @@ protected:
 
 private:
     void deleteOwnedItems();
+
+    QSet<TagItem const*> _ownedItems;
 };
