@@ -43,8 +43,6 @@ public:
     virtual QTableView* tableView() = 0;
     // The command "edit currently selected tags" (F2); null while there is none.
     virtual QAction* editSelectionAction() { return nullptr; }
-    // Refreshes the enabled and checked states of the commands (the root action tree).
-    virtual void updateActions() {}
     // Applies the settings the window shows (command bars, columns, colours) after the settings
     // dialog saved them.
     virtual void onSettingsChanged() {}
