@@ -11,6 +11,9 @@
 #include "app/model/OperationQueue.h"
 #include "app/shell/ActionTree.h"
 #include "app/shell/AppMenuActions.h"
+#include "app/shell/AudioFileTableView.h"
+#include "app/shell/DisplayFilterDockWidget.h"
+#include "app/shell/LogDockWidget.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/EditActions.h"
 #include "app/shell/FileActions.h"
@@ -27,6 +30,7 @@
 #include "facetkit/ribbon/RibbonBar.h"
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
+#include "facetkit/widgets/ExtDockWidget.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
@@ -143,36 +147,41 @@ void AppMainWindow::createAppWidgets()
 
 void AppMainWindow::createDockWidgets()
 {
-    // The docks of the file browser, the editors, the search results and the program log join
-    // here as their parts become part of the program.
+    // The editor docks and the search results join here as their parts become part of the program.
+    QDockWidget::DockWidgetFeatures const features = QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable;
+
+    auto* browser = new DisplayFilterDockWidget(this);
+    browser->setObjectName(QStringLiteral("DisplayFilterDockWidget"));
+    browser->setWindowTitle(UiString(0x1bbcbdf3).toString(true));
+    browser->setIcon(IconProvider::icon("folder"));
+    browser->setFeatures(features);
+    browser->setMinimumSize(200, 50);
+    addDockWidget(Qt::LeftDockWidgetArea, browser);
+    browser->addSource(_modelData);
+    browser->updateTree();
+    browser->setPath({AudioFileModelData::pathPrefix});
+    _displayFilterDock = browser;
+
+    auto* log = new LogDockWidget(_programLogger, this);
+    log->setObjectName(QStringLiteral("LogDockWidget"));
+    log->setWindowTitle(UiString(0x8c88e8d5).toString(true));
+    log->setIcon(IconProvider::icon("list"));
+    log->setFeatures(features);
+    addDockWidget(Qt::BottomDockWidgetArea, log);
+    _logDock = log;
 }
 
 void AppMainWindow::createTableView()
 {
-    auto* view = new QTableView(this);
-    view->setModel(_proxy);
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view->setSelectionBehavior(QAbstractItemView::SelectItems);
-    view->setSortingEnabled(true);
-    view->sortByColumn(0, Qt::AscendingOrder);
-    view->setAlternatingRowColors(true);
-    view->setWordWrap(false);
-    view->setTextElideMode(Qt::ElideNone);
-    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->horizontalHeader()->setStretchLastSection(false);
-    view->horizontalHeader()->setHighlightSections(false);
-    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->verticalHeader()->setDefaultSectionSize(view->verticalHeader()->minimumSectionSize() + 2);
-    view->setStyleSheet(QStringLiteral("QTableView { font-size: %1pt; }").arg(QApplication::font().pointSize() - 1));
-    // The table takes the selections the models ask for (after an undo, a paste, a search step).
-    connect(_proxy, &AudioFileProxyModel::selectionChanged, view, [view](QItemSelection const& selection) {
-        view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    });
-    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AppMainWindow::onSelectionUpdated,
-            Qt::QueuedConnection);
+    auto* view = new AudioFileTableView(_queue, _model, this);
+    // The cell menu holds the commands that exist; the others join with their parts.
+    view->setCellContextMenuActions({FileActions::autoTaggerAction(), FileActions::moveToLibraryAction(),
+                                     FileActions::copyToLibraryAction(), nullptr, EditActions::cutAction(),
+                                     EditActions::copyAction(), EditActions::pasteAction(), nullptr,
+                                     ToolsActions::insertSequenceAction(), nullptr, FileActions::showPropertiesAction()});
+    view->setChangeColumnsAction(ViewActions::changeColumnsAction());
+    connect(view, &AudioFileTableView::selectionChanged, this, &AppMainWindow::onSelectionUpdated, Qt::QueuedConnection);
+    connect(view, &AudioFileTableView::dragAndDrop, this, &AppMainWindow::onDragAndDrop);
     _tableView = view;
     setCentralWidget(view);
 }

@@ -14,6 +14,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QVariant>
+#include <algorithm>
+#include <array>
 #include <atomic>
 
 #ifdef Q_OS_UNIX
@@ -286,24 +288,35 @@ UnicodeChar FileSystem::nativeSeparator()
 
 QString FileSystem::validateName(QString const& name)
 {
-    QList<UnicodeChar> chars;
-    StringIterator it(name);
-    while (it.position() < name.size())
-        chars.append(it.next());
+    // Every character that is trimmed or dropped is a single UTF-16 unit outside the surrogates
+    // (white space, '.', controls and ASCII marks), so the name is walked unit by unit: surrogate
+    // pairs and unpaired surrogates pass unchanged, as they would code point by code point.
+    static auto const invalidAscii = [] {
+        std::array<bool, 128> table{};
+        for (UnicodeChar const& c : invalidCharacters()) {
+            if (c.unicode() < 128)
+                table[c.unicode()] = true;
+        }
+        return table;
+    }();
+    auto const isSpace = [](QChar c) { return UnicodeChar(c.unicode()).isSpace(); };
+    auto const isInvalid = [](QChar c) { return c.unicode() < 128 && invalidAscii[c.unicode()]; };
 
     int begin = 0;
-    while (begin < chars.size() && chars.at(begin).isSpace())
+    int end = name.size();
+    while (begin < end && isSpace(name.at(begin)))
         ++begin;
-    int end = chars.size();
-    while (end > begin
-           && (chars.at(end - 1).isSpace() || chars.at(end - 1) == UnicodeChar(0x2Eu)))
+    while (end > begin && (isSpace(name.at(end - 1)) || name.at(end - 1) == QLatin1Char('.')))
         --end;
-
-    QList<UnicodeChar> const& invalid = invalidCharacters();
+    QChar const* const units = name.constData();
+    bool const cut = begin > 0 || end < name.size();
+    if (!cut && std::none_of(units, units + end, isInvalid))
+        return name;
     QString result;
+    result.reserve(end - begin);
     for (int i = begin; i < end; ++i) {
-        if (!invalid.contains(chars.at(i)))
-            chars.at(i).appendTo(result);
+        if (!isInvalid(units[i]))
+            result.append(units[i]);
     }
     return result;
 }

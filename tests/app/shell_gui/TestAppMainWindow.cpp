@@ -13,6 +13,8 @@
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/FileActions.h"
+#include "app/shell/ViewActions.h"
+#include <QtWidgets/QDockWidget>
 #include "basalkit/xml/Settings.h"
 #include "facetkit/ribbon/RibbonBar.h"
 #include "facetkit/ribbon/RibbonPage.h"
@@ -108,6 +110,21 @@ private slots:
         QCOMPARE(pages, (QStringList{"File", "Edit", "Tools", "View"}));
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("0 out of 0 audio files selected"));
         QCOMPARE(window->operationQueue()->maximumSize(), 10);
+        // On a first start the log dock is hidden; the file browser stands on the left.
+        QVERIFY(window->displayFilterDock());
+        QVERIFY(window->logDock());
+        QCOMPARE(window->dockWidgetArea(window->displayFilterDock()), Qt::LeftDockWidgetArea);
+        QCOMPARE(window->dockWidgetArea(window->logDock()), Qt::BottomDockWidgetArea);
+        QVERIFY(window->displayFilterDock()->isVisible());
+        QVERIFY(!window->logDock()->isVisible());
+        QVERIFY(ViewActions::showDisplayFilterDockAction()->isChecked());
+        QVERIFY(!ViewActions::showLoggingDockAction()->isChecked());
+        QVERIFY(!ViewActions::showTagEditorDockAction()->isEnabled());
+        ViewActions::showLoggingDockAction()->trigger();
+        QVERIFY(window->logDock()->isVisible());
+        QVERIFY(ViewActions::showLoggingDockAction()->isChecked());
+        window->logDock()->close();
+        QVERIFY(!ViewActions::showLoggingDockAction()->isChecked());
     }
 
     void selectionMessageCountsShownRows()
@@ -183,7 +200,7 @@ private slots:
             bars.append(bar->objectName());
         QCOMPARE(bars, (QStringList{"FileActionsToolbar", "EditActionsToolbar", "ToolsActionsToolbar"}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(window->findChildren<QToolBar*>().size(), 3);
+        QCOMPARE(window->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
         QMenuBar* menus = window->classicMenuBar();
         window->onSettingsChanged();
         QCOMPARE(window->classicMenuBar(), menus);
