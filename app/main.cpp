@@ -1,5 +1,6 @@
 #include "app/shell/BrindletuneApp.h"
 
+#include "basalkit/platform/PlatformMemory.h"
 
 #include <cstdio>
 
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
         std::fputc('\n', stdout);
         return 0;
     }
+    // The reader and writer threads go through thousands of files: the buffers of one file are
+    // kept for the next instead of being handed back to the system page by page.
+    PlatformMemory::keepFreedMemoryForReuse();
     BrindletuneApp app(argc, argv);
     return BrindletuneApp::run(app.arguments());
 }

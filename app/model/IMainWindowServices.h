@@ -8,6 +8,7 @@ class AudioFileSelection;
 class IAudioFileModel;
 class ModifiedSelectionTracker;
 class OperationQueue;
+class QAction;
 class QTableView;
 class QWidget;
 class SearchHandler;
@@ -40,6 +41,8 @@ public:
     virtual ModifiedSelectionTracker* changeTracker() = 0;
     virtual SearchHandler* searchHandler() = 0;
     virtual QTableView* tableView() = 0;
+    // The command "edit currently selected tags" (F2); null while there is none.
+    virtual QAction* editSelectionAction() { return nullptr; }
     // Applies the settings the window shows (command bars, columns, colours) after the settings
     // dialog saved them.
     virtual void onSettingsChanged() {}
