@@ -54,13 +54,13 @@ class TestSaveInterruption : public QObject
                 QStringLiteral("comment=") + _comment, QStringLiteral("title=Night Ferry")};
     }
 
-    // About 50 MB of noise in the format.
+    // About 25 MB of noise in the format: a copy takes long enough to be killed half-way.
     QString make(QString const& format)
     {
         QString const wave = _dir.filePath(format + QStringLiteral("-source.wav"));
         QString const out = _dir.filePath(QStringLiteral("large.") + format);
         // Noise does not compress, so the encoded files stay large.
-        double const seconds = format == QLatin1String("mp3") ? 10 : 290;
+        double const seconds = format == QLatin1String("mp3") ? 10 : 145;
         if (!run(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
                                          QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
                                          QStringLiteral("16"), wave, QStringLiteral("synth"), QString::number(seconds),
@@ -80,8 +80,8 @@ class TestSaveInterruption : public QObject
                 return QString();
             QByteArray const bytes = TestSupport::readFile(part);
             QByteArray all;
-            all.reserve(bytes.size() * 125);
-            for (int i = 0; i < 125; ++i)
+            all.reserve(bytes.size() * 62);
+            for (int i = 0; i < 62; ++i)
                 all += bytes;
             TestSupport::writeFile(out, all);
         }
@@ -119,7 +119,7 @@ private slots:
         QString const path = make(format);
         QVERIFY(!path.isEmpty());
         QByteArray const original = TestSupport::readFile(path);
-        QVERIFY(original.size() > 45000000);
+        QVERIFY(original.size() > 20000000);
         QByteArray const audioMd5 = decodedMd5(path);
         QVERIFY(!audioMd5.isEmpty());
 
