@@ -98,6 +98,9 @@ public:
     // and changes nothing.
     QString readString_E(TextCodec const* codec, SizeFieldType sizeFieldType, int minBytes, int maxBytes,
                          bool terminated, bool = true);
+    // The text of bytes read, as readString_E makes it of the bytes it reads: decoded (a null
+    // codec guessed from the bytes), line breaks as the read line-break type.
+    QString readString(TextCodec const* codec, QByteArray const& bytes) const;
     // Line breaks are written as the write line-break type; the codec must not be null.
     void writeString_E(QString const& text, TextCodec const* codec, SizeFieldType sizeFieldType, int minBytes,
                        int maxBytes, bool withBom, bool terminated);
@@ -110,7 +113,6 @@ public:
 private:
     [[noreturn]] void throwInvalidIntSize_E(int byteCount, bool reading) const;
     [[noreturn]] void throwShortRead_E(unsigned int id, qint64 count, qint64 position) const;
-    QString readString(TextCodec const* codec, QByteArray const& bytes) const;
 
     static inline std::atomic<qint64> _moveChunkSize{maxMoveChunkSize};
 

@@ -474,6 +474,8 @@ private:
             stream->readTag_E();
             QCOMPARE(userItems(stream->tag(AudioTagType::All)), QStringList());
             attributes = attributesOf(stream.get());
+            // Taken from what the read of the tags parsed, or read on their own: the same.
+            QCOMPARE(attributesOf(open(path).get()), attributes);
             if (hasAttributes) {
                 AudioAttributes const a = stream->attributes_E();
                 QVERIFY(a.valid);
@@ -511,6 +513,7 @@ private:
             QCOMPARE(covers.size(), 1);
             QCOMPARE(covers.first()->image.data(), _coverPng);
             QCOMPARE(attributesOf(stream.get()), attributes);
+            QCOMPARE(attributesOf(open(path).get()), attributes);
             written = TestSupport::readFile(path);
 
             // Saving what was read writes the same bytes.
