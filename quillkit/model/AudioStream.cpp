@@ -3,6 +3,8 @@
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/IoStream.h"
+#include "basalkit/io/StagedFileCommit.h"
+#include "basalkit/io/StagedStream.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/progress/ThreadUtil.h"
@@ -438,31 +440,38 @@ void AudioStream::saveTag_E(AudioTagType) const
     _stream->open_E(QIODevice::ReadWrite);
     bool saved = false;
     try {
-        // The free blocks around a container go only once the container's tag is written, so that
-        // a failed save leaves them in the file.
+        // Every writer works on a staged copy of the stream; the file changes only once the whole
+        // save is built, in one commit. A container object that fails leaves nothing behind, so the
+        // next one starts from the file as it is.
         IAudioStreamIo* const freeIo = _description ? separateFreeStreamIo() : nullptr;
         qint64 containerStart = 0;
         if (freeIo) {
             QObject temporary;
             containerStart = freeBlocksEnd(freeIo, &temporary).value_or(0);
         }
+        std::unique_ptr<StagedStream> staged;
         QList<IAudioStreamIo*> const ios = _description ? _description->streamIos : QList<IAudioStreamIo*>();
         for (IAudioStreamIo const* io : ios) {
+            staged = std::make_unique<StagedStream>(_stream);
             try {
-                _stream->seek_E(containerStart);
+                staged->seek_E(containerStart);
                 if (combined && !saveList.isEmpty())
-                    io->writeTags_E(_stream, combined, saveList, &_options);
+                    io->writeTags_E(staged.get(), combined, saveList, &_options);
                 if (!removeList.isEmpty())
-                    io->deleteTags_E(_stream, removeList, &_options);
+                    io->deleteTags_E(staged.get(), removeList, &_options);
                 saved = true;
                 break;
             } catch (Exception const&) {
                 // the next container object is tried
             }
         }
-        if (saved && freeIo) {
-            _stream->seek_E(0);
-            freeIo->deleteTags_E(_stream, {}, &_options);
+        if (saved) {
+            // The free blocks around a container go with the container's new tag.
+            if (freeIo) {
+                staged->seek_E(0);
+                freeIo->deleteTags_E(staged.get(), {}, &_options);
+            }
+            StagedFileCommit::commit_E(staged.get());
         }
     } catch (...) {
         device->close();
