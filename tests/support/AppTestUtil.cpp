@@ -24,12 +24,12 @@ void AppTestUtil::initProgram()
     Q_UNUSED(done)
 }
 
-AudioFile* AppTestUtil::specFile(QString const& path, QString const& spec, QObject* owner)
+AudioFile* AppTestUtil::taggedFile(QString const& path, QString const& description, QObject* owner)
 {
     auto* file = new AudioFile(path, owner);
-    if (spec == QLatin1String("-"))
+    if (description == QLatin1String("-"))
         return file;
-    QStringList const fields = spec.split(QLatin1Char('|'));
+    QStringList const fields = description.split(QLatin1Char('|'));
     auto* tag = new AudioTag();
     TagItemType const types[] = {TagItemType::Album, TagItemType::AlbumArtist, TagItemType::Artist};
     for (int i = 0; i < 3; ++i) {
@@ -44,11 +44,11 @@ AudioFile* AppTestUtil::specFile(QString const& path, QString const& spec, QObje
     return file;
 }
 
-QList<AudioFile*> AppTestUtil::specFiles(QStringList const& specs, QObject* owner)
+QList<AudioFile*> AppTestUtil::taggedFiles(QStringList const& descriptions, QObject* owner)
 {
     QList<AudioFile*> files;
-    for (QString const& spec : specs)
-        files.append(specFile(QStringLiteral("/nonexistent/%1.mp3").arg(files.size()), spec, owner));
+    for (QString const& description : descriptions)
+        files.append(taggedFile(QStringLiteral("/nonexistent/%1.mp3").arg(files.size()), description, owner));
     return files;
 }
 

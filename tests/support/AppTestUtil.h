@@ -13,11 +13,11 @@ namespace AppTestUtil {
 // settings and icons, and the German collation for texts sorted by the locale.
 void initProgram();
 
-// An audio file object on a path that need not exist, with a combined tag made from a spec
+// An audio file object on a path that need not exist, with a combined tag made from a description
 // "album|album artist|artist|compilation|title" (empty fields are left out), or none for "-".
-AudioFile* specFile(QString const& path, QString const& spec, QObject* owner);
-// One file per spec, on the paths "/nonexistent/<n>.mp3".
-QList<AudioFile*> specFiles(QStringList const& specs, QObject* owner);
+AudioFile* taggedFile(QString const& path, QString const& description, QObject* owner);
+// One file per description, on the paths "/nonexistent/<n>.mp3".
+QList<AudioFile*> taggedFiles(QStringList const& descriptions, QObject* owner);
 // The text n times.
 QStringList repeated(int n, QString const& text);
 QList<AudioFile const*> constFiles(QList<AudioFile*> const& files);

@@ -69,8 +69,8 @@ class TestAudioFileModel : public QObject
         // Three files titled c, a, b (row order as the store lists them).
         Fixture()
         {
-            for (QString const name : {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")})
-                files.append(AppTestUtil::specFile(QStringLiteral("/nonexistent/%1.mp3").arg(name),
+            for (QString const& name : {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")})
+                files.append(AppTestUtil::taggedFile(QStringLiteral("/nonexistent/%1.mp3").arg(name),
                                                     QStringLiteral("||Ola Brenner||") + name, nullptr));
             data.insert(files);
         }
@@ -104,7 +104,7 @@ private slots:
         QAbstractItemModelTester modelTester(&f.model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester proxyTester(&f.proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
         f.proxy.sort(1, Qt::DescendingOrder);
-        f.data.insert(AppTestUtil::specFiles({QStringLiteral("Harbour Lights||Ana Harrow||d")}, nullptr));
+        f.data.insert(AppTestUtil::taggedFiles({QStringLiteral("Harbour Lights||Ana Harrow||d")}, nullptr));
         QVERIFY(f.data.setPath({AudioFileModelData::pathPrefix, QStringLiteral("tracks"), QStringLiteral("Ana Harrow")}));
         QCOMPARE(f.proxy.rowCount(), 1);
         f.data.remove({f.files.first()});
@@ -220,7 +220,7 @@ private slots:
         cells.unite(highlighted, title);
         f.model.setHighlight(AudioFileHighlightType::Modified, cells);
 
-        QList<AudioFile*> const more = AppTestUtil::specFiles(AppTestUtil::repeated(6, QStringLiteral("||Mira Quill||x")), nullptr);
+        QList<AudioFile*> const more = AppTestUtil::taggedFiles(AppTestUtil::repeated(6, QStringLiteral("||Mira Quill||x")), nullptr);
         f.data.insert(more);
         for (int row = 0; row < f.model.rowCount(); ++row) {
             bool const expected = f.model.rows().at(row) == highlighted;
@@ -323,7 +323,7 @@ private slots:
     void updateOfHiddenFiles()
     {
         Fixture f;
-        f.data.insert(AppTestUtil::specFiles({QStringLiteral("||Mira Quill||x")}, nullptr));
+        f.data.insert(AppTestUtil::taggedFiles({QStringLiteral("||Mira Quill||x")}, nullptr));
         QStringList const mira{AudioFileModelData::pathPrefix, QStringLiteral("tracks"), QStringLiteral("Mira Quill")};
         QVERIFY(f.data.setPath(mira));
         QCOMPARE(f.model.rowCount(), 1);
@@ -343,7 +343,7 @@ private slots:
     void undoToNoTag()
     {
         Fixture f;
-        AudioFile* untagged = AppTestUtil::specFile(QStringLiteral("/nonexistent/u.mp3"), QStringLiteral("-"), nullptr);
+        AudioFile* untagged = AppTestUtil::taggedFile(QStringLiteral("/nonexistent/u.mp3"), QStringLiteral("-"), nullptr);
         f.data.insert({untagged});
         f.queue.apply(f.retitle(&f.model, untagged, QStringLiteral("given")));
         QCOMPARE(f.text(untagged, title), QStringLiteral("given"));
@@ -374,7 +374,7 @@ private slots:
         delete update;
 
         ModelInsertOperation insert{AudioFileSelection(&otherModel)};
-        insert.setAudioFiles(AppTestUtil::specFiles({QStringLiteral("-")}, &otherData));
+        insert.setAudioFiles(AppTestUtil::taggedFiles({QStringLiteral("-")}, &otherData));
         QCOMPARE(refusedId([&] { f.model.insert_E(&insert, OperationApplyType::Apply); }), 0x611952cbu);
         ModelRemoveOperation remove{AudioFileSelection(&otherModel)};
         remove.setAudioFiles({f.files.at(0)});
@@ -383,7 +383,7 @@ private slots:
         QVERIFY(logger.containsId(0x611952cb) && logger.containsId(0xd536cef5) && logger.containsId(0x851bc5a1));
 
         // A file that is not the model's is refused before any file changes; the queue shows it.
-        AudioFile* stranger = AppTestUtil::specFile(QStringLiteral("/nonexistent/s.mp3"), QStringLiteral("||||s"), &otherData);
+        AudioFile* stranger = AppTestUtil::taggedFile(QStringLiteral("/nonexistent/s.mp3"), QStringLiteral("||||s"), &otherData);
         auto* mixed = new ModelUpdateOperation(AudioFileSelection(&f.model));
         mixed->newAudioTag(f.files.at(0))->setTagValue(TagItemType::Title, QStringLiteral("changed"), 0);
         mixed->newAudioTag(stranger)->setTagValue(TagItemType::Title, QStringLiteral("changed"), 0);
@@ -399,7 +399,7 @@ private slots:
         Fixture f;
         QSignalSpy selection(&f.proxy, &AudioFileProxyModel::selectionChanged);
         auto* insert = new ModelInsertOperation(AudioFileSelection(&f.proxy));
-        QList<AudioFile*> const added = AppTestUtil::specFiles(AppTestUtil::repeated(2, QStringLiteral("||Mira Quill||x")), nullptr);
+        QList<AudioFile*> const added = AppTestUtil::taggedFiles(AppTestUtil::repeated(2, QStringLiteral("||Mira Quill||x")), nullptr);
         insert->setAudioFiles(added);
         f.queue.apply(insert);
         QCOMPARE(f.model.rowCount(), 5);
