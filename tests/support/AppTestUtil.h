@@ -26,4 +26,9 @@ QList<AudioFile const*> constFiles(QList<AudioFile*> const& files);
 // arguments) under the folder; false, and a warning, when the script fails.
 bool makeAudioFolder(QString const& folder, QStringList const& arguments = {});
 
+// Saves the files as the program's save command does, from a slot of the running event loop:
+// objects of the GUI thread that a writer thread replaces (a file's tagging date, for example) are
+// deleted by that loop while the progress window waits, which no loop does in a test function.
+bool saveFromEventLoop(QList<AudioFile const*> const& files, bool successDialog);
+
 } // namespace AppTestUtil
