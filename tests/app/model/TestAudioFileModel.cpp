@@ -7,7 +7,10 @@
 #include "app/model/AudioFileSelection.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/ModelRemoveOperation.h"
+#include "app/model/MimeDataEntry.h"
 #include "app/model/ModelUpdateOperation.h"
+#include "app/model/TagItemMimeDataEntry.h"
+#include "app/model/VariantMimeDataEntry.h"
 #include "app/model/OperationQueue.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -419,6 +422,30 @@ private slots:
         f.queue.undo();
         QCOMPARE(f.model.rowCount(), 5);
         QCOMPARE(selection.count(), 3);
+    }
+
+    void clipboardData()
+    {
+        Fixture f;
+        AudioFile* file = f.files.at(0);
+        AudioTag* tag = file->tag(AudioTagType::All);
+        tag->setTagValue(TagItemType::Artist, QStringLiteral("Ana Harrow"), 1);
+        tag->setTagValue(TagItemType::Artist, QStringLiteral("Jun Kestrel"), 2);
+        QObject owner;
+        std::unique_ptr<MimeDataEntry> const artists(f.proxy.mimeData(f.proxy.mapFromSource(f.cell(file, artist)), nullptr));
+        QVERIFY(artists);
+        QCOMPARE(artists->rows(), 1);
+        QCOMPARE(artists->columns(), 3);
+        auto const* second = qobject_cast<TagItemMimeDataEntry const*>(artists->children().at(1));
+        QVERIFY(second);
+        QCOMPARE(second->tagItem()->toString(QString()), QStringLiteral("Ana Harrow"));
+        QVERIFY(second->tagItem() != tag->tagItem(TagItemType::Artist, 1)); // a copy
+        QVERIFY(!f.model.mimeData(f.cell(file, cover), &owner)); // no picture
+        QVERIFY(!f.model.mimeData(f.cell(file, fileSize), &owner)); // the file is not there
+        auto const* name = qobject_cast<VariantMimeDataEntry*>(f.model.mimeData(f.cell(file, fileName), &owner));
+        QVERIFY(name);
+        QCOMPARE(name->value().toString(), QStringLiteral("c.mp3"));
+        QVERIFY(!f.model.mimeData(QModelIndex(), &owner));
     }
 
     void inPlaceEditing()
