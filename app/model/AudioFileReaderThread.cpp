@@ -3,7 +3,7 @@
 #include "app/model/AudioFile.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 #include "basalkit/progress/LinearProgressObject.h"
 #include "basalkit/progress/ThreadUtil.h"
 

@@ -1,6 +1,6 @@
 #include "app/model/ImageHandler.h"
 
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 #include "basalkit/xml/Settings.h"
 
 #include <QtGui/QImage>

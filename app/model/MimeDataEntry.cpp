@@ -6,7 +6,7 @@
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 #include "basalkit/xml/Settings.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/TagItem.h"

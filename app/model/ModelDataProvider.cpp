@@ -6,7 +6,7 @@
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagItem.h"
 

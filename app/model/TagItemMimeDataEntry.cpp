@@ -2,7 +2,7 @@
 
 #include "app/model/ExtMimeData.h"
 #include "app/model/ModelDataProvider.h"
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/TagItem.h"
 

@@ -1,7 +1,7 @@
 #include "app/model/VariantMimeDataEntry.h"
 
 #include "app/model/ExtMimeData.h"
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 
 #include <QtGui/QImage>
 

@@ -8,7 +8,7 @@
 #include "app/script/TsFunction.h"
 #include "basalkit/common/PartialDateTime.h"
 #include "basalkit/common/Static.h"
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTagType.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 
 #include <QtCore/QMap>
 #include <QtCore/QRecursiveMutex>

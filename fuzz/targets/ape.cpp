@@ -1,6 +1,6 @@
+#include "basalkit/image/CodedImage.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TagIoFuzz.h"
-#include "basalkit/network/CodedImage.h"
 #include "quillkit/formats/ape/ApeTagIo.h"
 
 namespace {

@@ -1,7 +1,7 @@
+#include "basalkit/image/CodedImage.h"
+#include "basalkit/messages/Exception.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TagIoFuzz.h"
-#include "basalkit/messages/Exception.h"
-#include "basalkit/network/CodedImage.h"
 #include "quillkit/formats/id3v2/Id3v2TagIo.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 

@@ -5,7 +5,7 @@
 #include "app/script/TsParser.h"
 #include "app/script/TsVariable.h"
 #include "basalkit/common/PartialDateTime.h"
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagItemType.h"

@@ -1,8 +1,8 @@
 #include "fuzz/FuzzTarget.h"
 
+#include "basalkit/image/CodedImage.h"
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
-#include "basalkit/network/CodedImage.h"
 #include "quillkit/formats/vorbis/VorbisCommentTagIo.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"

@@ -1,11 +1,11 @@
 #include "quillkit/model/ArtworkTagItem.h"
 
 #include "basalkit/common/Static.h"
+#include "basalkit/image/ImageUtil.h"
 #include "basalkit/io/FileStream.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
-#include "basalkit/network/ImageUtil.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>

@@ -2,8 +2,8 @@
 
 #include "quillkit/model/TagItem.h"
 
+#include "basalkit/image/CodedImage.h"
 #include "basalkit/messages/UiString.h"
-#include "basalkit/network/CodedImage.h"
 
 #include <QtCore/QHashFunctions>
 #include <QtCore/QList>

@@ -3,6 +3,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtGui/QColor>
 #include <functional>
 
 namespace TestSupport {
@@ -32,6 +33,9 @@ QString findProgram(QString const& name);
 void writeFile(QString const& path, QByteArray const& bytes);
 // The whole content of a file, or an empty array when it cannot be read.
 QByteArray readFile(QString const& path);
+
+// The bytes of a picture of one colour in the image format ("PNG", "JPEG", ...).
+QByteArray imageBytes(QColor const& color, char const* format = "PNG", int width = 2, int height = 2);
 
 } // namespace TestSupport
 

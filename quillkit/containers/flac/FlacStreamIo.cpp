@@ -1,12 +1,13 @@
 #include "quillkit/containers/flac/FlacStreamIo.h"
 
 #include "basalkit/io/IoStream.h"
-#include "basalkit/io/WriteLineBreakScope.h"
 #include "basalkit/io/MemoryStream.h"
+#include "basalkit/io/WriteLineBreakScope.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/text/StringUtil.h"
 #include "basalkit/text/TextCodec.h"
+#include "quillkit/formats/vorbis/FlacPictureBlock.h"
 #include "quillkit/formats/vorbis/VorbisCommentTagIo.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
@@ -27,25 +28,6 @@ QByteArray const& marker()
 {
     static QByteArray const bytes("fLaC");
     return bytes;
-}
-
-QString const& linkedPictureMimeType()
-{
-    static QString const type = QStringLiteral("-->");
-    return type;
-}
-
-// A 32-bit big-endian byte count and that many bytes; a count past the end fails without
-// reading or allocating anything.
-QByteArray readCountedBytes_E(IoStream* stream)
-{
-    return stream->read_E(qint64(stream->readInt_E<quint32>(QSysInfo::BigEndian)));
-}
-
-void writeCountedBytes_E(IoStream* stream, QByteArray const& bytes)
-{
-    stream->writeInt_E<quint32>(quint32(bytes.size()), QSysInfo::BigEndian);
-    stream->write_E(bytes);
 }
 
 qint64 blockListSize(QList<FlacStreamIo::FlacBlock> const& blocks)
@@ -75,47 +57,6 @@ std::unique_ptr<MemoryStream> blockStream(IoStream const* stream, QByteArray con
     auto body = std::make_unique<MemoryStream>(data, QIODevice::ReadOnly);
     body->setRelatedFilePath(stream->relatedFilePath());
     return body;
-}
-
-// A picture block that no picture item can stand for: its body does not decode, or it names an
-// image file that cannot be read (a URL, a file outside the folder, a missing file). The body is
-// parsed here without exceptions, which would log once more what the reader has reported.
-bool isUnreadablePicture(IoStream const* stream, QByteArray const& data)
-{
-    qint64 at = 4;
-    // The next counted field; false when it runs past the body.
-    auto const counted = [&data, &at](QByteArray* field) {
-        if (data.size() - at < 4)
-            return false;
-        quint32 length = 0;
-        for (int i = 0; i < 4; ++i)
-            length = (length << 8) | quint8(data[int(at + i)]);
-        at += 4;
-        if (qint64(length) > data.size() - at)
-            return false;
-        if (field)
-            *field = data.mid(int(at), int(length));
-        at += length;
-        return true;
-    };
-    QByteArray mime;
-    QByteArray picture;
-    if (!counted(&mime) || !counted(nullptr))
-        return true;
-    at += 16;
-    if (!counted(&picture) || picture.isEmpty())
-        return true;
-    if (QString::fromLatin1(mime) != linkedPictureMimeType())
-        return false;
-    try {
-        QString const name = TextCodec::likelyCodecOfData(picture)
-                                 ->decode_E(picture, -1, false, TextCodec::DropInvalid)
-                                 .replace(QLatin1Char('\\'), QLatin1Char('/'));
-        ArtworkTagItem const linked(stream->relatedFilePath(), name, ArtworkTagType::FrontCover, QString());
-        return linked.isEmpty();
-    } catch (Exception const&) {
-        return true;
-    }
 }
 
 // Clamped conversion of a non-negative double to int.
@@ -235,7 +176,7 @@ void FlacStreamIo::writeTag_E(IoStream const* stream, QList<FlacBlock>& blocks, 
             vendor = vendorOf(block.data);
             continue;
         }
-        if (block.type == PictureBlock && tag && isUnreadablePicture(stream, block.data)) {
+        if (block.type == PictureBlock && tag && FlacPictureBlock::isUnreadable(stream->relatedFilePath(), block.data)) {
             kept.prepend(block);
             continue;
         }
@@ -271,7 +212,7 @@ void FlacStreamIo::writeTag_E(IoStream const* stream, QList<FlacBlock>& blocks, 
                     try {
                         auto body = blockStream(stream, old);
                         QObject scratch;
-                        ArtworkTagItem const* decoded = readPictureBlock_E(body.get(), &scratch);
+                        ArtworkTagItem const* decoded = FlacPictureBlock::read_E(body.get(), &scratch);
                         if (decoded->isEqual(picture)) {
                             data = old;
                             break;
@@ -285,7 +226,7 @@ void FlacStreamIo::writeTag_E(IoStream const* stream, QList<FlacBlock>& blocks, 
                 try {
                     MemoryStream body;
                     body.setRelatedFilePath(stream->relatedFilePath());
-                    writePictureBlock_E(&body, picture);
+                    FlacPictureBlock::write_E(&body, picture);
                     data = body.data_E();
                 } catch (Exception const&) {
                     // logged where it was raised; a picture without bytes has nothing to keep
@@ -345,7 +286,7 @@ QList<AudioTag*> FlacStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> 
             if (block.type == VorbisCommentBlock) {
                 tag = VorbisCommentTagIo::instance()->readTag_E(body.get(), nullptr, &commentOptions, &scratch);
             } else {
-                std::unique_ptr<ArtworkTagItem> picture(readPictureBlock_E(body.get(), nullptr));
+                std::unique_ptr<ArtworkTagItem> picture(FlacPictureBlock::read_E(body.get(), nullptr));
                 tag = new AudioTag(&scratch);
                 tag->appendTagItem(picture.release());
             }
@@ -459,58 +400,4 @@ AudioAttributes FlacStreamIo::readAudioAttributes_E(QList<FlacBlock> const& bloc
     attributes.bitrateMode = BitrateType::Variable;
     attributes.compression = CompressionType::Lossless;
     return attributes;
-}
-
-ArtworkTagItem* FlacStreamIo::readPictureBlock_E(IoStream* stream, QObject* parent) const
-{
-    auto const type = ArtworkTagType(int(stream->readInt_E<quint32>(QSysInfo::BigEndian)));
-    QString const mimeType = QString::fromLatin1(readCountedBytes_E(stream));
-    QString const description = TextCodec::utf8->decode_E(readCountedBytes_E(stream), -1, false,
-                                                           TextCodec::DropInvalid);
-    // width, height, colour depth and number of colours: the image itself tells them
-    stream->read_E(16);
-    QByteArray const data = readCountedBytes_E(stream);
-
-    if (mimeType == linkedPictureMimeType()) {
-        QString const name = TextCodec::likelyCodecOfData(data)
-                                 ->decode_E(data, -1, false, TextCodec::DropInvalid)
-                                 .replace(QLatin1Char('\\'), QLatin1Char('/'));
-        return new ArtworkTagItem(stream->relatedFilePath(), name, type, description, parent);
-    }
-    if (data.isEmpty()) {
-        Logger::logWarning(pictureDecodeWarningId, {stream->identifier()});
-        throw Exception(0, {}, false);
-    }
-    return new ArtworkTagItem(CodedImage(data), type, description, parent);
-}
-
-void FlacStreamIo::writePictureBlock_E(IoStream* stream, ArtworkTagItem* picture) const
-{
-    WriteLineBreakScope const lineBreaks(stream, LineBreakType::Lf);
-    stream->writeInt_E<quint32>(quint32(int(picture->artworkType)), QSysInfo::BigEndian);
-    if (picture->image.data().isEmpty())
-        throw Exception(pictureWriteFailedId, {stream->identifier()});
-
-    bool const linked = !picture->fileName.isEmpty();
-    writeCountedBytes_E(stream, (linked ? linkedPictureMimeType() : picture->image.mimeType()).toLatin1());
-    QString const description = StringUtil::convertNewlines(picture->description, stream->writeLineBreakType());
-    writeCountedBytes_E(stream, TextCodec::utf8->encode_E(description, -1, -1, false, false, TextCodec::DropInvalid));
-    QSize const size = picture->image.size();
-    QImage const decoded = picture->image.image();
-    // An unknown size is -1, stored as 0xffffffff.
-    stream->writeInt_E<quint32>(quint32(size.width()), QSysInfo::BigEndian);
-    stream->writeInt_E<quint32>(quint32(size.height()), QSysInfo::BigEndian);
-    stream->writeInt_E<quint32>(quint32(decoded.bitPlaneCount()), QSysInfo::BigEndian);
-    stream->writeInt_E<quint32>(quint32(decoded.colorCount()), QSysInfo::BigEndian);
-
-    if (!linked) {
-        writeCountedBytes_E(stream, picture->image.data());
-        return;
-    }
-    try {
-        picture->updateLinkedArtwork_E(stream->relatedFilePath());
-    } catch (Exception const&) {
-        // the block still names the file
-    }
-    writeCountedBytes_E(stream, QDir::toNativeSeparators(picture->fileName).toUtf8());
 }

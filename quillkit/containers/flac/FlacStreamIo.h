@@ -19,10 +19,10 @@ class QObject;
 
 // Native FLAC files: the marker "fLaC", metadata blocks (a header byte with the last-block flag
 // and the type, a 24-bit big-endian length, the data), then the audio frames. The tag is the
-// Vorbis comment of the VORBIS_COMMENT block plus the pictures of the PICTURE blocks; the audio
-// attributes come from STREAMINFO. A save rebuilds the whole metadata region in memory and puts
-// it over the old one with one replace; a padding block keeps its size where possible, so that
-// the audio stays where it is. Every other block is carried through unchanged, in its order.
+// Vorbis comment of the VORBIS_COMMENT block plus the pictures of the PICTURE blocks (their bodies
+// read and written by FlacPictureBlock); the audio attributes come from STREAMINFO. A save
+// rebuilds the whole metadata region in memory and puts it over the old one with one replace; a
+// padding block keeps its size where possible, so that the audio stays where it is. Every other block is carried through unchanged, in its order.
 //
 // The block codec, the tag rebuild and the attribute reader work on block lists, so that FLAC in
 // Ogg, whose header packets hold the same blocks, uses them too. Stateless.
@@ -93,22 +93,12 @@ public:
     AudioAttributes readAudioAttributes_E(QList<FlacBlock> const& blocks, qint64 fileSize, qint64 audioDataSize,
                                           IoStream const* stream = nullptr) const;
 
-    // The body of a PICTURE block (no block header) at the stream position as a new picture,
-    // embedded, or linked to an image file beside the audio file when its MIME type is "-->".
-    // Empty picture data logs a warning and throws an unlogged Exception with id 0.
-    ArtworkTagItem* readPictureBlock_E(IoStream* stream, QObject* parent) const;
-    // Writes the body of a PICTURE block for the picture at the stream position; a picture
-    // without image bytes throws. A linked picture writes its image file first when it changed.
-    void writePictureBlock_E(IoStream* stream, ArtworkTagItem* picture) const;
-
     inline static constexpr unsigned int notFlacId = 0x6a6067ba;
     inline static constexpr unsigned int noStreamInfoId = 0x868bdc6e;
     inline static constexpr unsigned int writeNoStreamInfoId = 0xa0b453b0;
     inline static constexpr unsigned int invalidPaddingId = 0xef1185e1;
     inline static constexpr unsigned int invalidBlockSizeId = 0xc5a24dfd;
     inline static constexpr unsigned int shortStreamInfoId = 0x5d0b8e37;
-    inline static constexpr unsigned int pictureDecodeWarningId = 0xddf40070;
-    inline static constexpr unsigned int pictureWriteFailedId = 0x9cad1826;
 
 private:
     FlacStreamIo() = default;

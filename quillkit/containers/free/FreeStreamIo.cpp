@@ -3,11 +3,8 @@
 #include "basalkit/io/IoStream.h"
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
+#include "quillkit/containers/free/FreeStreamFormats.h"
 #include "quillkit/containers/free/FreeStreamTagManager.h"
-#include "quillkit/formats/ape/ApeTagIo.h"
-#include "quillkit/formats/id3v1/Id3v1TagIo.h"
-#include "quillkit/formats/id3v2/Id3v2TagIo.h"
-#include "quillkit/formats/lyrics3/Lyrics3TagIo.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/ICodecIo.h"
@@ -28,14 +25,14 @@ bool requested(QList<AudioTagType> const& types, AudioTagType type)
 qint64 insertionOffset(FreeStreamTagManager const& manager, AudioTagType type, bool prepended)
 {
     if (prepended) {
-        QList<AudioTagType> const& order = FreeStreamIo::prependedTagOrder;
+        QList<AudioTagType> const& order = FreeStreamFormats::prependedTagOrder;
         qint64 offset = 0;
         for (int i = 0; i < order.indexOf(type); ++i)
             for (TagInfo const* info : manager.findTagInfos(order.at(i), true))
                 offset = std::max(offset, info->offset() + info->size());
         return offset;
     }
-    QList<AudioTagType> const& order = FreeStreamIo::appendedTagOrder;
+    QList<AudioTagType> const& order = FreeStreamFormats::appendedTagOrder;
     qint64 offset = manager.stream()->device()->size();
     for (int i = order.indexOf(type) + 1; i < order.size(); ++i)
         for (TagInfo const* info : manager.findTagInfos(order.at(i), false))
@@ -53,18 +50,7 @@ FreeStreamIo const* FreeStreamIo::instance()
 
 ITagIo const* FreeStreamIo::tagIo(AudioTagType type)
 {
-    switch (type) {
-    case AudioTagType::Id3v1:
-        return Id3v1TagIo::instance();
-    case AudioTagType::Id3v2:
-        return Id3v2TagIo::instance();
-    case AudioTagType::Lyrics3:
-        return Lyrics3TagIo::instance();
-    case AudioTagType::Ape:
-        return ApeTagIo::instance();
-    default:
-        return nullptr;
-    }
+    return FreeStreamFormats::tagIo(type);
 }
 
 QList<TagItemType> FreeStreamIo::supportedTags() const
@@ -115,7 +101,7 @@ void FreeStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
 
     FreeStreamTagManager manager(stream);
     manager.ensureCorrectTagOrder_E();
-    for (AudioTagType type : writeOrder) {
+    for (AudioTagType type : FreeStreamFormats::writeOrder) {
         if (!requested(types, type))
             continue;
         ITagIo const* io = tagIo(type);

@@ -10,22 +10,13 @@ class ITagIo;
 
 // The container of free streams: raw audio (MPEG audio, WavPack, Musepack, Monkey's Audio,
 // OptimFROG, TAK, True Audio, raw AAC, ...) with self-contained ID3v2 and APE blocks before it and
-// ID3v2, APE, Lyrics3 and ID3v1 blocks after it. Reads, writes and deletes those blocks through the
-// tag formats, each write serialised in memory and put into the file with one insert, replace or
-// remove, and hands the audio between the blocks to the codec header reader. Also reads and
+// ID3v2, APE, Lyrics3 and ID3v1 blocks after it (FreeStreamFormats). Reads, writes and deletes
+// those blocks through the tag formats, each write serialised in memory and put into the file with
+// one insert, replace or remove, and hands the audio between the blocks to the codec header reader. Also reads and
 // removes the blocks glued around other containers. Stateless.
 class FreeStreamIo : public IAudioStreamIo
 {
 public:
-    // The order of the formats on each side: before the audio ID3v2, then APE; after it ID3v2,
-    // APE, Lyrics3 and ID3v1, the very last block of the file.
-    inline static QList<AudioTagType> const prependedTagOrder = {AudioTagType::Id3v2, AudioTagType::Ape};
-    inline static QList<AudioTagType> const appendedTagOrder = {AudioTagType::Id3v2, AudioTagType::Ape,
-                                                                AudioTagType::Lyrics3, AudioTagType::Id3v1};
-    // The order in which a write puts the formats into the file.
-    inline static QList<AudioTagType> const writeOrder = {AudioTagType::Id3v1, AudioTagType::Id3v2,
-                                                          AudioTagType::Lyrics3, AudioTagType::Ape};
-
     static FreeStreamIo const* instance();
 
     // One tag per block of a requested type, in file order, owned by parent. A block that cannot
@@ -46,13 +37,12 @@ public:
     // A free stream holds whatever its blocks hold: no list of its own.
     QList<TagItemType> supportedTags() const;
 
-    // The format object of a free-stream tag type; null for any other type.
+    // The format object of a free-stream tag type; null for any other type (FreeStreamFormats).
     static ITagIo const* tagIo(AudioTagType type);
 
     static constexpr unsigned int invalidTagTypeId = 0x45b3ecf5;
     static constexpr unsigned int nullTagId = 0x42a2aa0e;
     static constexpr unsigned int writtenTagNotFoundId = 0x9bae0d6a;
-    static constexpr unsigned int replacedTagNotFoundId = 0x28f88968;
     static constexpr unsigned int noCodecId = 0x704c90f7;
     static constexpr unsigned int audioDataNotFoundId = 0xe918012a;
 

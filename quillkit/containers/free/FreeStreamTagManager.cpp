@@ -2,7 +2,7 @@
 
 #include "basalkit/io/IoStream.h"
 #include "basalkit/messages/Exception.h"
-#include "quillkit/containers/free/FreeStreamIo.h"
+#include "quillkit/containers/free/FreeStreamFormats.h"
 #include "quillkit/model/ITagIo.h"
 #include "quillkit/model/TagInfo.h"
 
@@ -54,7 +54,7 @@ TagInfo* FreeStreamTagManager::locateAt(qint64 position, bool prepended, qint64 
 {
     qint64 const streamSize = _stream->device()->size();
     for (AudioTagType type : probeOrder(prepended)) {
-        ITagIo const* io = FreeStreamIo::tagIo(type);
+        ITagIo const* io = FreeStreamFormats::tagIo(type);
         if (!io)
             continue;
         try {
@@ -161,7 +161,7 @@ void FreeStreamTagManager::replaceTag_E(TagInfo* oldInfo, TagInfo* newInfo)
 {
     int const index = _tagInfos.indexOf(oldInfo);
     if (index < 0)
-        throw Exception(FreeStreamIo::replacedTagNotFoundId,
+        throw Exception(replacedTagNotFoundId,
                         {_stream->identifier(), oldInfo ? int(oldInfo->tagType()) : int(AudioTagType::Unknown)});
     qint64 const offset = oldInfo->offset();
     qint64 const oldSize = oldInfo->size();
@@ -237,7 +237,7 @@ void FreeStreamTagManager::ensureCorrectTagOrder_E()
             previous = -1;
         }
         QList<AudioTagType> const& order =
-            prependedSide ? FreeStreamIo::prependedTagOrder : FreeStreamIo::appendedTagOrder;
+            prependedSide ? FreeStreamFormats::prependedTagOrder : FreeStreamFormats::appendedTagOrder;
         int const index = order.indexOf(info->tagType());
         if (index < 0)
             continue;
@@ -246,7 +246,7 @@ void FreeStreamTagManager::ensureCorrectTagOrder_E()
         previous = index;
     }
     if (!inOrder[1])
-        reOrderTags_E(FreeStreamIo::prependedTagOrder, true);
+        reOrderTags_E(FreeStreamFormats::prependedTagOrder, true);
     if (!inOrder[0])
-        reOrderTags_E(FreeStreamIo::appendedTagOrder, false);
+        reOrderTags_E(FreeStreamFormats::appendedTagOrder, false);
 }

@@ -49,6 +49,7 @@ public:
 
     static constexpr unsigned int tagNotFoundId = 0x6e9b1c51;
     static constexpr unsigned int invalidOffsetsId = 0x65e39e32;
+    static constexpr unsigned int replacedTagNotFoundId = 0x28f88968;
 
 private:
     // The description found by the first format that locates a block at (prepended) or ending at

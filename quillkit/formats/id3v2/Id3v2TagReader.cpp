@@ -1,10 +1,10 @@
 #include "quillkit/formats/id3v2/Id3v2ReadContext.h"
 
+#include "basalkit/image/CodedImage.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
-#include "basalkit/network/CodedImage.h"
 #include "basalkit/text/LocaleUtil.h"
 #include "basalkit/text/TextCodec.h"
 #include "quillkit/model/ArtworkTagItem.h"

@@ -5,15 +5,15 @@
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/IoStream.h"
-#include "basalkit/io/WriteLineBreakScope.h"
 #include "basalkit/io/MemoryStream.h"
+#include "basalkit/io/WriteLineBreakScope.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/text/LocaleUtil.h"
 #include "basalkit/text/StringUtil.h"
 #include "basalkit/text/TextCodec.h"
-#include "quillkit/containers/flac/FlacStreamIo.h"
+#include "quillkit/formats/vorbis/FlacPictureBlock.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
@@ -313,7 +313,7 @@ void convertField(ReadState& state, ReadRow const& row, QString const& value)
         // linked image file against the audio file's folder.
         MemoryStream body(ByteArrayUtil::fromBase64(value), QIODevice::ReadOnly);
         body.setRelatedFilePath(state.stream->relatedFilePath());
-        state.tag->appendTagItem(FlacStreamIo::instance()->readPictureBlock_E(&body, owner));
+        state.tag->appendTagItem(FlacPictureBlock::read_E(&body, owner));
         break;
     }
     case Conversion::Performer:
@@ -531,7 +531,7 @@ void addPictureFields(QStringList& fields, IoStream const* stream, QList<TagItem
             try {
                 MemoryStream body;
                 body.setRelatedFilePath(stream->relatedFilePath());
-                FlacStreamIo::instance()->writePictureBlock_E(&body, picture);
+                FlacPictureBlock::write_E(&body, picture);
                 fields << QStringLiteral("METADATA_BLOCK_PICTURE=") + ByteArrayUtil::toBase64(body.data_E());
             } catch (Exception const&) {
                 // logged where it was raised

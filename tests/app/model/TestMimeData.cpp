@@ -5,7 +5,7 @@
 #include "app/model/TagItemMimeDataEntry.h"
 #include "app/model/VariantMimeDataEntry.h"
 #include "basalkit/messages/Exception.h"
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/TagItem.h"
 #include "tests/app/model/ModelTestUtil.h"

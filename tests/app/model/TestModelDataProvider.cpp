@@ -3,7 +3,7 @@
 #include "app/model/AudioFile.h"
 #include "app/model/ModelDataProvider.h"
 #include "basalkit/common/PartialDateTime.h"
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 #include "tests/app/model/ModelTestUtil.h"

@@ -2,7 +2,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/model/ImageHandler.h"
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
 

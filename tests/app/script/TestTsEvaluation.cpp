@@ -3,7 +3,7 @@
 #include "app/script/TsVariable.h"
 #include "basalkit/common/PartialDateTime.h"
 #include "basalkit/common/RegexUtil.h"
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 #include "quillkit/model/TagInfo.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,5 +1,6 @@
 #include "basalkit/common/DateTimeUtil.h"
 #include "basalkit/common/PartialDateTime.h"
+#include "tests/support/PartialDates.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtTest/QtTest>
@@ -7,20 +8,6 @@
 #include <ctime>
 
 namespace {
-
-PartialDateTime pdt(int year, int month = -1, int day = -1, int hour = -1, int minute = -1, int second = -1,
-                    int msec = -1)
-{
-    PartialDateTime v;
-    v.year = year;
-    v.month = month;
-    v.day = day;
-    v.hour = hour;
-    v.minute = minute;
-    v.second = second;
-    v.msec = msec;
-    return v;
-}
 
 PartialDateTime const none;
 QString const fullFormat = QStringLiteral("yyyy-MM-ddThh:mm:ss:zzz");
@@ -73,16 +60,16 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<PartialDateTime>("expected");
 
-        QTest::newRow("year and month") << "2020-05" << fullFormat << pdt(2020, 5);
-        QTest::newRow("complete") << "2020-05-17T10:20:30:045" << fullFormat << pdt(2020, 5, 17, 10, 20, 30, 45);
-        QTest::newRow("unpadded month is no number") << "2020-5-1" << "yyyy-MM-dd" << pdt(2020);
-        QTest::newRow("format without tokens") << "2020-05-17" << "yyyy" << pdt(2020);
-        QTest::newRow("separators not compared") << "2020/05/17 10.20" << "yyyy-MM-dd hh:mm" << pdt(2020, 5, 17, 10, 20);
-        QTest::newRow("tokens in any order") << "17.05.2020" << "dd.MM.yyyy" << pdt(2020, 5, 17);
-        QTest::newRow("case tells month from minute") << "05:07" << "mm:MM" << pdt(-1, 7, -1, -1, 5);
-        QTest::newRow("only first token counts") << "2020 1999" << "yyyy yyyy" << pdt(2020);
-        QTest::newRow("out of range kept") << "2020-13-45" << "yyyy-MM-dd" << pdt(2020, 13, 45);
-        QTest::newRow("negative kept") << "-5" << "MM" << pdt(-1, -5);
+        QTest::newRow("year and month") << "2020-05" << fullFormat << TestSupport::partialDate(2020, 5);
+        QTest::newRow("complete") << "2020-05-17T10:20:30:045" << fullFormat << TestSupport::partialDate(2020, 5, 17, 10, 20, 30, 45);
+        QTest::newRow("unpadded month is no number") << "2020-5-1" << "yyyy-MM-dd" << TestSupport::partialDate(2020);
+        QTest::newRow("format without tokens") << "2020-05-17" << "yyyy" << TestSupport::partialDate(2020);
+        QTest::newRow("separators not compared") << "2020/05/17 10.20" << "yyyy-MM-dd hh:mm" << TestSupport::partialDate(2020, 5, 17, 10, 20);
+        QTest::newRow("tokens in any order") << "17.05.2020" << "dd.MM.yyyy" << TestSupport::partialDate(2020, 5, 17);
+        QTest::newRow("case tells month from minute") << "05:07" << "mm:MM" << TestSupport::partialDate(-1, 7, -1, -1, 5);
+        QTest::newRow("only first token counts") << "2020 1999" << "yyyy yyyy" << TestSupport::partialDate(2020);
+        QTest::newRow("out of range kept") << "2020-13-45" << "yyyy-MM-dd" << TestSupport::partialDate(2020, 13, 45);
+        QTest::newRow("negative kept") << "-5" << "MM" << TestSupport::partialDate(-1, -5);
         QTest::newRow("no digits") << "abcd" << "yyyy" << none;
         QTest::newRow("empty text") << "" << fullFormat << none;
     }
@@ -99,7 +86,7 @@ private slots:
     {
         QDateTime const dt(QDate(2020, 5, 17), QTime(10, 20, 30, 45), Qt::LocalTime);
         PartialDateTime const v(dt);
-        QCOMPARE(v, pdt(2020, 5, 17, 10, 20, 30, 45));
+        QCOMPARE(v, TestSupport::partialDate(2020, 5, 17, 10, 20, 30, 45));
         QCOMPARE(v.beginDateTime(), dt);
         QCOMPARE(v.endDateTime(), dt);
     }
@@ -110,24 +97,24 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("year") << pdt(2020) << fullFormat << "2020";
-        QTest::newRow("year and month") << pdt(2020, 5) << fullFormat << "2020-05";
-        QTest::newRow("date") << pdt(2020, 5, 17) << fullFormat << "2020-05-17";
-        QTest::newRow("date, hour and minute") << pdt(2020, 5, 17, 10, 20) << fullFormat << "2020-05-17T10:20";
-        QTest::newRow("complete") << pdt(2020, 5, 17, 10, 20, 30, 45) << fullFormat << "2020-05-17T10:20:30:045";
-        QTest::newRow("gap after year") << pdt(2020, -1, 15) << "yyyy-MM-dd" << "2020";
-        QTest::newRow("first token unset") << pdt(2020) << "dd.MM.yyyy" << "";
-        QTest::newRow("day first") << pdt(2020, 5, 17) << "dd.MM.yyyy" << "17.05.2020";
-        QTest::newRow("day first, no month") << pdt(2020, -1, 17) << "dd.MM.yyyy" << "17";
-        QTest::newRow("too wide for token") << pdt(12345) << "yyyy" << "";
-        QTest::newRow("too wide, text kept before") << pdt(12345, 5) << "MM/yyyy" << "05";
-        QTest::newRow("padded msec") << pdt(2020, -1, -1, -1, -1, -1, 5) << "yyyy zzz" << "2020 005";
-        QTest::newRow("padded month") << pdt(-1, 3) << "MM" << "03";
-        QTest::newRow("padded year") << pdt(33) << "yyyy" << "0033";
-        QTest::newRow("text before first token") << pdt(2020) << "Year yyyy, MM" << "Year 2020";
-        QTest::newRow("script format") << pdt(2020, 5, 17, 8, 4, 9) << "yyyy-MM-dd hh-mm-ss" << "2020-05-17 08-04-09";
+        QTest::newRow("year") << TestSupport::partialDate(2020) << fullFormat << "2020";
+        QTest::newRow("year and month") << TestSupport::partialDate(2020, 5) << fullFormat << "2020-05";
+        QTest::newRow("date") << TestSupport::partialDate(2020, 5, 17) << fullFormat << "2020-05-17";
+        QTest::newRow("date, hour and minute") << TestSupport::partialDate(2020, 5, 17, 10, 20) << fullFormat << "2020-05-17T10:20";
+        QTest::newRow("complete") << TestSupport::partialDate(2020, 5, 17, 10, 20, 30, 45) << fullFormat << "2020-05-17T10:20:30:045";
+        QTest::newRow("gap after year") << TestSupport::partialDate(2020, -1, 15) << "yyyy-MM-dd" << "2020";
+        QTest::newRow("first token unset") << TestSupport::partialDate(2020) << "dd.MM.yyyy" << "";
+        QTest::newRow("day first") << TestSupport::partialDate(2020, 5, 17) << "dd.MM.yyyy" << "17.05.2020";
+        QTest::newRow("day first, no month") << TestSupport::partialDate(2020, -1, 17) << "dd.MM.yyyy" << "17";
+        QTest::newRow("too wide for token") << TestSupport::partialDate(12345) << "yyyy" << "";
+        QTest::newRow("too wide, text kept before") << TestSupport::partialDate(12345, 5) << "MM/yyyy" << "05";
+        QTest::newRow("padded msec") << TestSupport::partialDate(2020, -1, -1, -1, -1, -1, 5) << "yyyy zzz" << "2020 005";
+        QTest::newRow("padded month") << TestSupport::partialDate(-1, 3) << "MM" << "03";
+        QTest::newRow("padded year") << TestSupport::partialDate(33) << "yyyy" << "0033";
+        QTest::newRow("text before first token") << TestSupport::partialDate(2020) << "Year yyyy, MM" << "Year 2020";
+        QTest::newRow("script format") << TestSupport::partialDate(2020, 5, 17, 8, 4, 9) << "yyyy-MM-dd hh-mm-ss" << "2020-05-17 08-04-09";
         QTest::newRow("nothing set") << none << fullFormat << "";
-        QTest::newRow("no tokens") << pdt(2020) << "none" << "none";
+        QTest::newRow("no tokens") << TestSupport::partialDate(2020) << "none" << "none";
     }
 
     void format()
@@ -186,24 +173,24 @@ private slots:
         QTest::addColumn<bool>("valid");
 
         QTest::newRow("nothing set") << none << false;
-        QTest::newRow("year") << pdt(2020) << true;
-        QTest::newRow("complete") << pdt(2020, 12, 31, 23, 59, 59, 999) << true;
-        QTest::newRow("February 30") << pdt(2020, 2, 30) << false;
-        QTest::newRow("February 29 of 2019") << pdt(2019, 2, 29) << false;
-        QTest::newRow("February 29 without year") << pdt(-1, 2, 29) << true;
-        QTest::newRow("month alone") << pdt(-1, 7) << true;
-        QTest::newRow("day 31 alone") << pdt(-1, -1, 31) << true;
-        QTest::newRow("day 32 alone") << pdt(-1, -1, 32) << false;
-        QTest::newRow("time after a gap") << pdt(2020, -1, -1, 12) << true;
-        QTest::newRow("year -5") << pdt(-5) << false;
-        QTest::newRow("month 0") << pdt(2020, 0) << false;
-        QTest::newRow("day 0") << pdt(2020, 1, 0) << false;
-        QTest::newRow("hour 24") << pdt(2020, 1, 1, 24) << false;
-        QTest::newRow("minute 60") << pdt(2020, 1, 1, 0, 60) << false;
-        QTest::newRow("second 60") << pdt(2020, 1, 1, 0, 0, 60) << false;
-        QTest::newRow("msec 1000") << pdt(2020, 1, 1, 0, 0, 0, 1000) << false;
-        QTest::newRow("year 0 with month") << pdt(0, 5) << true;
-        QTest::newRow("year 0 with day") << pdt(0, 5, 1) << false;
+        QTest::newRow("year") << TestSupport::partialDate(2020) << true;
+        QTest::newRow("complete") << TestSupport::partialDate(2020, 12, 31, 23, 59, 59, 999) << true;
+        QTest::newRow("February 30") << TestSupport::partialDate(2020, 2, 30) << false;
+        QTest::newRow("February 29 of 2019") << TestSupport::partialDate(2019, 2, 29) << false;
+        QTest::newRow("February 29 without year") << TestSupport::partialDate(-1, 2, 29) << true;
+        QTest::newRow("month alone") << TestSupport::partialDate(-1, 7) << true;
+        QTest::newRow("day 31 alone") << TestSupport::partialDate(-1, -1, 31) << true;
+        QTest::newRow("day 32 alone") << TestSupport::partialDate(-1, -1, 32) << false;
+        QTest::newRow("time after a gap") << TestSupport::partialDate(2020, -1, -1, 12) << true;
+        QTest::newRow("year -5") << TestSupport::partialDate(-5) << false;
+        QTest::newRow("month 0") << TestSupport::partialDate(2020, 0) << false;
+        QTest::newRow("day 0") << TestSupport::partialDate(2020, 1, 0) << false;
+        QTest::newRow("hour 24") << TestSupport::partialDate(2020, 1, 1, 24) << false;
+        QTest::newRow("minute 60") << TestSupport::partialDate(2020, 1, 1, 0, 60) << false;
+        QTest::newRow("second 60") << TestSupport::partialDate(2020, 1, 1, 0, 0, 60) << false;
+        QTest::newRow("msec 1000") << TestSupport::partialDate(2020, 1, 1, 0, 0, 0, 1000) << false;
+        QTest::newRow("year 0 with month") << TestSupport::partialDate(0, 5) << true;
+        QTest::newRow("year 0 with day") << TestSupport::partialDate(0, 5, 1) << false;
     }
 
     void isValid()
@@ -221,14 +208,14 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<PartialDateTime>("expected");
 
-        QTest::newRow("month lowers day") << pdt(2001, -1, 31) << true << 2 << true << pdt(2001, 2, 28);
-        QTest::newRow("month keeps fitting day") << pdt(2001, 1, 15) << true << 2 << true << pdt(2001, 2, 15);
-        QTest::newRow("month 13") << pdt(2001, 1, 31) << true << 13 << false << pdt(2001, 1, 31);
-        QTest::newRow("month 0") << pdt(2001) << true << 0 << false << pdt(2001);
-        QTest::newRow("April 31") << pdt(2001, 4) << false << 31 << false << pdt(2001, 4);
-        QTest::newRow("February 29 without year") << pdt(-1, 2) << false << 29 << true << pdt(-1, 2, 29);
-        QTest::newRow("day 31 without month") << pdt(2001) << false << 31 << true << pdt(2001, -1, 31);
-        QTest::newRow("day 0") << pdt(2001, 1, 5) << false << 0 << false << pdt(2001, 1, 5);
+        QTest::newRow("month lowers day") << TestSupport::partialDate(2001, -1, 31) << true << 2 << true << TestSupport::partialDate(2001, 2, 28);
+        QTest::newRow("month keeps fitting day") << TestSupport::partialDate(2001, 1, 15) << true << 2 << true << TestSupport::partialDate(2001, 2, 15);
+        QTest::newRow("month 13") << TestSupport::partialDate(2001, 1, 31) << true << 13 << false << TestSupport::partialDate(2001, 1, 31);
+        QTest::newRow("month 0") << TestSupport::partialDate(2001) << true << 0 << false << TestSupport::partialDate(2001);
+        QTest::newRow("April 31") << TestSupport::partialDate(2001, 4) << false << 31 << false << TestSupport::partialDate(2001, 4);
+        QTest::newRow("February 29 without year") << TestSupport::partialDate(-1, 2) << false << 29 << true << TestSupport::partialDate(-1, 2, 29);
+        QTest::newRow("day 31 without month") << TestSupport::partialDate(2001) << false << 31 << true << TestSupport::partialDate(2001, -1, 31);
+        QTest::newRow("day 0") << TestSupport::partialDate(2001, 1, 5) << false << 0 << false << TestSupport::partialDate(2001, 1, 5);
     }
 
     void setters()
@@ -248,15 +235,15 @@ private slots:
         QTest::addColumn<PartialDateTime>("b");
         QTest::addColumn<bool>("less");
 
-        QTest::newRow("month before unset month") << pdt(2020, 5) << pdt(2020) << true;
-        QTest::newRow("unset month after month") << pdt(2020) << pdt(2020, 5) << false;
-        QTest::newRow("equal") << pdt(2020, 5) << pdt(2020, 5) << false;
-        QTest::newRow("earlier year") << pdt(2019, 12) << pdt(2020) << true;
-        QTest::newRow("later year") << pdt(2021) << pdt(2020, 1) << false;
-        QTest::newRow("msec decides") << pdt(2020, 1, 1, 0, 0, 0, 1) << pdt(2020, 1, 1, 0, 0, 0, 2) << true;
-        QTest::newRow("year before nothing") << pdt(9999) << none << true;
-        QTest::newRow("nothing after year") << none << pdt(0) << false;
-        QTest::newRow("month without year") << pdt(-1, 1) << pdt(2020) << false;
+        QTest::newRow("month before unset month") << TestSupport::partialDate(2020, 5) << TestSupport::partialDate(2020) << true;
+        QTest::newRow("unset month after month") << TestSupport::partialDate(2020) << TestSupport::partialDate(2020, 5) << false;
+        QTest::newRow("equal") << TestSupport::partialDate(2020, 5) << TestSupport::partialDate(2020, 5) << false;
+        QTest::newRow("earlier year") << TestSupport::partialDate(2019, 12) << TestSupport::partialDate(2020) << true;
+        QTest::newRow("later year") << TestSupport::partialDate(2021) << TestSupport::partialDate(2020, 1) << false;
+        QTest::newRow("msec decides") << TestSupport::partialDate(2020, 1, 1, 0, 0, 0, 1) << TestSupport::partialDate(2020, 1, 1, 0, 0, 0, 2) << true;
+        QTest::newRow("year before nothing") << TestSupport::partialDate(9999) << none << true;
+        QTest::newRow("nothing after year") << none << TestSupport::partialDate(0) << false;
+        QTest::newRow("month without year") << TestSupport::partialDate(-1, 1) << TestSupport::partialDate(2020) << false;
     }
 
     void order()
@@ -269,9 +256,9 @@ private slots:
 
     void sortsAsStrictOrder()
     {
-        QList<PartialDateTime> values{none, pdt(2020), pdt(2020, 5, 3), pdt(2019, 12), pdt(2020, 5), pdt(2020, 1)};
+        QList<PartialDateTime> values{none, TestSupport::partialDate(2020), TestSupport::partialDate(2020, 5, 3), TestSupport::partialDate(2019, 12), TestSupport::partialDate(2020, 5), TestSupport::partialDate(2020, 1)};
         std::sort(values.begin(), values.end());
-        QList<PartialDateTime> const expected{pdt(2019, 12), pdt(2020, 1), pdt(2020, 5, 3), pdt(2020, 5), pdt(2020),
+        QList<PartialDateTime> const expected{TestSupport::partialDate(2019, 12), TestSupport::partialDate(2020, 1), TestSupport::partialDate(2020, 5, 3), TestSupport::partialDate(2020, 5), TestSupport::partialDate(2020),
                                               none};
         QCOMPARE(values, expected);
     }
@@ -282,14 +269,14 @@ private slots:
         QTest::addColumn<PartialDateTime>("b");
         QTest::addColumn<bool>("truncation");
 
-        QTest::newRow("year of date") << pdt(2020) << pdt(2020, 5, 3) << true;
-        QTest::newRow("date of time") << pdt(2020, 5, 3) << pdt(2020, 5, 3, 10) << true;
-        QTest::newRow("longer of shorter") << pdt(2020, 5) << pdt(2020) << false;
-        QTest::newRow("equal") << pdt(2020, 5) << pdt(2020, 5) << false;
-        QTest::newRow("complete equal") << pdt(2020, 5, 3, 1, 2, 3, 4) << pdt(2020, 5, 3, 1, 2, 3, 4) << false;
-        QTest::newRow("other year") << pdt(2019) << pdt(2020, 5) << false;
-        QTest::newRow("stops at month unset in both") << pdt(2020) << pdt(2020, -1, 3) << false;
-        QTest::newRow("nothing of year") << none << pdt(1) << true;
+        QTest::newRow("year of date") << TestSupport::partialDate(2020) << TestSupport::partialDate(2020, 5, 3) << true;
+        QTest::newRow("date of time") << TestSupport::partialDate(2020, 5, 3) << TestSupport::partialDate(2020, 5, 3, 10) << true;
+        QTest::newRow("longer of shorter") << TestSupport::partialDate(2020, 5) << TestSupport::partialDate(2020) << false;
+        QTest::newRow("equal") << TestSupport::partialDate(2020, 5) << TestSupport::partialDate(2020, 5) << false;
+        QTest::newRow("complete equal") << TestSupport::partialDate(2020, 5, 3, 1, 2, 3, 4) << TestSupport::partialDate(2020, 5, 3, 1, 2, 3, 4) << false;
+        QTest::newRow("other year") << TestSupport::partialDate(2019) << TestSupport::partialDate(2020, 5) << false;
+        QTest::newRow("stops at month unset in both") << TestSupport::partialDate(2020) << TestSupport::partialDate(2020, -1, 3) << false;
+        QTest::newRow("nothing of year") << none << TestSupport::partialDate(1) << true;
         QTest::newRow("nothing of nothing") << none << none << false;
     }
 
@@ -303,13 +290,13 @@ private slots:
 
     void span()
     {
-        QCOMPARE(pdt(2020).beginDateTime(), QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::LocalTime));
-        QCOMPARE(pdt(2020).endDateTime(), QDateTime(QDate(2020, 12, 31), QTime(23, 59, 59, 999), Qt::LocalTime));
-        QCOMPARE(pdt(2020, 2).endDateTime(), QDateTime(QDate(2020, 2, 29), QTime(23, 59, 59, 999), Qt::LocalTime));
-        QCOMPARE(pdt(2020, 2, 3, 4).beginDateTime(), QDateTime(QDate(2020, 2, 3), QTime(4, 0), Qt::LocalTime));
-        QCOMPARE(pdt(2020, 2, 3, 4).endDateTime(), QDateTime(QDate(2020, 2, 3), QTime(4, 59, 59, 999), Qt::LocalTime));
-        QVERIFY(pdt(-1, 5, 3).beginDateTime().isNull());
-        QVERIFY(pdt(-1, 5, 3).endDateTime().isNull());
+        QCOMPARE(TestSupport::partialDate(2020).beginDateTime(), QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::LocalTime));
+        QCOMPARE(TestSupport::partialDate(2020).endDateTime(), QDateTime(QDate(2020, 12, 31), QTime(23, 59, 59, 999), Qt::LocalTime));
+        QCOMPARE(TestSupport::partialDate(2020, 2).endDateTime(), QDateTime(QDate(2020, 2, 29), QTime(23, 59, 59, 999), Qt::LocalTime));
+        QCOMPARE(TestSupport::partialDate(2020, 2, 3, 4).beginDateTime(), QDateTime(QDate(2020, 2, 3), QTime(4, 0), Qt::LocalTime));
+        QCOMPARE(TestSupport::partialDate(2020, 2, 3, 4).endDateTime(), QDateTime(QDate(2020, 2, 3), QTime(4, 59, 59, 999), Qt::LocalTime));
+        QVERIFY(TestSupport::partialDate(-1, 5, 3).beginDateTime().isNull());
+        QVERIFY(TestSupport::partialDate(-1, 5, 3).endDateTime().isNull());
     }
 
     void msecsTo_data()
@@ -319,16 +306,16 @@ private slots:
         QTest::addColumn<qint64>("msecs");
 
         qint64 const day = 24 * 3600 * 1000LL;
-        QTest::newRow("next year") << pdt(2020) << pdt(2021) << qint64(1);
-        QTest::newRow("previous year") << pdt(2021) << pdt(2020) << qint64(-1);
-        QTest::newRow("truncation") << pdt(2020) << pdt(2020, 6, 1) << qint64(0);
-        QTest::newRow("truncated") << pdt(2020, 6, 1) << pdt(2020) << qint64(0);
-        QTest::newRow("equal") << pdt(2020, 6) << pdt(2020, 6) << qint64(0);
-        QTest::newRow("ten days") << pdt(2020, 5, 10) << pdt(2020, 5, 20) << 9 * day + 1;
-        QTest::newRow("ten days back") << pdt(2020, 5, 20) << pdt(2020, 5, 10) << -(9 * day + 1);
+        QTest::newRow("next year") << TestSupport::partialDate(2020) << TestSupport::partialDate(2021) << qint64(1);
+        QTest::newRow("previous year") << TestSupport::partialDate(2021) << TestSupport::partialDate(2020) << qint64(-1);
+        QTest::newRow("truncation") << TestSupport::partialDate(2020) << TestSupport::partialDate(2020, 6, 1) << qint64(0);
+        QTest::newRow("truncated") << TestSupport::partialDate(2020, 6, 1) << TestSupport::partialDate(2020) << qint64(0);
+        QTest::newRow("equal") << TestSupport::partialDate(2020, 6) << TestSupport::partialDate(2020, 6) << qint64(0);
+        QTest::newRow("ten days") << TestSupport::partialDate(2020, 5, 10) << TestSupport::partialDate(2020, 5, 20) << 9 * day + 1;
+        QTest::newRow("ten days back") << TestSupport::partialDate(2020, 5, 20) << TestSupport::partialDate(2020, 5, 10) << -(9 * day + 1);
         // Summer time begins on 29 March 2020: that day is an hour short.
-        QTest::newRow("across summer time") << pdt(2020, 3, 20) << pdt(2020, 3, 30) << 9 * day + 1 - 3600 * 1000LL;
-        QTest::newRow("no year") << pdt(-1, 5) << pdt(2020) << qint64(0);
+        QTest::newRow("across summer time") << TestSupport::partialDate(2020, 3, 20) << TestSupport::partialDate(2020, 3, 30) << 9 * day + 1 - 3600 * 1000LL;
+        QTest::newRow("no year") << TestSupport::partialDate(-1, 5) << TestSupport::partialDate(2020) << qint64(0);
     }
 
     void msecsTo()
@@ -341,30 +328,30 @@ private slots:
 
     void combine()
     {
-        PartialDateTime v = pdt(2020, -1, -1, 10);
-        v.combine(pdt(1999, 7, -1, 8, 30));
-        QCOMPARE(v, pdt(2020, 7, -1, 10, 30));
+        PartialDateTime v = TestSupport::partialDate(2020, -1, -1, 10);
+        v.combine(TestSupport::partialDate(1999, 7, -1, 8, 30));
+        QCOMPARE(v, TestSupport::partialDate(2020, 7, -1, 10, 30));
         v.combine(none);
-        QCOMPARE(v, pdt(2020, 7, -1, 10, 30));
+        QCOMPARE(v, TestSupport::partialDate(2020, 7, -1, 10, 30));
 
-        PartialDateTime w = pdt(2020, -1, 3);
-        w.combine(pdt(1999, 7), true);
-        QCOMPARE(w, pdt(1999, 7, 3));
+        PartialDateTime w = TestSupport::partialDate(2020, -1, 3);
+        w.combine(TestSupport::partialDate(1999, 7), true);
+        QCOMPARE(w, TestSupport::partialDate(1999, 7, 3));
     }
 
     void travelsInVariant()
     {
         QVERIFY(QMetaType::type("PartialDateTime") != QMetaType::UnknownType);
-        QVariant const a = QVariant::fromValue(pdt(2020, 5));
-        QCOMPARE(a, QVariant::fromValue(pdt(2020, 5)));
-        QVERIFY(a != QVariant::fromValue(pdt(2020)));
-        QCOMPARE(a.value<PartialDateTime>(), pdt(2020, 5));
+        QVariant const a = QVariant::fromValue(TestSupport::partialDate(2020, 5));
+        QCOMPARE(a, QVariant::fromValue(TestSupport::partialDate(2020, 5)));
+        QVERIFY(a != QVariant::fromValue(TestSupport::partialDate(2020)));
+        QCOMPARE(a.value<PartialDateTime>(), TestSupport::partialDate(2020, 5));
 
         // The order is known to the meta-type system as well: 2020-05 before 2020.
         int const id = qMetaTypeId<PartialDateTime>();
         QVERIFY(QMetaType::hasRegisteredComparators(id));
-        PartialDateTime const month = pdt(2020, 5);
-        PartialDateTime const yearOnly = pdt(2020);
+        PartialDateTime const month = TestSupport::partialDate(2020, 5);
+        PartialDateTime const yearOnly = TestSupport::partialDate(2020);
         int result = 0;
         QVERIFY(QMetaType::compare(&month, &yearOnly, id, &result));
         QVERIFY(result < 0);

@@ -1,17 +1,11 @@
 #include "basalkit/common/PartialDateTime.h"
 #include "basalkit/common/VariantUtil.h"
+#include "tests/support/PartialDates.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtTest/QtTest>
 
 namespace {
-
-PartialDateTime year(int y)
-{
-    PartialDateTime v;
-    v.year = y;
-    return v;
-}
 
 QVariant date(PartialDateTime const& v)
 {
@@ -73,8 +67,8 @@ private slots:
         QTest::newRow("empty bytes are a value") << QVariantList{QByteArray(), empty} << QVariant();
         QTest::newRow("zero after number") << QVariantList{5.0, 0.0} << QVariant();
         QTest::newRow("missing value differs") << QVariantList{rock, QVariant(), rock} << QVariant();
-        QTest::newRow("equal dates") << QVariantList{date(year(2020)), date(year(2020))} << date(year(2020));
-        QTest::newRow("different dates") << QVariantList{date(year(2020)), date(year(2021))} << QVariant();
+        QTest::newRow("equal dates") << QVariantList{date(TestSupport::partialDate(2020)), date(TestSupport::partialDate(2020))} << date(TestSupport::partialDate(2020));
+        QTest::newRow("different dates") << QVariantList{date(TestSupport::partialDate(2020)), date(TestSupport::partialDate(2021))} << QVariant();
         // QVariant equality converts, and the last non-empty value is kept as it was added.
         QTest::newRow("number and its text") << QVariantList{1, QStringLiteral("1")} << QVariant(QStringLiteral("1"));
         QTest::newRow("single") << QVariantList{42} << QVariant(42);

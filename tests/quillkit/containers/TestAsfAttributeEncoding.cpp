@@ -134,16 +134,7 @@ private slots:
         QTest::addColumn<bool>("multipleArtists");
         QTest::addColumn<QStringList>("records");
 
-        auto const png = [] {
-            QImage image(2, 2, QImage::Format_RGB32);
-            image.fill(Qt::red);
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            return bytes;
-        };
-        QByteArray const picture = png();
+        QByteArray const picture = TestSupport::imageBytes(Qt::red);
 
         QTest::addRow("equal titles once, others in order")
             << TagMaker([](AudioTag* t) {

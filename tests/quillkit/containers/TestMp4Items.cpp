@@ -18,16 +18,6 @@ using namespace Mp4Fixtures;
 
 namespace {
 
-QByteArray encodedImage(char const* format)
-{
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return buffer.data();
-}
-
 // The items of the MP4 tag of a file whose "ilst" holds the item boxes.
 QStringList readItems(QByteArray const& items)
 {
@@ -91,8 +81,8 @@ private slots:
         QTest::addColumn<QByteArray>("items");
         QTest::addColumn<QStringList>("expected");
 
-        QByteArray const jpeg = encodedImage("JPG");
-        QByteArray const png = encodedImage("PNG");
+        QByteArray const jpeg = TestSupport::imageBytes(Qt::darkCyan, "JPG", 4, 3);
+        QByteArray const png = TestSupport::imageBytes(Qt::darkCyan, "PNG", 4, 3);
 
         QTest::newRow("title") << textItem("\xa9nam", "A Title") << QStringList{"104=A Title"};
         QTest::newRow("only spaces") << textItem("\xa9nam", "   ") << QStringList{};
@@ -287,9 +277,9 @@ private slots:
                 add<RatingTagItem>(tag, rating);
             break;
         case 4:
-            add<ArtworkTagItem>(tag, CodedImage(encodedImage("JPG")), ArtworkTagType::FrontCover, QString());
-            add<ArtworkTagItem>(tag, CodedImage(encodedImage("PNG")), ArtworkTagType::BackCover, QString());
-            add<ArtworkTagItem>(tag, CodedImage(encodedImage("GIF").isEmpty() ? encodedImage("BMP") : encodedImage("GIF")),
+            add<ArtworkTagItem>(tag, CodedImage(TestSupport::imageBytes(Qt::darkCyan, "JPG", 4, 3)), ArtworkTagType::FrontCover, QString());
+            add<ArtworkTagItem>(tag, CodedImage(TestSupport::imageBytes(Qt::darkCyan, "PNG", 4, 3)), ArtworkTagType::BackCover, QString());
+            add<ArtworkTagItem>(tag, CodedImage(TestSupport::imageBytes(Qt::darkCyan, "GIF", 4, 3).isEmpty() ? TestSupport::imageBytes(Qt::darkCyan, "BMP", 4, 3) : TestSupport::imageBytes(Qt::darkCyan, "GIF", 4, 3)),
                                 ArtworkTagType::Media, QString());
             add<ArtworkTagItem>(tag, CodedImage(), ArtworkTagType::Other, QString());
             break;
@@ -368,7 +358,7 @@ private slots:
             int const n = int(kind);
             switch (kind) {
             case TagItemType::Artwork:
-                add<ArtworkTagItem>(tag, CodedImage(encodedImage("PNG")), ArtworkTagType::FrontCover, QString());
+                add<ArtworkTagItem>(tag, CodedImage(TestSupport::imageBytes(Qt::darkCyan, "PNG", 4, 3)), ArtworkTagType::FrontCover, QString());
                 break;
             case TagItemType::Comment:
                 add<CommentTagItem>(tag, QStringLiteral("comment"), QString(), QLocale::English);

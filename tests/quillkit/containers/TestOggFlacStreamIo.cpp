@@ -20,17 +20,6 @@ namespace {
 
 QByteArray const streamInfo = flacStreamInfo(44100, 2, 16, 441000, false);
 
-QByteArray png(QColor const& color)
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // The header packets of a stream with STREAMINFO and a comment.
 QList<QByteArray> headerPackets(QStringList const& fields = {"TITLE=In Ogg"})
 {
@@ -117,8 +106,8 @@ private slots:
         TagItem* title = TagItem::create(TagItemType::Title, nullptr);
         title->setValue(QStringLiteral("With Pictures"));
         tag->appendTagItem(title);
-        tag->appendTagItem(new ArtworkTagItem(CodedImage(png(Qt::red)), ArtworkTagType::FrontCover, "front"));
-        tag->appendTagItem(new ArtworkTagItem(CodedImage(png(Qt::blue)), ArtworkTagType::BackCover, "back"));
+        tag->appendTagItem(new ArtworkTagItem(CodedImage(TestSupport::imageBytes(Qt::red, "PNG", 4, 4)), ArtworkTagType::FrontCover, "front"));
+        tag->appendTagItem(new ArtworkTagItem(CodedImage(TestSupport::imageBytes(Qt::blue, "PNG", 4, 4)), ArtworkTagType::BackCover, "back"));
 
         QList<QByteArray> packets = headerPackets();
         io->writeOggTags_E(&file, packets, tag, {}, nullptr);

@@ -1,4 +1,4 @@
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioStream.h"
 #include "quillkit/model/AudioTag.h"

@@ -1,9 +1,9 @@
 #include "tests/quillkit/containers/CodecFixtures.h"
 #include "tests/support/TestSupport.h"
 
+#include "basalkit/image/CodedImage.h"
 #include "basalkit/io/FileStream.h"
 #include "basalkit/messages/Exception.h"
-#include "basalkit/network/CodedImage.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioStream.h"
 #include "quillkit/model/AudioTag.h"

@@ -68,17 +68,6 @@ void addValue(AudioTag* tag, TagItemType type, QVariant const& value)
     tag->appendTagItem(item.release());
 }
 
-QByteArray pngBytes(QColor const& colour)
-{
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QByteArray discTocBytes()
 {
     std::unique_ptr<DiscTocTagItem> toc(DiscTocTagItem::fromTocString_E(QStringLiteral("2+96+1f4+384"), nullptr));
@@ -125,9 +114,9 @@ void fillEveryKind(AudioTag* tag, QString const& audioPath)
             addValue(tag, type, QStringLiteral("Bo Sample"));
             break;
         case TagItemType::Artwork: {
-            add<ArtworkTagItem>(tag, CodedImage(pngBytes(Qt::red)), ArtworkTagType::FrontCover, QString());
-            add<ArtworkTagItem>(tag, CodedImage(pngBytes(Qt::blue)), ArtworkTagType::BackCover, QString());
-            add<ArtworkTagItem>(tag, CodedImage(pngBytes(Qt::green)), ArtworkTagType::ArtistLogo, QString());
+            add<ArtworkTagItem>(tag, CodedImage(TestSupport::imageBytes(Qt::red)), ArtworkTagType::FrontCover, QString());
+            add<ArtworkTagItem>(tag, CodedImage(TestSupport::imageBytes(Qt::blue)), ArtworkTagType::BackCover, QString());
+            add<ArtworkTagItem>(tag, CodedImage(TestSupport::imageBytes(Qt::green)), ArtworkTagType::ArtistLogo, QString());
             add<ArtworkTagItem>(tag, audioPath, QStringLiteral("folder.png"), ArtworkTagType::FrontCover, QString());
             break;
         }
@@ -331,7 +320,7 @@ private slots:
             QTest::newRow(name) << items << expected;
         };
         QByteArray const zero("\0", 1);
-        QByteArray const png = pngBytes(Qt::red);
+        QByteArray const png = TestSupport::imageBytes(Qt::red);
 
         rows("values split at zero bytes",
              {apeItem("Artist", "A" + zero + "B"), apeItem("Genre", "C" + zero + zero + "D"), apeItem("Mood", "E" + zero)},
@@ -492,7 +481,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("art")));
-        QByteArray const png = pngBytes(Qt::red);
+        QByteArray const png = TestSupport::imageBytes(Qt::red);
         TestSupport::writeFile(dir.filePath(QStringLiteral("art/cover.png")), png);
         QString const audio = dir.filePath(QStringLiteral("song.mp3"));
 
@@ -535,7 +524,7 @@ private slots:
         auto const row = [](char const* name, Builder const& build, QStringList const& expected, bool option = false) {
             QTest::newRow(name) << build << option << expected;
         };
-        QByteArray const png = pngBytes(Qt::red);
+        QByteArray const png = TestSupport::imageBytes(Qt::red);
         int const pictureSize = 10 + png.size();
 
         row("values joined by zero bytes", [](AudioTag* tag) {
@@ -564,7 +553,7 @@ private slots:
         row("one picture per type", [png](AudioTag* tag) {
             add<ArtworkTagItem>(tag, CodedImage(png), ArtworkTagType::BackCover, QStringLiteral("not written"));
             add<ArtworkTagItem>(tag, CodedImage(png), ArtworkTagType::FrontCover, QString());
-            add<ArtworkTagItem>(tag, CodedImage(pngBytes(Qt::blue)), ArtworkTagType::FrontCover, QString());
+            add<ArtworkTagItem>(tag, CodedImage(TestSupport::imageBytes(Qt::blue)), ArtworkTagType::FrontCover, QString());
         }, {QStringLiteral("Cover Art (Back)|80000002|image.png +%1").arg(pictureSize),
             QStringLiteral("Cover Art (Front)|80000002|image.png +%1").arg(pictureSize)});
         row("linked picture", [](AudioTag* tag) {
@@ -653,7 +642,7 @@ private slots:
         addValue(&tag, TagItemType::Title, QStringLiteral("T"));
         auto* picture = add<ArtworkTagItem>(&tag);
         picture->fileName = QStringLiteral("taken");
-        picture->setValue(CodedImage(pngBytes(Qt::red)));
+        picture->setValue(CodedImage(TestSupport::imageBytes(Qt::red)));
         MemoryStream stream;
         stream.setRelatedFilePath(dir.filePath(QStringLiteral("song.mp3")));
         QVERIFY_EXCEPTION_THROWN(ape()->writeTag_E(&stream, &tag, nullptr), Exception);
@@ -674,7 +663,7 @@ private slots:
         QFETCH(bool, artistsInExtraFieldOnly);
         QTemporaryDir dir;
         QString const audio = dir.filePath(QStringLiteral("song.mp3"));
-        TestSupport::writeFile(dir.filePath(QStringLiteral("folder.png")), pngBytes(Qt::yellow));
+        TestSupport::writeFile(dir.filePath(QStringLiteral("folder.png")), TestSupport::imageBytes(Qt::yellow));
         AudioTaggingOptions options;
         options.multipleArtistsInExtraFieldOnly = artistsInExtraFieldOnly;
 

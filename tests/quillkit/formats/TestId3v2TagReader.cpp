@@ -14,17 +14,6 @@ using T = TagItemType;
 
 namespace {
 
-QByteArray pngBytes()
-{
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
 // zlib data as a compressed frame holds it: qCompress without its 4-byte length prefix.
 QByteArray zlib(QByteArray const& data)
 {
@@ -174,7 +163,7 @@ private slots:
     void structuredFrames_data()
     {
         columns();
-        QByteArray const png = pngBytes();
+        QByteArray const png = TestSupport::imageBytes(Qt::red);
         addRow("APIC", block(3, frame23("APIC", enc(0) + z("image/png") + bytes({3}) + z("front") + png)),
                {picture(3, "front", "PNG", png.size())});
         addRow("PIC", block(2, frame22("PIC", enc(0) + "PNG" + bytes({4}) + z("back") + png)),
@@ -349,7 +338,7 @@ private slots:
     {
         // A linked picture resolves against the folder of the audio file the stream belongs to.
         QTemporaryDir dir;
-        QByteArray const png = pngBytes();
+        QByteArray const png = TestSupport::imageBytes(Qt::red);
         TestSupport::writeFile(dir.filePath(QStringLiteral("cover.png")), png);
         QByteArray const tag = block(3, frame23("APIC", enc(0) + z("-->") + bytes({3}) + z("") + "cover.png"));
         MemoryStream stream(tag, QIODevice::ReadOnly);

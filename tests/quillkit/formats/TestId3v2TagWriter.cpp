@@ -2,6 +2,7 @@
 #include "quillkit/model/DiscTocTagItem.h"
 #include "tests/quillkit/formats/Id3v2TestSupport.h"
 #include "tests/quillkit/model/TranslationTable.h"
+#include "tests/support/PartialDates.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QBuffer>
@@ -14,29 +15,6 @@ using namespace Id3v2Test;
 using T = TagItemType;
 
 namespace {
-
-QByteArray imageBytes(char const* format)
-{
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return data;
-}
-
-PartialDateTime date(int year, int month = -1, int day = -1, int hour = -1, int minute = -1, int second = -1)
-{
-    PartialDateTime d;
-    d.year = year;
-    d.month = month;
-    d.day = day;
-    d.hour = hour;
-    d.minute = minute;
-    d.second = second;
-    return d;
-}
 
 // The frames of a written block: identifier and body, in order.
 QList<QPair<QByteArray, QByteArray>> frames(QByteArray const& block)
@@ -121,7 +99,7 @@ bool missingIn22(TagItemType type)
 // it (a podcast flag needs its feed, a count its number) come too.
 void addSample(AudioTag& tag, TagItemType type)
 {
-    static QByteArray const png = imageBytes("PNG");
+    static QByteArray const png = TestSupport::imageBytes(Qt::green, "PNG");
     switch (type) {
     case T::Artwork:
         add(tag, new ArtworkTagItem(CodedImage(png), ArtworkTagType::BackCover, QStringLiteral("back")));
@@ -230,14 +208,14 @@ void addSample(AudioTag& tag, TagItemType type)
         addValue(tag, T::MovementCount, 4);
         break;
     case T::ReleaseDate:
-        addValue(tag, type, QVariant::fromValue(date(2021, 3, 7, 14, 5)));
+        addValue(tag, type, QVariant::fromValue(TestSupport::partialDate(2021, 3, 7, 14, 5)));
         break;
     case T::OriginalReleaseDate:
-        addValue(tag, type, QVariant::fromValue(date(1999)));
+        addValue(tag, type, QVariant::fromValue(TestSupport::partialDate(1999)));
         break;
     case T::EncodingDate:
     case T::TaggingDate:
-        addValue(tag, type, QVariant::fromValue(date(2020, 1, 2, 3, 4, 5)));
+        addValue(tag, type, QVariant::fromValue(TestSupport::partialDate(2020, 1, 2, 3, 4, 5)));
         break;
     default:
         switch (TagItem::dataType(type)) {
@@ -423,7 +401,7 @@ private slots:
                  bytes({1, 0xfe, 0xff, 0, 0xc4, 0, 0, 0xfe, 0xff, 0x03, 0xa9, 0, 0}));
 
         AudioTag dates;
-        addValue(dates, T::ReleaseDate, QVariant::fromValue(date(2021, 3, 7, 14, 5)));
+        addValue(dates, T::ReleaseDate, QVariant::fromValue(TestSupport::partialDate(2021, 3, 7, 14, 5)));
         QByteArray const v23 = write_E(&dates, options(3));
         QCOMPARE(frameIds(v23), QByteArrayList({"TYER", "TDAT", "TIME"}));
         QCOMPARE(frameBody(v23, "TDAT"), enc(0) + z("0703"));
@@ -441,7 +419,7 @@ private slots:
         QCOMPARE(frames(popm).at(1).second, bytes({0, 255, 0, 0, 0, 0}));
 
         AudioTag cover;
-        QByteArray const jpeg = imageBytes("JPEG");
+        QByteArray const jpeg = TestSupport::imageBytes(Qt::green, "JPEG");
         add(cover, new ArtworkTagItem(CodedImage(jpeg), ArtworkTagType::FrontCover, QString()));
         QCOMPARE(frameBody(write_E(&cover, options(2)), "PIC"), enc(0) + "JPG" + bytes({3, 0}) + jpeg);
         QCOMPARE(frameBody(write_E(&cover, options(3)), "APIC"), enc(0) + z("image/jpeg") + bytes({3, 0}) + jpeg);
@@ -547,7 +525,7 @@ private slots:
     void linkedPicture()
     {
         QTemporaryDir dir;
-        QByteArray const png = imageBytes("PNG");
+        QByteArray const png = TestSupport::imageBytes(Qt::green, "PNG");
         AudioTag tag;
         auto* picture = add(tag, new ArtworkTagItem(CodedImage(png), ArtworkTagType::FrontCover, QString()));
         picture->fileName = QStringLiteral("covers/front.png");

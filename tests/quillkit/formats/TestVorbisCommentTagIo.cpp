@@ -2,7 +2,7 @@
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
-#include "quillkit/containers/flac/FlacStreamIo.h"
+#include "quillkit/formats/vorbis/FlacPictureBlock.h"
 #include "quillkit/formats/vorbis/VorbisCommentTagIo.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
@@ -63,17 +63,6 @@ QStringList fieldsOf(QByteArray const& bytes, QString* vendor = nullptr)
         at += 4 + length;
     }
     return fields;
-}
-
-QByteArray pngBytes(int width = 2, int height = 3)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // One item as a comparable text: its kind and what a field of it holds.
@@ -307,7 +296,7 @@ private slots:
         QTest::newRow("disc toc that does not parse") << L{"CDTOC=garbage"} << S{"121:CDTOC|garbage"};
         QTest::newRow("cover art without base64") << L{"COVERART=!!!"} << S{"121:COVERART|!!!"};
         QTest::newRow("cover art mime alone") << L{"COVERARTMIME=image/png"} << S{"121:COVERARTMIME|image/png"};
-        QByteArray const png = pngBytes();
+        QByteArray const png = TestSupport::imageBytes(Qt::darkCyan, "PNG", 2, 3);
         QTest::newRow("cover art with its mime type")
             << L{"COVERARTMIME=image/png", "COVERART=" + png.toBase64()}
             << S{QStringLiteral("16:type 3, , %1 bytes, file ").arg(png.size())};
@@ -356,10 +345,10 @@ private slots:
 
     void readPictures()
     {
-        QByteArray const png = pngBytes();
+        QByteArray const png = TestSupport::imageBytes(Qt::darkCyan, "PNG", 2, 3);
         MemoryStream body;
         ArtworkTagItem source(CodedImage(png), ArtworkTagType::BackCover, QStringLiteral("the back"));
-        FlacStreamIo::instance()->writePictureBlock_E(&body, &source);
+        FlacPictureBlock::write_E(&body, &source);
 
         BufferedLogger logger;
         std::unique_ptr<AudioTag> tag =
@@ -490,7 +479,7 @@ private slots:
                                      << S{"REPLAYGAIN_TRACK_GAIN=-6.50 dB", "REPLAYGAIN_ALBUM_GAIN=-0.25 dB",
                                           "REPLAYGAIN_ALBUM_PEAK=1.000000", "REPLAYGAIN_TRACK_GAIN=1.00 dB",
                                           "REPLAYGAIN_TRACK_PEAK=0.250000"};
-        QByteArray const png = pngBytes();
+        QByteArray const png = TestSupport::imageBytes(Qt::darkCyan, "PNG", 2, 3);
         QTest::newRow("older picture style") << items({picture(png)}) << false << 2
                                              << S{"COVERARTMIME=image/png", "COVERART=" + png.toBase64()};
         QTest::newRow("no pictures") << items({picture(png)}) << false << 0 << S{};
@@ -522,14 +511,14 @@ private slots:
     // A picture that cannot be encoded leaves out itself only; the error is logged.
     void writePicturesWithEmptyOne()
     {
-        QByteArray const png = pngBytes();
+        QByteArray const png = TestSupport::imageBytes(Qt::darkCyan, "PNG", 2, 3);
         AudioTag tag;
         tag.appendTagItem(new ArtworkTagItem());
         tag.appendTagItem(picture(png, ArtworkTagType::Media, QStringLiteral("disc")));
         tag.appendTagItem(item(TagItemType::Title, "T"));
         BufferedLogger logger;
         QStringList const fields = fieldsOf(writeBlock(&tag));
-        QVERIFY(logger.containsId(FlacStreamIo::pictureWriteFailedId));
+        QVERIFY(logger.containsId(FlacPictureBlock::writeFailedId));
         QCOMPARE(fields.size(), 2);
         QVERIFY(fields[0].startsWith(QLatin1String("METADATA_BLOCK_PICTURE=")));
         QCOMPARE(fields[1], QStringLiteral("TITLE=T"));
@@ -563,7 +552,7 @@ private slots:
         tag.appendTagItem(new ReleaseCountryTagItem(QLocale::France));
         tag.appendTagItem(new CommentTagItem("a comment", "", QLocale::English));
         tag.appendTagItem(new UserDefinedTextTagItem("value", "MY_FIELD"));
-        tag.appendTagItem(picture(pngBytes(), ArtworkTagType::FrontCover));
+        tag.appendTagItem(picture(TestSupport::imageBytes(Qt::darkCyan, "PNG", 2, 3), ArtworkTagType::FrontCover));
         auto* people = new InvolvedPeopleListTagItem();
         people->people = {{true, "Ann Example", "guitar"}, {true, "Bo Example", "voice"}};
         tag.appendTagItem(people);
@@ -602,7 +591,7 @@ private slots:
             TagItem* made = nullptr;
             switch (kind) {
             case T::Artwork:
-                made = picture(pngBytes(), ArtworkTagType::Band, QStringLiteral("band"));
+                made = picture(TestSupport::imageBytes(Qt::darkCyan, "PNG", 2, 3), ArtworkTagType::Band, QStringLiteral("band"));
                 break;
             case T::Comment:
                 made = new CommentTagItem(QStringLiteral("a comment"), QString(), QLocale::English);

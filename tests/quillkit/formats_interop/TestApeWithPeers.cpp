@@ -4,8 +4,8 @@
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/TagInfo.h"
 #include "quillkit/model/ValueTagItems.h"
-#include "tests/support/ProgramRun.h"
 #include "tests/quillkit/formats/TagTestSupport.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QBuffer>
@@ -74,17 +74,6 @@ QJsonObject ourApeItems(QByteArray const& block)
         items.insert(QString::fromLatin1(item.key), QJsonObject{{"kind", kind}, {"values", values}});
     }
     return items;
-}
-
-QByteArray pngBytes(QColor const& colour)
-{
-    QImage image(3, 2, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 std::unique_ptr<AudioTag> readAppendedTag(QString const& path)
@@ -179,8 +168,8 @@ private slots:
         auto* volume = new VolumeAdjustmentTagItem();
         volume->trackGain = -6.5;
         tag.appendTagItem(volume);
-        QByteArray const front = pngBytes(Qt::red);
-        QByteArray const back = pngBytes(Qt::blue);
+        QByteArray const front = TestSupport::imageBytes(Qt::red, "PNG", 3, 2);
+        QByteArray const back = TestSupport::imageBytes(Qt::blue, "PNG", 3, 2);
         tag.appendTagItem(new ArtworkTagItem(CodedImage(front), ArtworkTagType::FrontCover, QString()));
         tag.appendTagItem(new ArtworkTagItem(CodedImage(back), ArtworkTagType::BackCover, QString()));
 
@@ -240,7 +229,7 @@ private slots:
     void weReadWhatMutagenWrites()
     {
         QString const path = copyOf(QStringLiteral("wv"), QStringLiteral("by-mutagen"));
-        TestSupport::writeFile(_dir.filePath(QStringLiteral("linked.png")), pngBytes(Qt::green));
+        TestSupport::writeFile(_dir.filePath(QStringLiteral("linked.png")), TestSupport::imageBytes(Qt::green, "PNG", 3, 2));
         QString const script = QStringLiteral(
             "import sys\n"
             "import mutagen.apev2 as a\n"
@@ -255,7 +244,7 @@ private slots:
             "t['Cover Art (Back)'] = a.APEValue(b'back.png\\0' + bytes.fromhex(sys.argv[2]), a.BINARY)\n"
             "t['REPLAYGAIN_TRACK_GAIN'] = '-3.20 dB'\n"
             "t.save(sys.argv[1])\n");
-        QByteArray const back = pngBytes(Qt::blue);
+        QByteArray const back = TestSupport::imageBytes(Qt::blue, "PNG", 3, 2);
         QVERIFY(!python(script, {path, QString::fromLatin1(back.toHex())}).isNull());
 
         std::unique_ptr<AudioTag> const tag = readAppendedTag(path);
@@ -270,7 +259,7 @@ private slots:
                              "ReleaseDate: 1999-02-03",
                              "UserDefinedText: Custom Key=custom",
                              "UserDefinedLink: Homepage=https://example.invalid/",
-                             QStringLiteral("Artwork: type 3, %1 bytes, file linked.png").arg(pngBytes(Qt::green).size()),
+                             QStringLiteral("Artwork: type 3, %1 bytes, file linked.png").arg(TestSupport::imageBytes(Qt::green, "PNG", 3, 2).size()),
                              QStringLiteral("Artwork: type 4, %1 bytes").arg(back.size()),
                              "VolumeAdjustment: -3.2 0 0 0"};
         expected.sort();

@@ -1,6 +1,6 @@
 #include "basalkit/io/MemoryStream.h"
-#include "tests/support/ProgramRun.h"
 #include "tests/quillkit/formats/Id3v2TestSupport.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QBuffer>
@@ -19,17 +19,6 @@ using namespace Id3v2Test;
 using T = TagItemType;
 
 namespace {
-
-QByteArray pngBytes()
-{
-    QImage image(3, 2, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 // The items of the ID3v2 block at the start of the file, sorted; the encoder's own name (which
 // the tools add themselves) left out.
@@ -69,7 +58,7 @@ class TestId3v2WithPeers : public QObject
     QTemporaryDir _dir;
     QString _wav;
     QString _mp3; // audio without tags
-    QByteArray _png = pngBytes();
+    QByteArray _png = TestSupport::imageBytes(Qt::blue, "PNG", 3, 2);
 
     // Runs the program; its standard output, or an empty array (with a warning) on failure.
     QByteArray run(QString const& program, QStringList const& arguments)

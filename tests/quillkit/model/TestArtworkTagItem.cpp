@@ -26,17 +26,8 @@ QImage picture(QColor const& color)
     return image;
 }
 
-QByteArray encoded(QColor const& color, char const* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture(color).save(&buffer, format);
-    return bytes;
-}
-
-QByteArray const redPng = encoded(Qt::red, "PNG");
-QByteArray const bluePng = encoded(Qt::blue, "PNG");
+QByteArray const redPng = TestSupport::imageBytes(Qt::red, "PNG");
+QByteArray const bluePng = TestSupport::imageBytes(Qt::blue, "PNG");
 
 using TestSupport::readFile;
 using TestSupport::writeFile;

@@ -170,17 +170,6 @@ void writeFile(QString const& path, QByteArray const& bytes)
     file.write(bytes);
 }
 
-QByteArray imageBytes(QColor const& color, char const* format)
-{
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 QStringList linkedNames(AudioTag const* tag)
 {
     QStringList names;
@@ -506,13 +495,13 @@ private slots:
     void folderCovers()
     {
         QObject owner;
-        writeFile(path("Back.JPG"), imageBytes(Qt::red, "JPEG"));
-        writeFile(path("cd cover.png"), imageBytes(Qt::green, "PNG"));
-        writeFile(path("cd.png"), imageBytes(Qt::blue, "PNG"));
-        writeFile(path("discography.jpg"), imageBytes(Qt::yellow, "JPEG"));
-        writeFile(path("scan01.png"), imageBytes(Qt::cyan, "PNG"));
-        writeFile(path("twin.png"), imageBytes(Qt::cyan, "PNG"));
-        writeFile(path("embedded.png"), imageBytes(Qt::gray, "PNG"));
+        writeFile(path("Back.JPG"), TestSupport::imageBytes(Qt::red, "JPEG"));
+        writeFile(path("cd cover.png"), TestSupport::imageBytes(Qt::green, "PNG"));
+        writeFile(path("cd.png"), TestSupport::imageBytes(Qt::blue, "PNG"));
+        writeFile(path("discography.jpg"), TestSupport::imageBytes(Qt::yellow, "JPEG"));
+        writeFile(path("scan01.png"), TestSupport::imageBytes(Qt::cyan, "PNG"));
+        writeFile(path("twin.png"), TestSupport::imageBytes(Qt::cyan, "PNG"));
+        writeFile(path("embedded.png"), TestSupport::imageBytes(Qt::gray, "PNG"));
         // Entries that hold no readable picture are never linked.
         writeFile(path("empty.png"), QByteArray());
         QVERIFY(QDir(_dir->path()).mkdir(QStringLiteral("front.jpg")));
@@ -520,7 +509,7 @@ private slots:
 
         freeIo.tags = {{AudioTagType::Id3v2, true, 0, 10, {{TagItemType::Title, "a"}}}};
         freeIo.extra = [](AudioTag* tag) {
-            CodedImage const image(imageBytes(Qt::gray, "PNG"));
+            CodedImage const image(TestSupport::imageBytes(Qt::gray, "PNG"));
             tag->appendTagItem(new ArtworkTagItem(image, ArtworkTagType::Artist, QString(), nullptr));
         };
         AudioStream* stream = open(QStringLiteral("song.mp3"), &owner);
@@ -543,7 +532,7 @@ private slots:
         QFETCH(int, entries);
         QFETCH(bool, linked);
         QObject owner;
-        writeFile(path("cover.png"), imageBytes(Qt::red, "PNG"));
+        writeFile(path("cover.png"), TestSupport::imageBytes(Qt::red, "PNG"));
         for (int i = 4; i < entries; ++i) // the count includes "." and ".."
             writeFile(path(QStringLiteral("f%1.txt").arg(i)), "x");
         AudioStream* stream = open(QStringLiteral("song.mp3"), &owner);
@@ -558,9 +547,9 @@ private slots:
     {
         QObject owner;
         QVERIFY(QDir(_dir->path()).mkpath(QStringLiteral("album/art")));
-        QByteArray const outside = imageBytes(Qt::red, "PNG");
+        QByteArray const outside = TestSupport::imageBytes(Qt::red, "PNG");
         writeFile(path("outside.png"), outside);
-        writeFile(path("album/art/inside.png"), imageBytes(Qt::green, "PNG"));
+        writeFile(path("album/art/inside.png"), TestSupport::imageBytes(Qt::green, "PNG"));
         writeFile(path("album/song.mp3"), QByteArray(100, 'a'));
         QString const audioPath = path("album/song.mp3");
 

@@ -109,18 +109,6 @@ void runInThread(std::function<void()> function)
     QVERIFY(thread->wait(10000));
 }
 
-// A 2 x 2 PNG picture of one colour.
-CodedImage pngImage(Qt::GlobalColor color)
-{
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return CodedImage(bytes);
-}
-
 bool livesIn(AudioTag const* tag, QThread* thread)
 {
     if (tag->thread() != thread || (tag->info() && tag->info()->thread() != thread))
@@ -210,10 +198,10 @@ private slots:
     void artworkQueries()
     {
         AudioTag tag;
-        auto* front = new ArtworkTagItem(pngImage(Qt::red), ArtworkTagType::FrontCover, QString());
-        auto* back = new ArtworkTagItem(pngImage(Qt::blue), ArtworkTagType::BackCover, QString());
-        auto* secondFront = new ArtworkTagItem(pngImage(Qt::green), ArtworkTagType::FrontCover, QStringLiteral("x"));
-        auto* other = new ArtworkTagItem(pngImage(Qt::red), ArtworkTagType::Other, QString());
+        auto* front = new ArtworkTagItem(CodedImage(TestSupport::imageBytes(Qt::red)), ArtworkTagType::FrontCover, QString());
+        auto* back = new ArtworkTagItem(CodedImage(TestSupport::imageBytes(Qt::blue)), ArtworkTagType::BackCover, QString());
+        auto* secondFront = new ArtworkTagItem(CodedImage(TestSupport::imageBytes(Qt::green)), ArtworkTagType::FrontCover, QStringLiteral("x"));
+        auto* other = new ArtworkTagItem(CodedImage(TestSupport::imageBytes(Qt::red)), ArtworkTagType::Other, QString());
         for (TagItem* item : QList<TagItem*>{front, back, secondFront, other})
             tag.appendTagItem(item);
         fill(tag, QStringLiteral("104=T"));

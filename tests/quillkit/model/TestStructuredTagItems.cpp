@@ -27,22 +27,11 @@ struct Sample
     QString dataText; // data form
 };
 
-CodedImage smallPicture()
-{
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return CodedImage(bytes);
-}
-
 QList<Sample> const& samples()
 {
     static QList<Sample> const list = {
         {"artwork", TagItemType::Artwork, TagItemDataType::Artwork,
-         [] { return new ArtworkTagItem(smallPicture(), ArtworkTagType::FrontCover, QStringLiteral("front")); },
+         [] { return new ArtworkTagItem(CodedImage(TestSupport::imageBytes(Qt::red)), ArtworkTagType::FrontCover, QStringLiteral("front")); },
          true, false, true, QString(), QString()},
         {"comment", TagItemType::Comment, TagItemDataType::String,
          [] { return new CommentTagItem(QStringLiteral("Warm take"), QStringLiteral("note"), QLocale::English); },

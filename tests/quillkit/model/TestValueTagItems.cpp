@@ -1,5 +1,6 @@
 #include "quillkit/model/ValueTagItems.h"
 #include "tests/quillkit/model/TranslationTable.h"
+#include "tests/support/PartialDates.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtTest/QtTest>
@@ -7,17 +8,6 @@
 #include <memory>
 
 namespace {
-
-PartialDateTime date(int year, int month = -1, int day = -1, int hour = -1, int minute = -1)
-{
-    PartialDateTime value;
-    value.year = year;
-    value.month = month;
-    value.day = day;
-    value.hour = hour;
-    value.minute = minute;
-    return value;
-}
 
 QString repeated(QString const& text, int length)
 {
@@ -77,8 +67,8 @@ private slots:
         QTest::newRow("no number") << QVariant(QStringLiteral("abc")) << false << 7;
         QTest::newRow("empty text") << QVariant(QString()) << false << 7;
         QTest::newRow("invalid") << QVariant() << false << 7;
-        QTest::newRow("year of a date") << QVariant::fromValue(date(1999, 4)) << true << 1999;
-        QTest::newRow("date without year") << QVariant::fromValue(date(-1, 4)) << true << -1;
+        QTest::newRow("year of a date") << QVariant::fromValue(TestSupport::partialDate(1999, 4)) << true << 1999;
+        QTest::newRow("date without year") << QVariant::fromValue(TestSupport::partialDate(-1, 4)) << true << -1;
     }
 
     void integerSetValue()
@@ -195,29 +185,29 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<PartialDateTime>("result");
-        PartialDateTime const old = date(2000, 1, 1);
+        PartialDateTime const old = TestSupport::partialDate(2000, 1, 1);
         PartialDateTime afternoon;
         afternoon.hour = 14;
         afternoon.minute = 30;
         afternoon.second = 0;
         afternoon.msec = 0;
-        PartialDateTime stamp = date(2021, 5, 3, 14, 30);
+        PartialDateTime stamp = TestSupport::partialDate(2021, 5, 3, 14, 30);
         stamp.second = 5;
         stamp.msec = 9;
-        QTest::newRow("year text") << QVariant(QStringLiteral("2021")) << true << date(2021);
+        QTest::newRow("year text") << QVariant(QStringLiteral("2021")) << true << TestSupport::partialDate(2021);
         QTest::newRow("data form")
-            << QVariant(QStringLiteral("2021-05-03T14:30")) << true << date(2021, 5, 3, 14, 30);
+            << QVariant(QStringLiteral("2021-05-03T14:30")) << true << TestSupport::partialDate(2021, 5, 3, 14, 30);
         QTest::newRow("day out of range") << QVariant(QStringLiteral("2021-02-30")) << false << old;
         QTest::newRow("empty text") << QVariant(QString()) << false << old;
         QTest::newRow("invalid") << QVariant() << false << old;
-        QTest::newRow("int year") << QVariant(1987) << true << date(1987);
+        QTest::newRow("int year") << QVariant(1987) << true << TestSupport::partialDate(1987);
         QTest::newRow("negative int") << QVariant(-5) << false << old;
-        QTest::newRow("double read as text") << QVariant(1987.0) << true << date(1987);
+        QTest::newRow("double read as text") << QVariant(1987.0) << true << TestSupport::partialDate(1987);
         QTest::newRow("time") << QVariant(QTime(14, 30)) << true << afternoon;
-        QTest::newRow("date") << QVariant(QDate(2021, 5, 3)) << true << date(2021, 5, 3);
+        QTest::newRow("date") << QVariant(QDate(2021, 5, 3)) << true << TestSupport::partialDate(2021, 5, 3);
         QTest::newRow("date and time")
             << QVariant(QDateTime(QDate(2021, 5, 3), QTime(14, 30, 5, 9))) << true << stamp;
-        QTest::newRow("partial date") << QVariant::fromValue(date(-1, 7)) << true << date(-1, 7);
+        QTest::newRow("partial date") << QVariant::fromValue(TestSupport::partialDate(-1, 7)) << true << TestSupport::partialDate(-1, 7);
         // An empty date field of the user interface gives invalid Qt values.
         QTest::newRow("invalid date") << QVariant(QDate()) << false << old;
         QTest::newRow("invalid time") << QVariant(QTime()) << false << old;
@@ -229,7 +219,7 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(bool, accepted);
         QFETCH(PartialDateTime, result);
-        ReleaseDateTagItem item(date(2000, 1, 1));
+        ReleaseDateTagItem item(TestSupport::partialDate(2000, 1, 1));
         QCOMPARE(item.setValue(value), accepted);
         QVERIFY(item.value() == result);
         QVERIFY(item.toVariant().value<PartialDateTime>() == result);
@@ -240,13 +230,13 @@ private slots:
         QTest::addColumn<PartialDateTime>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("year, display") << date(2021) << QString() << "2021";
-        QTest::newRow("year, data") << date(2021) << TagItem::dataFormat << "2021";
-        QTest::newRow("day, display") << date(2021, 5, 3) << QString() << "2021-05-03";
-        QTest::newRow("day, data") << date(2021, 5, 3) << TagItem::dataFormat << "2021-05-03";
-        QTest::newRow("minute, display") << date(2021, 5, 3, 14, 30) << QString() << "2021-05-03 14:30";
-        QTest::newRow("minute, data") << date(2021, 5, 3, 14, 30) << TagItem::dataFormat << "2021-05-03T14:30";
-        QTest::newRow("own format") << date(2021, 5, 3) << "dd.MM.yyyy" << "03.05.2021";
+        QTest::newRow("year, display") << TestSupport::partialDate(2021) << QString() << "2021";
+        QTest::newRow("year, data") << TestSupport::partialDate(2021) << TagItem::dataFormat << "2021";
+        QTest::newRow("day, display") << TestSupport::partialDate(2021, 5, 3) << QString() << "2021-05-03";
+        QTest::newRow("day, data") << TestSupport::partialDate(2021, 5, 3) << TagItem::dataFormat << "2021-05-03";
+        QTest::newRow("minute, display") << TestSupport::partialDate(2021, 5, 3, 14, 30) << QString() << "2021-05-03 14:30";
+        QTest::newRow("minute, data") << TestSupport::partialDate(2021, 5, 3, 14, 30) << TagItem::dataFormat << "2021-05-03T14:30";
+        QTest::newRow("own format") << TestSupport::partialDate(2021, 5, 3) << "dd.MM.yyyy" << "03.05.2021";
         QTest::newRow("nothing set") << PartialDateTime() << QString() << "";
     }
 
@@ -267,7 +257,7 @@ private slots:
         QTest::newRow("integer 0") << ItemPointer(new BpmTagItem(0)) << false;
         QTest::newRow("false") << ItemPointer(new ExplicitContentTagItem(false)) << false;
         QTest::newRow("rating 0") << ItemPointer(new RatingTagItem(0.0)) << false;
-        QTest::newRow("date with only a month") << ItemPointer(new EncodingDateTagItem(date(-1, 3))) << false;
+        QTest::newRow("date with only a month") << ItemPointer(new EncodingDateTagItem(TestSupport::partialDate(-1, 3))) << false;
         QTest::newRow("date with nothing set") << ItemPointer(new EncodingDateTagItem) << true;
     }
 
@@ -300,12 +290,12 @@ private slots:
                                              << ItemPointer(new IsPodcastTagItem(false)) << false;
         QTest::newRow("not a number") << ItemPointer(new RatingTagItem(nan)) << ItemPointer(new RatingTagItem(nan))
                                       << false;
-        QTest::newRow("same date") << ItemPointer(new ReleaseDateTagItem(date(2021, 5)))
-                                   << ItemPointer(new ReleaseDateTagItem(date(2021, 5))) << true;
-        QTest::newRow("date and its year") << ItemPointer(new ReleaseDateTagItem(date(2021, 5)))
-                                           << ItemPointer(new ReleaseDateTagItem(date(2021))) << false;
-        QTest::newRow("release and recording date") << ItemPointer(new ReleaseDateTagItem(date(2021)))
-                                                    << ItemPointer(new RecordingDateTagItem(date(2021))) << false;
+        QTest::newRow("same date") << ItemPointer(new ReleaseDateTagItem(TestSupport::partialDate(2021, 5)))
+                                   << ItemPointer(new ReleaseDateTagItem(TestSupport::partialDate(2021, 5))) << true;
+        QTest::newRow("date and its year") << ItemPointer(new ReleaseDateTagItem(TestSupport::partialDate(2021, 5)))
+                                           << ItemPointer(new ReleaseDateTagItem(TestSupport::partialDate(2021))) << false;
+        QTest::newRow("release and recording date") << ItemPointer(new ReleaseDateTagItem(TestSupport::partialDate(2021)))
+                                                    << ItemPointer(new RecordingDateTagItem(TestSupport::partialDate(2021))) << false;
         QTest::newRow("null") << ItemPointer(new TitleTagItem(QStringLiteral("Blue"))) << ItemPointer() << false;
     }
 
@@ -342,11 +332,11 @@ private slots:
         QTest::newRow("other kind") << title(long45.left(30)) << ItemPointer(new AlbumTagItem(long45)) << false;
         QTest::newRow("null") << title("7") << ItemPointer() << false;
         auto released = [](PartialDateTime const& value) { return ItemPointer(new ReleaseDateTagItem(value)); };
-        QTest::newRow("year of a day") << released(date(2021)) << released(date(2021, 5, 3)) << true;
-        QTest::newRow("day of a year") << released(date(2021, 5, 3)) << released(date(2021)) << false;
-        QTest::newRow("equal dates") << released(date(2021, 5, 3)) << released(date(2021, 5, 3)) << false;
+        QTest::newRow("year of a day") << released(TestSupport::partialDate(2021)) << released(TestSupport::partialDate(2021, 5, 3)) << true;
+        QTest::newRow("day of a year") << released(TestSupport::partialDate(2021, 5, 3)) << released(TestSupport::partialDate(2021)) << false;
+        QTest::newRow("equal dates") << released(TestSupport::partialDate(2021, 5, 3)) << released(TestSupport::partialDate(2021, 5, 3)) << false;
         QTest::newRow("date of other kind")
-            << released(date(2021)) << ItemPointer(new RecordingDateTagItem(date(2021, 5, 3))) << false;
+            << released(TestSupport::partialDate(2021)) << ItemPointer(new RecordingDateTagItem(TestSupport::partialDate(2021, 5, 3))) << false;
         QTest::newRow("numbers never")
             << ItemPointer(new TrackNumberTagItem(1)) << ItemPointer(new TrackNumberTagItem(12)) << false;
     }

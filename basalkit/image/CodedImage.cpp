@@ -1,4 +1,4 @@
-#include "basalkit/network/CodedImage.h"
+#include "basalkit/image/CodedImage.h"
 
 #include "basalkit/io/FileStream.h"
 #include "basalkit/messages/Exception.h"

@@ -1,6 +1,6 @@
+#include "basalkit/image/CodedImage.h"
+#include "basalkit/image/ImageUtil.h"
 #include "basalkit/messages/BufferedLogger.h"
-#include "basalkit/network/CodedImage.h"
-#include "basalkit/network/ImageUtil.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QBuffer>

@@ -1,4 +1,4 @@
-#include "basalkit/network/ImageUtil.h"
+#include "basalkit/image/ImageUtil.h"
 
 #include "basalkit/common/Static.h"
 

@@ -1,7 +1,7 @@
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
-#include "quillkit/containers/flac/FlacStreamIo.h"
+#include "quillkit/formats/vorbis/FlacPictureBlock.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "tests/quillkit/model/TranslationTable.h"
 #include "tests/support/TestSupport.h"
@@ -43,14 +43,14 @@ std::unique_ptr<ArtworkTagItem> readBody(QByteArray const& bytes, QString const&
 {
     MemoryStream stream(bytes, QIODevice::ReadOnly);
     stream.setRelatedFilePath(relatedFile);
-    return std::unique_ptr<ArtworkTagItem>(FlacStreamIo::instance()->readPictureBlock_E(&stream, nullptr));
+    return std::unique_ptr<ArtworkTagItem>(FlacPictureBlock::read_E(&stream, nullptr));
 }
 
 QByteArray writeBody(ArtworkTagItem* picture, QString const& relatedFile = QString())
 {
     MemoryStream stream;
     stream.setRelatedFilePath(relatedFile);
-    FlacStreamIo::instance()->writePictureBlock_E(&stream, picture);
+    FlacPictureBlock::write_E(&stream, picture);
     return stream.data_E();
 }
 
@@ -101,12 +101,12 @@ private slots:
         BufferedLogger logger;
         MemoryStream stream;
         try {
-            FlacStreamIo::instance()->writePictureBlock_E(&stream, &picture);
+            FlacPictureBlock::write_E(&stream, &picture);
             QFAIL("no exception");
         } catch (Exception const& e) {
-            QCOMPARE(e.id(), FlacStreamIo::pictureWriteFailedId);
+            QCOMPARE(e.id(), FlacPictureBlock::writeFailedId);
         }
-        QVERIFY(logger.containsId(FlacStreamIo::pictureWriteFailedId));
+        QVERIFY(logger.containsId(FlacPictureBlock::writeFailedId));
         QCOMPARE(stream.data_E(), be32(3));
     }
 
@@ -140,7 +140,7 @@ private slots:
             QCOMPARE(e.id(), 0u);
             QVERIFY(!e.logged());
         }
-        QVERIFY(logger.containsId(FlacStreamIo::pictureDecodeWarningId));
+        QVERIFY(logger.containsId(FlacPictureBlock::decodeWarningId));
     }
 
     void truncated_data()
