@@ -145,6 +145,11 @@ QTableView* TestMainWindowServices::tableView()
     return _objects->view;
 }
 
+void TestMainWindowServices::onSettingsChanged()
+{
+    _objects->model->readHighlightColors();
+}
+
 QMainWindow* TestMainWindowServices::window() const
 {
     return &_objects->window;
