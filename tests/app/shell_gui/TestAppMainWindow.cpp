@@ -43,7 +43,7 @@ class TestAppMainWindow : public QObject
     {
         QList<AudioFile*> files;
         for (int i = 0; i < count; ++i)
-            files.append(AppTestUtil::specFile(QStringLiteral("/nonexistent/%1/%2.mp3").arg(album).arg(i),
+            files.append(AppTestUtil::taggedFile(QStringLiteral("/nonexistent/%1/%2.mp3").arg(album).arg(i),
                                                QStringLiteral("%1|Ola Brenner|Ola Brenner||Song %2").arg(album).arg(i),
                                                nullptr));
         auto* operation = new ModelInsertOperation(AudioFileSelection(window->model()));

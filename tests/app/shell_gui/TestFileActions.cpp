@@ -67,7 +67,7 @@ class TestFileActions : public QObject
         QStringList specs;
         for (int i = 0; i < count; ++i)
             specs.append(QStringLiteral("Harbour Lights|Ola Brenner|Ola Brenner||Song %1").arg(i));
-        files = AppTestUtil::specFiles(specs, nullptr);
+        files = AppTestUtil::taggedFiles(specs, nullptr);
         auto* operation = new ModelInsertOperation(AudioFileSelection(window->fileModel()));
         operation->setAudioFiles(files);
         window->operationQueue()->apply(operation);
