@@ -303,9 +303,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(deleted));
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(TestSupport::readFile(text), QByteArray("This was a FLAC file.\n"));
-        // The tag library does not write a growing file to a copy first yet: a write cut short
-        // by the size limit still leaves the file damaged.
-        QEXPECT_FAIL("", "a growing save cut short is not undone by the tag library yet", Continue);
+        // A growing save cut short by the size limit leaves the file as it was.
         QCOMPARE(TestSupport::readFile(growing), growingBytes);
         QStringList others = paths;
         for (QString const& failed : {deleted, folder, text, growing})
