@@ -203,15 +203,14 @@ void FileActions::updateActions()
     bool const anyFile = window && window->modelData() && !window->modelData()->audioFiles().isEmpty();
     bool const oneFile = selection.filesToTypes().size() == 1;
 
-    // Saving joins with the writers of the data model; until then both save commands are disabled.
-    saveAction()->setEnabled(false);
+    saveAction()->setEnabled(selected);
     removeAction()->setEnabled(selected);
     showPropertiesAction()->setEnabled(false); // the file information dialog is not part of the program yet
     // The automatic tagger and the destination folders are not part of the program yet.
     autoTaggerAction()->setEnabled(false);
     moveToLibraryAction()->setEnabled(false);
     copyToLibraryAction()->setEnabled(false);
-    saveAllAction()->setEnabled(false);
+    saveAllAction()->setEnabled(anyFile);
     removeAllAction()->setEnabled(anyFile);
     openInFileManagerAction()->setEnabled(oneFile);
     openInMusicPlayerAction()->setEnabled(oneFile);
@@ -298,10 +297,14 @@ void FileActions::onAddSubfolder()
 
 bool FileActions::saveFiles(QList<AudioFile const*> const& files, bool successDialog)
 {
-    Q_UNUSED(files)
-    Q_UNUSED(successDialog)
-    // Saving joins with the writers of the data model; until then nothing is saved.
-    return false;
+    if (files.isEmpty())
+        return true;
+    try {
+        return AudioFileHandler::saveAudioFiles(files, successDialog);
+    } catch (Exception const&) {
+        // Saving reports its failures itself; what is not saved stays modified.
+        return false;
+    }
 }
 
 void FileActions::onSave()

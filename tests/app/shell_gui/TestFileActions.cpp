@@ -147,7 +147,9 @@ private slots:
         QFETCH(bool, one);
         load(3);
         select(rows, columns);
+        QCOMPARE(FileActions::saveAction()->isEnabled(), selected);
         QCOMPARE(FileActions::removeAction()->isEnabled(), selected);
+        QVERIFY(FileActions::saveAllAction()->isEnabled());
         QVERIFY(FileActions::removeAllAction()->isEnabled());
         QCOMPARE(FileActions::openInFileManagerAction()->isEnabled(), one);
         QCOMPARE(FileActions::openInMusicPlayerAction()->isEnabled(), one);
