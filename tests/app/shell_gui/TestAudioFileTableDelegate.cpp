@@ -37,7 +37,7 @@ class TestAudioFileTableDelegate : public QObject
 
         Fixture()
         {
-            data.insert(AppTestUtil::specFiles({QStringLiteral("||Ana Harrow||Song 0"), QStringLiteral("||Ana Harrow||Song 1"),
+            data.insert(AppTestUtil::taggedFiles({QStringLiteral("||Ana Harrow||Song 0"), QStringLiteral("||Ana Harrow||Song 1"),
                                                 QStringLiteral("||Ola Brenner||Song 2")},
                                                nullptr));
             view.show();

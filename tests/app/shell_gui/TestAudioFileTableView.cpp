@@ -67,7 +67,7 @@ class TestAudioFileTableView : public QObject
             QStringList specs;
             for (int i = 0; i < rows; ++i)
                 specs << QStringLiteral("Harbour Lights||Ana Harrow||Song %1").arg(i, 3, 10, QLatin1Char('0'));
-            data.insert(AppTestUtil::specFiles(specs, nullptr));
+            data.insert(AppTestUtil::taggedFiles(specs, nullptr));
             prompt.dialogHandler = [this](QDialog* dialog) {
                 dialogs << dialog->objectName() + QLatin1Char(':') + dialog->windowTitle();
                 return int(QDialog::Rejected);

@@ -182,7 +182,7 @@ private slots:
         dock.addSource(&data);
         dock.updateTree();
         QVERIFY(dock.setPath(root));
-        data.insert(AppTestUtil::specFiles({QStringLiteral("Harbour Lights||Ana Harrow||One")}, nullptr));
+        data.insert(AppTestUtil::taggedFiles({QStringLiteral("Harbour Lights||Ana Harrow||One")}, nullptr));
         QCOMPARE(dock.path(), root);
         QTreeWidgetItem* top = dock.itemForPath(root);
         QVERIFY(top && top->childCount() > 0);
@@ -190,7 +190,7 @@ private slots:
         QStringList const groupPath = group->data(0, Qt::UserRole).toStringList();
         group->setExpanded(false);
 
-        data.insert(AppTestUtil::specFiles({QStringLiteral("Night Ferry||Ana Harrow||Two")}, nullptr));
+        data.insert(AppTestUtil::taggedFiles({QStringLiteral("Night Ferry||Ana Harrow||Two")}, nullptr));
         QVERIFY(dock.itemForPath(groupPath));
         QVERIFY(!dock.itemForPath(groupPath)->isExpanded());
         QVERIFY(dock.itemForPath(root)->isExpanded());
