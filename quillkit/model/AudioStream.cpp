@@ -17,10 +17,12 @@
 #include "quillkit/model/ValueTagItems.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 
+#include <sys/stat.h>
 
 namespace {
 
@@ -164,6 +166,21 @@ AudioStream::AudioStream(IoStream* stream, Description const* description, QObje
 
 AudioStream::~AudioStream() = default;
 
+namespace {
+
+// A FIFO, a device or a socket named like an audio file is no audio file: opening one could
+// block for ever or read without end. Refused before anything opens it.
+void refuseIrregularFile_E(QString const& path, QString const& id)
+{
+    if (path.isEmpty())
+        return;
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw Exception(0xda37c12d, {id});
+}
+
+} // namespace
+
 AudioStreamType AudioStream::streamType() const
 {
     return _description ? _description->type : AudioStreamType::Other;
@@ -224,6 +241,7 @@ void AudioStream::readTag_E(AudioTagType, bool)
     _kept.reset();
     _keptBy = nullptr;
     QList<AudioTagType> const allTypes;
+    refuseIrregularFile_E(_stream->relatedFilePath(), id);
     _stream->open_E(QIODevice::ReadOnly);
 
     bool read = false;
@@ -377,16 +395,18 @@ void AudioStream::dropUnsafeLinkedArtwork(AudioTag* tag, bool dropEmpty) const
 
 void AudioStream::saveTag_E(AudioTagType) const
 {
+    QString const id = _stream->identifier();
+    QString const path = _stream->relatedFilePath();
+    Logger::logInfo(0xa1146178, {id});
+    refuseIrregularFile_E(path, id);
+    if (!path.isEmpty() && !FileSystem::exists(path))
+        throw Exception(0x378c0c4b, {id});
+
     // What a read of the tags kept for the attributes no longer tells the file, nor does where
     // the container started: a save may remove the blocks before it.
     _kept.reset();
     _keptBy = nullptr;
     _containerStart = -1;
-    QString const id = _stream->identifier();
-    QString const path = _stream->relatedFilePath();
-    Logger::logInfo(0xa1146178, {id});
-    if (!path.isEmpty() && !FileSystem::exists(path))
-        throw Exception(0x378c0c4b, {id});
 
     QDateTime modified;
     if (!_options.updateModificationDate && !path.isEmpty()) {
@@ -400,7 +420,27 @@ void AudioStream::saveTag_E(AudioTagType) const
     QList<WrittenTagType> const written = _options.writtenTagTypes.value(streamType());
     QList<AudioTagType> saveList;
     QList<AudioTagType> removeList;
+    // The writers get a tidied copy; the tag this stream holds stays as its owner left it.
+    std::unique_ptr<AudioTag> copy;
     AudioTag* combined = tag(AudioTagType::All);
+    if (combined && !combined->tagItems().isEmpty()) {
+        copy.reset(combined->clone(nullptr));
+        combined = copy.get();
+        // An empty value removes its field rather than being written as an empty one. (A linked
+        // picture has no bytes of its own: the artwork check below decides on it.)
+        QMap<TagItemType, QList<TagItem*>> const groups = combined->tagItemGroups();
+        for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+            QList<TagItem*> kept;
+            for (TagItem* item : group.value()) {
+                bool const linked = group.key() == TagItemType::Artwork
+                                    && !static_cast<ArtworkTagItem const*>(item)->fileName.isEmpty();
+                if (linked || !item->isEmpty())
+                    kept.append(item);
+            }
+            if (kept.size() != group.value().size())
+                combined->setTagItems(group.key(), kept);
+        }
+    }
     if (combined && !combined->tagItems().isEmpty()) {
         combined->removeDuplicateTagItems();
         QList<TagItem*> artists = combined->tagItems(TagItemType::Artist);
@@ -503,6 +543,7 @@ AudioAttributes AudioStream::attributes_E() const
     IAudioStreamIo const* const keptBy = _keptBy;
     _keptBy = nullptr;
     if (!ios.isEmpty()) {
+        refuseIrregularFile_E(_stream->relatedFilePath(), id);
         _stream->open_E(QIODevice::ReadOnly);
         // A container behind free blocks (an ID3v2 tag before a wave or MP4 file) starts where
         // they end, as for reading its tags.

@@ -297,11 +297,12 @@ void AudioTag::appendNumberString(QString const& text, TagItemType numberType, T
         int const n = text.left(separator).trimmed().toInt(&nOk, 10);
         int const m = text.mid(separator + 1).trimmed().toInt(&mOk, 10);
         // A count of 0 or below says that the count is not known ("5/0"): the text before the
-        // separator is the number then, never the count.
+        // separator is the number then, never the count. A number above its count ("13/12")
+        // stays as written: it is what someone set.
         if (nOk && mOk && m > 0) {
             hasNumber = hasCount = true;
-            number = std::min(n, m);
-            count = std::max(n, m);
+            number = n;
+            count = m;
         } else if (nOk) {
             hasNumber = true;
             number = n;

@@ -136,6 +136,26 @@ bool StringTagItem::isEmpty() const
     return _value.trimmed().isEmpty();
 }
 
+namespace {
+
+// Whether text is the beginning of full that a field of 28 or 30 bytes holds when full is stored
+// as UTF-8: cut before the first character that no longer fits, however many bytes its
+// characters take. Counted in UTF-16 units, such a cut of non-Latin text can be much shorter
+// than 27 units.
+bool isCutToField(QString const& text, QString const& full)
+{
+    if (text.isEmpty() || !full.startsWith(text))
+        return false;
+    int const bytes = text.toUtf8().size();
+    if (bytes > 30)
+        return false;
+    int const nextUnits = full.at(text.size()).isHighSurrogate() && text.size() + 1 < full.size() ? 2 : 1;
+    int const nextBytes = full.mid(text.size(), nextUnits).toUtf8().size();
+    return bytes + nextBytes > 28;
+}
+
+} // namespace
+
 bool StringTagItem::isTruncationOf(TagItem const* other) const
 {
     if (!other || other->type() != type())
@@ -147,6 +167,8 @@ bool StringTagItem::isTruncationOf(TagItem const* other) const
         return true;
     // A field of about 30 bytes keeps the exact beginning of a longer text.
     if (_value.size() >= 27 && _value.size() <= 30 && full.startsWith(_value))
+        return true;
+    if (isCutToField(_value, full))
         return true;
     return StringUtil::isTruncationOf(_value, full, fuzzyTruncationLimit);
 }

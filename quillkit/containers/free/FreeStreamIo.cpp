@@ -129,6 +129,12 @@ QList<AudioTag*> FreeStreamIo::readTags_E(IoStream* stream, FreeStreamTagManager
     return tags;
 }
 
+namespace {
+
+constexpr unsigned int unparsableStreamId = 0x77df4703;
+
+} // namespace
+
 void FreeStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<AudioTagType> const& types,
                                AudioTaggingOptions const* options) const
 {
@@ -139,6 +145,17 @@ void FreeStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
 
     FreeStreamTagManager manager(stream);
     manager.ensureCorrectTagOrder_E();
+    // A stream whose audio cannot be told apart from its tags gets no tag written into it: a tag
+    // added to an empty file, or a second ID3v2 tag in front of one that claims more bytes than
+    // the file holds, would only damage it further.
+    qint64 const audioBegin = manager.audioDataBegin();
+    bool unparsable = stream->device()->size() == 0;
+    if (!unparsable && manager.audioDataEnd() - audioBegin >= 3) {
+        stream->seek_E(audioBegin);
+        unparsable = stream->read_E(3) == QByteArrayLiteral("ID3");
+    }
+    if (unparsable)
+        throw Exception(unparsableStreamId, {stream->identifier()});
     for (AudioTagType type : FreeStreamFormats::writeOrder) {
         if (!requested(types, type))
             continue;

@@ -484,10 +484,10 @@ QString Mp4StreamIo::textFormatForTagItem(TagItem const* item)
 
 void Mp4StreamIo::encodeTextMetadataBox_E(Mp4Box* ilst, QString const& name, QList<TagItem*> const& items) const
 {
-    for (TagItem const* item : items) {
-        int const limit = item->type() == T::Lyrics ? -1 : 255;
-        ilst->appendChild(Mp4Box::createTextBox_E(name, item->toString(textFormatForTagItem(item)), limit, nullptr));
-    }
+    // No text is cut: a long comment or title is what its owner wrote, and players and peers
+    // read item texts of any length.
+    for (TagItem const* item : items)
+        ilst->appendChild(Mp4Box::createTextBox_E(name, item->toString(textFormatForTagItem(item)), -1, nullptr));
 }
 
 void Mp4StreamIo::encodeReverseDnsTextMetadataBox_E(Mp4Box* ilst, QString const& name,
@@ -611,7 +611,7 @@ void Mp4StreamIo::encodeMetadataBox_E(Mp4Box* ilst, AudioTag const* tag, AudioTa
                     unknown->mean.isEmpty() ? Mp4Box::defaultMean : unknown->mean, unknown->name, unknown->value(),
                     nullptr));
             else
-                ilst->appendChild(Mp4Box::createTextBox_E(unknown->key, unknown->value(), 255, nullptr));
+                ilst->appendChild(Mp4Box::createTextBox_E(unknown->key, unknown->value(), -1, nullptr));
         }
         return;
     case T::UserDefinedLink:

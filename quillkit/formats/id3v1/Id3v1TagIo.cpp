@@ -161,6 +161,28 @@ AudioTag* Id3v1TagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOpt
     return tag.release();
 }
 
+namespace {
+
+// A full field of UTF-8 text that another program cut inside a character: the incomplete
+// character is dropped, so that the rest reads as the UTF-8 it is rather than as Latin-1.
+void dropCutUtf8Character(QByteArray& bytes)
+{
+    int lead = bytes.size() - 1;
+    while (lead >= 0 && bytes.size() - lead <= 4 && (static_cast<unsigned char>(bytes.at(lead)) & 0xc0) == 0x80)
+        --lead;
+    if (lead < 0)
+        return;
+    auto const first = static_cast<unsigned char>(bytes.at(lead));
+    int const length = first >= 0xf0 ? 4 : first >= 0xe0 ? 3 : first >= 0xc0 ? 2 : 1;
+    if (length == 1 || bytes.size() - lead >= length)
+        return;
+    QByteArray const kept = bytes.left(lead);
+    if (TextCodec::utf8->canDecodeString(kept))
+        bytes = kept;
+}
+
+} // namespace
+
 void Id3v1TagIo::readTagItem_E(IoStream* stream, AudioTag* tag, TagItemType type, int size) const
 {
     QByteArray bytes = stream->read_E(size);
@@ -169,6 +191,8 @@ void Id3v1TagIo::readTagItem_E(IoStream* stream, AudioTag* tag, TagItemType type
         int const end = bytes.indexOf('\0');
         if (end >= 0)
             bytes.truncate(end);
+        else
+            dropCutUtf8Character(bytes);
         QString const text = StringUtil::convertNewlines(
             TextCodec::likelyCodecOfData(bytes)->decode_E(bytes, -1, false, TextCodec::DropInvalid),
             stream->readLineBreakType());

@@ -512,25 +512,63 @@ void readPlainTextFrame_E(Id3v2ReadContext& context, QString const& id, IoStream
 
 QStringList Id3v2TagIo::parseGenre(QString const& text) const
 {
-    QString separated = text;
-    separated.replace(QLatin1Char('('), QLatin1Char('\n')).replace(QLatin1Char(')'), QLatin1Char('\n'));
+    // The name a genre reference stands for: an ID3v1 genre number, RX or CR; a null string for
+    // what is no reference, an empty one for an unknown number.
+    auto const referenceName = [](QString const& reference) {
+        QString const index = StringUtil::indexString(reference);
+        if (index == QLatin1String("rx"))
+            return QStringLiteral("Remix");
+        if (index == QLatin1String("cr"))
+            return QStringLiteral("Cover");
+        if (index.isEmpty() || !StringUtil::isNumeric(index))
+            return QString();
+        bool ok = false;
+        int const number = index.toInt(&ok);
+        QString const name = ok ? Id3v1TagIo::_genreIndexHash.value(number) : QString();
+        return name.isNull() ? QStringLiteral("") : name;
+    };
+
     QStringList names;
-    for (QString const& piece : separated.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        QString const index = StringUtil::indexString(piece);
-        if (StringUtil::isNumeric(index)) {
-            bool ok = false;
-            int const number = index.toInt(&ok);
-            QString const name = ok ? Id3v1TagIo::_genreIndexHash.value(number) : QString();
+    QString const whole = text.trimmed();
+    if (!whole.startsWith(QLatin1Char('('))) {
+        QString const name = referenceName(whole);
+        if (!name.isNull()) {
             if (!name.isEmpty())
                 names.append(name);
-        } else if (index == QLatin1String("rx")) {
-            names.append(QStringLiteral("Remix"));
-        } else if (index == QLatin1String("cr")) {
-            names.append(QStringLiteral("Cover"));
-        } else if (!piece.trimmed().isEmpty()) {
-            names.append(piece.trimmed());
+            return names;
         }
     }
+
+    // References in parentheses, "((" for a parenthesis of the text; any other parentheses are
+    // part of the text ("Rock (live) mix" is one genre).
+    QString piece;
+    auto const endPiece = [&] {
+        QString const trimmed = piece.trimmed();
+        if (!trimmed.isEmpty())
+            names.append(trimmed);
+        piece.clear();
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        QChar const c = text.at(i);
+        if (c == QLatin1Char('(') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('(')) {
+            piece += c;
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            int const close = text.indexOf(QLatin1Char(')'), i + 1);
+            QString const name = close < 0 ? QString() : referenceName(text.mid(i + 1, close - i - 1));
+            if (!name.isNull()) {
+                endPiece();
+                if (!name.isEmpty())
+                    names.append(name);
+                i = close;
+                continue;
+            }
+        }
+        piece += c;
+    }
+    endPiece();
     return names;
 }
 

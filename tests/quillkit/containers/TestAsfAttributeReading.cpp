@@ -63,8 +63,8 @@ private slots:
         QTest::addRow("zero-based track text") << "WM/Track" << 0 << utf16("4") << 0 << QStringList{"108 5"};
         QTest::addRow("track and count") << "WM/TrackNumber" << 0 << utf16("3/12") << 0
                                          << QStringList{"108 3", "106 12"};
-        QTest::addRow("count before track") << "WM/TrackNumber" << 0 << utf16("12/3") << 0
-                                            << QStringList{"108 3", "106 12"};
+        QTest::addRow("number above count, as set") << "WM/TrackNumber" << 0 << utf16("13/12") << 0
+                                                    << QStringList{"108 13", "106 12"};
         QTest::addRow("disc WORD") << "WM/PartOfSet" << 5 << u16(2) << 0 << QStringList{"30 2"};
         QTest::addRow("compilation WORD 0") << "WM/IsCompilation" << 5 << u16(0) << 0 << QStringList{"72 0"};
         QTest::addRow("compilation BOOL") << "WM/IsCompilation" << 2 << u32(1) << 0 << QStringList{"72 1"};

@@ -262,6 +262,31 @@ private slots:
         QVERIFY(FreeStreamIo::instance()->supportedTags().isEmpty());
         QCOMPARE(FreeStreamIo::tagIo(AudioTagType::VorbisComment), nullptr);
     }
+
+    // No tag goes into a stream whose audio cannot be told apart from its tags: an empty file, or
+    // an ID3v2 header claiming more bytes than the stream holds.
+    void unparsableStreamsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray const claimsTooMuch = QByteArray("ID3\x03\x00\x00", 6) + syncSafe(0x0fffffff) + audio();
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("ID3v2 larger than the stream") << claimsTooMuch;
+        QTest::newRow("behind a readable ID3v2") << id3v2("T") + claimsTooMuch;
+    }
+
+    void unparsableStreamsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        MemoryStream stream(bytes, QIODevice::ReadWrite);
+        std::unique_ptr<AudioTag> const tag = titled(QStringLiteral("New"));
+        try {
+            FreeStreamIo::instance()->writeTags_E(&stream, tag.get(), {}, &_options);
+            QFAIL("written");
+        } catch (Exception const& e) {
+            QCOMPARE(e.id(), 0x77df4703u);
+        }
+        QCOMPARE(stream.data_E(), bytes);
+    }
 };
 
 BRINDLE_TEST(TestFreeStreamIo)

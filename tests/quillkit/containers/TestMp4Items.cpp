@@ -227,11 +227,11 @@ private slots:
             << QStringList{"\u00a9ART=1:A feat. B", "\u00a9ART=1:A", "\u00a9ART=1:B",
                            "----[com.apple.iTunes|ARTISTS]=1:A", "----[com.apple.iTunes|ARTISTS]=1:B"};
         QTest::newRow("genre as text") << 8 << false << QStringList{"\u00a9gen=1:Rock"};
-        QTest::newRow("lyrics and free-form texts are never cut")
+        QTest::newRow("texts are never cut")
             << 9 << false
             << QStringList{"\u00a9lyr=1:" + QString(1000, QLatin1Char('l')),
                            "----[com.apple.iTunes|MOOD]=1:" + QString(400, QLatin1Char('m')),
-                           "\u00a9nam=1:" + QString(255, QLatin1Char('t'))};
+                           "\u00a9nam=1:" + QString(300, QLatin1Char('t'))};
         QTest::newRow("kinds written nowhere") << 10 << false << QStringList{};
         QTest::newRow("unknown items go back as they came")
             << 11 << false

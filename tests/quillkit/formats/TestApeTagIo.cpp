@@ -328,8 +328,8 @@ private slots:
         rows("keys compared in index form",
              {apeItem("musicbrainz-TrackId", "x"), apeItem("YEAR", "2004"), apeItem("Beats per minute", "99")},
              {"RecordingMbid: x", "ReleaseDate: 2004", "Bpm: 99"});
-        rows("numbers with counts", {apeItem("Track", "12/3"), apeItem("DISC", "2"), apeItem("tracknumber", "x/y")},
-             {"TrackNumber: 3", "TrackCount: 12", "DiscNumber: 2", "UserDefinedText: tracknumber=x/y"});
+        rows("numbers with counts", {apeItem("Track", "13/12"), apeItem("DISC", "2"), apeItem("tracknumber", "x/y")},
+             {"TrackNumber: 13", "TrackCount: 12", "DiscNumber: 2", "UserDefinedText: tracknumber=x/y"});
         rows("compilation flags",
              {apeItem("Compilation", "1"), apeItem("Compilation", "0"), apeItem("Compilation", " yes "),
               apeItem("Compilation", "maybe")},

@@ -187,6 +187,10 @@ private slots:
             << block({{3, QByteArray("ab\0cd", 5)}}) << Items{{title, "ab"}};
         QTest::newRow("ISO 8859-1 bytes") << block({{3, "Caf\xe9"}}) << Items{{title, QString::fromUtf8("Café")}};
         QTest::newRow("UTF-8 bytes") << block({{3, "Caf\xc3\xa9"}}) << Items{{title, QString::fromUtf8("Café")}};
+        // Another program cut a UTF-8 title inside its last letter: the rest is still UTF-8.
+        QTest::newRow("UTF-8 cut inside a letter")
+            << block({{3, QString::fromUtf8("ab夜の歌と古い街の灯り").toUtf8().left(30)}})
+            << Items{{title, QString::fromUtf8("ab夜の歌と古い街の灯")}};
         QTest::newRow("year 0000") << block({{93, "0000"}}) << Items{{date, "0000"}};
         QTest::newRow("year with a blank") << block({{93, "20 1"}}) << Items{};
         QTest::newRow("year of letters") << block({{93, "abcd"}}) << Items{};

@@ -227,6 +227,14 @@ private slots:
         columns();
         addRow("TCON", block(3, textFrame(3, "TCON", {"(17)Rock(RX)(CR)(999)"})),
                {line(T::Genre, "Rock"), line(T::Genre, "Rock"), line(T::Genre, "Remix"), line(T::Genre, "Cover")});
+        // Only references are split off; other parentheses belong to the text.
+        addRow("TCON text with parentheses", block(3, textFrame(3, "TCON", {"Rock (live) mix"})),
+               {line(T::Genre, "Rock (live) mix")});
+        addRow("TCON reference, then text with parentheses",
+               block(3, textFrame(3, "TCON", {"(17)Rock (live) mix((escaped)"})),
+               {line(T::Genre, "Rock"), line(T::Genre, "Rock (live) mix(escaped)")});
+        addRow("TCON values of version 4", block(4, textFrame(4, "TCON", {"17", "RX", "(x)"})),
+               {line(T::Genre, "Rock"), line(T::Genre, "Remix"), line(T::Genre, "(x)")});
         addRow("TMED and TFLT", block(3, textFrame(3, "TMED", {"VID/PAL"}) + textFrame(3, "TFLT", {"MPG/3"})
                                              + textFrame(4, "TMED", {"(CD)"})),
                {line(T::MediaType, "Video"), line(T::FileType, "MP3"), line(T::MediaType, "(CD)")});

@@ -12,6 +12,7 @@
 
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
@@ -19,8 +20,10 @@
 #include <QtTest/QtTest>
 
 #include <functional>
+#include <memory>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/time.h>
 
 namespace {
@@ -90,6 +93,7 @@ public:
         failRead = failWrite = failAttributes = keep = false;
         attributes = AudioAttributes();
         written.clear();
+        writtenTag.reset();
         codecSeen = nullptr;
     }
 
@@ -115,7 +119,9 @@ public:
         journal.append(QStringLiteral("%1:write %2@%3").arg(name, typeList(types)).arg(stream->device()->pos()));
         if (failWrite)
             fail();
-        written = tag->tagItems();
+        // The saver hands over a copy that lives only for the save.
+        writtenTag.reset(tag->clone(nullptr));
+        written = writtenTag->tagItems();
         stream->write_E(QByteArray("tag"));
     }
 
@@ -159,6 +165,7 @@ public:
     bool failAttributes = false;
     bool keep = false; // readTagsKeeping_E keeps a state
     AudioAttributes attributes;
+    mutable std::unique_ptr<AudioTag> writtenTag;
     mutable QList<TagItem*> written; // the items handed to the last write
     mutable ICodecIo const* codecSeen = nullptr;
 };
@@ -410,28 +417,53 @@ private slots:
         QVERIFY(!stream->stream()->device()->isOpen());
     }
 
-    void saveTidiesCombinedTag()
+    // The writers get a tidied copy of the combined tag: duplicates gone, artists in order, empty
+    // values left out (their fields removed); the tag the stream holds stays as it was set.
+    void saveWritesTidiedCopy()
     {
         QObject owner;
         AudioStream* stream = open(QStringLiteral("a.mp3"), &owner);
         stream->setTag(makeTag({AudioTagType::All, false, 0, 0,
-                                {{TagItemType::Title, "x"}, {TagItemType::Artist, "B"},
-                                 {TagItemType::Artist, "A; B"}, {TagItemType::Title, "x"}}},
+                                {{TagItemType::Title, "x"}, {TagItemType::Artist, "B"}, {TagItemType::Album, " "},
+                                 {TagItemType::Artist, "A; B"}, {TagItemType::Title, "x"}, {TagItemType::Genre, ""}}},
                                nullptr),
                        AudioTagType::All);
+        QString const stored = describe(stream->tag(AudioTagType::All)->tagItems());
         AudioTaggingOptions options;
         options.updateTaggingDate = false;
         stream->setOptions(options);
         stream->saveTag_E();
         QCOMPARE(describe(freeIo.written), QStringLiteral("104=x, 11=A; B, 11=B"));
-        QCOMPARE(describe(stream->tag(AudioTagType::All)->tagItems()), describe(freeIo.written));
+        QCOMPARE(describe(stream->tag(AudioTagType::All)->tagItems()), stored);
 
         options.updateTaggingDate = true;
         stream->setOptions(options);
         stream->saveTag_E();
         stream->saveTag_E();
-        AudioTag const* combined = stream->tag(AudioTagType::All);
-        QCOMPARE(combined->tagItemCount(TagItemType::TaggingDate), 1);
+        int dates = 0;
+        for (TagItem const* item : freeIo.written)
+            dates += item->type() == TagItemType::TaggingDate ? 1 : 0;
+        QCOMPARE(dates, 1);
+        QCOMPARE(describe(stream->tag(AudioTagType::All)->tagItems()), stored);
+    }
+
+    // Named like audio but no regular file: refused before anything opens it (opening a FIFO
+    // would wait for a writer for ever).
+    void irregularFilesRefused()
+    {
+        QObject owner;
+        QString const fifo = path(QStringLiteral("pipe.mp3"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(QDir().mkdir(path(QStringLiteral("folder.flac"))));
+        for (QString const& name : {fifo, path(QStringLiteral("folder.flac"))}) {
+            auto* stream = new AudioStream(new FileStream(name), &owner);
+            QCOMPARE(thrownId([&] { stream->readTag_E(); }), 0xda37c12du);
+            QCOMPARE(thrownId([&] { stream->attributes_E(); }), 0xda37c12du);
+            stream->setTag(makeTag({AudioTagType::All, false, 0, 0, {{TagItemType::Title, "x"}}}, nullptr),
+                           AudioTagType::All);
+            QCOMPARE(thrownId([&] { stream->saveTag_E(); }), 0xda37c12du);
+        }
+        QVERIFY(journal.isEmpty());
     }
 
     void saveKeepsModificationTime()

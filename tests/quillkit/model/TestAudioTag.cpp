@@ -167,7 +167,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("items");
         QTest::newRow("number and count") << "3/12" << "108=3, 106=12";
-        QTest::newRow("swapped") << "12/3" << "108=3, 106=12";
+        QTest::newRow("number above count") << "13/12" << "108=13, 106=12";
         QTest::newRow("number only") << "7" << "108=7";
         QTest::newRow("count only") << "/12" << "108=12";
         QTest::newRow("empty count") << "3/" << "108=3";
@@ -428,6 +428,20 @@ private slots:
         QTest::newRow("numeric truncation") << "20=7|20=07" << "20=07";
         QTest::newRow("cut text") << "104=A rather long title that|104=A rather long title that goes on and on"
                                   << "104=A rather long title that goes on and on";
+        // An ID3v1 field of 30 (28) bytes holds fewer letters of text that UTF-8 stores in two to
+        // four bytes each.
+        QTest::newRow("cut to 30 bytes of UTF-8, three bytes a letter")
+            << QString::fromUtf8("104=夜の歌と古い街の灯り|104=夜の歌と古い街の灯りと風")
+            << QString::fromUtf8("104=夜の歌と古い街の灯りと風");
+        QTest::newRow("cut to 30 bytes of UTF-8, two bytes a letter")
+            << QString::fromUtf8("21[]=Ночная песня над|21[]=Ночная песня над старым городом")
+            << QString::fromUtf8("21[]=Ночная песня над старым городом");
+        QTest::newRow("cut to 28 bytes of UTF-8, four bytes a letter")
+            << QString::fromUtf8("104=𝄞𝄞𝄞𝄞𝄞𝄞𝄞|104=𝄞𝄞𝄞𝄞𝄞𝄞𝄞𝄞")
+            << QString::fromUtf8("104=𝄞𝄞𝄞𝄞𝄞𝄞𝄞𝄞");
+        QTest::newRow("short beginning of a UTF-8 text is a value of its own")
+            << QString::fromUtf8("104=夜の歌|104=夜の歌と古い街の灯りと風")
+            << QString::fromUtf8("104=夜の歌, 104=夜の歌と古い街の灯りと風");
         QTest::newRow("combined artist first") << "11=A|104=T|11=A & B|11=B" << "104=T, 11=A & B, 11=A, 11=B";
         QTest::newRow("distinct fields sharing a value")
             << "113[TDTG]=1|113[TXYZ]=1|113[TABC]=1 " << "113[TDTG]=1, 113[TXYZ]=1, 113[TABC]=1";
