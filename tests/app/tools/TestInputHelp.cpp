@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/script/DataTypeModel.h"
+#include "app/tools/RegExpPopup.h"
 #include "app/tools/TagScriptPopup.h"
 #include "facetkit/itemviews/ExtSortFilterProxyModel.h"
 #include "facetkit/widgets/ContentAssistLineEdit.h"
@@ -167,6 +168,68 @@ private slots:
         QVERIFY(index.isValid());
         edit.pickIndex(index);
         QCOMPARE(edit.text(), result);
+    }
+
+    // Snippets are inserted at the cursor and replace nothing; groups cannot be picked.
+    void regExpInserts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("cursorAfter");
+        QTest::newRow("range at the end") << "[0-9" << 4 << "[a-z] - character range" << "[0-9[-]" << 7;
+        QTest::newRow("in the middle") << "ab" << 1 << "\\\\ - backslash" << "a\\\\b" << 3;
+        QTest::newRow("empty") << "" << 0 << "\\d - a digit character" << "\\d" << 2;
+        QTest::newRow("{n}") << "x" << 1 << "{n} - match n times" << "x{}" << 3;
+        QTest::newRow("{n,}") << "x" << 1 << "{n,} - match n or more times" << "x{,}" << 4;
+        QTest::newRow("{,n}") << "x" << 1 << "{,n} - match n or less times" << "x{,}" << 4;
+        QTest::newRow("{n,m}") << "x" << 1 << "{n,m} - match between n and m times" << "x{,}" << 4;
+        QTest::newRow("group reference") << "" << 0 << "\\i - text of capturing group number i (starting at 1)"
+                                         << "\\" << 1;
+    }
+
+    void regExpInserts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, cursor);
+        QFETCH(QString, label);
+        QFETCH(QString, result);
+        QFETCH(int, cursorAfter);
+        ContentAssistLineEdit edit;
+        auto* popup = new RegExpPopup;
+        edit.setContentAssistPopup(popup);
+        edit.setText(text);
+        edit.setCursorPosition(cursor);
+        popup->contentAssist(text, cursor);
+        QModelIndexList const items = popup->model()->match(popup->model()->index(0, 0), Qt::DisplayRole, label, -1,
+                                                            Qt::MatchExactly | Qt::MatchRecursive | Qt::MatchWrap);
+        QCOMPARE(items.size(), 1);
+        edit.pickIndex(items.first());
+        QCOMPARE(edit.text(), result);
+        QCOMPARE(edit.cursorPosition(), cursorAfter);
+        QCOMPARE(popup->replaceLength(), 0);
+    }
+
+    void regExpGroups()
+    {
+        ContentAssistLineEdit edit;
+        auto* popup = new RegExpPopup;
+        edit.setContentAssistPopup(popup);
+        QCOMPARE(popup->topLevelItemCount(), 7);
+        int snippets = 0;
+        for (int i = 0; i < popup->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* group = popup->topLevelItem(i);
+            QCOMPARE(group->flags(), Qt::ItemIsEnabled);
+            snippets += group->childCount();
+        }
+        QCOMPARE(snippets, 39);
+        QCOMPARE(popup->topLevelItem(0)->text(0), QStringLiteral("Character classes"));
+        QVERIFY(popup->minimumWidth() > 25);
+        QModelIndex const group = popup->model()->index(0, 0);
+        edit.setText(QStringLiteral("x"));
+        edit.pickIndex(group);
+        QCOMPARE(edit.text(), QStringLiteral("x"));
     }
 };
 
