@@ -45,6 +45,8 @@ TaggingPreviewWidget::TaggingPreviewWidget(QWidget* parent)
     auto* box = new QGroupBox(UiString(0x1cca1ec6).toString(true), this);
     auto* boxLayout = new QVBoxLayout(box);
     updateSetSelector = new UpdateSetSelectorWidget(true, ShowUpdateTypes, NonTextItems, box);
+    // A manual choice picks among the tag fields: only they are updated.
+    updateSetSelector->treeView->setDataTypes(ModelDataType::byTypeCategory(ModelDataTypeCategory::TagItemTypeCategory));
     boxLayout->addWidget(updateSetSelector);
     layout->addWidget(box);
     previewTable = new TaggingPreviewTableWidget(this);

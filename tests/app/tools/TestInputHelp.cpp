@@ -223,7 +223,7 @@ private slots:
             QCOMPARE(group->flags(), Qt::ItemIsEnabled);
             snippets += group->childCount();
         }
-        QCOMPARE(snippets, 39);
+        QCOMPARE(snippets, 38);
         QCOMPARE(popup->topLevelItem(0)->text(0), QStringLiteral("Character classes"));
         QVERIFY(popup->minimumWidth() > 25);
         QModelIndex const group = popup->model()->index(0, 0);

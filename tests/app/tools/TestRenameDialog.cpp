@@ -3,6 +3,7 @@
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/script/NamingPatternPath.h"
+#include "app/shell/ToolsActions.h"
 #include "app/tools/FilePatternEditorWidget.h"
 #include "app/tools/FileSystemPreviewWidget.h"
 #include "app/tools/RenameDialog.h"
@@ -315,6 +316,27 @@ private slots:
         QCOMPARE(f.onDisk(), (QStringList{"a.mp3", "b.mp3"}));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(f.window.operationQueue()->undoStack().size(), 1);
+    }
+
+    // The tools commands run their dialogs modally through the prompt and delete them after.
+    void commandsOpenDialogs()
+    {
+        ScriptedUserPrompt prompt;
+        RenameFixture f;
+        f.load({"a.mp3=||||x"});
+        QObject owner;
+        auto* actions = new ToolsActions(&owner);
+        actions->updateActions();
+        QVERIFY(ToolsActions::renameAction()->isEnabled());
+        QVERIFY(ToolsActions::copyToFolderAction()->isEnabled());
+        ToolsActions::renameAction()->trigger();
+        ToolsActions::copyToFolderAction()->trigger();
+        ToolsActions::moveToFolderAction()->trigger();
+        QStringList classes;
+        for (ScriptedUserPrompt::Request const& request : prompt.requestsOf(QStringLiteral("exec")))
+            classes.append(request.dialogClass);
+        QCOMPARE(classes, (QStringList{"RenameDialog", "CopyMoveDialog", "CopyMoveDialog"}));
+        QCOMPARE(f.onDisk(), QStringList{"a.mp3"});
     }
 };
 

@@ -34,9 +34,8 @@ QStringList cells(ExtTableWidget const* table)
         for (int column = 1; column < table->columnCount(); ++column) {
             QTableWidgetItem const* item = table->item(row, column);
             QString text = item ? item->text() : QString();
-            if (item && item->data(Qt::DecorationRole).isValid())
-                text = QStringLiteral("img");
-            if (item && item->data(Qt::DisplayRole).userType() == QMetaType::QPixmap)
+            QVariant const value = item ? item->data(Qt::DisplayRole) : QVariant();
+            if (value.isValid() && value.userType() != QMetaType::QString)
                 text = QStringLiteral("img");
             if (item && item->data(Qt::BackgroundRole).isValid())
                 text += QLatin1Char('*');
