@@ -226,6 +226,7 @@ void ArtworkConverterDialog::accept()
     BufferedLogger logger;
     bool failed = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    QHash<QString, CodedImage> results;
     for (auto it = d->currentImages.begin(); it != d->currentImages.end(); ++it) {
         CodedImage& current = it.value();
         if (current.data().isEmpty())
@@ -238,16 +239,30 @@ void ArtworkConverterDialog::accept()
             quality = current.quality();
         else if (_userQuality->isChecked())
             quality = _qualitySelector->value();
-        QImage const loaded = d->loadedImages.value(it.key()).image();
-        CodedImage result = current;
+        // Each distinct cover is decoded and encoded once, however many files share it.
+        CodedImage const source = d->loadedImages.value(it.key());
         QSize const size = current.size();
-        if (!loaded.isNull() && size.width() > 0 && size.height() > 0) {
-            result.setFormat(format);
-            result.setQuality(quality);
-            result.setImage(loaded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        } else {
-            result = CodedImage();
+        QString const key = QStringLiteral("%1:%2:%3x%4:%5:%6")
+                                .arg(quintptr(source.data().constData()))
+                                .arg(source.data().size())
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(format)
+                                .arg(quality);
+        auto done = results.constFind(key);
+        if (done == results.constEnd()) {
+            QImage const loaded = source.image();
+            CodedImage result = current;
+            if (!loaded.isNull() && size.width() > 0 && size.height() > 0) {
+                result.setFormat(format);
+                result.setQuality(quality);
+                result.setImage(loaded.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            } else {
+                result = CodedImage();
+            }
+            done = results.insert(key, result);
         }
+        CodedImage const result = done.value();
         if (result.data().isEmpty()) {
             Logger::logError(reworkFailedId, {QDir::toNativeSeparators(it.key()->path())});
             failed = true;

@@ -13,6 +13,7 @@
 #include "facetkit/widgets/ExtSpinBox.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QHash>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
@@ -203,6 +204,7 @@ void ArtworkResizeDialog::accept()
     BufferedLogger logger;
     bool failed = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    QHash<QString, CodedImage> results;
     for (auto it = d->currentImages.begin(); it != d->currentImages.end(); ++it) {
         CodedImage& current = it.value();
         if (current.data().isEmpty())
@@ -230,12 +232,26 @@ void ArtworkResizeDialog::accept()
         // A cover that keeps its size keeps its bytes: encoding it again would only lose detail.
         if (target == current.size())
             continue;
-        QImage const loaded = d->loadedImages.value(it.key()).image();
-        CodedImage result = current;
-        if (!loaded.isNull() && w > 0 && h > 0)
-            result.setImage(loaded.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        else
-            result = CodedImage();
+        // Files that share a cover share its buffer: each distinct cover is decoded and encoded once.
+        CodedImage const source = d->loadedImages.value(it.key());
+        QString const key = QStringLiteral("%1:%2:%3x%4:%5:%6")
+                                .arg(quintptr(source.data().constData()))
+                                .arg(source.data().size())
+                                .arg(target.width())
+                                .arg(target.height())
+                                .arg(current.format())
+                                .arg(current.quality());
+        auto done = results.constFind(key);
+        if (done == results.constEnd()) {
+            QImage const loaded = source.image();
+            CodedImage result = current;
+            if (!loaded.isNull() && w > 0 && h > 0)
+                result.setImage(loaded.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            else
+                result = CodedImage();
+            done = results.insert(key, result);
+        }
+        CodedImage const result = done.value();
         if (result.data().isEmpty()) {
             // The cover stays as it is; the user learns which one.
             Logger::logError(reworkFailedId, {QDir::toNativeSeparators(it.key()->path())});

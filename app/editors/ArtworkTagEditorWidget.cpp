@@ -251,7 +251,7 @@ void ArtworkTagEditorWidget::createActions()
         }
         ActionTree* group = groups.value(text.group, nullptr);
         if (!group) {
-            group = new ActionTree(UiString(text.group).toString(true), this);
+            group = new ActionTree(UiString(text.group).toString(true), _actionTree);
             groups.insert(text.group, group);
             _actionTree->addChildTree(group);
         }
@@ -902,6 +902,8 @@ void ArtworkTagEditorWidget::onContextMenu(QPoint const& pos)
 
 void ArtworkTagEditorWidget::onClipboardChanged()
 {
+    // The refresh below shows the state again: what was typed into the form must be in it.
+    commitDetails();
     QObject temporary;
     _isClipboardAcceptable = {false, !mimeDataToTagItems(QApplication::clipboard()->mimeData(), &temporary).isEmpty()};
     updateGui();
@@ -975,15 +977,18 @@ void ArtworkTagEditorWidget::onShowArtworkInfo()
 
 void ArtworkTagEditorWidget::onResizeArtwork()
 {
+    commitDetails();
     ArtworkResizeDialog::run(this);
 }
 
 void ArtworkTagEditorWidget::onConvertArtwork()
 {
+    commitDetails();
     ArtworkConverterDialog::run(this);
 }
 
 void ArtworkTagEditorWidget::onRelocateArtwork()
 {
+    commitDetails();
     ArtworkStorageDialog::run(this);
 }

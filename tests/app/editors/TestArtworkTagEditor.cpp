@@ -10,6 +10,7 @@
 #include "app/model/OperationQueue.h"
 #include "app/model/TagItemMimeDataEntry.h"
 #include "app/model/VariantMimeDataEntry.h"
+#include "app/shell/ActionTree.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/dialogs/CommonDialog.h"
 #include "facetkit/widgets/ExtComboBox.h"
@@ -143,6 +144,10 @@ private slots:
         QWidget window;
         ArtworkTagEditorWidget* editor = CoverFixture::editor(TagEditorType(type), &model, files, &window);
         window.show();
+        // The main window appends the root of the commands to its own.
+        QCOMPARE(editor->findChildren<ActionTree*>(QString(), Qt::FindDirectChildrenOnly),
+                 QList<ActionTree*>{editor->actionTree()});
+        QCOMPARE(editor->actionTree()->childTrees().size(), 4);
         QCOMPARE(commandSet(editor, false), visible);
         QCOMPARE(commandSet(editor, true), enabled);
         QString actual;
