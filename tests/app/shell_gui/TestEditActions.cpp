@@ -176,6 +176,11 @@ private slots:
         QVERIFY(EditActions::pasteAction()->isEnabled());
         QGuiApplication::clipboard()->clear();
         QVERIFY(!EditActions::pasteAction()->isEnabled());
+        // Text lines of different field counts are no grid; a final line break is no line.
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\nc"));
+        QVERIFY(!EditActions::pasteAction()->isEnabled());
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\nc\td\n"));
+        QVERIFY(EditActions::pasteAction()->isEnabled());
         QGuiApplication::clipboard()->setText(QStringLiteral("From elsewhere"));
         select({});
         QVERIFY(!EditActions::pasteAction()->isEnabled());
