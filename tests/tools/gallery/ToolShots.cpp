@@ -1,104 +1,86 @@
-// The naming tools in the gallery: the rename dialog with a name conflict, the copy dialog with a
-// three-level folder pattern, and the simple pattern editor with its popup open.
+// The tool dialogs over the program's files: text processing in its four modes and the file
+// information dialog with both of its tabs.
 
 #include "tests/tools/gallery/Gallery.h"
 
 #include "app/model/AudioFile.h"
-#include "app/model/AudioFileSelection.h"
-#include "app/model/ModelInsertOperation.h"
-#include "app/model/OperationQueue.h"
-#include "app/shell/ModelDataTypeComboBox.h"
-#include "app/tools/CopyMoveDialog.h"
-#include "app/tools/FilePatternEditorWidget.h"
-#include "app/tools/FolderPatternEditorWidget.h"
-#include "app/tools/RenameDialog.h"
-#include "app/tools/SimplePatternEditorWidget.h"
+#include "app/model/AudioFileHandler.h"
+#include "app/model/AudioFileModelData.h"
+#include "app/model/IAudioFileModel.h"
+#include "app/tools/FileInfoDialog.h"
+#include "app/tools/TextProcessingDialog.h"
+#include "app/tools/WhatToInsertGroupBox.h"
+#include "app/tools/WhatToRemoveGroupBox.h"
+#include "app/tools/WhereToInsertGroupBox.h"
+#include "facetkit/widgets/ExtLineEdit.h"
+#include "facetkit/widgets/ExtSpinBox.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/TestMainWindowServices.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QFile>
+#include <QtCore/QDirIterator>
+#include <QtCore/QItemSelectionModel>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QAbstractItemView>
-#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
 
 namespace {
 
-// Each entry "relative path=album|album artist|artist|compilation|title": a small file on disk and a
-// tagged file object in the table of the window, all selected.
-void loadFiles(TestMainWindowServices& window, QString const& folder, QStringList const& entries)
+// The album tracks of the test folder, loaded into the window's table.
+bool loadAlbum(QTemporaryDir const& dir, TestMainWindowServices& window)
 {
-    QList<AudioFile*> files;
-    for (QString const& entry : entries) {
-        QString const path = folder + QLatin1Char('/') + entry.section(QLatin1Char('='), 0, 0);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write("x");
-        files.append(AppTestUtil::taggedFile(path, entry.section(QLatin1Char('='), 1), nullptr));
+    if (!AppTestUtil::makeAudioFolder(dir.path()))
+        return false;
+    QStringList paths;
+    QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString const path = it.next();
+        if (AudioFile::isSupportedFilePath(path) && path.contains(QLatin1String("Harbour Lights")))
+            paths.append(path);
     }
-    auto* insert = new ModelInsertOperation(AudioFileSelection(window.fileModel()));
-    insert->setAudioFiles(files);
-    window.operationQueue()->apply(insert);
-    window.operationQueue()->clear();
-    window.selectAll();
-}
-
-QStringList album()
-{
-    return {"Ola Brenner - Harbour Lights/01 Night Train.mp3=Harbour Lights||Ola Brenner||Night Train",
-            "Ola Brenner - Harbour Lights/02 Copper River.flac=Harbour Lights||Ola Brenner||Copper River",
-            "Ola Brenner - Harbour Lights/03 Glass Morning.ogg=Harbour Lights||Ola Brenner||Glass Morning",
-            "Ola Brenner - Harbour Lights/04 take.mp3=Harbour Lights||Ola Brenner||Night Train",
-            "Summer Signals/01 Amber Wire.m4a=Summer Signals|Various Artists|Ana Harrow|1|Amber Wire",
-            "Summer Signals/02 Falling Static.mp3=Summer Signals|Various Artists|Jun Kestrel|1|Falling Static"};
+    paths.sort();
+    AudioFileHandler::addAudioFiles(paths, QString());
+    return window.modelData()->audioFiles().size() == paths.size();
 }
 
 } // namespace
 
-GALLERY_SHOT(renameDialogConflict)
+GALLERY_SHOT(textProcessing)
+{
+    TestMainWindowServices window;
+    QAbstractItemModel* items = window.fileModel()->itemModel();
+    window.tableView()->selectionModel()->select(QItemSelection(items->index(0, 1), items->index(0, 1)),
+                                                 QItemSelectionModel::Select);
+    TextProcessingDialog sequence(TextProcessingDialog::InsertNumberSequence, window.currentSelection(),
+                                  window.operationQueue());
+    camera.shoot(&sequence, QStringLiteral("sequence"));
+    TextProcessingDialog insert(TextProcessingDialog::InsertText, window.currentSelection(), window.operationQueue());
+    insert.whereToInsert->fromEndButton->click();
+    insert.whereToInsert->fromEndCount->setValue(3);
+    insert.whatToInsert->fixedTextEdit->setText(QStringLiteral(" (live)"));
+    camera.shoot(&insert, QStringLiteral("insert"));
+    TextProcessingDialog overwrite(TextProcessingDialog::OverwriteText, window.currentSelection(), window.operationQueue());
+    overwrite.whatToRemove->fromBeginningButton->click();
+    overwrite.whatToRemove->fromBeginningB->setValue(4);
+    overwrite.whatToInsert->clipboardButton->click();
+    camera.shoot(&overwrite, QStringLiteral("overwrite"));
+    TextProcessingDialog remove(TextProcessingDialog::RemoveText, window.currentSelection(), window.operationQueue());
+    remove.whatToRemove->lastButton->click();
+    camera.shoot(&remove, QStringLiteral("remove"));
+}
+
+GALLERY_SHOT(fileInfo)
 {
     QTemporaryDir dir;
     TestMainWindowServices window;
-    loadFiles(window, dir.path(), album());
-    RenameDialog dialog;
-    dialog.patternEditor->setPattern(BasicNamingPattern{true, {{"%artist%", " - ", "%title%"}}});
-    dialog.updatePreview();
-    camera.shoot(&dialog);
-    dialog.patternEditor->setPattern(BasicNamingPattern{false, {{"$num(%trackNumber%,2) %title%"}}});
-    dialog.updatePreview();
-    camera.shoot(&dialog, QStringLiteral("advanced"));
-}
-
-GALLERY_SHOT(copyDialogThreeLevels)
-{
-    QTemporaryDir dir;
-    TestMainWindowServices window;
-    loadFiles(window, dir.path() + QStringLiteral("/in"), album());
-    CopyMoveDialog dialog(true);
-    dialog.folderPatternEditor->setRootPath(dir.path() + QStringLiteral("/Music"));
-    dialog.folderPatternEditor->setPattern(BasicNamingPattern{true, {{"%albumArtist%"}, {"%album%"}, {"%year%"}}});
-    dialog.updatePreview();
-    camera.shoot(&dialog);
-    CopyMoveDialog move(false);
-    move.folderPatternEditor->setRootPath(QStringLiteral("Music"));
-    move.updatePreview();
-    camera.shoot(&move, QStringLiteral("relative"));
-}
-
-GALLERY_SHOT(simplePatternEditorPopup)
-{
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* editor = new FolderPatternEditorWidget(true, &window);
-    editor->setRootPath(QStringLiteral("/home/user/Music"));
-    editor->setPattern(BasicNamingPattern{true, {{"%artist%"}, {"%album%", " - "}}});
-    layout->addWidget(editor);
-    layout->addStretch();
-    window.resize(900, 500);
-    camera.shoot(&window, QStringLiteral("closed"));
-    QList<QList<ModelDataTypeComboBox*>> const& chains = editor->simpleEditor()->chains();
-    chains.last().last()->showPopup();
-    camera.shoot(chains.last().last()->view()->window());
-    camera.shoot(&window);
+    if (!loadAlbum(dir, window))
+        return;
+    window.selectAll();
+    FileInfoDialog dialog(window.currentSelection());
+    camera.shoot(&dialog, QStringLiteral("files"));
+    dialog.findChild<QTabWidget*>()->setCurrentIndex(1);
+    camera.shoot(&dialog, QStringLiteral("tags"));
+    dialog.tagListWidget->setCurrentRow(dialog.tagListWidget->count() - 1);
+    camera.shoot(&dialog, QStringLiteral("tags-last"));
 }
