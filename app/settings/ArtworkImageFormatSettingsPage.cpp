@@ -3,7 +3,7 @@
 #include "app/model/ImageHandler.h"
 #include "app/settings/ImageQualitySettingEditorWidget.h"
 #include "basalkit/messages/UiString.h"
-#include "basalkit/network/ImageUtil.h"
+#include "basalkit/image/ImageUtil.h"
 #include "facetkit/widgets/EnumSettingEditorWidget.h"
 
 void ArtworkImageFormatSettingsPage::createSettingWidgets()
