@@ -19,6 +19,7 @@
 
 #include <QtCore/QMutexLocker>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidgetItemIterator>
 
