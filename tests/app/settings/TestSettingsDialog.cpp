@@ -28,7 +28,9 @@
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QStackedLayout>
 
