@@ -17,6 +17,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 
