@@ -430,16 +430,16 @@ private slots:
         QVERIFY(!page->isEnabled());
         QVERIFY(dialog.okButton->isEnabled());
         QVERIFY(dialog.notificationLabel->text().contains(QStringLiteral("href='internetAccess'")));
-        // Types follow the download switch.
-        QVERIFY(!blockEnabled(page->typesEditor));
-        page->downloadEditor->checkBox->click();
-        QVERIFY(blockEnabled(page->typesEditor));
 
         dialog.setCurrentPageId(InternetAccessSettingsPage::id);
         dialog.internetAccessPage->internetAccessEditor->checkBox->click();
         dialog.setCurrentPageId(ArtworkDownloadSettingsPage::id);
         QVERIFY(page->isEnabled());
         QVERIFY(!dialog.notificationLabel->text().contains(QStringLiteral("internetAccess")));
+        // Types follow the download switch (a disabled page takes no clicks, so only now).
+        QVERIFY(!blockEnabled(page->typesEditor));
+        page->downloadEditor->checkBox->click();
+        QVERIFY(blockEnabled(page->typesEditor));
     }
 
     void downloadTypesOrder()
@@ -450,6 +450,8 @@ private slots:
         QCOMPARE(page->typesEditor->checkBoxes.size(), 13);
         QCOMPARE(page->typesEditor->checkBoxes.last()->text(), QStringLiteral("Other"));
         QCOMPARE(page->typesEditor->selectedValues(), (QList<QVariant>{1, 2}));
+        // The types take clicks only while downloading is on.
+        page->downloadEditor->checkBox->click();
         page->typesEditor->checkBoxes[1]->click();
         page->typesEditor->checkBoxes.last()->click();
         dialog.accept();
