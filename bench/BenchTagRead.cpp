@@ -10,6 +10,7 @@
 // the first pass (--resident-every) and at its peak.
 #include "basalkit/io/FileStream.h"
 #include "basalkit/messages/Exception.h"
+#include "basalkit/platform/PlatformMemory.h"
 #include "quillkit/model/AudioStream.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagInfo.h"
@@ -63,14 +64,29 @@ qint64 peakResidentBytes()
     return qint64(usage.ru_maxrss) * 1024;
 }
 
+// Whether the file's suffix names a stream type of the library: the cover files of an album
+// folder are no audio files, and the program's loader never opens them.
+bool isAudioFile(QString const& path)
+{
+    QString const suffix = QFileInfo(path).suffix().toLower();
+    for (AudioStream::Description const& description : AudioStream::streamDescriptions()) {
+        if (description.suffixes.contains(suffix))
+            return true;
+    }
+    return false;
+}
+
 QStringList collect(QStringList const& paths)
 {
     QStringList files;
     for (QString const& path : paths) {
         if (QFileInfo(path).isDir()) {
             QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                files.append(it.next());
+            while (it.hasNext()) {
+                QString const file = it.next();
+                if (isAudioFile(file))
+                    files.append(file);
+            }
         } else {
             files.append(path);
         }
@@ -83,6 +99,8 @@ QStringList collect(QStringList const& paths)
 
 int main(int argc, char** argv)
 {
+    // As the program does: the buffers of one file are kept for the next.
+    PlatformMemory::keepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     initResources();
     QStringList args = app.arguments().mid(1);

@@ -8,6 +8,7 @@
 // any default padding, so the audio data has to move.
 #include "basalkit/io/FileStream.h"
 #include "basalkit/messages/Exception.h"
+#include "basalkit/platform/PlatformMemory.h"
 #include "quillkit/model/AudioStream.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/RecordTagItems.h"
@@ -46,6 +47,8 @@ qint64 ioCounter(char const* name)
 
 int main(int argc, char** argv)
 {
+    // As the program does: the buffers of one file are kept for the next.
+    PlatformMemory::keepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     initResources();
     QStringList args = app.arguments().mid(1);

@@ -7,6 +7,7 @@
 #include <taglib/fileref.h>
 #include <taglib/tpropertymap.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +29,18 @@ long long readBytesSoFar()
     return -1;
 }
 
+// Whether TagLib reads files of the suffix: the cover files of an album folder are no audio files.
+bool isAudioFile(std::filesystem::path const& path)
+{
+    static TagLib::StringList const extensions = TagLib::FileRef::defaultFileExtensions();
+    std::string suffix = path.extension().string();
+    if (suffix.empty())
+        return false;
+    for (char& c : suffix)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extensions.contains(TagLib::String(suffix.substr(1)));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -43,7 +56,7 @@ int main(int argc, char** argv)
         std::filesystem::path const path(argv[i]);
         if (std::filesystem::is_directory(path)) {
             for (auto const& entry : std::filesystem::recursive_directory_iterator(path))
-                if (entry.is_regular_file())
+                if (entry.is_regular_file() && isAudioFile(entry.path()))
                     files.push_back(entry.path().string());
         } else {
             files.push_back(path.string());

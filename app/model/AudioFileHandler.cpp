@@ -6,8 +6,11 @@
 #include "app/model/AudioFileReaderThread.h"
 #include "app/model/AudioFileSearcherThread.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/AudioFileWriterThread.h"
 #include "app/model/IMainWindowServices.h"
+#include "app/model/ModelDataProvider.h"
 #include "app/model/ModelInsertOperation.h"
+#include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/OperationQueue.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/BufferedLogger.h"
@@ -288,3 +291,110 @@ void AudioFileHandler::addAudioFilesFromPaths(QStringList const& paths)
         LogMessageDialog::showDialog(&logger, services->dialogParent());
 }
 
+QString AudioFileHandler::fileSystemErrorHelp()
+{
+    // The user interface locale, which the program hands the data model at start-up; the English
+    // text for a language the help is not written in.
+    QString const code = LocaleUtil::languageToCode(ModelDataProvider::uiLocale().language(), LocaleUtil::Iso639Part1);
+    QString const help = QStringLiteral("help/file-system-error-%1.txt");
+    if (!code.isEmpty() && QFileInfo::exists(QStringLiteral(":/") + help.arg(code)))
+        return help.arg(code);
+    return help.arg(QStringLiteral("en"));
+}
+
+bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool successDialog)
+{
+    IMainWindowServices* services = IMainWindowServices::instance();
+    if (files.isEmpty())
+        return true;
+    if (!services)
+        return false;
+    if (_busy) {
+        Logger::logWarning(busyId);
+        return false;
+    }
+    BusyScope const busy;
+    QObject temporary;
+    QWidget* parent = services->dialogParent();
+    BufferedLogger logger;
+
+    // A file named twice is saved once: two writers must never write the same file.
+    QList<AudioFile const*> given;
+    QSet<AudioFile const*> seen;
+    for (AudioFile const* file : files) {
+        if (!seen.contains(file)) {
+            seen.insert(file);
+            given.append(file);
+        }
+    }
+    QList<AudioFile const*> toSave;
+    ModifiedSelectionTracker* tracker = services->changeTracker();
+    if (Settings::boolValue(updateUnchangedFilesSetting) || !tracker) {
+        toSave = given;
+    } else {
+        QSet<AudioFile const*> const modified = tracker->modifiedSelection().selectedFileSet();
+        for (AudioFile const* file : qAsConst(given)) {
+            if (modified.contains(file))
+                toSave.append(file);
+            else
+                Logger::logInfo(0xd473a285, {native(file->path())});
+        }
+    }
+    int const skipped = given.size() - toSave.size();
+
+    QList<ProgressThread*> threads;
+    QList<QPointer<AudioFileWriterThread>> writers;
+    for (QList<AudioFile const*> const& list : splitForWorkers(toSave, idealThreadCount())) {
+        if (list.isEmpty())
+            continue;
+        auto* writer = new AudioFileWriterThread(list, &temporary);
+        writers.append(writer);
+        threads.append(writer);
+    }
+    bool const ok = runThreads(threads, UiString(0xe90f932a).toString(true), parent);
+
+    // Every writer has ended: a canceled one after the file it was writing.
+    QList<AudioFile const*> saved;
+    int attempted = 0;
+    for (QPointer<AudioFileWriterThread> const& writer : qAsConst(writers)) {
+        if (!writer)
+            continue;
+        saved += writer->saved();
+        attempted += writer->attempted();
+    }
+    int const failed = attempted - saved.size();
+
+    bool result = false;
+    bool dialog = true;
+    if (!ok)
+        Logger::logInfo(saveCanceledId, {saved.size(), toSave.size()});
+    if (failed > 0) {
+        if (skipped == 0)
+            Logger::logWarning(0x1d681f1f, {failed, toSave.size(), fileSystemErrorHelp()});
+        else
+            Logger::logWarning(0x6f7652b5, {failed, toSave.size(), fileSystemErrorHelp(), skipped});
+    } else if (ok && logger.lastError().type() != MessageType::None) {
+        if (skipped == 0)
+            Logger::logWarning(0x26968e5e, {saved.size()});
+        else
+            Logger::logWarning(0xa3ffde6d, {saved.size(), skipped});
+    } else if (ok) {
+        if (skipped == 0)
+            Logger::logInfo(0xbfc04bff, {saved.size()});
+        else
+            Logger::logInfo(0xc8a21172, {saved.size(), skipped});
+        result = true;
+        dialog = successDialog;
+    } else {
+        dialog = false;
+    }
+
+    // What the table shows of the written files (sizes, dates, tagging date) is read again.
+    services->modelData()->dropCachedValues(toSave);
+    services->tableModel()->refresh(toSave);
+    if (dialog)
+        LogMessageDialog::showDialog(&logger, parent);
+    if (!saved.isEmpty() && tracker)
+        tracker->onAudioFilesSaved(saved);
+    return result;
+}

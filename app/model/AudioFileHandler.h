@@ -36,6 +36,12 @@ public:
     // subfolders included (dropped or command-line paths).
     static void addAudioFilesFromPaths(QStringList const& paths);
 
+    // Writes the tags of the files (only of the modified ones when the settings say so). True when
+    // every file was saved, no error was logged and nothing was canceled. With successDialog the
+    // summary is shown also after a fully successful save. A canceled save returns when every
+    // writer has finished the file it was writing.
+    static bool saveAudioFiles(QList<AudioFile const*> const& files, bool successDialog);
+
     // Whether a load or save runs.
     static bool isBusy() { return _busy; }
 
@@ -62,10 +68,13 @@ public:
     static void setAutoTaggerAction(QAction* action);
 
     inline static unsigned int const busyId = 0x06356d7c;
+    inline static unsigned int const saveCanceledId = 0xbf621353;
 
 private:
     class BusyScope;
     static void showAutoTaggerHint();
+    // The help text of failed saves in the user interface language.
+    static QString fileSystemErrorHelp();
 
     inline static bool _busy = false;
     inline static int _idealThreadCountOverride = -1;

@@ -5,7 +5,10 @@
 #include "app/model/AudioFileSelection.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/ModelRemoveOperation.h"
+#include "app/model/ModelDataProvider.h"
 #include "app/model/ModelUpdateOperation.h"
+#include "app/model/TagItemMimeDataEntry.h"
+#include "app/model/VariantMimeDataEntry.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/itemviews/ItemSelectionUtil.h"
@@ -239,9 +242,25 @@ void AudioFileModel::update_E(ModelUpdateOperation* operation, OperationApplyTyp
 
 MimeDataEntry* AudioFileModel::mimeData(QModelIndex const& index, QObject* parent) const
 {
-    Q_UNUSED(index)
-    Q_UNUSED(parent)
-    return nullptr;
+    if (!index.isValid() || index.model() != this || index.row() >= rowCount() || index.column() >= columnCount())
+        return nullptr;
+    AudioFile const* file = audioFile(index);
+    ModelDataType const type = dataType(index);
+    if (!type.isTagItem()) {
+        QVariant const value = _data->data(file, type, Qt::UserRole);
+        if (!value.isValid())
+            return nullptr;
+        return new VariantMimeDataEntry(value, ModelDataProvider::displayHint(type), parent);
+    }
+    AudioTag const* tag = file->tag(AudioTagType::All);
+    QList<TagItem*> const items = tag ? tag->tagItems(TagItemType(type.type)) : QList<TagItem*>();
+    if (items.isEmpty())
+        return nullptr;
+    auto* grid = new MimeDataEntry(1, items.size(), parent);
+    for (int i = 0; i < items.size(); ++i) {
+        grid->setChild(i, new TagItemMimeDataEntry(items.at(i)->clone(nullptr), grid));
+    }
+    return grid;
 }
 
 bool AudioFileModel::isInPlaceEditable(QModelIndex const& index) const

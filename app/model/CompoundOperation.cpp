@@ -37,33 +37,23 @@ void CompoundOperation::linkChildren()
     }
 }
 
-QList<Operation*> CompoundOperation::runOrder(Step step) const
+QList<Operation*> CompoundOperation::runOrder(OperationApplyType step) const
 {
     QList<Operation*> ordered = _operations;
-    if (step == Step::Undo)
+    if (step == OperationApplyType::Undo)
         std::reverse(ordered.begin(), ordered.end());
     std::stable_partition(ordered.begin(), ordered.end(),
                           [](Operation* operation) { return qobject_cast<FileSystemOperation*>(operation); });
     return ordered;
 }
 
-void CompoundOperation::run_E(Step step)
+void CompoundOperation::runChildren_E(OperationApplyType step)
 {
     linkChildren();
     bool failed = false;
     for (Operation* operation : runOrder(step)) {
         try {
-            switch (step) {
-            case Step::Apply:
-                operation->apply_E();
-                break;
-            case Step::Undo:
-                operation->undo_E();
-                break;
-            case Step::Redo:
-                operation->redo_E();
-                break;
-            }
+            operation->run_E(step);
         } catch (Exception const&) {
             failed = true;
         }
@@ -71,28 +61,28 @@ void CompoundOperation::run_E(Step step)
     if (!failed)
         return;
     switch (step) {
-    case Step::Apply:
+    case OperationApplyType::Apply:
         throw Exception(0x5f94a363);
-    case Step::Undo:
+    case OperationApplyType::Undo:
         throw Exception(0x485ad418);
-    case Step::Redo:
+    case OperationApplyType::Redo:
         throw Exception(0x05e5dbee);
     }
 }
 
 void CompoundOperation::apply_E()
 {
-    run_E(Step::Apply);
+    runChildren_E(OperationApplyType::Apply);
 }
 
 void CompoundOperation::undo_E()
 {
-    run_E(Step::Undo);
+    runChildren_E(OperationApplyType::Undo);
 }
 
 void CompoundOperation::redo_E()
 {
-    run_E(Step::Redo);
+    runChildren_E(OperationApplyType::Redo);
 }
 
 bool CompoundOperation::canUndo() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/OperationApplyType.h"
 #include "app/model/Operation.h"
 
 #include <QtCore/QList>
@@ -34,10 +35,9 @@ public:
     QSet<AudioFile const*> referencedAudioFiles() const override;
 
 private:
-    enum class Step { Apply, Undo, Redo };
-    void run_E(Step step);
+    void runChildren_E(OperationApplyType step);
     // The file-system children first, then the others, in the order of the step.
-    QList<Operation*> runOrder(Step step) const;
+    QList<Operation*> runOrder(OperationApplyType step) const;
     // Ties the model removes and inserts to the first file-system child.
     void linkChildren();
 

@@ -8,6 +8,7 @@ class AudioFileSelection;
 class IAudioFileModel;
 class ModifiedSelectionTracker;
 class OperationQueue;
+class QAction;
 class QTableView;
 class QWidget;
 class SearchHandler;
@@ -25,6 +26,9 @@ public:
     virtual QString dialogTitle() const = 0;
     // Shows or clears the wait cursor over the window.
     virtual void setBusyCursor(bool busy) = 0;
+    // Brings the enabled and checked state of the window's commands up to date (the docks call it
+    // when they are shown or hidden).
+    virtual void updateActions() {}
 
     // The one store of loaded files.
     virtual AudioFileModelData* modelData() = 0;
@@ -37,6 +41,8 @@ public:
     virtual ModifiedSelectionTracker* changeTracker() = 0;
     virtual SearchHandler* searchHandler() = 0;
     virtual QTableView* tableView() = 0;
+    // The command "edit currently selected tags" (F2); null while there is none.
+    virtual QAction* editSelectionAction() { return nullptr; }
     // Applies the settings the window shows (command bars, columns, colours) after the settings
     // dialog saved them.
     virtual void onSettingsChanged() {}

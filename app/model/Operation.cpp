@@ -24,3 +24,18 @@ QSet<AudioFile const*> Operation::referencedAudioFiles() const
 {
     return {};
 }
+
+void Operation::run_E(OperationApplyType type)
+{
+    switch (type) {
+    case OperationApplyType::Apply:
+        apply_E();
+        break;
+    case OperationApplyType::Undo:
+        undo_E();
+        break;
+    case OperationApplyType::Redo:
+        redo_E();
+        break;
+    }
+}

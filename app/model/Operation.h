@@ -4,6 +4,8 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 
+#include "app/model/OperationApplyType.h"
+
 class AudioFile;
 
 // An undoable change of the loaded files: it applies, undoes and redoes itself. Built by its
@@ -24,6 +26,8 @@ public:
     virtual void undo_E() = 0;
     // Applies again.
     virtual void redo_E();
+    // Applies, undoes or redoes, as the type says.
+    void run_E(OperationApplyType type);
     // Whether undo or redo may run now; may ask the user.
     virtual bool canUndo() const;
     virtual bool canRedo() const;

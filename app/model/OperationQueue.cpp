@@ -34,20 +34,10 @@ QSet<AudioFile const*> OperationQueue::referencedAudioFiles() const
     return files;
 }
 
-void OperationQueue::run(Operation* operation, Step step)
+void OperationQueue::run(Operation* operation, OperationApplyType step)
 {
     try {
-        switch (step) {
-        case Step::Apply:
-            operation->apply_E();
-            break;
-        case Step::Undo:
-            operation->undo_E();
-            break;
-        case Step::Redo:
-            operation->redo_E();
-            break;
-        }
+        operation->run_E(step);
     } catch (Exception const&) {
         // logged when it was made; the buffered logger holds it
     }
@@ -59,7 +49,7 @@ void OperationQueue::apply(Operation* operation)
         return;
     operation->setParent(this);
     BufferedLogger logger;
-    run(operation, Step::Apply);
+    run(operation, OperationApplyType::Apply);
     _undoStack.append(operation);
     while (_undoStack.size() > _maximumSize)
         delete _undoStack.takeFirst();
@@ -80,7 +70,7 @@ void OperationQueue::undo()
         return;
     }
     BufferedLogger logger;
-    run(operation, Step::Undo);
+    run(operation, OperationApplyType::Undo);
     _redoStack.append(operation);
     emit operationUndone(operation);
     emit changed(operation);
@@ -97,7 +87,7 @@ void OperationQueue::redo()
         return;
     }
     BufferedLogger logger;
-    run(operation, Step::Redo);
+    run(operation, OperationApplyType::Redo);
     _undoStack.append(operation);
     emit operationRedone(operation);
     emit changed(operation);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/OperationApplyType.h"
 #include <QtCore/QObject>
 #include <QtCore/QSet>
 #include <QtCore/QVector>
@@ -47,9 +48,8 @@ signals:
     void operationRedone(Operation* operation);
 
 private:
-    enum class Step { Apply, Undo, Redo };
     // Runs one step of the operation; an Exception is dropped (it was logged when made).
-    static void run(Operation* operation, Step step);
+    static void run(Operation* operation, OperationApplyType step);
     static void showLog(BufferedLogger const& logger);
 
     int _maximumSize;

@@ -1,11 +1,30 @@
 #include "app/shell/BrindletuneApp.h"
 
+#include "app/model/ModelDataProvider.h"
+#include "app/shell/AppMainWindow.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/messages/StreamLogger.h"
+#include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
+#include "basalkit/xml/XmlUtil.h"
+#include "facetkit/dialogs/LogMessageDialog.h"
+#include "facetkit/util/IconProvider.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QMutexLocker>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QSysInfo>
+#include <QtCore/QTranslator>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QPalette>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 
 BrindletuneApp::BrindletuneApp(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -38,13 +57,97 @@ QString BrindletuneApp::logFile()
 
 QString BrindletuneApp::configFile()
 {
-    return appDataPath(QStringLiteral("config/settings.xml"));
+    return Static::constant([] { return Settings::filePath(); });
 }
 
 QLocale BrindletuneApp::guiLocale()
 {
     QString const name = Settings::stringValue(guiLocaleSetting);
     return name.isEmpty() ? QLocale() : QLocale(name);
+}
+
+QStringList BrindletuneApp::relatedFileSuffixes()
+{
+    QStringList suffixes;
+    int const count = Settings::count(relatedFileSuffixesSetting);
+    for (int i = 0; i < count; ++i) {
+        // An emptied list is stored as one empty entry, so that the defaults do not come back.
+        QString const suffix = Settings::stringValue(relatedFileSuffixesSetting, i);
+        if (!suffix.isEmpty())
+            suffixes.append(suffix);
+    }
+    return suffixes;
+}
+
+QString BrindletuneApp::lastBrowsingPath()
+{
+    QString const path = FileSystem::cleanPath(Settings::stringValue(lastBrowsingPathSetting));
+    if (!path.isEmpty() && FileSystem::isDir(path))
+        return path;
+    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+}
+
+void BrindletuneApp::storeLastBrowsingPath(QString const& folder)
+{
+    Settings::setValue(lastBrowsingPathSetting, folder);
+    try {
+        Settings::save_E(configFile());
+    } catch (Exception const&) {
+        // The folder is remembered for this run all the same.
+    }
+}
+
+int BrindletuneApp::compileTimeYear()
+{
+    static char const date[] = __DATE__; // "Mmm dd yyyy"
+    return QString::fromLatin1(date).right(4).toInt();
+}
+
+QString BrindletuneApp::uiFontFamily(QString const& productVersion)
+{
+#ifdef Q_OS_WIN
+    QVersionNumber const version = QVersionNumber::fromString(productVersion);
+    return version < QVersionNumber(11) ? QStringLiteral("Segoe UI") : QStringLiteral("Segoe UI Variable");
+#else
+    Q_UNUSED(productVersion)
+    QString const family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return family.isEmpty() ? QStringLiteral("DejaVu Sans") : family;
+#endif
+}
+
+QString BrindletuneApp::globalStyleSheet(QString const& baseColor, QString const& gridColor)
+{
+    QString sheet = QStringLiteral(
+        "QGroupBox {font-weight: bold;}"
+        "QTableView QTableCornerButton::section {background-color: $baseColor;border: none;"
+        "border-bottom: 1px solid $hGradient;border-right: 1px solid $vGradient;}"
+        "QHeaderView {background-color: $baseColor;}"
+        "QHeaderView::section {background-color: $baseColor;padding: 4px;border: none;}"
+        "QHeaderView::section:hover {background-color: #d9ebf9;}"
+        "QHeaderView::section:horizontal {border-bottom: 1px solid $gridColor;border-right: 1px solid $vGradient;}"
+        "QHeaderView::section:vertical {border-bottom: 1px solid $hGradient;border-right: 1px solid $gridColor;}");
+    QString const hGradient =
+        QStringLiteral("qlineargradient(x1: 0, y1: 0, x2: 1, y2: 0, stop: 0 %1, stop: 1 %2)").arg(baseColor, gridColor);
+    QString const vGradient =
+        QStringLiteral("qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 %1, stop: 1 %2)").arg(baseColor, gridColor);
+    sheet.replace(QStringLiteral("$baseColor"), baseColor);
+    sheet.replace(QStringLiteral("$gridColor"), gridColor);
+    sheet.replace(QStringLiteral("$hGradient"), hGradient);
+    sheet.replace(QStringLiteral("$vGradient"), vGradient);
+    return sheet;
+}
+
+void BrindletuneApp::setGlobalGuiStyles()
+{
+    QFont font(uiFontFamily(QSysInfo::productVersion()), 9);
+    QApplication::setFont(font);
+
+    QString const baseColor = QApplication::palette().color(QPalette::Base).name();
+    QStyleOption option;
+    option.palette = QApplication::palette();
+    QRgb const grid = QRgb(QApplication::style()->styleHint(QStyle::SH_Table_GridLineColor, &option, nullptr));
+    QString const gridColor = QColor::fromRgb(grid).name();
+    qApp->setStyleSheet(globalStyleSheet(baseColor, gridColor));
 }
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace, so it stays at file scope.
@@ -59,4 +162,101 @@ static void initResourceTrees()
 void BrindletuneApp::registerResources()
 {
     initResourceTrees();
+}
+
+void BrindletuneApp::loadUserSettings(QString const& configFile)
+{
+    if (!FileSystem::exists(configFile))
+        return;
+    BufferedLogger loadLogger;
+    try {
+        Settings::load_E(configFile);
+        return;
+    } catch (Exception const&) {
+        Logger::logWarning(0x20f41137, {QDir::toNativeSeparators(configFile)});
+    }
+    // The file would be overwritten by the first save of the settings: keep what the user had.
+    QString const stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss"));
+    QString const copy = FileSystem::joinPath(FileSystem::parentDirPath(configFile),
+                                              QStringLiteral("settings-unreadable-%1.xml").arg(stamp));
+    if (QFile::exists(copy) || QFile::copy(configFile, copy))
+        Logger::logInfo(0x98c107b8, {QDir::toNativeSeparators(copy)});
+    else
+        Logger::logWarning(0x7df1bd93, {QDir::toNativeSeparators(configFile)});
+    LogMessageDialog::showDialog(&loadLogger, nullptr);
+}
+
+int BrindletuneApp::run(QStringList const& arguments)
+{
+    QApplication::setApplicationName(appName);
+    QApplication::setApplicationVersion(appVersion);
+    QApplication::setOrganizationDomain(appWebsite);
+    if (auto* app = qobject_cast<BrindletuneApp*>(qApp))
+        app->useTestserver = arguments.contains(useTestserverArg);
+
+    int exitCode = 0;
+    // Keeps every event of the run; shown when start-up or the event loop fails.
+    BufferedLogger startupLogger;
+    try {
+        QString const log = logFile();
+        QString const logDir = FileSystem::parentDirPath(log);
+        if (!FileSystem::isDir(logDir))
+            FileSystem::createDir_E(logDir);
+        auto* fileLogger = new FileLogger(qApp);
+        fileLogger->open(log);
+        fileLogger->setEnabled(true);
+        if (arguments.contains(stdoutLoggingArg))
+            (new ConsoleLogger(qApp))->setEnabled(true);
+
+        registerResources();
+        if (!IconProvider::_iconRootPaths.contains(QStringLiteral(":/icons")))
+            IconProvider::_iconRootPaths.append(QStringLiteral(":/icons"));
+        QApplication::setWindowIcon(IconProvider::icon("appIcon"));
+        // What start-up logs before the user's language is known is logged in English.
+        QLocale const english(QLocale::English, QLocale::UnitedStates);
+        UiString::createTranslations_E(english, english);
+
+        {
+            QMutexLocker lock(&Settings::_mutex);
+            Settings::_cache.clear();
+            Settings::defaultSettings() = XmlUtil::createDocumentFromFile_E(defaultsFile);
+        }
+        QString const config = configFile();
+        QString const configDir = FileSystem::parentDirPath(config);
+        if (!FileSystem::isDir(configDir))
+            FileSystem::createDir_E(configDir);
+        loadUserSettings(config);
+
+        QLocale const locale = guiLocale();
+        UiString::createTranslations_E(locale, english);
+        ModelDataProvider::setUiLocale(locale);
+        if (locale.language() != QLocale::English && locale.language() != QLocale::C) {
+            auto* translator = new QTranslator(qApp);
+            if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), QStringLiteral(":/translations")))
+                QApplication::installTranslator(translator);
+            else
+                Logger::logInfo(0xca3f1081, {locale.name()});
+        }
+
+        setGlobalGuiStyles();
+
+        AppMainWindow* window = AppMainWindow::instance();
+        // The start-up wizard is not part of the program yet: the first start only marks itself
+        // done (the window has taken its first-start size), and the closing of the window saves that.
+        if (Settings::boolValue(firstStartSetting))
+            Settings::setValue(firstStartSetting, false);
+        window->showMaximized();
+        Logger::logInfo(0xa2e82d24, {appName, appVersion});
+        QCoreApplication::processEvents();
+
+        exitCode = QApplication::exec();
+        if (exitCode != 0)
+            Logger::logError(0x7ff5536d, {appName, appVersion, exitCode});
+        else
+            Logger::logInfo(0x2fe52668, {appName, appVersion});
+    } catch (Exception const&) {
+        LogMessageDialog::showDialog(&startupLogger, nullptr);
+        exitCode = 1;
+    }
+    return exitCode;
 }

@@ -47,11 +47,40 @@ public:
     inline static QString const modifiedColorSetting = QStringLiteral("colors/modified");
     inline static QString const deletedColorSetting = QStringLiteral("colors/deleted");
     inline static QString const searchResultColorSetting = QStringLiteral("colors/searchResult");
+    // The day (days since 1970-01-01 UTC) of the last check for a newer version; no default.
+    inline static QString const lastVersionCheckSetting = QStringLiteral("lastVersionCheck");
+    // The folder last picked in a file or folder dialog of the file commands; no default.
+    inline static QString const lastBrowsingPathSetting = QStringLiteral("lastBrowsingPath");
     // The user-interface locale: the "locale" setting when set, else the system's.
     static QLocale guiLocale();
+    // Every non-empty entry of "relatedFiles/suffix", in order.
+    static QStringList relatedFileSuffixes();
+    // The last browsing folder when it still exists, else the user's music folder.
+    static QString lastBrowsingPath();
+    // Stores the folder as the last browsing folder and saves the settings (a failure is ignored).
+    static void storeLastBrowsingPath(QString const& folder);
+    // The year of the build.
+    static int compileTimeYear();
+
+    // The application font and the style sheet of the table headers and group boxes.
+    static void setGlobalGuiStyles();
+    // The family of the application font for an operating system product version: the platform's
+    // general font on Linux; on Windows the 9-point system font of the version.
+    static QString uiFontFamily(QString const& productVersion);
+    // The application style sheet for a base colour and a table grid colour (as colour names).
+    static QString globalStyleSheet(QString const& baseColor, QString const& gridColor);
 
     // Registers the compiled-in resource trees in the order of the libraries.
     static void registerResources();
+
+    // The program after its application object exists (here or a test's): logs, resources,
+    // settings, translations, styles, the main window shown maximised, then the event loop.
+    // Returns the exit code: the event loop's, or 1 when start-up or the loop failed.
+    static int run(QStringList const& arguments);
+    // Loads the user's settings file when there is one. An unreadable file is reported in a warning
+    // box, copied beside itself (the copy is named in an information message) and left unused,
+    // so the run goes on with the defaults.
+    static void loadUserSettings(QString const& configFile);
 
     bool useTestserver = false;
 };

@@ -15,4 +15,6 @@ public:
     // understood, a missing padding is accepted and every other character outside the alphabet is
     // skipped. Never fails.
     static QByteArray fromBase64(QString const& text);
+    // The same for a text given as its bytes, each byte one character (ASCII).
+    static QByteArray fromBase64(QByteArray const& text);
 };

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -250,6 +251,37 @@ void FileStream::resize_E(qint64 size)
     static_cast<StreamFile*>(_file)->forget();
     if (!resized)
         throw Exception(0x976dee66, {identifier(), size});
+}
+
+void FileStream::reserve_E(qint64 size)
+{
+#ifdef Q_OS_UNIX
+    qint64 const oldSize = _file->size();
+    if (size <= oldSize)
+        return;
+    if (_file->handle() < 0 || !_file->isWritable()) {
+        IoStream::reserve_E(size);
+        return;
+    }
+    flush_E();
+    int const error = ::posix_fallocate(_file->handle(), off_t(oldSize), off_t(size - oldSize));
+    static_cast<StreamFile*>(_file)->forget();
+    if (error != 0) {
+        // A refused allocation may still have grown the file by the blocks it got.
+        if (::ftruncate(_file->handle(), off_t(oldSize)) != 0) {
+            // the file keeps zero bytes at its end; the failure below is what counts
+        }
+        throw Exception(0x02361a9e, {identifier(), size - oldSize, QString::fromLocal8Bit(std::strerror(error))});
+    }
+#else
+    IoStream::reserve_E(size);
+#endif
+}
+
+void FileStream::flush_E()
+{
+    if (_file->isOpen() && _file->isWritable() && !_file->flush())
+        throw Exception(0x4bfe0d0d, {identifier(), _file->errorString()});
 }
 
 QString FileStream::readTextFile_E(QString const& path, TextCodec const* codec)

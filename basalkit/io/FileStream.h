@@ -18,6 +18,9 @@ public:
     // Does nothing: a file stream belongs to its file.
     void setRelatedFilePath(QString const& path) override;
     void resize_E(qint64 size) override;
+    // Allocates the blocks of the new end with the system (posix_fallocate), never a sparse end.
+    void reserve_E(qint64 size) override;
+    void flush_E() override;
 
     // The whole text of a file, decoded with the codec or a guessed one, with "\n" line breaks.
     static QString readTextFile_E(QString const& path, TextCodec const* codec);

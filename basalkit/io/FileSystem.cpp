@@ -1,6 +1,5 @@
 #include "basalkit/io/FileSystem.h"
 
-#include "basalkit/common/RegexUtil.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
@@ -11,9 +10,10 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QVariant>
+#include <algorithm>
+#include <array>
 #include <atomic>
 
 #ifdef Q_OS_UNIX
@@ -37,12 +37,20 @@ QString native(QString const& path)
     return QDir::toNativeSeparators(path);
 }
 
-QRegularExpression const& windowsDriveRegex()
+// A drive letter of a Windows path compared without regard to case: A to Z in either case, and the
+// two characters whose case folding reaches a Latin letter (KELVIN SIGN, LATIN SMALL LETTER LONG S).
+bool isDriveLetter(QChar c)
 {
-    return Static::constant([] {
-        return RegexUtil::createRegex(QStringLiteral("[A-Z]:/?"), Qt::CaseInsensitive,
-                                      RegexUtil::RegularExpression, true);
-    });
+    ushort const u = c.unicode();
+    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == 0x212a || u == 0x017f;
+}
+
+// "C:" or "C:/", the whole text.
+bool isWindowsDrive(QString const& path)
+{
+    int const size = path.size();
+    return (size == 2 || (size == 3 && path.at(2) == QLatin1Char('/'))) && isDriveLetter(path.at(0))
+        && path.at(1) == QLatin1Char(':');
 }
 
 bool isLowerCaseLetter(QChar c)
@@ -112,8 +120,36 @@ QString FileSystem::unslashPath(QString const& path)
     return path;
 }
 
+namespace {
+
+// Whether cleanPath would give the path back as it is: absolute, not a network path, and every
+// component there and not ".", "..", or begun or ended by white space.
+bool isCleanAbsolutePath(QString const& path)
+{
+    int const size = path.size();
+    if (size < 2 || path.at(0) != QLatin1Char('/') || path.at(size - 1) == QLatin1Char('/'))
+        return false;
+    QChar const* const data = path.constData();
+    int start = 1;
+    for (int i = 1; i <= size; ++i) {
+        if (i < size && data[i] != QLatin1Char('/'))
+            continue;
+        int const length = i - start;
+        if (length == 0 || data[start].isSpace() || data[i - 1].isSpace())
+            return false;
+        if (data[start] == QLatin1Char('.') && (length == 1 || (length == 2 && data[start + 1] == QLatin1Char('.'))))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 QString FileSystem::cleanPath(QString const& path)
 {
+    if (isCleanAbsolutePath(path))
+        return path;
     QString const joined = trimmedParts(path).join(QLatin1Char('/'));
     if (joined == QLatin1String(":/") || joined == QLatin1String("//"))
         return joined;
@@ -141,7 +177,7 @@ bool FileSystem::isRoot(QString const& path)
 {
     if (path == QLatin1String("/"))
         return true;
-    if (windowsDriveRegex().match(path).hasMatch())
+    if (isWindowsDrive(path))
         return true;
     return path.startsWith(QLatin1String("//")) && slashPath(path).count(QLatin1Char('/')) <= 4;
 }
@@ -286,24 +322,35 @@ UnicodeChar FileSystem::nativeSeparator()
 
 QString FileSystem::validateName(QString const& name)
 {
-    QList<UnicodeChar> chars;
-    StringIterator it(name);
-    while (it.position() < name.size())
-        chars.append(it.next());
+    // Every character that is trimmed or dropped is a single UTF-16 unit outside the surrogates
+    // (white space, '.', controls and ASCII marks), so the name is walked unit by unit: surrogate
+    // pairs and unpaired surrogates pass unchanged, as they would code point by code point.
+    static auto const invalidAscii = [] {
+        std::array<bool, 128> table{};
+        for (UnicodeChar const& c : invalidCharacters()) {
+            if (c.unicode() < 128)
+                table[c.unicode()] = true;
+        }
+        return table;
+    }();
+    auto const isSpace = [](QChar c) { return UnicodeChar(c.unicode()).isSpace(); };
+    auto const isInvalid = [](QChar c) { return c.unicode() < 128 && invalidAscii[c.unicode()]; };
 
     int begin = 0;
-    while (begin < chars.size() && chars.at(begin).isSpace())
+    int end = name.size();
+    while (begin < end && isSpace(name.at(begin)))
         ++begin;
-    int end = chars.size();
-    while (end > begin
-           && (chars.at(end - 1).isSpace() || chars.at(end - 1) == UnicodeChar(0x2Eu)))
+    while (end > begin && (isSpace(name.at(end - 1)) || name.at(end - 1) == QLatin1Char('.')))
         --end;
-
-    QList<UnicodeChar> const& invalid = invalidCharacters();
+    QChar const* const units = name.constData();
+    bool const cut = begin > 0 || end < name.size();
+    if (!cut && std::none_of(units, units + end, isInvalid))
+        return name;
     QString result;
+    result.reserve(end - begin);
     for (int i = begin; i < end; ++i) {
-        if (!invalid.contains(chars.at(i)))
-            chars.at(i).appendTo(result);
+        if (!isInvalid(units[i]))
+            result.append(units[i]);
     }
     return result;
 }

@@ -81,6 +81,38 @@ void IoStream::setData_E(QByteArray const& bytes)
     seek_E(0);
 }
 
+void IoStream::reserve_E(qint64 size)
+{
+    QIODevice* d = device();
+    qint64 const oldSize = d->size();
+    // A stream that cannot be written fails on the write that follows, with the write's message.
+    if (size <= oldSize || !d->isWritable())
+        return;
+    qint64 const position = d->pos();
+    try {
+        seek_E(oldSize);
+        QByteArray const zeros(int(std::min(size - oldSize, moveChunkSize())), '\0');
+        for (qint64 left = size - oldSize; left > 0;) {
+            qint64 const count = std::min<qint64>(left, zeros.size());
+            write_E(zeros.constData(), count);
+            left -= count;
+        }
+        flush_E();
+    } catch (Exception const& e) {
+        try {
+            resize_E(oldSize);
+        } catch (Exception const&) {
+            // the first failure is the one to report
+        }
+        throw Exception(0x02361a9e, {identifier(), size - oldSize, e.message()});
+    }
+    seek_E(position);
+}
+
+void IoStream::flush_E()
+{
+}
+
 void IoStream::resize_E(qint64)
 {
     throw Exception(0x94c3fd61, {identifier()});
@@ -235,9 +267,10 @@ void IoStream::insert_E(QByteArray const& bytes)
         write_E(bytes);
         return;
     }
+    qint64 writeEnd = readEnd + bytes.size();
+    reserve_E(writeEnd);
     // The tail moves towards the end, so its last chunk goes first: every chunk's source is read
     // before anything is written over it.
-    qint64 writeEnd = readEnd + bytes.size();
     for (qint64 remaining = readEnd - start; remaining > 0;) {
         qint64 const chunk = std::min(remaining, moveChunkSize());
         readEnd -= chunk;

@@ -70,10 +70,18 @@ public:
     void seekRelative_E(qint64 offset);
 
     // In-place edits at the position. insert_E leaves the position after the new bytes, remove_E at
-    // the removal point, replace_E after the new bytes. A failure part-way is not rolled back.
-    void insert_E(QByteArray const& bytes);
-    void remove_E(qint64 count);
+    // the removal point, replace_E after the new bytes. insert_E reserves the room of the longer
+    // content before any byte moves, so that a full disk or a size limit fails it with the content
+    // as it was; a failure after that is not rolled back.
+    virtual void insert_E(QByteArray const& bytes);
+    virtual void remove_E(qint64 count);
     void replace_E(qint64 count, QByteArray const& bytes);
+
+    // Makes the stream at least size bytes long in real storage (new bytes are zeros) without
+    // touching the bytes it holds; a failure leaves it at its old size. The base writes zeros.
+    virtual void reserve_E(qint64 size);
+    // Hands what the device buffers to the system; the base has no buffer of its own.
+    virtual void flush_E();
 
     // An unsigned integer of byteCount bytes (-1: the width of T) in the given byte order.
     template <typename T>
@@ -90,6 +98,9 @@ public:
     // and changes nothing.
     QString readString_E(TextCodec const* codec, SizeFieldType sizeFieldType, int minBytes, int maxBytes,
                          bool terminated, bool = true);
+    // The text of bytes read, as readString_E makes it of the bytes it reads: decoded (a null
+    // codec guessed from the bytes), line breaks as the read line-break type.
+    QString readString(TextCodec const* codec, QByteArray const& bytes) const;
     // Line breaks are written as the write line-break type; the codec must not be null.
     void writeString_E(QString const& text, TextCodec const* codec, SizeFieldType sizeFieldType, int minBytes,
                        int maxBytes, bool withBom, bool terminated);
@@ -102,7 +113,6 @@ public:
 private:
     [[noreturn]] void throwInvalidIntSize_E(int byteCount, bool reading) const;
     [[noreturn]] void throwShortRead_E(unsigned int id, qint64 count, qint64 position) const;
-    QString readString(TextCodec const* codec, QByteArray const& bytes) const;
 
     static inline std::atomic<qint64> _moveChunkSize{maxMoveChunkSize};
 

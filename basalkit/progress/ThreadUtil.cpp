@@ -21,10 +21,6 @@ bool sendsChildEvents(QObject* object)
     return QObjectPrivate::get(object)->sendChildEvents;
 }
 
-void setSendsChildEvents(QObject* object, bool on)
-{
-    QObjectPrivate::get(object)->sendChildEvents = on;
-}
 
 bool receivesChildEvents(QObject* object)
 {
@@ -32,6 +28,18 @@ bool receivesChildEvents(QObject* object)
 }
 
 } // namespace
+
+void ThreadUtil::setReceivesChildEvents(QObject* object, bool on)
+{
+    if (object)
+        QObjectPrivate::get(object)->receiveChildEvents = on;
+}
+
+void ThreadUtil::setSendsChildEvents(QObject* object, bool on)
+{
+    if (object)
+        QObjectPrivate::get(object)->sendChildEvents = on;
+}
 
 QString ThreadUtil::addressText(void const* address)
 {
@@ -57,7 +65,7 @@ void ThreadUtil::setParent(QObject* object, QObject* parent)
     // Qt would send the child events synchronously from this thread to parents that may live in
     // another one; switch that off and post them instead.
     bool const sendChildEvents = sendsChildEvents(object);
-    setSendsChildEvents(object, false);
+    ThreadUtil::setSendsChildEvents(object, false);
 
     if (QObject* oldParent = object->parent()) {
         object->setParent(nullptr);
@@ -71,7 +79,7 @@ void ThreadUtil::setParent(QObject* object, QObject* parent)
         object->moveToThread(parentThread);
         object->setParent(parent);
     } else {
-        setSendsChildEvents(object, sendChildEvents);
+        ThreadUtil::setSendsChildEvents(object, sendChildEvents);
         Logger::logError(cantMoveObjectId,
                          {addressText(objectThread), addressText(parentThread), addressText(currentThread)});
         return;
@@ -79,7 +87,7 @@ void ThreadUtil::setParent(QObject* object, QObject* parent)
 
     if (sendChildEvents && receivesChildEvents(parent))
         QCoreApplication::postEvent(parent, new QChildEvent(QEvent::ChildAdded, object));
-    setSendsChildEvents(object, sendChildEvents);
+    ThreadUtil::setSendsChildEvents(object, sendChildEvents);
 }
 
 void ThreadUtil::deleteNow(QObject* object)

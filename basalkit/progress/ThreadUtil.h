@@ -25,6 +25,12 @@ public:
     // events (or end). A null object is ignored.
     static void deleteNow(QObject* object);
 
+    // Whether the object is told (QChildEvent) of the children it gains and loses, and whether
+    // the object tells its parents (old and new) when it changes parent. Objects that nobody
+    // watches this way (tags and their items, thousands of each over a load) are spared the events.
+    static void setReceivesChildEvents(QObject* object, bool on);
+    static void setSendsChildEvents(QObject* object, bool on);
+
     // "0x" and the address as 16 lower-case hexadecimal digits, as thread and object addresses
     // appear in log messages.
     static QString addressText(void const* address);

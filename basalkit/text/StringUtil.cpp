@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -383,15 +384,84 @@ bool StringUtil::isSimilarIndexString(QString const& a, QString const& b)
     int const tolerance = similarityTolerance(std::min(a.size(), b.size()));
     if (std::abs(a.size() - b.size()) > tolerance)
         return false;
-    int const distance = editDistance(a, b);
-    if (distance == 0)
+    if (a == b)
         return true;
-    if (distance > tolerance)
-        return false;
-    return distance <= similarityTolerance(std::min(unicodeSize(a), unicodeSize(b)));
+    // The bound in code points is never above the one in code units.
+    int const limit = similarityTolerance(std::min(unicodeSize(a), unicodeSize(b)));
+    return editDistanceWithin(a, b, limit) <= limit;
+}
+
+int StringUtil::editDistanceWithin(QString const& a, QString const& b, int limit)
+{
+    if (a == b)
+        return 0;
+    limit = std::max(limit, 0);
+    int const over = limit + 1;
+    QVector<uint> const x = codePoints(a);
+    QVector<uint> const y = codePoints(b);
+    int const rows = x.size();
+    int const columns = y.size();
+    if (std::abs(rows - columns) > limit)
+        return over;
+    if (rows == 0 || columns == 0)
+        return std::max(rows, columns);
+
+    // Only the cells within limit of the diagonal can lead to a distance within limit; the others
+    // count as over. Each row needs only the two rows above it.
+    std::vector<int> storage(3 * std::size_t(columns + 1), over);
+    int* twoAbove = storage.data();
+    int* above = twoAbove + columns + 1;
+    int* current = above + columns + 1;
+    for (int j = 0; j <= std::min(columns, limit); ++j)
+        above[j] = j;
+    uint const* const xData = x.constData();
+    uint const* const yData = y.constData();
+    bool previousRowOver = false;
+    for (int i = 1; i <= rows; ++i) {
+        int const low = std::max(1, i - limit);
+        int const high = std::min(columns, i + limit);
+        uint const xi = xData[i - 1];
+        uint const xBefore = i > 1 ? xData[i - 2] : 0;
+        current[0] = i <= limit ? i : over;
+        if (low > 1)
+            current[low - 1] = over;
+        int rowMinimum = current[0];
+        int left = current[low - 1];
+        int diagonal = above[low - 1];
+        for (int j = low; j <= high; ++j) {
+            uint const yj = yData[j - 1];
+            int const up = above[j];
+            int const cost = xi == yj ? 0 : 1;
+            int value = std::min(std::min(left, up) + 1, diagonal + cost);
+            if (i > 1 && j > 1 && xi == yData[j - 2] && xBefore == yj)
+                value = std::min(value, twoAbove[j - 2] + cost);
+            value = std::min(value, over);
+            current[j] = value;
+            rowMinimum = std::min(rowMinimum, value);
+            left = value;
+            diagonal = up;
+        }
+        if (high < columns)
+            current[high + 1] = over;
+        // A row rests on the two above it: two rows over the limit leave every later one over.
+        bool const rowOver = rowMinimum > limit;
+        if (rowOver && previousRowOver)
+            return over;
+        previousRowOver = rowOver;
+        int* const reused = twoAbove;
+        twoAbove = above;
+        above = current;
+        current = reused;
+    }
+    return std::min(above[columns], over);
 }
 
 bool StringUtil::isTruncationOf(QString const& text, QString const& other)
+{
+    return isTruncationOf(text, other, std::numeric_limits<int>::max());
+}
+
+bool StringUtil::isTruncationOf(QString const& text, QString const& other, int fuzzyLimit)
 {
     QString const x = indexString(text);
     QString const y = indexString(other);
@@ -405,6 +475,8 @@ bool StringUtil::isTruncationOf(QString const& text, QString const& other)
         return false;
     if (nx <= 24 && ny > 4 * nx)
         return false;
+    if (nx > fuzzyLimit)
+        return y.startsWith(x);
     return isSimilarIndexString(x, y.left(codeUnitIndex(y, nx)));
 }
 

@@ -67,6 +67,10 @@ public:
     // edited twice. Needs memory linear in the length of b.
     static int editDistance(QString const& a, QString const& b);
 
+    // The edit distance when it is at most limit, else limit + 1; takes time linear in the length
+    // of a times limit, and less for texts that differ early on.
+    static int editDistanceWithin(QString const& a, QString const& b, int limit);
+
     // Fuzzy equality of two index strings: the edit distance may reach a fifth of the shorter
     // length from 15 on, a quarter below (integer division), and the lengths may differ by no more.
     static bool isSimilarIndexString(QString const& a, QString const& b);
@@ -75,6 +79,10 @@ public:
     // or a first index string of at least 12 code points similar to the start of the second, whose
     // length is limited to 3 times (up to 16 code points) or 4 times (17 to 24) the first's.
     static bool isTruncationOf(QString const& text, QString const& other);
+    // The same with the fuzzy comparison bounded: a first index string of more than fuzzyLimit
+    // code points counts only when the second begins with it exactly, so that the test takes time
+    // linear in the lengths of long texts.
+    static bool isTruncationOf(QString const& text, QString const& other, int fuzzyLimit);
 
     // The steps of tokenize, in the order they run. Every other bit selects nothing.
     enum TokenProcessingStep : unsigned int {

@@ -13,14 +13,17 @@ QWidget* ExtItemDelegate::createEditor(QWidget* parent, QStyleOptionViewItem con
                                        QModelIndex const& index) const
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (editor != _currentEditor) {
-        _currentEditor = editor;
-        if (editor) {
-            connect(editor, &QObject::destroyed, const_cast<ExtItemDelegate*>(this),
-                    &ExtItemDelegate::onEditorDestroyed);
-        }
-    }
+    rememberEditor(editor);
     return editor;
+}
+
+void ExtItemDelegate::rememberEditor(QWidget* editor) const
+{
+    if (editor == _currentEditor)
+        return;
+    _currentEditor = editor;
+    if (editor)
+        connect(editor, &QObject::destroyed, const_cast<ExtItemDelegate*>(this), &ExtItemDelegate::onEditorDestroyed);
 }
 
 void ExtItemDelegate::onEditorDestroyed(QObject* editor)

@@ -34,6 +34,9 @@ public slots:
     void cancelSendingEditor();
 
 protected:
+    // Makes the editor the one opened last (a subclass that makes its editors itself calls it); it
+    // is forgotten again when it is destroyed. Null forgets the last editor.
+    void rememberEditor(QWidget* editor) const;
     // Shows the pixmap as the cell's picture, scaled down to the cell when it does not fit.
     void setPixmapDecoration(QStyleOptionViewItem* option, QPixmap const& pixmap) const;
 

@@ -3,12 +3,14 @@
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/IoStream.h"
+#include "basalkit/io/StagedFileCommit.h"
+#include "basalkit/io/StagedStream.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/progress/ThreadUtil.h"
-#include "basalkit/text/StringUtil.h"
 #include "quillkit/containers/BuiltInStreamIos.h"
 #include "quillkit/model/ArtworkTagItem.h"
+#include "quillkit/model/FolderArtworkCache.h"
 #include "quillkit/model/IAudioStreamIo.h"
 #include "quillkit/model/ICodecIo.h"
 #include "quillkit/model/TagInfo.h"
@@ -19,7 +21,6 @@
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
 
-#include <memory>
 
 namespace {
 
@@ -205,7 +206,12 @@ QString AudioStream::folderPath() const
     QString const path = _stream->relatedFilePath();
     if (path.isEmpty())
         return QString();
-    return FileSystem::parentDirPath(FileSystem::absolutePath(path));
+    // Worked out once for a path that does not depend on the working folder.
+    if (path != _folderOf || !FileSystem::isAbsolute(path)) {
+        _folderOf = path;
+        _folder = FileSystem::parentDirPath(FileSystem::absolutePath(path));
+    }
+    return _folder;
 }
 
 void AudioStream::readTag_E(AudioTagType, bool)
@@ -215,6 +221,8 @@ void AudioStream::readTag_E(AudioTagType, bool)
     Logger::logInfo(0xf81d52d7, {id});
 
     setTag(nullptr, AudioTagType::All);
+    _kept.reset();
+    _keptBy = nullptr;
     QList<AudioTagType> const allTypes;
     _stream->open_E(QIODevice::ReadOnly);
 
@@ -235,9 +243,15 @@ void AudioStream::readTag_E(AudioTagType, bool)
         for (IAudioStreamIo const* io : ios) {
             try {
                 _stream->seek_E(containerStart);
-                QList<AudioTag*> const tags = io->readTags_E(_stream, allTypes, &_options, &temporary);
+                std::unique_ptr<IAudioStreamIo::ReadState> kept;
+                QList<AudioTag*> const tags = io->readTagsKeeping_E(_stream, allTypes, &_options, &temporary, kept);
                 for (AudioTag* tag : tags)
                     addTag(tag, true);
+                if (kept) {
+                    _kept = std::move(kept);
+                    _keptBy = io;
+                    _keptSize = _stream->device()->size();
+                }
                 read = true;
                 break;
             } catch (Exception const&) {
@@ -290,6 +304,8 @@ AudioTag* AudioStream::createTag(AudioTagType type, QObject* parent)
     }
 
     bool sizeSet = false;
+    int sources = 0;
+    bool stable = true;
     for (AudioTagType key : order) {
         AudioTag const* tag = _tags.value(key, nullptr);
         if (!tag || tag == combined || tag->tagItems().isEmpty())
@@ -301,8 +317,12 @@ AudioTag* AudioStream::createTag(AudioTagType type, QObject* parent)
             info->setSize(sizeSet ? info->size() + size : size);
             sizeSet = true;
         }
+        ++sources;
+        stable = stable && tag->isStableUnderClean();
     }
-    combined->clean();
+    // The stored tags are cleaned as they are stored: a copy of a single one is clean already.
+    if (sources > 1 || !stable)
+        combined->clean();
     return combined;
 }
 
@@ -312,46 +332,19 @@ void AudioStream::addFolderArtworkToAudioTag(AudioTag* tag) const
     if (folder.isEmpty())
         return;
     try {
-        if (FileSystem::entryCount_E(folder, 100) > 100)
+        QList<FolderArtworkCache::Picture> const pictures = FolderArtworkCache::pictures_E(folder);
+        if (pictures.isEmpty())
             return;
-
         QList<QByteArray> embedded;
         for (TagItem const* item : tag->tagItems(TagItemType::Artwork))
             embedded.append(static_cast<ArtworkTagItem const*>(item)->image.data());
-
-        QStringList const names = FileSystem::entryList_E(folder, ArtworkTagItem::fileNameFilters(), QDir::NoFilter,
-                                                          QDir::NoSort, false, false, nullptr);
-        QMap<ArtworkTagType, QList<ArtworkTagItem*>> byType;
-        std::unique_ptr<QObject> pending(new QObject);
-        for (QString const& name : names) {
-            ArtworkTagType pictureType = ArtworkTagType::FrontCover;
-            if (name.contains(QLatin1String("back"), Qt::CaseInsensitive)) {
-                pictureType = ArtworkTagType::BackCover;
-            } else if (name.contains(QLatin1String("albumart"), Qt::CaseInsensitive)
-                       || name.contains(QLatin1String("cover"), Qt::CaseInsensitive)
-                       || name.contains(QLatin1String("folder"), Qt::CaseInsensitive)
-                       || name.contains(QLatin1String("front"), Qt::CaseInsensitive)) {
-                pictureType = ArtworkTagType::FrontCover;
-            } else {
-                QStringList const words = StringUtil::tokenize(name, StringUtil::AllTokenProcessing);
-                if (words.contains(QLatin1String("cd")) || words.contains(QLatin1String("disc")))
-                    pictureType = ArtworkTagType::Media;
-            }
-            auto* item = new ArtworkTagItem(folder, name, pictureType, QString(), pending.get());
-            // A file that could not be read is never linked: a save would write it back empty.
-            if (item->isEmpty()) {
-                delete item;
+        for (FolderArtworkCache::Picture const& picture : pictures) {
+            if (embedded.contains(picture.image.data()))
                 continue;
-            }
-            byType[pictureType].append(item);
-        }
-
-        for (ArtworkTagType pictureType : ArtworkTagItem::sortedArtworkTagTypes()) {
-            for (ArtworkTagItem* item : byType.value(pictureType)) {
-                if (embedded.contains(item->image.data()))
-                    continue;
-                tag->appendTagItem(item);
-            }
+            auto* item = new ArtworkTagItem(picture.image, picture.type, QString(), nullptr);
+            item->basePath = folder;
+            item->fileName = picture.fileName;
+            tag->appendTagItem(item);
         }
     } catch (Exception const&) {
         // no covers from a folder that cannot be listed
@@ -384,6 +377,11 @@ void AudioStream::dropUnsafeLinkedArtwork(AudioTag* tag, bool dropEmpty) const
 
 void AudioStream::saveTag_E(AudioTagType) const
 {
+    // What a read of the tags kept for the attributes no longer tells the file, nor does where
+    // the container started: a save may remove the blocks before it.
+    _kept.reset();
+    _keptBy = nullptr;
+    _containerStart = -1;
     QString const id = _stream->identifier();
     QString const path = _stream->relatedFilePath();
     Logger::logInfo(0xa1146178, {id});
@@ -442,31 +440,38 @@ void AudioStream::saveTag_E(AudioTagType) const
     _stream->open_E(QIODevice::ReadWrite);
     bool saved = false;
     try {
-        // The free blocks around a container go only once the container's tag is written, so that
-        // a failed save leaves them in the file.
+        // Every writer works on a staged copy of the stream; the file changes only once the whole
+        // save is built, in one commit. A container object that fails leaves nothing behind, so the
+        // next one starts from the file as it is.
         IAudioStreamIo* const freeIo = _description ? separateFreeStreamIo() : nullptr;
         qint64 containerStart = 0;
         if (freeIo) {
             QObject temporary;
             containerStart = freeBlocksEnd(freeIo, &temporary).value_or(0);
         }
+        std::unique_ptr<StagedStream> staged;
         QList<IAudioStreamIo*> const ios = _description ? _description->streamIos : QList<IAudioStreamIo*>();
         for (IAudioStreamIo const* io : ios) {
+            staged = std::make_unique<StagedStream>(_stream);
             try {
-                _stream->seek_E(containerStart);
+                staged->seek_E(containerStart);
                 if (combined && !saveList.isEmpty())
-                    io->writeTags_E(_stream, combined, saveList, &_options);
+                    io->writeTags_E(staged.get(), combined, saveList, &_options);
                 if (!removeList.isEmpty())
-                    io->deleteTags_E(_stream, removeList, &_options);
+                    io->deleteTags_E(staged.get(), removeList, &_options);
                 saved = true;
                 break;
             } catch (Exception const&) {
                 // the next container object is tried
             }
         }
-        if (saved && freeIo) {
-            _stream->seek_E(0);
-            freeIo->deleteTags_E(_stream, {}, &_options);
+        if (saved) {
+            // The free blocks around a container go with the container's new tag.
+            if (freeIo) {
+                staged->seek_E(0);
+                freeIo->deleteTags_E(staged.get(), {}, &_options);
+            }
+            StagedFileCommit::commit_E(staged.get());
         }
     } catch (...) {
         device->close();
@@ -493,6 +498,10 @@ AudioAttributes AudioStream::attributes_E() const
     QString const id = _stream->identifier();
     Logger::logInfo(0xfe729857, {id});
     QList<IAudioStreamIo*> const ios = _description ? _description->streamIos : QList<IAudioStreamIo*>();
+    // Whatever this call gives, the next one reads the file.
+    std::unique_ptr<IAudioStreamIo::ReadState> const kept = std::move(_kept);
+    IAudioStreamIo const* const keptBy = _keptBy;
+    _keptBy = nullptr;
     if (!ios.isEmpty()) {
         _stream->open_E(QIODevice::ReadOnly);
         // A container behind free blocks (an ID3v2 tag before a wave or MP4 file) starts where
@@ -504,10 +513,14 @@ AudioAttributes AudioStream::attributes_E() const
                 _containerStart = freeBlocksEnd(freeIo, &temporary).value_or(0);
             }
         }
+        bool const keptHolds = kept && _stream->device()->size() == _keptSize;
         for (IAudioStreamIo const* io : ios) {
             try {
                 _stream->seek_E(_containerStart);
-                _attributes = io->readAudioAttributes_E(_stream, _description->codecIo);
+                if (keptHolds && io == keptBy)
+                    _attributes = io->readKeptAudioAttributes_E(_stream, _description->codecIo, *kept);
+                else
+                    _attributes = io->readAudioAttributes_E(_stream, _description->codecIo);
             } catch (Exception const&) {
                 // the cache keeps what it held
             }
@@ -525,6 +538,8 @@ void AudioStream::resetAttributes()
 {
     _attributes = AudioAttributes();
     _containerStart = -1;
+    _kept.reset();
+    _keptBy = nullptr;
 }
 
 void AudioStream::setTag(AudioTag* tag, AudioTagType key)

@@ -5,6 +5,7 @@
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTagType.h"
 #include "quillkit/model/AudioTaggingOptions.h"
+#include "quillkit/model/IAudioStreamIo.h"
 #include "quillkit/model/WrittenTagType.h"
 
 #include <QtCore/QByteArray>
@@ -13,9 +14,9 @@
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 
+#include <memory>
 #include <optional>
 
-class IAudioStreamIo;
 class ICodecIo;
 class IoStream;
 
@@ -87,10 +88,11 @@ public:
     // Writes the combined tag in the written tag formats of the stream type and removes the
     // formats to remove. Tidies the stored combined tag in place and stamps its tagging date.
     void saveTag_E(AudioTagType type = AudioTagType::All) const;
-    // The audio attributes, read from the file on the first successful call only.
+    // The audio attributes, read from the file on the first successful call only. A first call
+    // after readTag_E takes what the container parsed there, unless the file's size has changed.
     AudioAttributes attributes_E() const;
-    // Forgets the attributes read so far, so that the next attributes_E() reads the file again
-    // (after it was written).
+    // Forgets the attributes read so far, and what a read of the tags kept for them, so that the
+    // next attributes_E() reads the file again (after it was written).
     void resetAttributes();
 
     // Stores the tag under the key, deleting the one it replaces; a null tag deletes the tag of
@@ -145,6 +147,14 @@ private:
     mutable AudioAttributes _attributes;
     // Where the container starts behind the free blocks before it, once known; -1 before.
     mutable qint64 _containerStart = -1;
+    // What the container that read the tags kept for the attributes, with the container and the
+    // stream's size then; dropped by the first attributes_E and by a save.
+    mutable std::unique_ptr<IAudioStreamIo::ReadState> _kept;
+    mutable IAudioStreamIo const* _keptBy = nullptr;
+    mutable qint64 _keptSize = -1;
+    // folderPath() and the related file path it was worked out for.
+    mutable QString _folder;
+    mutable QString _folderOf;
     AudioTaggingOptions _options;
 };
 

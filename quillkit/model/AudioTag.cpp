@@ -6,8 +6,11 @@
 
 #include <QtCore/QHash>
 
+#include <QtCore/QVarLengthArray>
+
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -21,7 +24,8 @@ int const maximumTruncationGroupSize = 100;
 class StoredText : public StringTagItem
 {
 public:
-    static void set(StringTagItem* item, QString const& text) { item->*(&StoredText::_value) = text; }
+    static QString& of(StringTagItem* item) { return item->*(&StoredText::_value); }
+    static void set(StringTagItem* item, QString const& text) { of(item) = text; }
 };
 
 // The item as a text item when its value kind is text.
@@ -56,22 +60,39 @@ bool isIdentifierType(TagItemType type)
 // Whether two string items of one type are the same field of their tag apart from their texts:
 // true for the plain kinds, and for records (comments, user-defined and unknown fields) only when
 // their descriptions, keys and the like agree. Cleaning compares texts of one field only, never
-// the values of two distinct fields.
-bool isSameField(TagItem const* a, TagItem const* b)
+// the values of two distinct fields. The second item holds the first's text for the comparison
+// and gets its own back afterwards, so that no copy of it is made.
+bool isSameField(TagItem const* a, TagItem* b)
 {
     StringTagItem const* text = asString(a);
-    if (a->type() != b->type() || !text || !asString(b))
+    if (a->type() != b->type() || !text)
         return false;
-    std::unique_ptr<TagItem> probe(b->clone(nullptr));
-    StoredText::set(static_cast<StringTagItem*>(probe.get()), text->value());
-    return a->isEqual(probe.get());
+    auto* other = const_cast<StringTagItem*>(asString(b));
+    if (!other)
+        return false;
+    QString& stored = StoredText::of(other);
+    QString const own = stored;
+    stored = text->value();
+    bool const same = a->isEqual(other);
+    stored = own;
+    return same;
 }
+
+// One item of a tag being cleaned, with what the passes ask of it more than once.
+struct CleanedItem
+{
+    TagItem* item;
+    StringTagItem* text; // the item as a text item, or null
+    TagItemType type;
+};
 
 } // namespace
 
 AudioTag::AudioTag(QObject* parent)
     : QObject(parent)
 {
+    // Nothing here looks at items coming and going; the events would only cost time.
+    ThreadUtil::setReceivesChildEvents(this, false);
 }
 
 void AudioTag::adopt(QObject* object)
@@ -379,18 +400,24 @@ void AudioTag::takeTagItemsFrom(AudioTag* other)
 
 void AudioTag::removeDuplicateTagItems()
 {
-    QHash<QString, QList<TagItem*>> kept;
+    // An item is a duplicate of an earlier kept one of the same type that it equals and whose
+    // text is its own; the texts are made only for items that are equal.
+    QVarLengthArray<QPair<TagItemType, TagItem*>, 32> kept;
     QList<TagItem*> result;
     result.reserve(_tagItems.size());
     for (TagItem* item : qAsConst(_tagItems)) {
-        QString const key = QStringLiteral("%1.%2").arg(static_cast<int>(item->type())).arg(textOf(item));
-        QList<TagItem*>& sameKey = kept[key];
-        bool const duplicate =
-            std::any_of(sameKey.cbegin(), sameKey.cend(), [item](TagItem* k) { return item->isEqual(k); });
+        TagItemType const type = item->type();
+        bool duplicate = false;
+        for (auto const& [keptType, other] : kept) {
+            if (keptType == type && item->isEqual(other) && textOf(item) == textOf(other)) {
+                duplicate = true;
+                break;
+            }
+        }
         if (duplicate) {
             ThreadUtil::deleteNow(item);
         } else {
-            sameKey.append(item);
+            kept.append({type, item});
             result.append(item);
         }
     }
@@ -427,98 +454,176 @@ bool AudioTag::reorderMultipleArtistTagItems(QList<TagItem*>& items)
     return false;
 }
 
-void AudioTag::removeMarked(QSet<TagItem*> const& marked)
+bool AudioTag::isStableUnderClean() const
 {
-    if (marked.isEmpty())
-        return;
-    QList<TagItem*> result;
-    result.reserve(_tagItems.size() - marked.size());
-    for (TagItem* item : qAsConst(_tagItems)) {
-        if (marked.contains(item))
-            ThreadUtil::deleteNow(item);
-        else
-            result.append(item);
+    for (TagItem const* item : _tagItems) {
+        if (!isIdentifierType(item->type()))
+            continue;
+        StringTagItem const* text = asString(item);
+        if (!text)
+            continue;
+        QString const& value = text->value();
+        if (value.startsWith(QLatin1Char('{')) || value.endsWith(QLatin1Char('}')) || value != value.trimmed())
+            return false;
     }
-    _tagItems = result;
+    return true;
 }
 
 void AudioTag::clean()
 {
+    QVarLengthArray<CleanedItem, 32> items;
+    items.reserve(_tagItems.size());
+    for (TagItem* item : qAsConst(_tagItems))
+        items.append({item, const_cast<StringTagItem*>(asString(item)), item->type()});
+    // Deletes the marked items and keeps the others in their order.
+    auto const removeMarked = [this, &items](QVarLengthArray<bool, 32> const& marked) {
+        int kept = 0;
+        for (int i = 0; i < items.size(); ++i) {
+            if (marked[i])
+                ThreadUtil::deleteNow(items[i].item);
+            else
+                items[kept++] = items[i];
+        }
+        if (kept == items.size())
+            return;
+        items.resize(kept);
+        _tagItems.clear();
+        for (CleanedItem const& entry : qAsConst(items))
+            _tagItems.append(entry.item);
+    };
+
     // Texts: trimmed, identifiers without their braces.
-    for (TagItem* item : qAsConst(_tagItems)) {
-        auto* stringItem = const_cast<StringTagItem*>(asString(item));
-        if (!stringItem)
+    for (CleanedItem const& entry : qAsConst(items)) {
+        if (!entry.text)
             continue;
-        QString text = stringItem->value().trimmed();
-        if (isIdentifierType(item->type())) {
+        QString const& value = entry.text->value();
+        QString text = value.trimmed();
+        if (isIdentifierType(entry.type)) {
             if (text.startsWith(QLatin1Char('{')))
                 text.remove(0, 1);
             if (text.endsWith(QLatin1Char('}')))
                 text.chop(1);
         }
-        if (text != stringItem->value())
-            StoredText::set(stringItem, text);
+        if (text != value)
+            StoredText::set(entry.text, text);
     }
 
     // Empty items.
-    QSet<TagItem*> marked;
-    for (TagItem* item : qAsConst(_tagItems)) {
-        if (item->isEmpty())
-            marked.insert(item);
-    }
+    QVarLengthArray<bool, 32> marked(items.size());
+    for (int i = 0; i < items.size(); ++i)
+        marked[i] = items[i].item->isEmpty();
     removeMarked(marked);
 
+    // Duplicates.
+    int const before = _tagItems.size();
     removeDuplicateTagItems();
+    if (_tagItems.size() != before) {
+        int kept = 0;
+        for (int i = 0; i < items.size() && kept < _tagItems.size(); ++i) {
+            if (items[i].item == _tagItems.at(kept))
+                items[kept++] = items[i];
+        }
+        items.resize(kept);
+    }
+
+    // Items of one type lie together in this order, each type's in tag order.
+    QVarLengthArray<int, 32> byType(items.size());
+    std::iota(byType.begin(), byType.end(), 0);
+    std::stable_sort(byType.begin(), byType.end(),
+                     [&items](int a, int b) { return items[a].type < items[b].type; });
+    // Calls visit(first, end) for the positions in byType of each type's run.
+    auto const forEachType = [&byType, &items](auto const& visit) {
+        for (int first = 0; first < byType.size();) {
+            int end = first + 1;
+            while (end < byType.size() && items[byType[end]].type == items[byType[first]].type)
+                ++end;
+            visit(first, end);
+            first = end;
+        }
+    };
 
     // Near-identical texts of one field: the longest text stays, the earliest among equally long.
-    marked.clear();
-    QHash<QPair<int, QString>, QList<QList<TagItem*>>> groups;
-    for (TagItem* item : qAsConst(_tagItems)) {
-        if (!asString(item))
-            continue;
-        auto const key = qMakePair(static_cast<int>(item->type()), StringUtil::indexString(textOf(item)));
-        QList<QList<TagItem*>>& fields = groups[key];
-        auto field = std::find_if(fields.begin(), fields.end(),
-                                  [item](QList<TagItem*> const& f) { return isSameField(f.first(), item); });
-        if (field == fields.end())
-            fields.append({item});
-        else
-            field->append(item);
-    }
-    for (QList<QList<TagItem*>> const& fields : qAsConst(groups)) {
-        for (QList<TagItem*> const& field : fields) {
-            TagItem* longest = field.first();
-            for (TagItem* item : field) {
-                if (textOf(item).size() > textOf(longest).size())
-                    longest = item;
-            }
-            for (TagItem* item : field) {
-                if (item != longest)
-                    marked.insert(item);
+    // Only a type with two texts or more can hold any.
+    std::fill(marked.begin(), marked.end(), false);
+    bool anyMarked = false;
+    forEachType([&](int first, int end) {
+        QVarLengthArray<int, 16> texts;
+        for (int k = first; k < end; ++k) {
+            if (items[byType[k]].text)
+                texts.append(byType[k]);
+        }
+        if (texts.size() < 2)
+            return;
+        // Per index string, its fields: each the items of one field in tag order.
+        QHash<QString, QList<QList<int>>> groups;
+        for (int i : qAsConst(texts)) {
+            QList<QList<int>>& fields = groups[StringUtil::indexString(textOf(items[i].item))];
+            auto field = std::find_if(fields.begin(), fields.end(), [&](QList<int> const& f) {
+                return isSameField(items[f.first()].item, items[i].item);
+            });
+            if (field == fields.end())
+                fields.append({i});
+            else
+                field->append(i);
+        }
+        for (QList<QList<int>> const& fields : qAsConst(groups)) {
+            for (QList<int> const& field : fields) {
+                if (field.size() < 2)
+                    continue;
+                int longest = field.first();
+                int longestSize = textOf(items[longest].item).size();
+                for (int i : field) {
+                    int const size = textOf(items[i].item).size();
+                    if (size > longestSize) {
+                        longest = i;
+                        longestSize = size;
+                    }
+                }
+                for (int i : field) {
+                    if (i != longest)
+                        marked[i] = anyMarked = true;
+                }
             }
         }
+    });
+    if (anyMarked) {
+        // The positions change: the type runs are worked out again.
+        removeMarked(marked);
+        byType.resize(items.size());
+        std::iota(byType.begin(), byType.end(), 0);
+        std::stable_sort(byType.begin(), byType.end(),
+                         [&items](int a, int b) { return items[a].type < items[b].type; });
+        marked.resize(items.size());
     }
-    removeMarked(marked);
 
-    // Truncated copies: of two items that are truncations of each other the later one stays.
-    marked.clear();
-    QMap<TagItemType, QList<TagItem*>> const byType = tagItemGroups();
-    for (QList<TagItem*> const& group : byType) {
-        if (group.size() > maximumTruncationGroupSize)
-            continue;
-        for (TagItem* item : group) {
-            bool const isString = asString(item) != nullptr;
-            for (TagItem* other : group) {
-                if (other == item || marked.contains(other) || !item->isTruncationOf(other))
+    // Truncated copies: of two items that are truncations of each other the later one stays. Of
+    // two texts only those of one field are compared, the field tested first as the cheaper test.
+    std::fill(marked.begin(), marked.end(), false);
+    anyMarked = false;
+    forEachType([&](int first, int end) {
+        int const size = end - first;
+        if (size < 2 || size > maximumTruncationGroupSize)
+            return;
+        for (int k = first; k < end; ++k) {
+            int const i = byType[k];
+            TagItem* item = items[i].item;
+            bool const isString = items[i].text != nullptr;
+            for (int l = first; l < end; ++l) {
+                int const j = byType[l];
+                if (j == i || marked[j])
                     continue;
+                TagItem* other = items[j].item;
                 if (isString && !isSameField(item, other))
                     continue;
-                marked.insert(item);
+                if (!item->isTruncationOf(other))
+                    continue;
+                marked[i] = anyMarked = true;
                 break;
             }
         }
-    }
-    removeMarked(marked);
+    });
+    if (anyMarked)
+        removeMarked(marked);
 
     // Artists: a combined artist first.
     QList<TagItem*> artists = tagItems(artistType);

@@ -81,10 +81,13 @@ public:
     // Tidies a tag read from a file: trims texts, drops empty items, duplicates, near-identical
     // texts and truncated copies, and orders the artists.
     void clean();
+    // For a tag that clean() has tidied (or a copy of one): whether a further clean() would leave
+    // it as it is. False while an identifier still starts or ends with a brace or with white space,
+    // which the next clean() would take off.
+    bool isStableUnderClean() const;
 
 private:
     void adopt(QObject* object);
-    void removeMarked(QSet<TagItem*> const& marked);
 
     QList<TagItem*> _tagItems;
     TagInfo* _info = nullptr;

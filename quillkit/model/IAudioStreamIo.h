@@ -5,6 +5,8 @@
 
 #include <QtCore/QList>
 
+#include <memory>
+
 class AudioTag;
 class AudioTaggingOptions;
 class ICodecIo;
@@ -19,6 +21,15 @@ class QObject;
 class IAudioStreamIo
 {
 public:
+    // What one read of a stream's tags keeps for the audio attributes of the same stream, so that
+    // the container is parsed once: made by readTagsKeeping_E of the container that read the tags
+    // and handed back to its readKeptAudioAttributes_E. It holds no tag bytes.
+    class ReadState
+    {
+    public:
+        virtual ~ReadState() = default;
+    };
+
     // The tags of the requested types as new tags owned by parent, each with a description
     // holding at least its tag type, offset, size and whether it is prepended.
     virtual QList<AudioTag*> readTags_E(IoStream* stream, QList<AudioTagType> const& types,
@@ -31,6 +42,22 @@ public:
                               AudioTaggingOptions const* options) const = 0;
     // The audio attributes; valid is true when the file could be read. codec may be null.
     virtual AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const = 0;
+
+    // As readTags_E, and sets kept to what readKeptAudioAttributes_E needs of this read, or leaves
+    // it null. By default nothing is kept.
+    virtual QList<AudioTag*> readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                               AudioTaggingOptions const* options, QObject* parent,
+                                               std::unique_ptr<ReadState>& /*kept*/) const
+    {
+        return readTags_E(stream, types, options, parent);
+    }
+    // The audio attributes as readAudioAttributes_E gives them for the stream whose tags this
+    // container read when it kept the state, from the stream position the tags were read at.
+    virtual AudioAttributes readKeptAudioAttributes_E(IoStream* stream, ICodecIo const* codec,
+                                                      ReadState const& /*kept*/) const
+    {
+        return readAudioAttributes_E(stream, codec);
+    }
 
 protected:
     IAudioStreamIo() = default;

@@ -1,5 +1,7 @@
 #include "quillkit/model/TagItem.h"
 
+#include "basalkit/progress/ThreadUtil.h"
+
 // Each family of items registers its prototypes in its own source file. Calling them from here
 // also keeps the linker from dropping a family's object file from the static library: every
 // program that makes items links this file, since the items' base destructor is defined here.
@@ -30,8 +32,12 @@ PrototypeRegistration const prototypeRegistration;
 } // namespace
 
 TagItem::TagItem(QObject* parent)
-    : QObject(parent)
 {
+    // An item changes owners on its way into a tag and again into a combined one; nothing looks
+    // at the child events that would tell the owners each time.
+    ThreadUtil::setSendsChildEvents(this, false);
+    if (parent)
+        setParent(parent);
 }
 
 TagItem::~TagItem() = default;

@@ -148,7 +148,7 @@ bool StringTagItem::isTruncationOf(TagItem const* other) const
     // A field of about 30 bytes keeps the exact beginning of a longer text.
     if (_value.size() >= 27 && _value.size() <= 30 && full.startsWith(_value))
         return true;
-    return StringUtil::isTruncationOf(_value, full);
+    return StringUtil::isTruncationOf(_value, full, fuzzyTruncationLimit);
 }
 
 bool StringTagItem::hasStringRepresentation() const

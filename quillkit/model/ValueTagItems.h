@@ -22,7 +22,9 @@ public:
     // Only white space, or nothing.
     bool isEmpty() const override;
     // Shorter than the other's display text and either the same number ("7" and "07"), a cut of
-    // 27 to 30 code units at the start of the other, or a fuzzy beginning of it.
+    // 27 to 30 code units at the start of the other, or a fuzzy beginning of it; a text of more
+    // than fuzzyTruncationLimit letters and digits only when it is an exact beginning of the
+    // other, so that long texts (notes, lyrics) are compared in linear time.
     bool isTruncationOf(TagItem const* other) const override;
     bool hasStringRepresentation() const override;
     // The text, whatever the format.
@@ -32,6 +34,9 @@ public:
     // Any value that converts to a text; the text is stored as it is.
     bool setValue(QVariant const& value) override;
     TagItemDataType dataType() const override;
+
+    // The most letters and digits of a text that the truncation test compares fuzzily.
+    static constexpr int fuzzyTruncationLimit = 1000;
 
 protected:
     QString _value;

@@ -1,6 +1,7 @@
 #include "tests/support/AppTestUtil.h"
 
 #include "app/model/AudioFile.h"
+#include "app/model/AudioFileHandler.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
@@ -8,6 +9,10 @@
 #include "quillkit/model/AudioTag.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 
 void AppTestUtil::initProgram()
 {
@@ -24,12 +29,12 @@ void AppTestUtil::initProgram()
     Q_UNUSED(done)
 }
 
-AudioFile* AppTestUtil::specFile(QString const& path, QString const& spec, QObject* owner)
+AudioFile* AppTestUtil::taggedFile(QString const& path, QString const& description, QObject* owner)
 {
     auto* file = new AudioFile(path, owner);
-    if (spec == QLatin1String("-"))
+    if (description == QLatin1String("-"))
         return file;
-    QStringList const fields = spec.split(QLatin1Char('|'));
+    QStringList const fields = description.split(QLatin1Char('|'));
     auto* tag = new AudioTag();
     TagItemType const types[] = {TagItemType::Album, TagItemType::AlbumArtist, TagItemType::Artist};
     for (int i = 0; i < 3; ++i) {
@@ -44,11 +49,11 @@ AudioFile* AppTestUtil::specFile(QString const& path, QString const& spec, QObje
     return file;
 }
 
-QList<AudioFile*> AppTestUtil::specFiles(QStringList const& specs, QObject* owner)
+QList<AudioFile*> AppTestUtil::taggedFiles(QStringList const& descriptions, QObject* owner)
 {
     QList<AudioFile*> files;
-    for (QString const& spec : specs)
-        files.append(specFile(QStringLiteral("/nonexistent/%1.mp3").arg(files.size()), spec, owner));
+    for (QString const& description : descriptions)
+        files.append(taggedFile(QStringLiteral("/nonexistent/%1.mp3").arg(files.size()), description, owner));
     return files;
 }
 
@@ -67,10 +72,24 @@ QList<AudioFile const*> AppTestUtil::constFiles(QList<AudioFile*> const& files)
 
 bool AppTestUtil::makeAudioFolder(QString const& folder, QStringList const& arguments)
 {
-    TestSupport::ProgramRun const run = TestSupport::runProgram(
-        QStringLiteral("/usr/bin/python3"),
-        QStringList{TestSupport::sourcePath(QStringLiteral("tests/tools/make-audio-folder")), folder} + arguments);
+    QString script = TestSupport::sourcePath(QStringLiteral("tests/tools/make-audio-folder"));
+    if (!QFileInfo::exists(script))
+        script = QString::fromUtf8(BRINDLETUNE_SOURCE_TREE) + QStringLiteral("/tests/tools/make-audio-folder");
+    TestSupport::ProgramRun const run
+        = TestSupport::runProgram(QStringLiteral("/usr/bin/python3"), QStringList{script, folder} + arguments);
     if (!run.succeeded())
         qWarning("make-audio-folder failed (%d): %s", run.exitCode, run.err.constData());
     return run.succeeded();
+}
+
+bool AppTestUtil::saveFromEventLoop(QList<AudioFile const*> const& files, bool successDialog)
+{
+    bool result = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        result = AudioFileHandler::saveAudioFiles(files, successDialog);
+        loop.quit();
+    });
+    loop.exec();
+    return result;
 }

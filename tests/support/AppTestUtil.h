@@ -13,11 +13,11 @@ namespace AppTestUtil {
 // settings and icons, and the German collation for texts sorted by the locale.
 void initProgram();
 
-// An audio file object on a path that need not exist, with a combined tag made from a spec
+// An audio file object on a path that need not exist, with a combined tag made from a description
 // "album|album artist|artist|compilation|title" (empty fields are left out), or none for "-".
-AudioFile* specFile(QString const& path, QString const& spec, QObject* owner);
-// One file per spec, on the paths "/nonexistent/<n>.mp3".
-QList<AudioFile*> specFiles(QStringList const& specs, QObject* owner);
+AudioFile* taggedFile(QString const& path, QString const& description, QObject* owner);
+// One file per description, on the paths "/nonexistent/<n>.mp3".
+QList<AudioFile*> taggedFiles(QStringList const& descriptions, QObject* owner);
 // The text n times.
 QStringList repeated(int n, QString const& text);
 QList<AudioFile const*> constFiles(QList<AudioFile*> const& files);
@@ -25,5 +25,10 @@ QList<AudioFile const*> constFiles(QList<AudioFile*> const& files);
 // Makes the folder of real audio files of tests/tools/make-audio-folder (with the given extra
 // arguments) under the folder; false, and a warning, when the script fails.
 bool makeAudioFolder(QString const& folder, QStringList const& arguments = {});
+
+// Saves the files as the program's save command does, from a slot of the running event loop:
+// objects of the GUI thread that a writer thread replaces (a file's tagging date, for example) are
+// deleted by that loop while the progress window waits, which no loop does in a test function.
+bool saveFromEventLoop(QList<AudioFile const*> const& files, bool successDialog);
 
 } // namespace AppTestUtil

@@ -1,9 +1,11 @@
 #include "tests/support/TestMainWindowServices.h"
 
+#include "app/model/AudioFile.h"
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileProxyModel.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/Operation.h"
 #include "app/model/OperationQueue.h"
 #include "facetkit/itemviews/ItemSelectionUtil.h"
@@ -22,6 +24,7 @@ struct TestMainWindowServices::Objects
     AudioFileModel* model = nullptr;
     AudioFileProxyModel* proxy = nullptr;
     OperationQueue* queue = nullptr;
+    ModifiedSelectionTracker* tracker = nullptr;
     QTableView* view = nullptr;
     SearchHandler* search = nullptr;
     int busyCount = 0;
@@ -37,6 +40,7 @@ TestMainWindowServices::TestMainWindowServices(QList<ModelDataType> const& colum
     o.model = new AudioFileModel(o.data, columns, &o.window);
     o.proxy = new AudioFileProxyModel(o.model, &o.window);
     o.queue = new OperationQueue(10, &o.window);
+    o.tracker = new ModifiedSelectionTracker(o.model, &o.window);
     o.view = new QTableView(&o.window);
     o.view->setModel(o.proxy);
     o.view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -48,9 +52,18 @@ TestMainWindowServices::TestMainWindowServices(QList<ModelDataType> const& colum
     QObject::connect(o.proxy, &AudioFileProxyModel::selectionChanged, o.view, [&o](QItemSelection const& selection) {
         o.view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     });
-    // Files that neither the model nor an operation holds any more are deleted.
+    // The tracker follows the files and the queue; files that neither the model nor an operation
+    // holds any more are deleted first.
+    QObject::connect(o.data, &AudioFileModelData::audioFileLoaded, o.tracker, &ModifiedSelectionTracker::onAudioFileLoaded);
+    QObject::connect(o.data, &AudioFileModelData::audioFileAboutToBeDeleted, o.tracker,
+                     &ModifiedSelectionTracker::onAudioFileAboutToBeDeleted);
     QObject::connect(o.queue, &OperationQueue::changed, o.data,
                      [&o](Operation*) { o.data->deleteUnreferencedAudioFiles(o.queue->referencedAudioFiles()); });
+    QObject::connect(o.queue, &OperationQueue::changed, o.tracker, &ModifiedSelectionTracker::onOperationQueueChanged);
+    // The modified cells are highlighted, hidden ones included.
+    QObject::connect(o.tracker, &ModifiedSelectionTracker::modifiedSelectionChanged, o.model, [&o] {
+        o.model->setHighlight(AudioFileHighlightType::Modified, o.tracker->modifiedSelection());
+    });
     IMainWindowServices::install(this);
 }
 
@@ -119,7 +132,7 @@ OperationQueue* TestMainWindowServices::operationQueue()
 
 ModifiedSelectionTracker* TestMainWindowServices::changeTracker()
 {
-    return nullptr;
+    return _objects->tracker;
 }
 
 SearchHandler* TestMainWindowServices::searchHandler()
@@ -130,6 +143,11 @@ SearchHandler* TestMainWindowServices::searchHandler()
 QTableView* TestMainWindowServices::tableView()
 {
     return _objects->view;
+}
+
+void TestMainWindowServices::onSettingsChanged()
+{
+    _objects->model->readHighlightColors();
 }
 
 QMainWindow* TestMainWindowServices::window() const

@@ -47,6 +47,8 @@ public:
     ModifiedSelectionTracker* changeTracker() override;
     SearchHandler* searchHandler() override;
     QTableView* tableView() override;
+    // Reads the highlight colours again, as the main window does after the settings dialog.
+    void onSettingsChanged() override;
 
     QMainWindow* window() const;
     AudioFileProxyModel* proxyModel() const;

@@ -151,8 +151,55 @@ void AsfStreamIo::deleteTags_E(IoStream* stream, QList<AudioTagType> const& type
     io->writeTags_E(stream, nullptr, types, options);
 }
 
-AudioAttributes AsfStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const*) const
+namespace {
+
+// The objects the attributes are read from: the data of the first of each kind (empty when there
+// is none), the offset of the first bitrate properties object, and the audio data in all data
+// objects.
+struct KeptObjects : IAudioStreamIo::ReadState
 {
+    QByteArray fileProperties;
+    QByteArray streamProperties;
+    QByteArray bitrateProperties;
+    qint64 bitratePropertiesOffset = 0;
+    QByteArray extendedStreamProperties;
+    qint64 audioDataSize = 0;
+};
+
+} // namespace
+
+std::unique_ptr<IAudioStreamIo::ReadState> AsfStreamIo::keptObjects(QList<AsfObject*> const& objects)
+{
+    auto kept = std::make_unique<KeptObjects>();
+    auto const firstData = [&objects](QUuid const& id, qint64* offset = nullptr) {
+        QList<AsfObject*> const found = findObjects(objects, id);
+        if (found.isEmpty())
+            return QByteArray();
+        if (offset)
+            *offset = found.first()->offset;
+        return found.first()->data;
+    };
+    kept->fileProperties = firstData(AsfUuids::uuidFileProperties);
+    kept->streamProperties = firstData(AsfUuids::uuidStreamProperties);
+    kept->bitrateProperties = firstData(AsfUuids::uuidBitrateProperties, &kept->bitratePropertiesOffset);
+    kept->extendedStreamProperties = firstData(AsfUuids::uuidExtendedStreamProperties);
+    for (AsfObject const* data : findObjects(objects, AsfUuids::uuidData))
+        kept->audioDataSize += data->dataSize;
+    return kept;
+}
+
+AudioAttributes AsfStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const
+{
+    QObject owner;
+    QIODevice* device = stream->device();
+    QList<AsfObject*> const objects = readObjectTree_E(stream, device->size() - device->pos(), 0, &owner);
+    verifyStream_E(stream, objects);
+    return readKeptAudioAttributes_E(stream, codec, *keptObjects(objects));
+}
+
+AudioAttributes AsfStreamIo::readKeptAudioAttributes_E(IoStream* stream, ICodecIo const*, ReadState const& kept) const
+{
+    auto const& objects = static_cast<KeptObjects const&>(kept);
     AudioAttributes attributes;
     attributes.valid = true;
     attributes.containerType = AudioContainerType::Asf;
@@ -160,14 +207,8 @@ AudioAttributes AsfStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo co
     attributes.bitrateMode = BitrateType::Variable;
     attributes.compression = CompressionType::Unknown;
 
-    QObject owner;
-    QIODevice* device = stream->device();
-    QList<AsfObject*> const objects = readObjectTree_E(stream, device->size() - device->pos(), 0, &owner);
-    verifyStream_E(stream, objects);
-
-    QList<AsfObject*> const fileProperties = findObjects(objects, AsfUuids::uuidFileProperties);
-    if (!fileProperties.isEmpty() && fileProperties.first()->data.size() >= 64) {
-        QByteArray const& data = fileProperties.first()->data;
+    if (objects.fileProperties.size() >= 64) {
+        QByteArray const& data = objects.fileProperties;
         quint32 const playDuration = quint32(fromLittleEndian<quint64>(data, 40) / 10000);
         quint32 const preroll = quint32(fromLittleEndian<quint64>(data, 56));
         // The play duration includes the preroll; a preroll beyond it says nothing about the
@@ -175,9 +216,8 @@ AudioAttributes AsfStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo co
         attributes.duration = std::max(0, int(playDuration - preroll));
     }
 
-    QList<AsfObject*> const streamProperties = findObjects(objects, AsfUuids::uuidStreamProperties);
-    if (!streamProperties.isEmpty() && streamProperties.first()->data.size() >= 66) {
-        QByteArray const& data = streamProperties.first()->data;
+    if (objects.streamProperties.size() >= 66) {
+        QByteArray const& data = objects.streamProperties;
         if (AsfObject::uuidFromBytes(data) == AsfUuids::uuidAudioMedia) {
             quint16 const formatTag = fromLittleEndian<quint16>(data, 54);
             for (CodecRow const& row : codecRows) {
@@ -197,24 +237,21 @@ AudioAttributes AsfStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo co
         }
     }
 
-    attributes.fileSize = device->size();
-    for (AsfObject const* data : findObjects(objects, AsfUuids::uuidData))
-        attributes.audioDataSize += data->dataSize;
+    attributes.fileSize = stream->device()->size();
+    attributes.audioDataSize = objects.audioDataSize;
 
-    QList<AsfObject*> const bitrateProperties = findObjects(objects, AsfUuids::uuidBitrateProperties);
-    if (!bitrateProperties.isEmpty() && bitrateProperties.first()->data.size() >= 2) {
-        QByteArray const& data = bitrateProperties.first()->data;
+    if (objects.bitrateProperties.size() >= 2) {
+        QByteArray const& data = objects.bitrateProperties;
         if (fromLittleEndian<quint16>(data, 0) != 0) {
             if (data.size() < 8)
-                throw Exception(lengthPastObjectId, {stream->identifier(), 4, bitrateProperties.first()->offset + 28});
+                throw Exception(lengthPastObjectId, {stream->identifier(), 4, objects.bitratePropertiesOffset + 28});
             attributes.bitrate = toInt(fromLittleEndian<quint32>(data, 4));
         }
     }
 
     if (attributes.duration == 0) {
-        QList<AsfObject*> const extended = findObjects(objects, AsfUuids::uuidExtendedStreamProperties);
-        if (!extended.isEmpty() && extended.first()->data.size() >= 16) {
-            QByteArray const& data = extended.first()->data;
+        if (objects.extendedStreamProperties.size() >= 16) {
+            QByteArray const& data = objects.extendedStreamProperties;
             attributes.duration =
                 std::max(0, int(quint32(fromLittleEndian<quint64>(data, 8) - fromLittleEndian<quint64>(data, 0))));
         }

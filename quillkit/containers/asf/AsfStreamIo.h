@@ -81,6 +81,12 @@ public:
                       AudioTaggingOptions const* options) const override;
     // From the header objects and the size of the Data object; the codec reader is not used.
     AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const override;
+    // Keep the objects the attributes are read from.
+    QList<AudioTag*> readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                       AudioTaggingOptions const* options, QObject* parent,
+                                       std::unique_ptr<ReadState>& kept) const override;
+    AudioAttributes readKeptAudioAttributes_E(IoStream* stream, ICodecIo const* codec,
+                                              ReadState const& kept) const override;
     // The 91 item types the format stores, ascending.
     QList<TagItemType> supportedTags() const;
 
@@ -143,6 +149,8 @@ public:
     inline static constexpr unsigned int fieldNotWrittenId = 0x91a3e65c;
 
 private:
+    // What the attributes need of the object tree.
+    static std::unique_ptr<ReadState> keptObjects(QList<AsfObject*> const& objects);
     AsfStreamIo() = default;
 
     // The records of a Metadata or Metadata Library body, and of an Extended Content Description

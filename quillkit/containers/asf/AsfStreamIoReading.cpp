@@ -245,6 +245,20 @@ QString readText_E(IoStream* stream, int maxBytes = -1)
     return stream->readString_E(TextCodec::utf16Le, NoSizeField, -1, maxBytes, true);
 }
 
+// The text that readText_E reads from a stream over the bytes, without making the stream: UTF-16LE
+// up to the first zero code unit.
+QString textOf(IoStream const* file, QByteArray const& bytes)
+{
+    int end = bytes.size();
+    for (int i = 0; i + 1 < bytes.size(); i += 2) {
+        if (bytes.at(i) == 0 && bytes.at(i + 1) == 0) {
+            end = i;
+            break;
+        }
+    }
+    return file->readString(TextCodec::utf16Le, QByteArray::fromRawData(bytes.constData(), end));
+}
+
 qint64 bytesLeft(IoStream const* stream)
 {
     QIODevice const* device = stream->device();
@@ -279,7 +293,15 @@ UnknownAsfStringTagItem* unknownString(AsfStreamIo::Record const& record, QStrin
 } // namespace
 
 QList<AudioTag*> AsfStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> const& types,
-                                         AudioTaggingOptions const*, QObject* parent) const
+                                         AudioTaggingOptions const* options, QObject* parent) const
+{
+    std::unique_ptr<ReadState> kept;
+    return readTagsKeeping_E(stream, types, options, parent, kept);
+}
+
+QList<AudioTag*> AsfStreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                                AudioTaggingOptions const*, QObject* parent,
+                                                std::unique_ptr<ReadState>& kept) const
 {
     if (!types.isEmpty() && !types.contains(AudioTagType::Asf))
         return {};
@@ -289,6 +311,7 @@ QList<AudioTag*> AsfStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> c
     QIODevice* device = stream->device();
     QList<AsfObject*> const objects = readObjectTree_E(stream, device->size() - device->pos(), 0, &owner);
     verifyStream_E(stream, objects);
+    kept = keptObjects(objects);
 
     QList<AsfObject*> handled;
     for (QUuid const& id : {AsfUuids::uuidMetadata, AsfUuids::uuidMetadataLibrary}) {
@@ -348,7 +371,7 @@ void AsfStreamIo::decodeLibraryObject_E(IoStream const* stream, AsfObject const*
         record.dataType = body->readInt_E<quint16>(QSysInfo::LittleEndian);
         quint32 const dataLength = body->readInt_E<quint32>(QSysInfo::LittleEndian);
         QByteArray const name = body->read_E(nameLength);
-        record.name = readText_E(bodyStream(stream, name).get());
+        record.name = textOf(stream, name);
         record.data = body->read_E(dataLength);
         decodeRecord_E(stream, record, tag);
     }
@@ -362,7 +385,7 @@ void AsfStreamIo::decodeContentDescriptors_E(IoStream const* stream, AsfObject c
         Record record;
         int const nameLength = body->readInt_E<quint16>(QSysInfo::LittleEndian);
         QByteArray const name = body->read_E(nameLength);
-        record.name = readText_E(bodyStream(stream, name).get());
+        record.name = textOf(stream, name);
         record.dataType = body->readInt_E<quint16>(QSysInfo::LittleEndian);
         int const dataLength = body->readInt_E<quint16>(QSysInfo::LittleEndian);
         record.data = body->read_E(dataLength);
@@ -427,7 +450,7 @@ void AsfStreamIo::decodeRecord_E(IoStream const* stream, Record const& record, A
     try {
         switch (record.dataType) {
         case UnicodeType: {
-            QString const text = readText_E(bodyStream(stream, record.data).get());
+            QString const text = textOf(stream, record.data);
             if (text.trimmed().isEmpty())
                 return;
             try {

@@ -24,6 +24,14 @@
 
 namespace {
 
+// What a read of the tags keeps for the attributes: the stream info block, and where the
+// metadata blocks end and the audio begins.
+struct KeptStreamInfo : IAudioStreamIo::ReadState
+{
+    FlacStreamIo::FlacBlock streamInfo;
+    qint64 metadataEnd = 0;
+};
+
 QByteArray const& marker()
 {
     static QByteArray const bytes("fLaC");
@@ -263,12 +271,24 @@ void FlacStreamIo::writeTag_E(IoStream const* stream, QList<FlacBlock>& blocks, 
 QList<AudioTag*> FlacStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> const& types,
                                           AudioTaggingOptions const* options, QObject* parent) const
 {
+    std::unique_ptr<ReadState> kept;
+    return readTagsKeeping_E(stream, types, options, parent, kept);
+}
+
+QList<AudioTag*> FlacStreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                                 AudioTaggingOptions const* options, QObject* parent,
+                                                 std::unique_ptr<ReadState>& kept) const
+{
     if (!types.isEmpty() && !types.contains(AudioTagType::VorbisComment))
         return {};
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();
     verifyStream_E(stream);
     QList<FlacBlock> const blocks = decodeMetadataBlocks_E(stream);
+    auto state = std::make_unique<KeptStreamInfo>();
+    state->streamInfo = blocks.first();
+    state->metadataEnd = stream->device()->pos();
+    kept = std::move(state);
 
     AudioTaggingOptions commentOptions = *options;
     commentOptions.vorbisComment.framingBit = false;
@@ -349,6 +369,14 @@ void FlacStreamIo::deleteTags_E(IoStream* stream, QList<AudioTagType> const& typ
                                 AudioTaggingOptions const* options) const
 {
     writeTags_E(stream, nullptr, types, options);
+}
+
+AudioAttributes FlacStreamIo::readKeptAudioAttributes_E(IoStream* stream, ICodecIo const*, ReadState const& kept) const
+{
+    // The read of the tags started at the marker, so no ID3v2 tag lies before it.
+    auto const& info = static_cast<KeptStreamInfo const&>(kept);
+    qint64 const fileSize = stream->device()->size();
+    return readAudioAttributes_E({info.streamInfo}, fileSize, fileSize - info.metadataEnd, stream);
 }
 
 AudioAttributes FlacStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const*) const

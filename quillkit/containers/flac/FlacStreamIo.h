@@ -73,6 +73,12 @@ public:
     // From STREAMINFO; the codec reader is not used. ID3v2 tags in front of the marker are
     // skipped.
     AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const override;
+    // Keep the stream info block and where the metadata ends.
+    QList<AudioTag*> readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                       AudioTaggingOptions const* options, QObject* parent,
+                                       std::unique_ptr<ReadState>& kept) const override;
+    AudioAttributes readKeptAudioAttributes_E(IoStream* stream, ICodecIo const* codec,
+                                              ReadState const& kept) const override;
     QList<TagItemType> supportedTags() const;
 
     // Checks the marker at the stream position and moves past it.

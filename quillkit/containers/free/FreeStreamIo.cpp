@@ -15,6 +15,13 @@
 
 namespace {
 
+// Where the audio between the blocks lies, as a read of the tags found it.
+struct KeptAudioData : IAudioStreamIo::ReadState
+{
+    qint64 begin = 0;
+    qint64 end = 0;
+};
+
 bool requested(QList<AudioTagType> const& types, AudioTagType type)
 {
     return types.isEmpty() || types.contains(type);
@@ -61,9 +68,29 @@ QList<TagItemType> FreeStreamIo::supportedTags() const
 QList<AudioTag*> FreeStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> const& types,
                                           AudioTaggingOptions const* options, QObject* parent) const
 {
+    FreeStreamTagManager const manager(stream);
+    return readTags_E(stream, manager, types, options, parent);
+}
+
+QList<AudioTag*> FreeStreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                                 AudioTaggingOptions const* options, QObject* parent,
+                                                 std::unique_ptr<ReadState>& kept) const
+{
+    FreeStreamTagManager const manager(stream);
+    QList<AudioTag*> const tags = readTags_E(stream, manager, types, options, parent);
+    auto state = std::make_unique<KeptAudioData>();
+    state->begin = manager.audioDataBegin();
+    state->end = manager.audioDataEnd();
+    kept = std::move(state);
+    return tags;
+}
+
+QList<AudioTag*> FreeStreamIo::readTags_E(IoStream* stream, FreeStreamTagManager const& manager,
+                                          QList<AudioTagType> const& types, AudioTaggingOptions const* options,
+                                          QObject* parent) const
+{
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();
-    FreeStreamTagManager const manager(stream);
     QObject scratch;
     QList<AudioTag*> tags;
     for (TagInfo const* info : manager.tagInfos()) {
@@ -74,10 +101,21 @@ QList<AudioTag*> FreeStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> 
             ITagIo const* io = tagIo(type);
             if (!io)
                 throw Exception(invalidTagTypeId, {stream->identifier(), int(type)});
-            stream->seek_E(info->dataOffset());
             // The reader takes a copy of the description, which its tag keeps; the copy drops
             // the block's bytes afterwards, as a loaded file need not hold them in memory.
-            if (AudioTag* tag = io->readTag_E(stream, info->clone(nullptr), options, &scratch)) {
+            AudioTag* tag = nullptr;
+            QByteArray const block = info->binaryData();
+            if (type == AudioTagType::Id3v2 && block.size() == info->size()) {
+                // Located with all its bytes: the frames are read from them, not from the file.
+                MemoryStream memory(block, QIODevice::ReadOnly);
+                memory.setRelatedFilePath(stream->relatedFilePath());
+                memory.seek_E(info->dataOffset() - info->offset());
+                tag = io->readTag_E(&memory, info->clone(nullptr), options, &scratch);
+            } else {
+                stream->seek_E(info->dataOffset());
+                tag = io->readTag_E(stream, info->clone(nullptr), options, &scratch);
+            }
+            if (tag) {
                 if (TagInfo* kept = tag->info())
                     kept->setInfo(TagInfoType::BinaryData, QVariant());
                 tags.append(tag);
@@ -152,9 +190,22 @@ AudioAttributes FreeStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo c
     if (!codec)
         throw Exception(noCodecId, {stream->identifier()});
     FreeStreamTagManager const manager(stream);
+    return readAudioAttributes_E(stream, codec, manager.audioDataBegin(), manager.audioDataEnd());
+}
+
+AudioAttributes FreeStreamIo::readKeptAudioAttributes_E(IoStream* stream, ICodecIo const* codec,
+                                                        ReadState const& kept) const
+{
+    if (!codec)
+        throw Exception(noCodecId, {stream->identifier()});
+    auto const& data = static_cast<KeptAudioData const&>(kept);
+    return readAudioAttributes_E(stream, codec, data.begin, data.end);
+}
+
+AudioAttributes FreeStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const* codec, qint64 begin,
+                                                    qint64 end) const
+{
     qint64 const size = stream->device()->size();
-    qint64 const begin = manager.audioDataBegin();
-    qint64 const end = manager.audioDataEnd();
     if (begin > end || end > size)
         throw Exception(audioDataNotFoundId, {stream->identifier(), begin, end, size});
     stream->seek_E(begin);

@@ -6,6 +6,7 @@
 
 #include <QtCore/QList>
 
+class FreeStreamTagManager;
 class ITagIo;
 
 // The container of free streams: raw audio (MPEG audio, WavPack, Musepack, Monkey's Audio,
@@ -23,6 +24,10 @@ public:
     // be read is skipped (its Exception is logged).
     QList<AudioTag*> readTags_E(IoStream* stream, QList<AudioTagType> const& types,
                                 AudioTaggingOptions const* options, QObject* parent) const override;
+    // Keeps where the audio between the blocks begins and ends.
+    QList<AudioTag*> readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                       AudioTaggingOptions const* options, QObject* parent,
+                                       std::unique_ptr<ReadState>& kept) const override;
     // Writes the tag as one block of each requested format: in the place of the first block of the
     // format on its side (further ones are removed), else inserted at the format's place there;
     // blocks of the format on the other side are removed. Formats before a failing one stay
@@ -34,6 +39,8 @@ public:
                       AudioTaggingOptions const* options) const override;
     // The codec reader's attributes of the audio between the blocks.
     AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const override;
+    AudioAttributes readKeptAudioAttributes_E(IoStream* stream, ICodecIo const* codec,
+                                              ReadState const& kept) const override;
     // A free stream holds whatever its blocks hold: no list of its own.
     QList<TagItemType> supportedTags() const;
 
@@ -48,4 +55,8 @@ public:
 
 private:
     FreeStreamIo() = default;
+
+    QList<AudioTag*> readTags_E(IoStream* stream, FreeStreamTagManager const& manager, QList<AudioTagType> const& types,
+                                AudioTaggingOptions const* options, QObject* parent) const;
+    AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec, qint64 begin, qint64 end) const;
 };

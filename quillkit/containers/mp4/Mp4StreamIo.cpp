@@ -98,6 +98,12 @@ bool sizeFieldIsZero_E(IoStream* stream, Mp4Box const* box)
 
 // One top-level box of the file as read: where its bytes were and how far they move. Bytes that
 // do not survive (a dropped box, one rewritten elsewhere) cannot be pointed into.
+// The box tree a read of the tags keeps for the attributes.
+struct KeptTree : IAudioStreamIo::ReadState
+{
+    Mp4StreamIo::Box root;
+};
+
 struct OldRange
 {
     qint64 begin;
@@ -177,6 +183,126 @@ QList<Mp4Box*> Mp4StreamIo::readBoxes_E(IoStream* stream, qint64 size, QString c
     return readLevel_E(stream, size, parentName, parent, parentName.isEmpty() ? 0 : 1, boxCount);
 }
 
+namespace {
+
+// One box header as the tree readers meet it.
+struct BoxHeader
+{
+    QString type;
+    qint64 start = 0;
+    int headerSize = 8;
+    qint64 size = 0;          // cut to the end of the level
+    bool truncated = false;   // the declared size ran past the end and was cut
+    BoxKind kind = BoxKind::Leaf;
+    int prefix = 0;           // the box's own bytes before its children
+};
+
+enum class HeaderRead { Box, RawTail, End };
+
+// Reads the header of the box at start, before end (the level's end), and how the readers treat
+// it. At the top level, bytes that form no box are a raw tail; inside a box they end the level.
+HeaderRead readBoxHeader_E(IoStream* stream, qint64 start, qint64 end, qint64 deviceSize, bool topLevel,
+                           QString const& parentName, int& boxCount, BoxHeader& header)
+{
+    stream->seek_E(start);
+    quint32 const size32 = stream->readInt_E<quint32>(bigEndian);
+    header.type = QString::fromLatin1(stream->read_E(4));
+    header.start = start;
+    header.headerSize = 8;
+    quint64 declared = size32;
+    if (size32 == 1) {
+        if (end - (start + 8) < 8)
+            return topLevel ? HeaderRead::RawTail : HeaderRead::End;
+        declared = stream->readInt_E<quint64>(bigEndian);
+        header.headerSize = 16;
+    }
+    bool const toEnd = declared == 0;
+    if (toEnd)
+        declared = quint64(deviceSize - start);
+
+    bool const tooSmall = declared < quint64(header.headerSize);
+    bool const pastEnd = declared > quint64(end - start);
+    QString const& type = header.type;
+    // Bytes after the last box of a file (a tag block appended by another program, say) are no
+    // box: they are kept as they are. A media data or movie box that runs past the end is a
+    // cut-off file and is read as far as it goes.
+    if (topLevel && (tooSmall || pastEnd) && type != QLatin1String("mdat") && type != QLatin1String("moov"))
+        return HeaderRead::RawTail;
+    if (tooSmall)
+        throw Exception(Mp4StreamIo::invalidBoxSizeId, {stream->identifier(), qulonglong(declared), start});
+    if (++boxCount > Mp4StreamIo::maxBoxCount)
+        throw Exception(Mp4StreamIo::tooManyBoxesId, {stream->identifier(), Mp4StreamIo::maxBoxCount});
+
+    header.size = pastEnd ? end - start : qint64(declared);
+    header.truncated = pastEnd && !toEnd;
+    qint64 const payloadSize = header.size - header.headerSize;
+
+    BoxKind kind = BoxKind::Leaf;
+    int prefix = 0;
+    if (isContainerType(type) || parentName == QLatin1String("ilst")) {
+        kind = BoxKind::Container;
+    } else if (type == QLatin1String("meta")) {
+        kind = BoxKind::Prefixed;
+        prefix = 4;
+        // The metadata box of QuickTime movies has no version and flags: its first child's
+        // header follows its own.
+        if (payloadSize >= 8) {
+            stream->seek_E(start + header.headerSize + 4);
+            if (stream->read_E(4) == "hdlr")
+                prefix = 0;
+        }
+    } else if (type == QLatin1String("stsd")) {
+        kind = BoxKind::Prefixed;
+        prefix = 8;
+    } else if (isAudioSampleEntry(type)) {
+        kind = BoxKind::Prefixed;
+        prefix = 28;
+        // Sound sample descriptions of version 1 and 2 carry 16 and 36 more bytes before
+        // their child boxes.
+        if (parentName == QLatin1String("stsd") && payloadSize >= 28) {
+            stream->seek_E(start + header.headerSize + 8);
+            quint16 const version = stream->readInt_E<quint16>(bigEndian);
+            if (version == 1)
+                prefix = 44;
+            else if (version == 2)
+                prefix = 64;
+        }
+    } else if (type == QLatin1String("mdat") || type == QLatin1String("free") || type == QLatin1String("skip")) {
+        kind = BoxKind::NotLoaded;
+    } else if (payloadSize > Mp4StreamIo::maxLoadedPayloadSize) {
+        kind = BoxKind::NotLoaded;
+    }
+    if (kind == BoxKind::Prefixed && payloadSize < prefix)
+        kind = BoxKind::Leaf;
+    header.kind = kind;
+    header.prefix = prefix;
+    return HeaderRead::Box;
+}
+
+// The leaves whose bytes the readers of tags and attributes look at, by the box that holds them:
+// the file type, the movie and media headers, the edit list, the time-to-sample table, the
+// elementary stream descriptor, the ID3v2 boxes and everything inside a metadata item.
+bool isReadLeaf(QString const& type, QString const& parentName, bool inItem)
+{
+    if (inItem)
+        return true;
+    if (parentName.isEmpty())
+        return type == QLatin1String("ftyp");
+    if (parentName == QLatin1String("moov"))
+        return type == QLatin1String("mvhd");
+    if (parentName == QLatin1String("trak"))
+        return type == QLatin1String("edts");
+    if (parentName == QLatin1String("mdia"))
+        return type == QLatin1String("mdhd");
+    if (parentName == QLatin1String("stbl"))
+        return type == QLatin1String("stts");
+    if (parentName == QLatin1String("meta"))
+        return type == QLatin1String("ID32") || type == QLatin1String("id32");
+    return isAudioSampleEntry(parentName) && type == QLatin1String("esds");
+}
+
+} // namespace
+
 QList<Mp4Box*> Mp4StreamIo::readLevel_E(IoStream* stream, qint64 size, QString const& parentName, QObject* parent,
                                         int depth, int& boxCount) const
 {
@@ -196,101 +322,38 @@ QList<Mp4Box*> Mp4StreamIo::readLevel_E(IoStream* stream, qint64 size, QString c
         boxes.append(tail);
     };
 
+    BoxHeader header;
     while (end - position >= 8) {
-        qint64 const start = position;
-        stream->seek_E(start);
-        quint32 const size32 = stream->readInt_E<quint32>(bigEndian);
-        QString const type = QString::fromLatin1(stream->read_E(4));
-        int headerSize = 8;
-        quint64 declared = size32;
-        if (size32 == 1) {
-            if (end - (start + 8) < 8) {
-                if (topLevel)
-                    appendRawTail(start);
-                position = end;
-                break;
-            }
-            declared = stream->readInt_E<quint64>(bigEndian);
-            headerSize = 16;
-        }
-        bool const toEnd = declared == 0;
-        if (toEnd)
-            declared = quint64(deviceSize - start);
-
-        bool const tooSmall = declared < quint64(headerSize);
-        bool const pastEnd = declared > quint64(end - start);
-        // Bytes after the last box of a file (a tag block appended by another program, say) are
-        // no box: they are kept as they are. A media data or movie box that runs past the end is
-        // a cut-off file and is read as far as it goes.
-        if (topLevel && (tooSmall || pastEnd) && type != QLatin1String("mdat") && type != QLatin1String("moov")) {
-            appendRawTail(start);
+        HeaderRead const read = readBoxHeader_E(stream, position, end, deviceSize, topLevel, parentName, boxCount, header);
+        if (read != HeaderRead::Box) {
+            if (read == HeaderRead::RawTail)
+                appendRawTail(position);
             position = end;
             break;
         }
-        if (tooSmall)
-            throw Exception(invalidBoxSizeId, {stream->identifier(), qulonglong(declared), start});
-        if (++boxCount > maxBoxCount)
-            throw Exception(tooManyBoxesId, {stream->identifier(), maxBoxCount});
-
-        qint64 const boxSize = pastEnd ? end - start : qint64(declared);
-        qint64 const payloadSize = boxSize - headerSize;
-
-        BoxKind kind = BoxKind::Leaf;
-        int prefix = 0;
-        if (isContainerType(type) || parentName == QLatin1String("ilst")) {
-            kind = BoxKind::Container;
-        } else if (type == QLatin1String("meta")) {
-            kind = BoxKind::Prefixed;
-            prefix = 4;
-            // The metadata box of QuickTime movies has no version and flags: its first child's
-            // header follows its own.
-            if (payloadSize >= 8) {
-                stream->seek_E(start + headerSize + 4);
-                if (stream->read_E(4) == "hdlr")
-                    prefix = 0;
-            }
-        } else if (type == QLatin1String("stsd")) {
-            kind = BoxKind::Prefixed;
-            prefix = 8;
-        } else if (isAudioSampleEntry(type)) {
-            kind = BoxKind::Prefixed;
-            prefix = 28;
-            // Sound sample descriptions of version 1 and 2 carry 16 and 36 more bytes before
-            // their child boxes.
-            if (parentName == QLatin1String("stsd") && payloadSize >= 28) {
-                stream->seek_E(start + headerSize + 8);
-                quint16 const version = stream->readInt_E<quint16>(bigEndian);
-                if (version == 1)
-                    prefix = 44;
-                else if (version == 2)
-                    prefix = 64;
-            }
-        } else if (type == QLatin1String("mdat") || type == QLatin1String("free") || type == QLatin1String("skip")) {
-            kind = BoxKind::NotLoaded;
-        } else if (payloadSize > maxLoadedPayloadSize) {
-            kind = BoxKind::NotLoaded;
-        }
-        if (kind == BoxKind::Prefixed && payloadSize < prefix)
-            kind = BoxKind::Leaf;
-
-        auto* box = new Mp4Box(type, QByteArray(), kind != BoxKind::NotLoaded, start, boxSize, headerSize, &owner);
-        box->truncated = pastEnd && !toEnd;
+        qint64 const start = header.start;
+        qint64 const payloadSize = header.size - header.headerSize;
+        auto* box = new Mp4Box(header.type, QByteArray(), header.kind != BoxKind::NotLoaded, start, header.size,
+                               header.headerSize, &owner);
+        box->truncated = header.truncated;
         boxes.append(box);
-        switch (kind) {
+        switch (header.kind) {
         case BoxKind::Container:
-        case BoxKind::Prefixed:
-            stream->seek_E(start + headerSize);
-            box->data = stream->read_E(prefix);
-            box->appendChilds(readLevel_E(stream, payloadSize - prefix, type, nullptr, depth + 1, boxCount));
+        case BoxKind::Prefixed: {
+            stream->seek_E(start + header.headerSize);
+            box->data = stream->read_E(header.prefix);
+            QString const type = header.type;
+            box->appendChilds(readLevel_E(stream, payloadSize - header.prefix, type, nullptr, depth + 1, boxCount));
             break;
+        }
         case BoxKind::Leaf:
-            stream->seek_E(start + headerSize);
+            stream->seek_E(start + header.headerSize);
             box->data = stream->read_E(payloadSize);
             break;
         case BoxKind::NotLoaded:
             break;
         }
-        position = start + boxSize;
+        position = start + header.size;
     }
     if (topLevel && position < end)
         appendRawTail(position);
@@ -298,6 +361,109 @@ QList<Mp4Box*> Mp4StreamIo::readLevel_E(IoStream* stream, qint64 size, QString c
     for (Mp4Box* box : qAsConst(boxes))
         box->setParent(parent);
     return boxes;
+}
+
+std::vector<Mp4StreamIo::Box> Mp4StreamIo::readValueLevel_E(IoStream* stream, qint64 size, QString const& parentName,
+                                                             bool inItem, int depth, int& boxCount) const
+{
+    QIODevice* const device = stream->device();
+    qint64 const deviceSize = device->size();
+    qint64 position = device->pos();
+    if (depth > maxBoxDepth)
+        throw Exception(nestedTooDeeplyId, {stream->identifier(), position});
+
+    std::vector<Box> boxes;
+    qint64 const end = std::min(deviceSize, position + std::max<qint64>(size, 0));
+    bool const topLevel = depth == 0;
+    auto const appendRawTail = [&](qint64 start) {
+        Box tail;
+        tail.offset = start;
+        tail.size = end - start;
+        tail.headerSize = 0;
+        tail.raw = true;
+        boxes.push_back(std::move(tail));
+    };
+
+    BoxHeader header;
+    while (end - position >= 8) {
+        HeaderRead const read = readBoxHeader_E(stream, position, end, deviceSize, topLevel, parentName, boxCount, header);
+        if (read != HeaderRead::Box) {
+            if (read == HeaderRead::RawTail)
+                appendRawTail(position);
+            position = end;
+            break;
+        }
+        qint64 const start = header.start;
+        qint64 const payloadSize = header.size - header.headerSize;
+        Box box;
+        box.name = header.type;
+        box.offset = start;
+        box.size = header.size;
+        box.headerSize = header.headerSize;
+        box.truncated = header.truncated;
+        switch (header.kind) {
+        case BoxKind::Container:
+        case BoxKind::Prefixed: {
+            stream->seek_E(start + header.headerSize);
+            box.data = stream->read_E(header.prefix);
+            bool const item = inItem || parentName == QLatin1String("ilst");
+            box.children = readValueLevel_E(stream, payloadSize - header.prefix, box.name, item, depth + 1, boxCount);
+            break;
+        }
+        case BoxKind::Leaf:
+            if (isReadLeaf(box.name, parentName, inItem)) {
+                stream->seek_E(start + header.headerSize);
+                box.data = stream->read_E(payloadSize);
+            }
+            break;
+        case BoxKind::NotLoaded:
+            break;
+        }
+        boxes.push_back(std::move(box));
+        position = start + header.size;
+    }
+    if (topLevel && position < end)
+        appendRawTail(position);
+    return boxes;
+}
+
+std::vector<Mp4StreamIo::Box> Mp4StreamIo::readValueBoxes_E(IoStream* stream, qint64 size) const
+{
+    int boxCount = 0;
+    return readValueLevel_E(stream, size, QString(), false, 0, boxCount);
+}
+
+Mp4StreamIo::Box Mp4StreamIo::readValueTree_E(IoStream* stream) const
+{
+    Box root;
+    QIODevice* const device = stream->device();
+    root.children = readValueBoxes_E(stream, device->size() - device->pos());
+    std::vector<Box const*> const types = findBoxes(root, QStringLiteral("ftyp"));
+    if (types.empty())
+        throw Exception(ftypMissingId, {stream->identifier()});
+    QString const brand = TextCodec::ascii->decode_E(types.front()->data.left(4), -1, false, TextCodec::ThrowException);
+    if (!supportedBrands().contains(brand))
+        throw Exception(unsupportedTypeId, {stream->identifier(), brand});
+    return root;
+}
+
+std::vector<Mp4StreamIo::Box const*> Mp4StreamIo::findBoxes(Box const& parent, QString const& path)
+{
+    std::vector<Box const*> found;
+    if (path.size() < 4)
+        return found;
+    QStringRef const name = path.leftRef(4);
+    for (Box const& child : parent.children) {
+        if (child.name != name)
+            continue;
+        if (path.size() > 4) {
+            std::vector<Box const*> const deeper = findBoxes(child, path.mid(5));
+            found.insert(found.end(), deeper.begin(), deeper.end());
+        } else {
+            found.push_back(&child);
+        }
+    }
+    return found;
 }
 
 Mp4Box* Mp4StreamIo::readTree_E(IoStream* stream, QObject* owner) const
@@ -357,22 +523,32 @@ void Mp4StreamIo::removeBoxes(Mp4Box* parent, QList<Mp4Box*> const& boxes) const
 QList<AudioTag*> Mp4StreamIo::readTags_E(IoStream* stream, QList<AudioTagType> const& types,
                                          AudioTaggingOptions const* options, QObject* parent) const
 {
+    std::unique_ptr<ReadState> kept;
+    return readTagsKeeping_E(stream, types, options, parent, kept);
+}
+
+QList<AudioTag*> Mp4StreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                                AudioTaggingOptions const* options, QObject* parent,
+                                                std::unique_ptr<ReadState>& kept) const
+{
     if (!types.isEmpty() && !types.contains(AudioTagType::Mp4))
         return {};
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();
 
-    QObject owner;
-    Mp4Box const* root = readTree_E(stream, &owner);
-    QList<Mp4Box*> const mediaData = findBoxes(root, QStringLiteral("mdat"));
-    Mp4Box const* const mdat = mediaData.isEmpty() ? nullptr : mediaData.first();
+    auto state = std::make_unique<KeptTree>();
+    state->root = readValueTree_E(stream);
+    Box const& root = state->root;
+    std::vector<Box const*> const mediaData = findBoxes(root, QStringLiteral("mdat"));
+    Box const* const mdat = mediaData.empty() ? nullptr : mediaData.front();
 
+    QObject owner;
     auto* tag = new AudioTag(&owner);
-    QList<Mp4Box*> const lists = findBoxes(root, QStringLiteral("moov.udta.meta.ilst"));
-    for (Mp4Box const* ilst : lists) {
-        for (Mp4Box const* item : ilst->children) {
-            for (Mp4Box const* child : item->children) {
-                if (child->name != QLatin1String("data") || child->data.size() <= 8)
+    std::vector<Box const*> const lists = findBoxes(root, QStringLiteral("moov.udta.meta.ilst"));
+    for (Box const* ilst : lists) {
+        for (Box const& item : ilst->children) {
+            for (Box const& child : item.children) {
+                if (child.name != QLatin1String("data") || child.data.size() <= 8)
                     continue;
                 try {
                     decodeDataBox_E(stream, item, child, tag);
@@ -391,10 +567,10 @@ QList<AudioTag*> Mp4StreamIo::readTags_E(IoStream* stream, QList<AudioTagType> c
     if (!tag->tagItems().isEmpty()) {
         auto* info = new TagInfo();
         info->setTagType(AudioTagType::Mp4);
-        qint64 offset = lists.first()->offset;
+        qint64 offset = lists.front()->offset;
         qint64 size = 0;
         QByteArray bytes;
-        for (Mp4Box const* ilst : lists) {
+        for (Box const* ilst : lists) {
             offset = std::min(offset, ilst->offset);
             size += ilst->size;
             bytes.append(ilst->data);
@@ -410,17 +586,32 @@ QList<AudioTag*> Mp4StreamIo::readTags_E(IoStream* stream, QList<AudioTagType> c
     result.append(readId3v2Tags(stream, root, mdat, options, &owner));
     for (AudioTag* read : qAsConst(result))
         read->setParent(parent);
+
+    // The attributes need nothing of the user data, which holds the items.
+    for (Box& box : state->root.children) {
+        if (box.name == QLatin1String("moov"))
+            box.children.erase(std::remove_if(box.children.begin(), box.children.end(),
+                                              [](Box const& child) { return child.name == QLatin1String("udta"); }),
+                               box.children.end());
+    }
+    kept = std::move(state);
     return result;
 }
 
-QList<AudioTag*> Mp4StreamIo::readId3v2Tags(IoStream* stream, Mp4Box const* root, Mp4Box const* mdat,
+AudioAttributes Mp4StreamIo::readKeptAudioAttributes_E(IoStream* stream, ICodecIo const*, ReadState const& kept) const
+{
+    return readAudioAttributes_E(stream, static_cast<KeptTree const&>(kept).root);
+}
+
+QList<AudioTag*> Mp4StreamIo::readId3v2Tags(IoStream* stream, Box const& root, Box const* mdat,
                                             AudioTaggingOptions const* options, QObject* owner) const
 {
     QList<AudioTag*> tags;
-    QList<Mp4Box*> const boxes =
-        findBoxes(root, QStringLiteral("moov.udta.meta.ID32")) + findBoxes(root, QStringLiteral("moov.udta.meta.id32"));
+    std::vector<Box const*> boxes = findBoxes(root, QStringLiteral("moov.udta.meta.ID32"));
+    std::vector<Box const*> const lower = findBoxes(root, QStringLiteral("moov.udta.meta.id32"));
+    boxes.insert(boxes.end(), lower.begin(), lower.end());
     Id3v2TagIo const* const id3v2 = Id3v2TagIo::instance();
-    for (Mp4Box const* box : boxes) {
+    for (Box const* box : boxes) {
         // Version and flags, a packed language code, then a whole ID3v2 tag. A box that holds
         // none, or one that cannot be read, adds nothing.
         try {

@@ -8,6 +8,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <vector>
+
 class Mp4Box;
 class TagItem;
 
@@ -46,10 +48,40 @@ public:
                       AudioTaggingOptions const* options) const override;
     // From the first track with an AAC, protected AAC or ALAC sample entry; codec is not used.
     AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const override;
+    // Keep the box tree without the item lists and ID3v2 boxes.
+    QList<AudioTag*> readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                       AudioTaggingOptions const* options, QObject* parent,
+                                       std::unique_ptr<ReadState>& kept) const override;
+    AudioAttributes readKeptAudioAttributes_E(IoStream* stream, ICodecIo const* codec,
+                                              ReadState const& kept) const override;
     // The item kinds an MP4 tag holds, ascending.
     QList<TagItemType> supportedTags() const;
 
     // --- The box tree ---------------------------------------------------------------------------
+
+    // A box as the readers of tags and attributes hold it: a plain value, with the bytes of
+    // only the leaves they look at (the file type, the movie and media headers, the edit list,
+    // the time-to-sample table, the elementary stream descriptor, ID3v2 boxes, and everything
+    // inside a metadata item); every other leaf keeps its place and size, its bytes in the file.
+    struct Box
+    {
+        QString name;          // empty for the root and for raw bytes
+        qint64 offset = -1;
+        qint64 size = 0;
+        int headerSize = 8;    // 0 for raw bytes
+        bool truncated = false;
+        bool raw = false;
+        QByteArray data;       // the box's own bytes before its children, or a read leaf's payload
+        std::vector<Box> children;
+    };
+    // The top-level boxes in the next size bytes from the stream position, as readBoxes_E reads
+    // them at the top level but as values.
+    std::vector<Box> readValueBoxes_E(IoStream* stream, qint64 size) const;
+    // The root (no name) of the top-level boxes from the stream position, verified as
+    // verifyStream_E verifies a tree.
+    Box readValueTree_E(IoStream* stream) const;
+    // The boxes under parent that a dotted path names, in tree order.
+    static std::vector<Box const*> findBoxes(Box const& parent, QString const& path);
 
     // The boxes in the next size bytes from the stream position, with their subtrees, as children
     // of parent; parentName is the type of the enclosing box (empty at the top level). Descends
@@ -67,7 +99,7 @@ public:
 
     // Appends the items one "data" box of the item box stands for to the tag; stream only names
     // the file in messages.
-    void decodeDataBox_E(IoStream const* stream, Mp4Box const* itemBox, Mp4Box const* dataBox, AudioTag* tag) const;
+    void decodeDataBox_E(IoStream const* stream, Box const& itemBox, Box const& dataBox, AudioTag* tag) const;
     // Appends the item boxes of one group of items of one kind (in tag order) to ilst; the tag
     // gives the other groups (counts, single artists), options the multiple-artists flag.
     void encodeMetadataBox_E(Mp4Box* ilst, AudioTag const* tag, AudioTaggingOptions const* options, TagItemType type,
@@ -123,14 +155,18 @@ private:
                                int& boxCount) const;
     // The root box (empty name) with the top-level boxes from the stream position, verified.
     Mp4Box* readTree_E(IoStream* stream, QObject* owner) const;
+    std::vector<Box> readValueLevel_E(IoStream* stream, qint64 size, QString const& parentName, bool inItem, int depth,
+                                      int& boxCount) const;
+    // The attributes from the tree of the stream.
+    AudioAttributes readAudioAttributes_E(IoStream* stream, Box const& root) const;
     // Refuses trees the writer cannot rewrite soundly: damaged boxes, fragmented files.
     void checkWritable_E(IoStream const* stream, Mp4Box const* root) const;
     // Creates what is missing of "moov.udta.meta.ilst" and returns the new item list.
     Mp4Box* createItemList_E(IoStream const* stream, Mp4Box* root) const;
     // The value of a "data" box that no mapping reads, to be written back as it came: the data
     // box's payload, or for a free-form field its "mean", "name" and "data" boxes whole.
-    static TagItem* unknownDataItem(Mp4Box const* itemBox, Mp4Box const* dataBox);
+    static TagItem* unknownDataItem(Box const& itemBox, Box const& dataBox);
     // The ID3v2 tags of the "ID32" and "id32" boxes, made under owner.
-    QList<AudioTag*> readId3v2Tags(IoStream* stream, Mp4Box const* root, Mp4Box const* mdat,
+    QList<AudioTag*> readId3v2Tags(IoStream* stream, Box const& root, Box const* mdat,
                                    AudioTaggingOptions const* options, QObject* owner) const;
 };

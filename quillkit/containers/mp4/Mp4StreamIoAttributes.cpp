@@ -6,7 +6,6 @@
 #include "basalkit/common/Static.h"
 #include "basalkit/io/IoStream.h"
 #include "basalkit/io/MemoryStream.h"
-#include "quillkit/containers/mp4/Mp4Box.h"
 
 #include <QtCore/QSet>
 #include <cmath>
@@ -91,9 +90,9 @@ void readElementaryStreamDescriptor_E(QByteArray const& esds, AudioAttributes& a
 }
 
 // The channel count and sample rate of an audio sample entry.
-void readSampleEntry_E(Mp4Box const* entry, AudioAttributes& attributes)
+void readSampleEntry_E(Mp4StreamIo::Box const& entry, AudioAttributes& attributes)
 {
-    MemoryStream stream(entry->data, QIODevice::ReadOnly);
+    MemoryStream stream(entry.data, QIODevice::ReadOnly);
     stream.seek_E(16);
     attributes.channels = stream.readInt_E<quint16>(bigEndian);
     stream.seek_E(24);
@@ -107,7 +106,7 @@ int milliseconds(double units, double unitsPerSecond)
 }
 
 // The duration of the track from its media header; 0 when it has none or names none.
-int mediaHeaderDuration_E(Mp4Box const* mdhd)
+int mediaHeaderDuration_E(Mp4StreamIo::Box const* mdhd)
 {
     MemoryStream stream(mdhd->data, QIODevice::ReadOnly);
     quint8 const version = quint8(stream.readByte_E());
@@ -126,7 +125,7 @@ int mediaHeaderDuration_E(Mp4Box const* mdhd)
 }
 
 // The duration from the time-to-sample table, counted in samples at the sample rate.
-int timeToSampleDuration_E(Mp4Box const* stts, int sampleRate)
+int timeToSampleDuration_E(Mp4StreamIo::Box const* stts, int sampleRate)
 {
     QByteArray const& data = stts->data;
     if (sampleRate == 0 || data.size() < 8)
@@ -146,7 +145,7 @@ int timeToSampleDuration_E(Mp4Box const* stts, int sampleRate)
 }
 
 // The time scale of the movie header (units per second); 0 when there is none.
-quint32 movieTimeScale_E(Mp4Box const* mvhd)
+quint32 movieTimeScale_E(Mp4StreamIo::Box const* mvhd)
 {
     MemoryStream stream(mvhd->data, QIODevice::ReadOnly);
     quint8 const version = quint8(stream.readByte_E());
@@ -158,7 +157,7 @@ quint32 movieTimeScale_E(Mp4Box const* mvhd)
 // the sum of the edits that show media (an empty edit, media time -1, only delays). Encoders
 // state the priming samples of AAC this way, so that the media duration is longer than what is
 // played. -1 when the track has no edit list.
-qint64 editListDuration_E(Mp4Box const* edts)
+qint64 editListDuration_E(Mp4StreamIo::Box const* edts)
 {
     MemoryStream stream(edts->data, QIODevice::ReadOnly);
     QIODevice* const device = stream.device();
@@ -265,6 +264,11 @@ QStringList const& Mp4StreamIo::audioCodecFullNames()
 
 AudioAttributes Mp4StreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const*) const
 {
+    return readAudioAttributes_E(stream, readValueTree_E(stream));
+}
+
+AudioAttributes Mp4StreamIo::readAudioAttributes_E(IoStream* stream, Box const& root) const
+{
     AudioAttributes attributes;
     attributes.valid = true;
     attributes.containerType = AudioContainerType::Mp4;
@@ -272,23 +276,26 @@ AudioAttributes Mp4StreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo co
     attributes.bitrateMode = BitrateType::Unknown;
     attributes.compression = CompressionType::Unknown;
 
-    QObject owner;
-    Mp4Box const* root = readTree_E(stream, &owner);
-
-    for (Mp4Box const* mdia : findBoxes(root, QStringLiteral("moov.trak.mdia"))) {
-        QList<Mp4Box*> const descriptions = findBoxes(mdia, QStringLiteral("minf.stbl.stsd"));
-        if (descriptions.isEmpty())
+    // The first track with an audio sample entry: "moov.trak.mdia" in tree order.
+    std::vector<std::pair<Box const*, Box const*>> tracks; // (trak, mdia)
+    for (Box const* trak : findBoxes(root, QStringLiteral("moov.trak"))) {
+        for (Box const* mdia : findBoxes(*trak, QStringLiteral("mdia")))
+            tracks.emplace_back(trak, mdia);
+    }
+    for (auto const& [trak, mdia] : tracks) {
+        std::vector<Box const*> const descriptions = findBoxes(*mdia, QStringLiteral("minf.stbl.stsd"));
+        if (descriptions.empty())
             continue;
         bool audio = false;
-        for (Mp4Box const* entry : descriptions.first()->children) {
-            if (entry->name == QLatin1String("mp4a") || entry->name == QLatin1String("drms")) {
+        for (Box const& entry : descriptions.front()->children) {
+            if (entry.name == QLatin1String("mp4a") || entry.name == QLatin1String("drms")) {
                 readSampleEntry_E(entry, attributes);
-                if (!entry->children.isEmpty() && entry->children.first()->name == QLatin1String("esds"))
-                    readElementaryStreamDescriptor_E(entry->children.first()->data, attributes);
+                if (!entry.children.empty() && entry.children.front().name == QLatin1String("esds"))
+                    readElementaryStreamDescriptor_E(entry.children.front().data, attributes);
                 audio = true;
                 break;
             }
-            if (entry->name == QLatin1String("alac")) {
+            if (entry.name == QLatin1String("alac")) {
                 readSampleEntry_E(entry, attributes);
                 attributes.codecName = QStringLiteral("ALAC");
                 attributes.codecDescription = QStringLiteral("Apple Lossless Audio Codec");
@@ -302,30 +309,30 @@ AudioAttributes Mp4StreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo co
             continue;
 
         // What is played: the edit list of the track, else the whole media.
-        QList<Mp4Box*> const movieHeaders = findBoxes(root, QStringLiteral("moov.mvhd"));
-        QList<Mp4Box*> const edits = findBoxes(static_cast<Mp4Box const*>(mdia->parent()), QStringLiteral("edts"));
-        if (!movieHeaders.isEmpty() && !edits.isEmpty()) {
-            quint32 const timeScale = movieTimeScale_E(movieHeaders.first());
-            qint64 const edited = editListDuration_E(edits.first());
+        std::vector<Box const*> const movieHeaders = findBoxes(root, QStringLiteral("moov.mvhd"));
+        std::vector<Box const*> const edits = findBoxes(*trak, QStringLiteral("edts"));
+        if (!movieHeaders.empty() && !edits.empty()) {
+            quint32 const timeScale = movieTimeScale_E(movieHeaders.front());
+            qint64 const edited = editListDuration_E(edits.front());
             if (timeScale != 0 && edited > 0)
                 attributes.duration = milliseconds(double(edited), double(timeScale));
         }
         if (attributes.duration != 0)
             break;
 
-        QList<Mp4Box*> const headers = findBoxes(mdia, QStringLiteral("mdhd"));
-        if (!headers.isEmpty())
-            attributes.duration = mediaHeaderDuration_E(headers.first());
+        std::vector<Box const*> const headers = findBoxes(*mdia, QStringLiteral("mdhd"));
+        if (!headers.empty())
+            attributes.duration = mediaHeaderDuration_E(headers.front());
         if (attributes.duration == 0) {
-            QList<Mp4Box*> const tables = findBoxes(mdia, QStringLiteral("minf.stbl.stts"));
-            if (!tables.isEmpty())
-                attributes.duration = timeToSampleDuration_E(tables.first(), attributes.sampleRate);
+            std::vector<Box const*> const tables = findBoxes(*mdia, QStringLiteral("minf.stbl.stts"));
+            if (!tables.empty())
+                attributes.duration = timeToSampleDuration_E(tables.front(), attributes.sampleRate);
         }
         break;
     }
 
     attributes.fileSize = stream->device()->size();
-    for (Mp4Box const* mdat : findBoxes(root, QStringLiteral("mdat")))
+    for (Box const* mdat : findBoxes(root, QStringLiteral("mdat")))
         attributes.audioDataSize += mdat->size;
     if (attributes.bitrate == 0 && attributes.duration != 0) {
         double const bits = std::floor(double(attributes.audioDataSize) * 8.0 / (attributes.duration / 1000.0));

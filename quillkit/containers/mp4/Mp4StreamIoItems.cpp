@@ -199,9 +199,9 @@ QString decodeText(QByteArray const& bytes)
 }
 
 // The text of a "mean" or "name" box: its payload after the version and flags.
-QString fullBoxText(Mp4Box const* box)
+QString fullBoxText(Mp4StreamIo::Box const& box)
 {
-    return box->data.size() > 4 ? decodeText(box->data.mid(4)) : QString();
+    return box.data.size() > 4 ? decodeText(box.data.mid(4)) : QString();
 }
 
 quint32 bigEndianValue(QByteArray const& bytes, int at, int width)
@@ -212,14 +212,14 @@ quint32 bigEndianValue(QByteArray const& bytes, int at, int width)
     return value;
 }
 
-QByteArray serialized(Mp4Box const* box)
+QByteArray serialized(Mp4StreamIo::Box const& box)
 {
     QByteArray bytes;
-    quint32 const size = quint32(8 + box->data.size());
+    quint32 const size = quint32(8 + box.data.size());
     for (int shift = 24; shift >= 0; shift -= 8)
         bytes.append(char((size >> shift) & 0xff));
-    bytes.append(box->name.toLatin1().left(4).leftJustified(4, '\0'));
-    bytes.append(box->data);
+    bytes.append(box.name.toLatin1().left(4).leftJustified(4, '\0'));
+    bytes.append(box.data);
     return bytes;
 }
 
@@ -248,25 +248,25 @@ PartialDateTime parseDate(QString const& text)
 
 // --- Decoding -----------------------------------------------------------------------------------
 
-TagItem* Mp4StreamIo::unknownDataItem(Mp4Box const* itemBox, Mp4Box const* dataBox)
+TagItem* Mp4StreamIo::unknownDataItem(Box const& itemBox, Box const& dataBox)
 {
-    if (itemBox->name != QLatin1String("----"))
-        return new UnknownMp4DataTagItem(itemBox->name, dataBox->data);
+    if (itemBox.name != QLatin1String("----"))
+        return new UnknownMp4DataTagItem(itemBox.name, dataBox.data);
     // A free-form value that is no text keeps its namespace and name with it.
     QByteArray bytes;
-    for (Mp4Box const* child : itemBox->children) {
-        if (child->name == QLatin1String("mean") || child->name == QLatin1String("name"))
+    for (Box const& child : itemBox.children) {
+        if (child.name == QLatin1String("mean") || child.name == QLatin1String("name"))
             bytes.append(serialized(child));
     }
     bytes.append(serialized(dataBox));
-    return new UnknownMp4DataTagItem(itemBox->name, bytes);
+    return new UnknownMp4DataTagItem(itemBox.name, bytes);
 }
 
-void Mp4StreamIo::decodeDataBox_E(IoStream const* stream, Mp4Box const* itemBox, Mp4Box const* dataBox,
+void Mp4StreamIo::decodeDataBox_E(IoStream const* stream, Box const& itemBox, Box const& dataBox,
                                   AudioTag* tag) const
 {
-    QByteArray const& payload = dataBox->data;
-    QString const& name = itemBox->name;
+    QByteArray const& payload = dataBox.data;
+    QString const& name = itemBox.name;
     if (payload.size() < 8 || payload.at(0) != '\0') {
         append(tag, unknownDataItem(itemBox, dataBox));
         return;
@@ -283,12 +283,12 @@ void Mp4StreamIo::decodeDataBox_E(IoStream const* stream, Mp4Box const* itemBox,
         if (name == QLatin1String("----")) {
             QString space;
             QStringList names;
-            for (Mp4Box const* child : itemBox->children) {
-                if (child->name == QLatin1String("mean")) {
+            for (Box const& child : itemBox.children) {
+                if (child.name == QLatin1String("mean")) {
                     QString const mean = fullBoxText(child);
                     if (!mean.isEmpty() && mean != Mp4Box::defaultMean)
                         space = mean;
-                } else if (child->name == QLatin1String("name")) {
+                } else if (child.name == QLatin1String("name")) {
                     names.append(fullBoxText(child));
                 }
             }

@@ -10,18 +10,26 @@
 
 namespace {
 
-using CrcTable = std::array<quint32, 256>;
+// The checksum of a byte followed by k zero bytes, k from 0 to 3: four bytes are taken in one
+// step, the first table alone giving the checksum a byte at a time.
+using CrcTables = std::array<std::array<quint32, 256>, 4>;
 
-CrcTable makeCrcTable()
+CrcTables makeCrcTables()
 {
-    CrcTable table{};
+    CrcTables tables{};
     for (quint32 i = 0; i < 256; ++i) {
         quint32 r = i << 24;
         for (int bit = 0; bit < 8; ++bit)
             r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : (r << 1);
-        table[i] = r;
+        tables[0][i] = r;
     }
-    return table;
+    for (int k = 1; k < 4; ++k) {
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 const previous = tables[k - 1][i];
+            tables[k][i] = (previous << 8) ^ tables[0][previous >> 24];
+        }
+    }
+    return tables;
 }
 
 } // namespace
@@ -94,9 +102,15 @@ QByteArray OggPage::encodePage_E() const
 
 quint32 OggPage::crc32(char const* bytes, qint64 size, quint32 crc)
 {
-    CrcTable const& table = Static::constant([] { return makeCrcTable(); });
-    for (qint64 i = 0; i < size; ++i)
-        crc = (crc << 8) ^ table[((crc >> 24) ^ quint8(bytes[i])) & 0xff];
+    CrcTables const& tables = Static::constant([] { return makeCrcTables(); });
+    auto const* p = reinterpret_cast<quint8 const*>(bytes);
+    qint64 i = 0;
+    for (; i + 4 <= size; i += 4) {
+        crc ^= quint32(p[i]) << 24 | quint32(p[i + 1]) << 16 | quint32(p[i + 2]) << 8 | quint32(p[i + 3]);
+        crc = tables[3][crc >> 24] ^ tables[2][(crc >> 16) & 0xff] ^ tables[1][(crc >> 8) & 0xff] ^ tables[0][crc & 0xff];
+    }
+    for (; i < size; ++i)
+        crc = (crc << 8) ^ tables[0][((crc >> 24) ^ p[i]) & 0xff];
     return crc;
 }
 

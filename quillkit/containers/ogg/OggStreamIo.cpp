@@ -70,6 +70,19 @@ quint32 uint32Le(char const* p)
 
 } // namespace
 
+namespace {
+
+// What a read of the tags keeps for the attributes of the chosen stream.
+struct KeptHeader : IAudioStreamIo::ReadState
+{
+    OggAudioStreamId id;
+    qint64 start = 0;
+    qint64 end = 0;
+    QList<QByteArray> packets;
+};
+
+} // namespace
+
 struct OggStreamIo::HeaderPackets
 {
     OggAudioStreamId id;
@@ -259,6 +272,14 @@ void OggStreamIo::readHeader_E(IoStream* stream, HeaderPackets& header, QObject*
 QList<AudioTag*> OggStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> const& types,
                                          AudioTaggingOptions const* options, QObject* parent) const
 {
+    std::unique_ptr<ReadState> kept;
+    return readTagsKeeping_E(stream, types, options, parent, kept);
+}
+
+QList<AudioTag*> OggStreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                                AudioTaggingOptions const* options, QObject* parent,
+                                                std::unique_ptr<ReadState>& kept) const
+{
     if (!types.isEmpty() && !types.contains(AudioTagType::VorbisComment))
         return {};
     if (!options)
@@ -269,6 +290,19 @@ QList<AudioTag*> OggStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> c
     QList<AudioTag*> const tags = header.id.oggStreamIo->readOggTags_E(stream, header.packets, types, options, &owner);
     for (AudioTag* tag : tags)
         tag->setParent(parent);
+
+    auto state = std::make_unique<KeptHeader>();
+    state->id = header.id;
+    state->start = header.start;
+    state->end = header.end;
+    state->packets = header.packets;
+    // Only the FLAC mapping reads its attributes from more than the identification packet; the
+    // others leave the comment and setup packets, which can be large, out.
+    if (header.id.oggStreamIo != OggFlacStreamIo::instance()) {
+        for (int i = 1; i < state->packets.size(); ++i)
+            state->packets[i] = QByteArray();
+    }
+    kept = std::move(state);
     return tags;
 }
 
@@ -446,19 +480,31 @@ AudioAttributes OggStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo co
     QObject owner;
     HeaderPackets header;
     readHeader_E(stream, header, &owner);
+    return readAudioAttributes_E(stream, header.id, header.start, header.end, header.packets);
+}
+
+AudioAttributes OggStreamIo::readKeptAudioAttributes_E(IoStream* stream, ICodecIo const*, ReadState const& kept) const
+{
+    auto const& header = static_cast<KeptHeader const&>(kept);
+    return readAudioAttributes_E(stream, header.id, header.start, header.end, header.packets);
+}
+
+AudioAttributes OggStreamIo::readAudioAttributes_E(IoStream* stream, OggAudioStreamId const& id, qint64 start,
+                                                   qint64 end, QList<QByteArray> const& packets) const
+{
     qint64 const fileSize = stream->device()->size();
-    qint64 const audioSize = fileSize - header.end;
-    IOggAudioStreamIo const* kind = header.id.oggStreamIo;
-    AudioAttributes attributes = kind->readOggAudioAttributes_E(header.packets, fileSize, audioSize);
+    qint64 const audioSize = fileSize - end;
+    IOggAudioStreamIo const* kind = id.oggStreamIo;
+    AudioAttributes attributes = kind->readOggAudioAttributes_E(packets, fileSize, audioSize);
 
     if (attributes.duration == 0) {
         // Granule positions count samples from the start of the stream; Opus counts at 48 kHz
         // whatever rate its header reports, and begins with the pre-skip samples the decoder drops.
         bool const opus = kind == OpusStreamIo::instance();
         int const rate = opus ? OpusStreamIo::granuleRate : attributes.sampleRate;
-        qint64 samples = lastGranulePosition_E(stream, header.start, header.id.serialNumber);
+        qint64 samples = lastGranulePosition_E(stream, start, id.serialNumber);
         if (opus && samples > 0)
-            samples -= OpusStreamIo::preSkip_E(stream, header.packets);
+            samples -= OpusStreamIo::preSkip_E(stream, packets);
         if (rate > 0 && samples > 0)
             attributes.duration = truncatedOrZero(double(samples) / (rate / 1000.0));
     }

@@ -47,6 +47,12 @@ public:
                       AudioTaggingOptions const* options) const override;
     // The codec reader is not used.
     AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const override;
+    // Keep the chosen stream and the header packets the attributes need.
+    QList<AudioTag*> readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                       AudioTaggingOptions const* options, QObject* parent,
+                                       std::unique_ptr<ReadState>& kept) const override;
+    AudioAttributes readKeptAudioAttributes_E(IoStream* stream, ICodecIo const* codec,
+                                              ReadState const& kept) const override;
 
     // The Vorbis comment format's item types, which every stream kind of the family supports.
     QList<TagItemType> supportedTags() const;
@@ -80,6 +86,10 @@ private:
     struct HeaderPackets;
     // Chooses the stream at the position and collects its header pages and packets.
     void readHeader_E(IoStream* stream, HeaderPackets& header, QObject* owner) const;
+    // The attributes from the header packets of the chosen stream, which starts at start and
+    // whose header pages end at end, and from its last page.
+    AudioAttributes readAudioAttributes_E(IoStream* stream, OggAudioStreamId const& id, qint64 start, qint64 end,
+                                          QList<QByteArray> const& packets) const;
     // The last granule position of the stream in the final bytes of the file, or -1.
     qint64 lastGranulePosition_E(IoStream* stream, qint64 start, quint32 serialNumber) const;
     // Moves the rest of the file behind a header that grew by pages, renumbering the stream's pages.

@@ -88,6 +88,31 @@ TagItemType textChunkType(QString const& lowerId)
     return TagItemType::Writer; // none of them
 }
 
+// What the attributes need of the tree: the size of the first sound data chunk that has one, and
+// the first common chunk.
+struct KeptChunks : IAudioStreamIo::ReadState
+{
+    qint64 audioDataSize = 0;
+    bool hasCommon = false;
+    QByteArray common;
+};
+
+std::unique_ptr<KeptChunks> keptChunks(FileTree const& file)
+{
+    auto kept = std::make_unique<KeptChunks>();
+    AiffChunk const* common = nullptr;
+    for (AiffChunk const* child : file.tree.root->children) {
+        if (child->id == QLatin1String("SSND") && kept->audioDataSize == 0)
+            kept->audioDataSize = child->dataSize;
+        if (!common && child->id == QLatin1String("COMM"))
+            common = child;
+    }
+    kept->hasCommon = common != nullptr;
+    if (common)
+        kept->common = common->data;
+    return kept;
+}
+
 bool isTextChunkId(QString const& id)
 {
     return textChunkType(id.toLower()) != TagItemType::Writer;
@@ -210,6 +235,14 @@ QList<AiffChunk*> AiffStreamIo::readChunkTree_E(IoStream* stream, qint64 size, Q
 QList<AudioTag*> AiffStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> const& types,
                                           AudioTaggingOptions const* options, QObject* parent) const
 {
+    std::unique_ptr<ReadState> kept;
+    return readTagsKeeping_E(stream, types, options, parent, kept);
+}
+
+QList<AudioTag*> AiffStreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                                 AudioTaggingOptions const* options, QObject* parent,
+                                                 std::unique_ptr<ReadState>& kept) const
+{
     bool const wantAiff = types.isEmpty() || types.contains(AudioTagType::Aiff);
     bool const wantId3 = types.isEmpty() || types.contains(AudioTagType::Id3v2);
     if (!wantAiff && !wantId3)
@@ -219,6 +252,7 @@ QList<AudioTag*> AiffStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> 
 
     QObject scratch;
     FileTree const file = readFileTree_E(this, stream, invalidTreeOnReadId, &scratch);
+    kept = keptChunks(file);
 
     auto* aiffTag = new AudioTag(&scratch);
     QList<AiffChunk const*> textChunks;
@@ -478,11 +512,16 @@ double AiffStreamIo::extendedToDouble(QByteArray const& bytes)
     return negative ? -value : value;
 }
 
-AudioAttributes AiffStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const*) const
+AudioAttributes AiffStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const
 {
     QObject scratch;
     FileTree const file = readFileTree_E(this, stream, invalidTreeOnAttributesId, &scratch);
+    return readKeptAudioAttributes_E(stream, codec, *keptChunks(file));
+}
 
+AudioAttributes AiffStreamIo::readKeptAudioAttributes_E(IoStream* stream, ICodecIo const*, ReadState const& kept) const
+{
+    auto const& chunks = static_cast<KeptChunks const&>(kept);
     AudioAttributes attributes;
     attributes.valid = true;
     attributes.fileSize = stream->device()->size();
@@ -490,20 +529,14 @@ AudioAttributes AiffStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo c
     attributes.codecType = 15;
     attributes.bitrateMode = BitrateType::Unknown;
     attributes.compression = CompressionType::Unknown;
-
-    AiffChunk const* common = nullptr;
-    for (AiffChunk const* child : file.tree.root->children) {
-        if (child->id == QLatin1String("SSND") && attributes.audioDataSize == 0)
-            attributes.audioDataSize = child->dataSize;
-        if (!common && child->id == QLatin1String("COMM"))
-            common = child;
-    }
-    if (!common)
+    attributes.audioDataSize = chunks.audioDataSize;
+    if (!chunks.hasCommon)
         throw Exception(noCommonChunkId, {stream->identifier()});
-    if (common->data.size() < 18)
-        throw Exception(shortCommonChunkId, {stream->identifier(), common->data.size()});
+    QByteArray const& common = chunks.common;
+    if (common.size() < 18)
+        throw Exception(shortCommonChunkId, {stream->identifier(), common.size()});
 
-    MemoryStream payload(common->data, QIODevice::ReadOnly);
+    MemoryStream payload(common, QIODevice::ReadOnly);
     attributes.channels = payload.readInt_E<quint16>(QSysInfo::BigEndian);
     quint32 frames = payload.readInt_E<quint32>(QSysInfo::BigEndian);
     attributes.bitsPerSample = payload.readInt_E<quint16>(QSysInfo::BigEndian);
@@ -511,7 +544,7 @@ AudioAttributes AiffStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo c
     // A rate that is no positive number an int holds has no meaning: it counts as none.
     attributes.sampleRate = std::isfinite(rate) && rate >= 1.0 && rate < 2147483648.0 ? int(rate) : 0;
     QString const compression =
-        common->data.size() >= 24 ? TextCodec::ascii->decode_E(payload.read_E(4), -1, false, TextCodec::DropInvalid)
+        common.size() >= 24 ? TextCodec::ascii->decode_E(payload.read_E(4), -1, false, TextCodec::DropInvalid)
                                         .toUpper()
                                   : QString();
 

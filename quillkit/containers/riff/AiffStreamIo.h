@@ -43,6 +43,12 @@ public:
                       AudioTaggingOptions const* options) const override;
     // From the "COMM" chunk and the size of the "SSND" chunk; the codec reader is not used.
     AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const override;
+    // Keep the chunks the attributes are read from.
+    QList<AudioTag*> readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                       AudioTaggingOptions const* options, QObject* parent,
+                                       std::unique_ptr<ReadState>& kept) const override;
+    AudioAttributes readKeptAudioAttributes_E(IoStream* stream, ICodecIo const* codec,
+                                              ReadState const& kept) const override;
     // The ID3v2 kinds.
     QList<TagItemType> supportedTags() const;
 

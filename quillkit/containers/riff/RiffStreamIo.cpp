@@ -145,6 +145,36 @@ FileTree readFileTree_E(RiffStreamIo const* io, IoStream* stream, unsigned int i
     return file;
 }
 
+// What the attributes need of the tree: the first data chunk and the first format chunk.
+struct KeptChunks : IAudioStreamIo::ReadState
+{
+    QSysInfo::Endian byteOrder = QSysInfo::LittleEndian;
+    qint64 audioDataSize = 0;
+    qint64 audioOffset = 0;
+    bool formatLoaded = false; // a format chunk is there and held in memory
+    QByteArray format;
+};
+
+std::unique_ptr<KeptChunks> keptChunks(FileTree const& file)
+{
+    auto kept = std::make_unique<KeptChunks>();
+    kept->byteOrder = file.byteOrder;
+    RiffChunk const* dataChunk = nullptr;
+    RiffChunk const* formatChunk = nullptr;
+    for (RiffChunk const* child : file.tree.root->children) {
+        if (!dataChunk && child->id == QLatin1String("data"))
+            dataChunk = child;
+        if (!formatChunk && child->id == QLatin1String("fmt "))
+            formatChunk = child;
+    }
+    kept->audioDataSize = dataChunk ? dataChunk->dataSize : 0;
+    kept->audioOffset = dataChunk ? dataChunk->offset + 8 : 0;
+    kept->formatLoaded = formatChunk && formatChunk->loaded;
+    if (kept->formatLoaded)
+        kept->format = formatChunk->data;
+    return kept;
+}
+
 // An "id3 " chunk; any id that starts with "id3" in any letter case is taken for one.
 bool isId3Chunk(RiffChunk const* chunk)
 {
@@ -284,6 +314,14 @@ QList<RiffChunk*> RiffStreamIo::readChunkTree_E(IoStream* stream, qint64 size, Q
 QList<AudioTag*> RiffStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> const& types,
                                           AudioTaggingOptions const* options, QObject* parent) const
 {
+    std::unique_ptr<ReadState> kept;
+    return readTagsKeeping_E(stream, types, options, parent, kept);
+}
+
+QList<AudioTag*> RiffStreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                                 AudioTaggingOptions const* options, QObject* parent,
+                                                 std::unique_ptr<ReadState>& kept) const
+{
     bool const wantRiff = types.isEmpty() || types.contains(AudioTagType::Riff);
     bool const wantId3 = types.isEmpty() || types.contains(AudioTagType::Id3v2);
     if (!wantRiff && !wantId3)
@@ -294,6 +332,7 @@ QList<AudioTag*> RiffStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> 
     QObject scratch;
     FileTree const file = readFileTree_E(this, stream, invalidTreeOnReadId, &scratch);
     RiffChunk const* root = file.tree.root;
+    kept = keptChunks(file);
 
     auto* riffTag = new AudioTag(&scratch);
     QList<AudioTag*> id3Tags;
@@ -535,26 +574,22 @@ void RiffStreamIo::deleteTags_E(IoStream* stream, QList<AudioTagType> const& typ
     writeTags_E(stream, nullptr, types, options);
 }
 
-AudioAttributes RiffStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const*) const
+AudioAttributes RiffStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const
 {
     QObject scratch;
     FileTree const file = readFileTree_E(this, stream, invalidTreeOnAttributesId, &scratch);
-    RiffChunk const* root = file.tree.root;
-    QSysInfo::Endian const order = file.byteOrder;
+    return readKeptAudioAttributes_E(stream, codec, *keptChunks(file));
+}
 
-    RiffChunk const* dataChunk = nullptr;
-    RiffChunk const* formatChunk = nullptr;
-    for (RiffChunk const* child : root->children) {
-        if (!dataChunk && child->id == QLatin1String("data"))
-            dataChunk = child;
-        if (!formatChunk && child->id == QLatin1String("fmt "))
-            formatChunk = child;
-    }
-    qint64 const audioDataSize = dataChunk ? dataChunk->dataSize : 0;
-    qint64 const audioOffset = dataChunk ? dataChunk->offset + 8 : 0;
-    if (!formatChunk || !formatChunk->loaded)
+AudioAttributes RiffStreamIo::readKeptAudioAttributes_E(IoStream* stream, ICodecIo const*, ReadState const& kept) const
+{
+    auto const& chunks = static_cast<KeptChunks const&>(kept);
+    QSysInfo::Endian const order = chunks.byteOrder;
+    qint64 const audioDataSize = chunks.audioDataSize;
+    qint64 const audioOffset = chunks.audioOffset;
+    if (!chunks.formatLoaded)
         throw Exception(noFormatChunkId, {stream->identifier()});
-    if (formatChunk->data.size() < 16)
+    if (chunks.format.size() < 16)
         throw Exception(shortFormatChunkId, {stream->identifier()});
 
     AudioAttributes attributes;
@@ -563,7 +598,7 @@ AudioAttributes RiffStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo c
     attributes.bitrateMode = BitrateType::Unknown;
     attributes.compression = CompressionType::Unknown;
 
-    MemoryStream format(formatChunk->data, QIODevice::ReadOnly);
+    MemoryStream format(chunks.format, QIODevice::ReadOnly);
     quint16 const formatTag = effectiveFormatTag_E(format, format.readInt_E<quint16>(order), order);
     format.seek_E(2);
 

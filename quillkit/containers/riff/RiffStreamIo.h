@@ -47,6 +47,12 @@ public:
     // From the "fmt " and "data" chunks; the codec reader is not used (MPEG audio in a wave file
     // is read with the registry's MPEG reader).
     AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const override;
+    // Keep the chunks the attributes are read from.
+    QList<AudioTag*> readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                       AudioTaggingOptions const* options, QObject* parent,
+                                       std::unique_ptr<ReadState>& kept) const override;
+    AudioAttributes readKeptAudioAttributes_E(IoStream* stream, ICodecIo const* codec,
+                                              ReadState const& kept) const override;
     // The ID3v2 kinds, then UnknownRiffData and UnknownRiffString.
     QList<TagItemType> supportedTags() const;
 

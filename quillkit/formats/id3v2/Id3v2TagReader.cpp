@@ -351,81 +351,111 @@ bool readLyrics_E(Id3v2ReadContext& context, IoStream* frame)
     return true;
 }
 
-bool isTextFrame(QString const& id)
-{
-    return id.startsWith(QLatin1Char('T')) || id == QLatin1String("XDOR") || id == QLatin1String("XSOA")
-           || id == QLatin1String("XSOP") || id == QLatin1String("XSOT");
-}
-
 // Reads one frame by its identifier (in its version 2.3 spelling) into the context's frame
-// items; false when the frame is to be kept as it came. SEEK is read as nothing.
-bool readFrame_E(Id3v2ReadContext& context, QString const& id, QByteArray const& data)
+// items; false when the frame is to be kept as it came. SEEK is read as nothing. The frame's bytes
+// are data, and f a stream standing at the start of them.
+bool readFrame_E(Id3v2ReadContext& context, QString const& id, QByteArray const& data, IoStream* f)
 {
-    MemoryStream frame(data, QIODevice::ReadOnly);
-    IoStream* const f = &frame;
     using namespace Id3v2TextFrames;
-    if (id == QLatin1String("APIC"))
-        return readPicture_E(context, f);
-    if (id == QLatin1String("COMM"))
-        return readComment_E(context, f);
-    if (id == QLatin1String("ETCO"))
-        return readEventTiming_E(context, f);
-    if (id == QLatin1String("GEOB"))
-        return readObject_E(context, f);
-    if (id == QLatin1String("GRP1")) {
-        readPlainTextFrame_E(context, id, f);
-        return true;
-    }
-    if (id == QLatin1String("IPLS") || id == QLatin1String("TMCL")) {
-        readPeopleListFrame_E(context, id == QLatin1String("TMCL"), f);
-        return true;
-    }
-    if (id == QLatin1String("MCDI"))
-        return readDiscToc_E(context, data);
-    if (id == QLatin1String("MVIN") || id == QLatin1String("MVNM")) {
-        readPlainTextFrame_E(context, id, f);
-        return true;
-    }
-    if (id == QLatin1String("PCNT"))
-        return readPlayCounter_E(context, data);
-    if (id == QLatin1String("PCST")) {
-        appendNew(context, new IsPodcastTagItem(true));
-        return true;
-    }
-    if (id == QLatin1String("POPM"))
-        return readPopularimeter_E(context, f);
-    if (id == QLatin1String("PRIV"))
-        return readPrivate_E(context, f);
-    if (id == QLatin1String("RVA2") || id == QLatin1String("XRVA") || id == QLatin1String("XRV"))
-        return readRelativeVolume2_E(context, f);
-    if (id == QLatin1String("RVAD"))
-        return readRelativeVolume_E(context, f);
-    if (id == QLatin1String("SYLT"))
-        return readSynchronizedLyrics_E(context, f);
-    if (id == QLatin1String("TXXX")) {
-        readUserDefinedTextFrame_E(context, f);
-        return true;
-    }
-    if (isTextFrame(id)) {
+    if (id.isEmpty())
+        return false;
+    auto const is = [&id](char const* name) { return id == QLatin1String(name); };
+    // By the first letter, each letter's identifiers in the order of the checks they stand for.
+    switch (id.at(0).unicode()) {
+    case 'A':
+        if (is("APIC"))
+            return readPicture_E(context, f);
+        break;
+    case 'C':
+        if (is("COMM"))
+            return readComment_E(context, f);
+        break;
+    case 'E':
+        if (is("ETCO"))
+            return readEventTiming_E(context, f);
+        break;
+    case 'G':
+        if (is("GEOB"))
+            return readObject_E(context, f);
+        if (is("GRP1")) {
+            readPlainTextFrame_E(context, id, f);
+            return true;
+        }
+        break;
+    case 'I':
+        if (is("IPLS")) {
+            readPeopleListFrame_E(context, false, f);
+            return true;
+        }
+        break;
+    case 'M':
+        if (is("MCDI"))
+            return readDiscToc_E(context, data);
+        if (is("MVIN") || is("MVNM")) {
+            readPlainTextFrame_E(context, id, f);
+            return true;
+        }
+        break;
+    case 'P':
+        if (is("PCNT"))
+            return readPlayCounter_E(context, data);
+        if (is("PCST")) {
+            appendNew(context, new IsPodcastTagItem(true));
+            return true;
+        }
+        if (is("POPM"))
+            return readPopularimeter_E(context, f);
+        if (is("PRIV"))
+            return readPrivate_E(context, f);
+        break;
+    case 'R':
+        if (is("RVA2"))
+            return readRelativeVolume2_E(context, f);
+        if (is("RVAD"))
+            return readRelativeVolume_E(context, f);
+        break;
+    case 'S':
+        if (is("SYLT"))
+            return readSynchronizedLyrics_E(context, f);
+        if (is("SEEK"))
+            return true;
+        break;
+    case 'T':
+        if (is("TMCL")) {
+            readPeopleListFrame_E(context, true, f);
+            return true;
+        }
+        if (is("TXXX")) {
+            readUserDefinedTextFrame_E(context, f);
+            return true;
+        }
         readTextFrame_E(context, id, f);
         return true;
-    }
-    if (id == QLatin1String("UFID"))
-        return readFileIdentifier_E(context, f);
-    if (id == QLatin1String("USER"))
-        return readTermsOfUse_E(context, f);
-    if (id == QLatin1String("USLT"))
-        return readLyrics_E(context, f);
-    if (id == QLatin1String("WXXX")) {
-        readUserDefinedLinkFrame_E(context, f);
+    case 'U':
+        if (is("UFID"))
+            return readFileIdentifier_E(context, f);
+        if (is("USER"))
+            return readTermsOfUse_E(context, f);
+        if (is("USLT"))
+            return readLyrics_E(context, f);
+        break;
+    case 'W':
+        if (is("WXXX"))
+            readUserDefinedLinkFrame_E(context, f);
+        else
+            readLinkFrame_E(context, id, f);
         return true;
+    case 'X':
+        if (is("XRVA") || is("XRV"))
+            return readRelativeVolume2_E(context, f);
+        if (is("XDOR") || is("XSOA") || is("XSOP") || is("XSOT")) {
+            readTextFrame_E(context, id, f);
+            return true;
+        }
+        break;
+    default:
+        break;
     }
-    if (id.startsWith(QLatin1Char('W'))) {
-        readLinkFrame_E(context, id, f);
-        return true;
-    }
-    if (id == QLatin1String("SEEK"))
-        return true;
     return false;
 }
 
@@ -594,6 +624,11 @@ AudioTag* Id3v2TagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOpt
     context.version = version;
     context.splitValues = options->id3v2.version == 2 || options->id3v2.version == 3;
 
+    // One stream over each frame's bytes in turn, and one tag of each frame's items in turn.
+    MemoryStream frameStream(QByteArray(), QIODevice::ReadOnly);
+    AudioTag frameItems;
+    context.frameItems = &frameItems;
+
     int const idSize = version == Id3v2Version::V22 ? 3 : 4;
     int const frameHeaderSize = version == Id3v2Version::V22 ? 6 : 10;
     while (remaining(&payload) >= frameHeaderSize) {
@@ -626,8 +661,6 @@ AudioTag* Id3v2TagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOpt
             addUnknownFrame(tag, id, flags, data);
             continue;
         }
-        auto frameItems = std::make_unique<AudioTag>();
-        context.frameItems = frameItems.get();
         bool read = false;
         try {
             if (flags.compression) {
@@ -649,14 +682,19 @@ AudioTag* Id3v2TagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOpt
             }
             if (data.isEmpty())
                 continue;
-            read = readFrame_E(context, id, data);
+            frameStream.setData_E(data);
+            read = readFrame_E(context, id, data, &frameStream);
         } catch (Exception const&) {
             read = false;
         }
-        if (read)
-            commitFrameItems(tag, frameItems.get());
-        else
+        if (read) {
+            commitFrameItems(tag, &frameItems);
+        } else {
+            // What the frame gave before it failed goes.
+            AudioTag discarded;
+            discarded.takeTagItemsFrom(&frameItems);
             addUnknownFrame(tag, id, flags, data);
+        }
     }
 
     if (context.releaseDate.year != -1)

@@ -5,6 +5,7 @@
 #include "basalkit/messages/Exception.h"
 #include "basalkit/text/LocaleUtil.h"
 #include "basalkit/text/StringUtil.h"
+#include "basalkit/text/TextCodec.h"
 #include "quillkit/formats/id3v1/Id3v1TagIo.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
@@ -15,6 +16,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -351,9 +353,27 @@ QString readString_E(IoStream* frame, TextCodec const* codec)
 
 QStringList readValues_E(IoStream* frame, TextCodec const* codec)
 {
+    // The rest of the frame in one read, cut where readString_E would cut it: at each zero code
+    // unit, counted from the start of each text.
+    QByteArray const rest = frame->readAll_E();
+    int const unit = (codec ? codec : TextCodec::ascii)->codeUnitSize();
+    int const size = rest.size();
+    char const* const bytes = rest.constData();
     QStringList values;
-    while (remaining(frame) > 0)
-        values.append(readString_E(frame, codec));
+    int position = 0;
+    while (position < size) {
+        int end = position;
+        bool terminated = false;
+        while (end < size) {
+            if (end + unit <= size && std::all_of(bytes + end, bytes + end + unit, [](char c) { return c == 0; })) {
+                terminated = true;
+                break;
+            }
+            end = std::min(end + unit, size);
+        }
+        values.append(frame->readString(codec, QByteArray::fromRawData(bytes + position, end - position)));
+        position = terminated ? end + unit : size;
+    }
     return values;
 }
 

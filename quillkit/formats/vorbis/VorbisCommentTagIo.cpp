@@ -26,6 +26,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QObject>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -369,6 +370,79 @@ void readField(ReadState& state, QString const& text)
     state.tag->appendTagItem(new UserDefinedTextTagItem(value, name, state.owner));
 }
 
+// Fields from this size on are tried as pictures decoded from their bytes.
+constexpr int pictureFieldSize = 1024;
+
+// Whether every byte is ASCII: then the text of the bytes is the bytes themselves.
+bool isAscii(QByteArray const& bytes)
+{
+    char const* p = bytes.constData();
+    qsizetype const size = bytes.size();
+    qsizetype i = 0;
+    // Eight bytes a step: none has its top bit set.
+    for (; i + 8 <= size; i += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (uchar(p[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Whether the bytes of an ASCII text are all white space.
+bool isBlank(QByteArray const& bytes)
+{
+    for (char c : bytes) {
+        if (c != ' ' && (c < '\t' || c > '\r'))
+            return false;
+    }
+    return true;
+}
+
+// A picture field (METADATA_BLOCK_PICTURE or COVERART) of ASCII bytes, decoded from the bytes
+// themselves: a picture's Base64 text is tens of kilobytes, and making a string of it first, and
+// of its value, and scanning that, would only copy it three times more. The items are those
+// readField makes of the text; false when the field is no picture field.
+bool readPictureField(ReadState& state, QByteArray const& field)
+{
+    int const separator = field.indexOf('=');
+    if (separator < 0 || !isAscii(field))
+        return false;
+    auto const row = readRows().constFind(StringUtil::indexString(QString::fromLatin1(field.constData(), separator)));
+    if (row == readRows().constEnd()
+        || (row->conversion != Conversion::Picture && row->conversion != Conversion::CoverArt))
+        return false;
+    QByteArray const value = QByteArray::fromRawData(field.constData() + separator + 1, field.size() - separator - 1);
+    if (isBlank(value))
+        return true;
+    try {
+        if (row->conversion == Conversion::CoverArt) {
+            QByteArray const bytes = ByteArrayUtil::fromBase64(value);
+            if (bytes.isEmpty()) {
+                Logger::logWarning(VorbisCommentTagIo::coverArtDecodeWarningId, {state.stream->identifier()});
+                throw Exception(0, {}, false);
+            }
+            state.tag->appendTagItem(
+                new ArtworkTagItem(CodedImage(bytes), ArtworkTagType::FrontCover, QString(), state.owner));
+            state.coverArtDecoded = true;
+        } else {
+            MemoryStream body(ByteArrayUtil::fromBase64(value), QIODevice::ReadOnly);
+            body.setRelatedFilePath(state.stream->relatedFilePath());
+            state.tag->appendTagItem(FlacPictureBlock::read_E(&body, state.owner));
+        }
+    } catch (Exception const&) {
+        // kept as it stands, under its own name
+        QString const text = state.stream->readString(TextCodec::utf8, field);
+        int const at = text.indexOf(QLatin1Char('='));
+        state.tag->appendTagItem(new UserDefinedTextTagItem(text.mid(at + 1), text.left(at), state.owner));
+    }
+    return true;
+}
+
 // A length field, or the next field's length, as a signed count.
 qint32 readLength_E(IoStream* stream)
 {
@@ -662,7 +736,14 @@ AudioTag* VorbisCommentTagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTa
         if (length >= 0 && length > left)
             length = qint32(left);
         // A negative length other than -1 is refused by the string reader; -1 takes the rest.
-        readField(state, stream->readString_E(TextCodec::utf8, NoSizeField, length, length, false));
+        if (length < 0) {
+            readField(state, stream->readString_E(TextCodec::utf8, NoSizeField, length, length, false));
+            continue;
+        }
+        // Pictures are the long fields; readField reads a short one just as well.
+        QByteArray const field = stream->read_E(length);
+        if (field.size() < pictureFieldSize || !readPictureField(state, field))
+            readField(state, stream->readString(TextCodec::utf8, field));
     }
 
     if (!tag->contains(TagItemType::Encoder))

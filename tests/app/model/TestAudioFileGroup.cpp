@@ -73,7 +73,7 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(QStringList, groups);
         QObject owner;
-        QList<AudioFile const*> const audioFiles = AppTestUtil::constFiles(AppTestUtil::specFiles(files, &owner));
+        QList<AudioFile const*> const audioFiles = AppTestUtil::constFiles(AppTestUtil::taggedFiles(files, &owner));
         QList<AudioFileGroup*> const result = AudioFileGroup::createFromAudioFiles(audioFiles, &owner);
 
         QStringList described;

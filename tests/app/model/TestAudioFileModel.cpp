@@ -7,7 +7,10 @@
 #include "app/model/AudioFileSelection.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/ModelRemoveOperation.h"
+#include "app/model/MimeDataEntry.h"
 #include "app/model/ModelUpdateOperation.h"
+#include "app/model/TagItemMimeDataEntry.h"
+#include "app/model/VariantMimeDataEntry.h"
 #include "app/model/OperationQueue.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -69,8 +72,8 @@ class TestAudioFileModel : public QObject
         // Three files titled c, a, b (row order as the store lists them).
         Fixture()
         {
-            for (QString const name : {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")})
-                files.append(AppTestUtil::specFile(QStringLiteral("/nonexistent/%1.mp3").arg(name),
+            for (QString const& name : {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")})
+                files.append(AppTestUtil::taggedFile(QStringLiteral("/nonexistent/%1.mp3").arg(name),
                                                     QStringLiteral("||Ola Brenner||") + name, nullptr));
             data.insert(files);
         }
@@ -104,7 +107,7 @@ private slots:
         QAbstractItemModelTester modelTester(&f.model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester proxyTester(&f.proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
         f.proxy.sort(1, Qt::DescendingOrder);
-        f.data.insert(AppTestUtil::specFiles({QStringLiteral("Harbour Lights||Ana Harrow||d")}, nullptr));
+        f.data.insert(AppTestUtil::taggedFiles({QStringLiteral("Harbour Lights||Ana Harrow||d")}, nullptr));
         QVERIFY(f.data.setPath({AudioFileModelData::pathPrefix, QStringLiteral("tracks"), QStringLiteral("Ana Harrow")}));
         QCOMPARE(f.proxy.rowCount(), 1);
         f.data.remove({f.files.first()});
@@ -220,7 +223,7 @@ private slots:
         cells.unite(highlighted, title);
         f.model.setHighlight(AudioFileHighlightType::Modified, cells);
 
-        QList<AudioFile*> const more = AppTestUtil::specFiles(AppTestUtil::repeated(6, QStringLiteral("||Mira Quill||x")), nullptr);
+        QList<AudioFile*> const more = AppTestUtil::taggedFiles(AppTestUtil::repeated(6, QStringLiteral("||Mira Quill||x")), nullptr);
         f.data.insert(more);
         for (int row = 0; row < f.model.rowCount(); ++row) {
             bool const expected = f.model.rows().at(row) == highlighted;
@@ -323,7 +326,7 @@ private slots:
     void updateOfHiddenFiles()
     {
         Fixture f;
-        f.data.insert(AppTestUtil::specFiles({QStringLiteral("||Mira Quill||x")}, nullptr));
+        f.data.insert(AppTestUtil::taggedFiles({QStringLiteral("||Mira Quill||x")}, nullptr));
         QStringList const mira{AudioFileModelData::pathPrefix, QStringLiteral("tracks"), QStringLiteral("Mira Quill")};
         QVERIFY(f.data.setPath(mira));
         QCOMPARE(f.model.rowCount(), 1);
@@ -343,7 +346,7 @@ private slots:
     void undoToNoTag()
     {
         Fixture f;
-        AudioFile* untagged = AppTestUtil::specFile(QStringLiteral("/nonexistent/u.mp3"), QStringLiteral("-"), nullptr);
+        AudioFile* untagged = AppTestUtil::taggedFile(QStringLiteral("/nonexistent/u.mp3"), QStringLiteral("-"), nullptr);
         f.data.insert({untagged});
         f.queue.apply(f.retitle(&f.model, untagged, QStringLiteral("given")));
         QCOMPARE(f.text(untagged, title), QStringLiteral("given"));
@@ -374,7 +377,7 @@ private slots:
         delete update;
 
         ModelInsertOperation insert{AudioFileSelection(&otherModel)};
-        insert.setAudioFiles(AppTestUtil::specFiles({QStringLiteral("-")}, &otherData));
+        insert.setAudioFiles(AppTestUtil::taggedFiles({QStringLiteral("-")}, &otherData));
         QCOMPARE(refusedId([&] { f.model.insert_E(&insert, OperationApplyType::Apply); }), 0x611952cbu);
         ModelRemoveOperation remove{AudioFileSelection(&otherModel)};
         remove.setAudioFiles({f.files.at(0)});
@@ -383,7 +386,7 @@ private slots:
         QVERIFY(logger.containsId(0x611952cb) && logger.containsId(0xd536cef5) && logger.containsId(0x851bc5a1));
 
         // A file that is not the model's is refused before any file changes; the queue shows it.
-        AudioFile* stranger = AppTestUtil::specFile(QStringLiteral("/nonexistent/s.mp3"), QStringLiteral("||||s"), &otherData);
+        AudioFile* stranger = AppTestUtil::taggedFile(QStringLiteral("/nonexistent/s.mp3"), QStringLiteral("||||s"), &otherData);
         auto* mixed = new ModelUpdateOperation(AudioFileSelection(&f.model));
         mixed->newAudioTag(f.files.at(0))->setTagValue(TagItemType::Title, QStringLiteral("changed"), 0);
         mixed->newAudioTag(stranger)->setTagValue(TagItemType::Title, QStringLiteral("changed"), 0);
@@ -399,7 +402,7 @@ private slots:
         Fixture f;
         QSignalSpy selection(&f.proxy, &AudioFileProxyModel::selectionChanged);
         auto* insert = new ModelInsertOperation(AudioFileSelection(&f.proxy));
-        QList<AudioFile*> const added = AppTestUtil::specFiles(AppTestUtil::repeated(2, QStringLiteral("||Mira Quill||x")), nullptr);
+        QList<AudioFile*> const added = AppTestUtil::taggedFiles(AppTestUtil::repeated(2, QStringLiteral("||Mira Quill||x")), nullptr);
         insert->setAudioFiles(added);
         f.queue.apply(insert);
         QCOMPARE(f.model.rowCount(), 5);
@@ -419,6 +422,30 @@ private slots:
         f.queue.undo();
         QCOMPARE(f.model.rowCount(), 5);
         QCOMPARE(selection.count(), 3);
+    }
+
+    void clipboardData()
+    {
+        Fixture f;
+        AudioFile* file = f.files.at(0);
+        AudioTag* tag = file->tag(AudioTagType::All);
+        tag->setTagValue(TagItemType::Artist, QStringLiteral("Ana Harrow"), 1);
+        tag->setTagValue(TagItemType::Artist, QStringLiteral("Jun Kestrel"), 2);
+        QObject owner;
+        std::unique_ptr<MimeDataEntry> const artists(f.proxy.mimeData(f.proxy.mapFromSource(f.cell(file, artist)), nullptr));
+        QVERIFY(artists);
+        QCOMPARE(artists->rows(), 1);
+        QCOMPARE(artists->columns(), 3);
+        auto const* second = qobject_cast<TagItemMimeDataEntry const*>(artists->children().at(1));
+        QVERIFY(second);
+        QCOMPARE(second->tagItem()->toString(QString()), QStringLiteral("Ana Harrow"));
+        QVERIFY(second->tagItem() != tag->tagItem(TagItemType::Artist, 1)); // a copy
+        QVERIFY(!f.model.mimeData(f.cell(file, cover), &owner)); // no picture
+        QVERIFY(!f.model.mimeData(f.cell(file, fileSize), &owner)); // the file is not there
+        auto const* name = qobject_cast<VariantMimeDataEntry*>(f.model.mimeData(f.cell(file, fileName), &owner));
+        QVERIFY(name);
+        QCOMPARE(name->value().toString(), QStringLiteral("c.mp3"));
+        QVERIFY(!f.model.mimeData(QModelIndex(), &owner));
     }
 
     void inPlaceEditing()

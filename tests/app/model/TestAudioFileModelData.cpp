@@ -99,7 +99,7 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(QStringList, tree);
         AudioFileModelData data;
-        data.insert(AppTestUtil::specFiles(files, nullptr));
+        data.insert(AppTestUtil::taggedFiles(files, nullptr));
         QCOMPARE(::tree(data), tree);
         QCOMPARE(data.rootNode()->audioFiles.size(), files.size());
         QCOMPARE(data.rootNode()->title(), QStringLiteral("All files"));
@@ -109,7 +109,7 @@ private slots:
     void paths()
     {
         AudioFileModelData data;
-        QList<AudioFile*> const files = AppTestUtil::specFiles(
+        QList<AudioFile*> const files = AppTestUtil::taggedFiles(
             AppTestUtil::repeated(4, QStringLiteral("Harbour Lights||Ola Brenner|")) + QStringList{QStringLiteral("||Mira Quill|")},
             nullptr);
         data.insert(files);
@@ -146,7 +146,7 @@ private slots:
     void insertAndRemove()
     {
         AudioFileModelData data;
-        QList<AudioFile*> const album = AppTestUtil::specFiles(AppTestUtil::repeated(4, QStringLiteral("Harbour Lights||Ola Brenner|")), nullptr);
+        QList<AudioFile*> const album = AppTestUtil::taggedFiles(AppTestUtil::repeated(4, QStringLiteral("Harbour Lights||Ola Brenner|")), nullptr);
         QSignalSpy loaded(&data, &AudioFileModelData::audioFileLoaded);
         data.insert(album);
         QCOMPARE(loaded.count(), 4);
@@ -155,7 +155,7 @@ private slots:
                               QStringLiteral("Harbour Lights")}));
 
         // Inserting while a node is chosen shows every file again.
-        QList<AudioFile*> const loose = AppTestUtil::specFiles({QStringLiteral("||Mira Quill|")}, nullptr);
+        QList<AudioFile*> const loose = AppTestUtil::taggedFiles({QStringLiteral("||Mira Quill|")}, nullptr);
         data.insert(loose);
         QCOMPARE(data.path(), root);
         QCOMPARE(data.displayedAudioFiles().size(), 5);
@@ -214,7 +214,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         AudioFileModelData data;
-        AudioFile* file = AppTestUtil::specFile(QStringLiteral("/nonexistent/a.mp3"), QStringLiteral("||||") + text, nullptr);
+        AudioFile* file = AppTestUtil::taggedFile(QStringLiteral("/nonexistent/a.mp3"), QStringLiteral("||||") + text, nullptr);
         data.insert({file});
         ModelDataType const titleType = ModelDataType::tagItem(int(TagItemType::Title));
         QCOMPARE(data.data(file, titleType, Qt::DisplayRole).toString(), shown);
@@ -225,7 +225,7 @@ private slots:
     void cache()
     {
         AudioFileModelData data;
-        AudioFile* file = AppTestUtil::specFile(QStringLiteral("/nonexistent/a.mp3"), QStringLiteral("||Ola Brenner||Night Train"), nullptr);
+        AudioFile* file = AppTestUtil::taggedFile(QStringLiteral("/nonexistent/a.mp3"), QStringLiteral("||Ola Brenner||Night Train"), nullptr);
         data.insert({file});
         ModelDataType const titleType = ModelDataType::tagItem(int(TagItemType::Title));
         ModelDataType const artistType = ModelDataType::tagItem(int(TagItemType::Artist));

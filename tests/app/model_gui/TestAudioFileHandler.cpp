@@ -28,7 +28,7 @@ QStringList fakePaths(int count)
 void addHistory(TestMainWindowServices& window)
 {
     auto* operation = new ModelInsertOperation(AudioFileSelection(window.fileModel()));
-    operation->setAudioFiles(AppTestUtil::specFiles({QStringLiteral("||Ola Brenner||Night Train")}, nullptr));
+    operation->setAudioFiles(AppTestUtil::taggedFiles({QStringLiteral("||Ola Brenner||Night Train")}, nullptr));
     window.operationQueue()->apply(operation);
 }
 

@@ -49,6 +49,21 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QCOMPARE(ByteArrayUtil::fromBase64(text), bytes);
+        // The text given as its bytes, a byte per character, decodes alike.
+        if (text == QString::fromLatin1(text.toLatin1()))
+            QCOMPARE(ByteArrayUtil::fromBase64(text.toLatin1()), bytes);
+    }
+
+    // Groups of four characters decode a step at a time until a character is skipped; after
+    // it, character by character: both give the same bytes.
+    void fromBase64SkipsInTheMiddle()
+    {
+        QByteArray const bytes = QByteArray::fromHex("00112233445566778899aabbccddeeff0102");
+        QByteArray text = bytes.toBase64();
+        text.insert(9, '\n');
+        text.insert(3, '*');
+        QCOMPARE(ByteArrayUtil::fromBase64(text), bytes);
+        QCOMPARE(ByteArrayUtil::fromBase64(QString::fromLatin1(text)), bytes);
     }
 };
 

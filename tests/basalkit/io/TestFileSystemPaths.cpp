@@ -41,6 +41,14 @@ private slots:
                                           << "C:/";
         QTest::newRow("lower-case first letter of a Unix path") << "/home/a"
                                                                 << "/home/a";
+        // Absolute paths that look clean at first sight.
+        QTest::newRow("blank before a component") << "/home/ a" << "/home/a";
+        QTest::newRow("blank after the last component") << "/home/a\t" << "/home/a";
+        QTest::newRow("dot component") << "/home/./a" << "/home/a";
+        QTest::newRow("dot-dot at the end") << "/home/a/.." << "/home";
+        QTest::newRow("dotted names stay") << "/home/.a/..b/a." << "/home/.a/..b/a.";
+        QTest::newRow("trailing slash") << "/home/a/" << "/home/a";
+        QTest::newRow("inner double slash") << "/home//a" << "/home/a";
     }
     void cleanPath()
     {

@@ -171,6 +171,32 @@ private slots:
         QCOMPARE(distance, 3);
     }
 
+    // The bounded distance agrees with the whole table wherever the distance is within the bound,
+    // transpositions and code points beyond the BMP included.
+    void editDistanceWithinAgreesWithEditDistance()
+    {
+        QRandomGenerator random(20261217);
+        QStringList const symbols = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                     fromUcs4(U"\U0001F600")};
+        auto const randomText = [&](int length) {
+            QString text;
+            for (int i = 0; i < length; ++i)
+                text += symbols.at(random.bounded(symbols.size()));
+            return text;
+        };
+        for (int round = 0; round < 3000; ++round) {
+            QString const a = randomText(random.bounded(12));
+            QString b = random.bounded(2) ? randomText(random.bounded(12)) : a;
+            if (!b.isEmpty() && random.bounded(2))
+                b[random.bounded(b.size())] = QLatin1Char('c');
+            int const limit = random.bounded(6);
+            int const distance = StringUtil::editDistance(a, b);
+            int const within = StringUtil::editDistanceWithin(a, b, limit);
+            QVERIFY2(distance <= limit ? within == distance : within == limit + 1,
+                     qPrintable(QStringLiteral("%1 / %2 within %3: %4 against %5").arg(a, b).arg(limit).arg(within).arg(distance)));
+        }
+    }
+
     void isSimilarIndexString_data()
     {
         QTest::addColumn<QString>("a");
@@ -235,6 +261,29 @@ private slots:
         QFETCH(QString, other);
         QFETCH(bool, truncation);
         QCOMPARE(StringUtil::isTruncationOf(text, other), truncation);
+    }
+
+    // Bounded, a first index string over the limit counts only as an exact beginning.
+    void isTruncationOfBounded_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("typo");
+        QTest::addColumn<bool>("truncation");
+        QTest::newRow("at the limit, a typo") << 40 << true << true;
+        QTest::newRow("over the limit, a typo") << 41 << true << false;
+        QTest::newRow("over the limit, exact") << 41 << false << true;
+    }
+
+    void isTruncationOfBounded()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, typo);
+        QFETCH(bool, truncation);
+        QString const other = letters(2 * length);
+        QString text = other.left(length);
+        if (typo)
+            text[5] = QLatin1Char('0');
+        QCOMPARE(StringUtil::isTruncationOf(text, other, 40), truncation);
     }
 
     void tokenize_data()

@@ -8,6 +8,7 @@
 #include "tests/quillkit/model/TranslationTable.h"
 #include "tests/support/TestSupport.h"
 
+#include <QtCore/QDirIterator>
 #include <QtTest/QtTest>
 #include <memory>
 
@@ -33,6 +34,26 @@ std::unique_ptr<AudioTag> lyricsTag(int length)
     auto tag = std::make_unique<AudioTag>();
     tag->appendTagItem(new LyricsTagItem(QString(length, QLatin1Char('n')), QString(), QLocale::English));
     return tag;
+}
+
+// Where the value boxes differ from the boxes of the tree: another name, place or flag, or bytes
+// that the tree's box lacks (a value box holds its box's bytes or none); empty when they agree.
+QString difference(QList<Mp4Box*> const& boxes, std::vector<Mp4StreamIo::Box> const& values)
+{
+    if (int(values.size()) != boxes.size())
+        return QStringLiteral("%1 boxes against %2").arg(values.size()).arg(boxes.size());
+    for (int i = 0; i < boxes.size(); ++i) {
+        Mp4Box const* box = boxes.at(i);
+        Mp4StreamIo::Box const& value = values[std::size_t(i)];
+        if (value.name != box->name || value.offset != box->offset || value.size != box->size
+            || value.headerSize != box->headerSize || value.truncated != box->truncated || value.raw != box->raw
+            || (!value.data.isEmpty() && value.data != box->data))
+            return QStringLiteral("%1 at %2").arg(box->name).arg(box->offset);
+        QString const inner = difference(box->children, value.children);
+        if (!inner.isEmpty())
+            return inner;
+    }
+    return QString();
 }
 
 qint64 mediaDataOffset(QByteArray const& bytes)
@@ -175,6 +196,39 @@ private slots:
             io()->verifyStream_E(&stream, &root);
         }
         QCOMPARE(Mp4StreamIo::supportedBrands().size(), 14);
+    }
+
+    // The readers of tags and attributes walk the same boxes as the writer, holding the bytes of
+    // the leaves they look at: over the fixtures and the fuzz corpus, damaged files included.
+    void valueBoxesMatchTheBoxTree()
+    {
+        QDirIterator it(TestSupport::dataPath(QStringLiteral("fuzz/mp4")), QDir::Files, QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            QByteArray const bytes = TestSupport::readFile(it.next());
+            ++files;
+            MemoryStream stream(bytes, QIODevice::ReadOnly);
+            QString thrown;
+            Mp4Box root(QString(), QByteArray(), nullptr);
+            try {
+                root.appendChilds(io()->readBoxes_E(&stream, bytes.size(), QString(), nullptr));
+            } catch (Exception const& e) {
+                thrown = QString::number(e.id());
+            }
+            QString valuesThrown;
+            std::vector<Mp4StreamIo::Box> values;
+            try {
+                stream.seek_E(0);
+                values = io()->readValueBoxes_E(&stream, bytes.size());
+            } catch (Exception const& e) {
+                valuesThrown = QString::number(e.id());
+            }
+            QCOMPARE(valuesThrown, thrown);
+            if (thrown.isEmpty())
+                QVERIFY2(difference(root.children, values).isEmpty(),
+                         qPrintable(it.filePath() + QLatin1String(": ") + difference(root.children, values)));
+        }
+        QVERIFY(files > 5);
     }
 
     void findBoxes()

@@ -49,6 +49,16 @@ private slots:
         // of the POSIX variant without its final inversion.
         QCOMPARE(OggPage::crc32("123456789", 9), quint32(0x89a1897f));
         QCOMPARE(OggPage::crc32("", 0), quint32(0));
+        // Four bytes a step give what a byte a step gives, whatever the length and the start.
+        QByteArray bytes;
+        for (int i = 0; i < 40; ++i)
+            bytes.append(char(i * 37 + 11));
+        for (int length = 0; length <= 12; ++length) {
+            quint32 crc = 0x1234u;
+            for (int i = 0; i < length; ++i)
+                crc = OggPage::crc32(bytes.constData() + 3 + i, 1, crc);
+            QCOMPARE(OggPage::crc32(bytes.constData() + 3, length, 0x1234u), crc);
+        }
     }
 
     void decodesAndReEncodes()

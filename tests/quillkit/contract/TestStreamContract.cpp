@@ -19,6 +19,12 @@
 #include <QtTest/QtTest>
 
 #include <memory>
+#include <optional>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 // One contract for every kind of audio file the registry knows, checked on real files made by
 // real encoders: a file without tags reads as such; what is written reads back; tags can be
@@ -140,6 +146,72 @@ QList<Row> const& rows()
         };
     }();
     return table;
+}
+
+// Sets the file-size limit of the process for the life of the object, with SIGXFSZ ignored: the
+// way a full disk shows to a save without filling one.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 limit)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &_old);
+        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit const lowered{rlim_t(limit), _old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &_old);
+        std::signal(SIGXFSZ, _oldHandler);
+    }
+
+private:
+    rlimit _old{};
+    void (*_oldHandler)(int) = nullptr;
+};
+
+// A small tmpfs mounted for the life of the object (root only); mounted() is false where that is
+// not possible.
+class SmallFileSystem
+{
+public:
+    SmallFileSystem(QString const& folder, qint64 size)
+        : _folder(folder)
+    {
+        if (::geteuid() != 0 || !QDir().mkpath(folder))
+            return;
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                              QStringLiteral("size=%1").arg(size), QStringLiteral("tmpfs"), folder});
+        _mounted = mount.waitForFinished(30000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+    }
+
+    ~SmallFileSystem()
+    {
+        if (_mounted)
+            QProcess::execute(QStringLiteral("umount"), {_folder});
+    }
+
+    bool mounted() const { return _mounted; }
+
+    qint64 freeBytes() const
+    {
+        struct statvfs info {};
+        if (::statvfs(QFile::encodeName(_folder).constData(), &info) != 0)
+            return -1;
+        return qint64(info.f_bavail) * qint64(info.f_frsize);
+    }
+
+private:
+    QString _folder;
+    bool _mounted = false;
+};
+
+QStringList saveLeftovers(QString const& folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".*.saving")}, QDir::Files | QDir::Hidden);
 }
 
 } // namespace
@@ -288,7 +360,84 @@ private slots:
         }
     }
 
+    // A save that has to grow the file, with no room for it (a file-size limit a few KB, at most
+    // half the growth, above the file's size; a full small file system with none, a third or two thirds of the growth free),
+    // fails with an Exception and leaves the file byte for byte as it was, with nothing beside it.
+    void grownSaveWithoutRoom_data() { contract_data(); }
+
+    void grownSaveWithoutRoom()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(AudioStreamType, type);
+        QFETCH(Encoding, encoding);
+        AudioStream::Description const* description = AudioStream::streamDescription(type);
+        QVERIFY(description);
+        if (description->streamIos.isEmpty() || description->writtenTagTypes.isEmpty())
+            QSKIP("files of this kind keep no tags of ours");
+        QString const path = make(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(" room"), suffix, encoding);
+        QVERIFY(!path.isEmpty());
+        QByteArray const original = TestSupport::readFile(path);
+
+        // The size of the finished save, for the room left on the small file system.
+        QString const finished = _dir.filePath(QStringLiteral("finished") + suffix);
+        TestSupport::writeFile(finished, original);
+        QVERIFY(!grownSave(finished).has_value());
+        qint64 const growth = QFileInfo(finished).size() - original.size();
+        QVERIFY2(growth > 0, qPrintable(QString::number(growth)));
+
+        std::optional<Exception> failure;
+        {
+            FileSizeLimit const limit(original.size() + std::min<qint64>(4096, growth / 2));
+            failure = grownSave(path);
+        }
+        QVERIFY(failure.has_value());
+        QCOMPARE(TestSupport::readFile(path), original);
+        QCOMPARE(saveLeftovers(_dir.path()), QStringList());
+
+        for (int thirds : {0, 1, 2}) {
+            QString const folder = _dir.filePath(QStringLiteral("small-%1").arg(thirds));
+            SmallFileSystem const fileSystem(folder, original.size() + growth + (1 << 20));
+            if (!fileSystem.mounted())
+                QSKIP("no small file system can be mounted here (root only)");
+            QString const copy = folder + QStringLiteral("/song") + suffix;
+            TestSupport::writeFile(copy, original);
+            // A filler takes all but the room wanted, in whole pages, at most the room wanted left.
+            qint64 const filler = (fileSystem.freeBytes() - growth * thirds / 3 + 4095) / 4096 * 4096;
+            TestSupport::writeFile(folder + QStringLiteral("/filler"), QByteArray(int(std::max<qint64>(filler, 0)), 'x'));
+            QVERIFY(fileSystem.freeBytes() < growth);
+            // A small growth can still fit in the last block of the file: then the save is whole.
+            QByteArray const expected = grownSave(copy).has_value() ? original : TestSupport::readFile(finished);
+            QVERIFY2(TestSupport::readFile(copy) == expected, qPrintable(QStringLiteral("%1/3 of the growth free").arg(thirds)));
+            QCOMPARE(saveLeftovers(folder), QStringList());
+        }
+    }
+
 private:
+    // Saves the contract's items with a comment of 20 KB, which no padding holds; the Exception
+    // of a failed save.
+    std::optional<Exception> grownSave(QString const& path)
+    {
+        try {
+            auto stream = open(path);
+            stream->setOptions(options());
+            stream->readTag_E();
+            AudioTag* tag = stream->tag(AudioTagType::All);
+            if (!tag) {
+                tag = new AudioTag();
+                stream->setTag(tag, AudioTagType::All);
+            }
+            fillTag(tag);
+            QString comment;
+            for (int i = 0; comment.size() < 20000; ++i)
+                comment += QStringLiteral("line %1 of the sleeve notes; ").arg(i);
+            tag->setTagValue(TagItemType::Comment, comment, 0);
+            stream->saveTag_E();
+        } catch (Exception const& e) {
+            return e;
+        }
+        return std::nullopt;
+    }
+
     // The attributes as text, or the reason there are none: streams whose registry record names
     // no codec reader (raw AAC and the other suffixes) have none by design.
     static QString attributesOf(AudioStream const* stream)
@@ -325,6 +474,8 @@ private:
             stream->readTag_E();
             QCOMPARE(userItems(stream->tag(AudioTagType::All)), QStringList());
             attributes = attributesOf(stream.get());
+            // Taken from what the read of the tags parsed, or read on their own: the same.
+            QCOMPARE(attributesOf(open(path).get()), attributes);
             if (hasAttributes) {
                 AudioAttributes const a = stream->attributes_E();
                 QVERIFY(a.valid);
@@ -362,6 +513,7 @@ private:
             QCOMPARE(covers.size(), 1);
             QCOMPARE(covers.first()->image.data(), _coverPng);
             QCOMPARE(attributesOf(stream.get()), attributes);
+            QCOMPARE(attributesOf(open(path).get()), attributes);
             written = TestSupport::readFile(path);
 
             // Saving what was read writes the same bytes.

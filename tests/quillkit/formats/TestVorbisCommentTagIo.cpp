@@ -302,6 +302,22 @@ private slots:
             << S{QStringLiteral("16:type 3, , %1 bytes, file ").arg(png.size())};
         QTest::newRow("picture block that does not decode")
             << L{"METADATA_BLOCK_PICTURE=AAAA"} << S{"121:METADATA_BLOCK_PICTURE|AAAA"};
+        // Long fields, whose pictures are decoded from the bytes of the field.
+        QByteArray const bytes(3000, '\x7f');
+        QTest::newRow("long cover art") << L{"COVERART=" + bytes.toBase64()} << S{"16:type 3, , 3000 bytes, file "};
+        QByteArray wrapped = bytes.toBase64();
+        for (int at = 76; at < wrapped.size(); at += 78)
+            wrapped.insert(at, "\r\n");
+        QTest::newRow("long cover art in lines") << L{"COVERART=" + wrapped} << S{"16:type 3, , 3000 bytes, file "};
+        QTest::newRow("long cover art, not ASCII")
+            << L{"COVERART=" + bytes.toBase64() + "\xc3\xa9"} << S{"16:type 3, , 3000 bytes, file "};
+        QTest::newRow("long blank cover art") << L{"COVERART=" + QByteArray(2000, ' ')} << S{};
+        QTest::newRow("long cover art without base64")
+            << L{"COVERART=" + QByteArray(2000, '!')} << S{"121:COVERART|" + QString(2000, QLatin1Char('!'))};
+        QTest::newRow("long picture block that does not decode")
+            << L{"METADATA_BLOCK_PICTURE=" + QByteArray(2000, 'A')}
+            << S{"121:METADATA_BLOCK_PICTURE|" + QString(2000, QLatin1Char('A'))};
+        QTest::newRow("long text") << L{"TITLE=" + QByteArray(2000, 'x')} << S{"104:" + QString(2000, QLatin1Char('x'))};
 
         // The writer stores these kinds under two names; read back they are one value each.
         QTest::newRow("counts under both names") << L{"TRACKTOTAL=12", "TOTALTRACKS=12", "DISCTOTAL=2", "TOTALDISCS=2"}
@@ -359,6 +375,14 @@ private slots:
         QVERIFY(logger.containsId(VorbisCommentTagIo::coverArtDecodeWarningId));
         auto const* read = static_cast<ArtworkTagItem const*>(tag->tagItems().first());
         QCOMPARE(read->image.data(), png);
+
+        // A long block, whose field is decoded from its bytes.
+        MemoryStream longBody;
+        ArtworkTagItem described(CodedImage(png), ArtworkTagType::Media, QString(3000, QLatin1Char('d')));
+        FlacPictureBlock::write_E(&longBody, &described);
+        tag = readBlock(block("", {"METADATA_BLOCK_PICTURE=" + longBody.data_E().toBase64()}));
+        QCOMPARE(describe(tag->tagItems()).mid(0, 1),
+                 QStringList{QStringLiteral("16:type 6, %1, %2 bytes, file ").arg(QString(3000, QLatin1Char('d'))).arg(png.size())});
     }
 
     void readDamaged_data()

@@ -3,6 +3,7 @@
 #include "basalkit/messages/Exception.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioStream.h"
+#include "quillkit/model/FolderArtworkCache.h"
 #include "quillkit/model/IAudioStreamIo.h"
 #include "quillkit/model/ICodecIo.h"
 #include "quillkit/model/TagInfo.h"
@@ -18,6 +19,9 @@
 #include <QtTest/QtTest>
 
 #include <functional>
+#include <thread>
+
+#include <sys/time.h>
 
 namespace {
 
@@ -83,7 +87,7 @@ public:
     {
         tags.clear();
         extra = nullptr;
-        failRead = failWrite = failAttributes = false;
+        failRead = failWrite = failAttributes = keep = false;
         attributes = AudioAttributes();
         written.clear();
         codecSeen = nullptr;
@@ -131,12 +135,29 @@ public:
         return attributes;
     }
 
+    QList<AudioTag*> readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
+                                       AudioTaggingOptions const* options, QObject* parent,
+                                       std::unique_ptr<ReadState>& kept) const override
+    {
+        QList<AudioTag*> const tags = readTags_E(stream, types, options, parent);
+        if (keep)
+            kept = std::make_unique<ReadState>();
+        return tags;
+    }
+
+    AudioAttributes readKeptAudioAttributes_E(IoStream* stream, ICodecIo const*, ReadState const&) const override
+    {
+        journal.append(QStringLiteral("%1:kept attributes@%2").arg(name).arg(stream->device()->pos()));
+        return attributes;
+    }
+
     QString name;
     QList<TagSpec> tags;
     std::function<void(AudioTag*)> extra; // adds items to the first returned tag
     bool failRead = false;
     bool failWrite = false;
     bool failAttributes = false;
+    bool keep = false; // readTagsKeeping_E keeps a state
     AudioAttributes attributes;
     mutable QList<TagItem*> written; // the items handed to the last write
     mutable ICodecIo const* codecSeen = nullptr;
@@ -168,6 +189,15 @@ void writeFile(QString const& path, QByteArray const& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// Moves the modification time of a file or folder an hour back, as a folder of an album copied long
+// ago has it; the folder cache takes no folder whose files changed in the last seconds.
+void age(QString const& path)
+{
+    timeval const times[2] = {{QDateTime::currentSecsSinceEpoch() - 3600, 0},
+                              {QDateTime::currentSecsSinceEpoch() - 3600, 0}};
+    QCOMPARE(::utimes(QFile::encodeName(path).constData(), times), 0);
 }
 
 QStringList linkedNames(AudioTag const* tag)
@@ -244,6 +274,19 @@ private slots:
         QCOMPARE(combined->info()->size(), 50 + 100 + 128);
         QVERIFY(combined->parent() == stream);
         QVERIFY(!stream->stream()->device()->isOpen());
+    }
+
+    // Every stored tag is cleaned, and the combined tag again where that changes it: an
+    // identifier loses one pair of braces per clean.
+    void combinedTagCleanedAgainOnlyWhereItChanges()
+    {
+        QObject owner;
+        freeIo.tags = {{AudioTagType::Id3v2, true, 0, 10,
+                        {{TagItemType::Title, " Song "}, {TagItemType::AlbumMbid, "{{abc}}"}}}};
+        AudioStream* stream = open(QStringLiteral("a.mp3"), &owner);
+        stream->readTag_E();
+        QCOMPARE(describe(stream->tag(AudioTagType::Id3v2)->tagItems()), QStringLiteral("104=Song, 5={abc}"));
+        QCOMPARE(describe(stream->tag(AudioTagType::All)->tagItems()), QStringLiteral("104=Song, 5=abc"));
     }
 
     void nextContainerAfterFailure()
@@ -472,6 +515,44 @@ private slots:
         QCOMPARE(journal, (QStringList{"free:read@0", "flac:read@100", "flac:attributes@100"}));
     }
 
+    // The first attributes after a read of the tags come from what the container kept, unless the
+    // file has changed its size or a save has come between; after a save the container is looked
+    // for again, as the save may have taken the blocks before it away.
+    void attributesFromWhatTheReadKept_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<QString>("attributes");
+        QTest::newRow("nothing") << "" << "flac:kept attributes@100";
+        QTest::newRow("the file grew") << "grow" << "flac:attributes@100";
+        QTest::newRow("a save") << "save" << "flac:attributes@0";
+        QTest::newRow("attributes forgotten") << "reset" << "flac:attributes@100";
+    }
+
+    void attributesFromWhatTheReadKept()
+    {
+        QFETCH(QString, between);
+        QFETCH(QString, attributes);
+        QObject owner;
+        freeIo.tags = flacFreeTags();
+        flacIo.keep = true;
+        flacIo.attributes.valid = true;
+        AudioStream* stream = open(QStringLiteral("song.flac"), &owner);
+        stream->readTag_E();
+        if (between == QLatin1String("grow")) {
+            QFile file(path("song.flac"));
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("x");
+        } else if (between == QLatin1String("save")) {
+            stream->saveTag_E();
+            freeIo.tags.clear(); // the save removed the blocks around the container
+        } else if (between == QLatin1String("reset")) {
+            stream->resetAttributes();
+        }
+        journal.clear();
+        QVERIFY(stream->attributes_E().valid);
+        QCOMPARE(journal.filter(QStringLiteral("flac:")), QStringList{attributes});
+    }
+
     void setTag()
     {
         QObject owner;
@@ -541,6 +622,93 @@ private slots:
         // Without tags the combined tag holds just the picture, or is absent.
         QCOMPARE(linkedNames(stream->tag(AudioTagType::All)), linked ? QStringList{"cover.png:3"} : QStringList());
         QCOMPARE(stream->tags().size(), linked ? 1 : 0);
+    }
+
+    // The cover files of an album's folder are listed and read once for all its files, and a cover
+    // that appears, changes or goes is seen by the next read.
+    void folderCoversReadOncePerFolder()
+    {
+        QObject owner;
+        QByteArray const red = TestSupport::imageBytes(Qt::red, "PNG");
+        writeFile(path("cover.png"), red);
+        QList<AudioStream*> streams;
+        for (int i = 0; i < 12; ++i)
+            streams.append(open(QStringLiteral("%1.mp3").arg(i, 2, 10, QLatin1Char('0')), &owner));
+        age(path("cover.png"));
+        age(_dir->path());
+
+        quint64 const before = FolderArtworkCache::filesRead();
+        for (AudioStream* stream : qAsConst(streams)) {
+            stream->readTag_E();
+            QCOMPARE(linkedNames(stream->tag(AudioTagType::All)), QStringList{"cover.png:3"});
+        }
+        QCOMPARE(FolderArtworkCache::filesRead() - before, quint64(1));
+
+        // The cover changes in place: its file's stamps tell.
+        QByteArray const blue = TestSupport::imageBytes(Qt::blue, "PNG");
+        writeFile(path("cover.png"), blue);
+        streams[0]->readTag_E();
+        auto const picture = [](AudioStream const* stream, int index) {
+            return static_cast<ArtworkTagItem const*>(stream->tag(AudioTagType::All)->tagItems().at(index))->image.data();
+        };
+        QCOMPARE(picture(streams[0], 0), blue);
+
+        // A cover appears and then goes: the folder's stamps tell, also within one tick of its clock.
+        writeFile(path("back.png"), red);
+        streams[1]->readTag_E();
+        QCOMPARE(linkedNames(streams[1]->tag(AudioTagType::All)), (QStringList{"cover.png:3", "back.png:4"}));
+        QVERIFY(QFile::remove(path("back.png")));
+        streams[2]->readTag_E();
+        QCOMPARE(linkedNames(streams[2]->tag(AudioTagType::All)), QStringList{"cover.png:3"});
+        // A recently changed cover is read again at each ask: a change in the same tick still shows.
+        writeFile(path("cover.png"), red);
+        streams[3]->readTag_E();
+        QCOMPARE(picture(streams[3], 0), red);
+        writeFile(path("cover.png"), blue);
+        streams[4]->readTag_E();
+        QCOMPARE(picture(streams[4], 0), blue);
+    }
+
+    // Reader threads ask at once; the cache keeps only a few folders.
+    void folderCoversFromThreads()
+    {
+        QByteArray const red = TestSupport::imageBytes(Qt::red, "PNG");
+        int const folders = FolderArtworkCache::maxFolders + 1;
+        QStringList files;
+        for (int f = 0; f < folders; ++f) {
+            QString const folder = QStringLiteral("album%1").arg(f);
+            QVERIFY(QDir(_dir->path()).mkdir(folder));
+            writeFile(path(folder + "/cover.png"), red);
+            for (int i = 0; i < 4; ++i) {
+                files.append(path(QStringLiteral("%1/%2.mp3").arg(folder).arg(i)));
+                writeFile(files.last(), QByteArray(100, 'a'));
+            }
+            age(path(folder + "/cover.png"));
+            age(path(folder));
+        }
+        FolderArtworkCache::clear();
+        quint64 const before = FolderArtworkCache::filesRead();
+        QAtomicInt linked;
+        auto const readAll = [&files, &linked] {
+            for (QString const& file : files) {
+                QList<FolderArtworkCache::Picture> const pictures =
+                    FolderArtworkCache::pictures_E(FileSystem::parentDirPath(file));
+                if (pictures.size() == 1 && pictures.first().fileName == QLatin1String("cover.png"))
+                    linked.fetchAndAddRelaxed(1);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back(readAll);
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(linked.loadRelaxed(), 4 * files.size());
+        // Threads that ask for a folder at once may each read it; after that the folder is kept
+        // until more recent folders push it out.
+        quint64 const read = FolderArtworkCache::filesRead() - before;
+        QVERIFY(read >= quint64(folders) && read <= quint64(4 * folders));
+        readAll();
+        QCOMPARE(FolderArtworkCache::filesRead() - before, read + quint64(folders));
     }
 
     void linkedPicturesStayInFolder()

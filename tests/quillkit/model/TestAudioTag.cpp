@@ -7,6 +7,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QPointer>
+#include <QtCore/QRandomGenerator>
 #include <QtGui/QImage>
 #include <QtCore/QThread>
 #include <QtTest/QtTest>
@@ -453,6 +454,43 @@ private slots:
         fill(tag, items);
         tag.clean();
         QCOMPARE(describe(tag), cleaned);
+    }
+
+    // Two notes of one field, the first a cut copy of the second: dropped when exact, and when
+    // changed only within the fuzzy limit. Texts of a million letters are compared in linear time (a
+    // table over every pair of letters would take hours).
+    void cleanLongTexts_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("left");
+        int const limit = StringTagItem::fuzzyTruncationLimit;
+        QTest::newRow("at the limit, changed") << limit << true << 1;
+        QTest::newRow("over the limit, changed") << limit + 1 << true << 2;
+        QTest::newRow("a million letters, cut") << 1000000 << false << 1;
+        QTest::newRow("a million letters, changed") << 1000000 << true << 2;
+    }
+
+    void cleanLongTexts()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, changed);
+        QFETCH(int, left);
+        QRandomGenerator random(17);
+        QString full(length + 1000, Qt::Uninitialized);
+        for (QChar& c : full)
+            c = QChar('a' + random.bounded(26));
+        QString cut = full.left(length);
+        if (changed) {
+            for (int i = 50; i < cut.size(); i += 100)
+                cut[i] = cut.at(i) == QLatin1Char('a') ? QLatin1Char('b') : QLatin1Char('a');
+        }
+        AudioTag tag;
+        tag.appendTagItem(new CommentTagItem(cut, QString(), QLocale::English));
+        tag.appendTagItem(new CommentTagItem(full, QString(), QLocale::English));
+        tag.clean();
+        QCOMPARE(tag.tagItems().size(), left);
+        QCOMPARE(static_cast<StringTagItem const*>(tag.tagItems().last())->value().size(), full.size());
     }
 
     void cleanKeepsOtherValueKinds()

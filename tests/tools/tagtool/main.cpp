@@ -373,7 +373,7 @@ int usage(QString const& message)
     if (!message.isEmpty())
         std::fprintf(stderr, "tagtool: %s\n", qPrintable(message));
     std::fprintf(stderr, "usage: tagtool dump FILE...\n"
-                         "       tagtool set FILE [--tags TYPE,...] KIND=VALUE... [--remove KIND...]\n"
+                         "       tagtool set FILE [--tags TYPE,...] [--no-tagging-date] KIND=VALUE... [--remove KIND...]\n"
                          "       tagtool strip FILE\n");
     return 1;
 }
@@ -384,6 +384,8 @@ struct Edit
     QList<TagItemType> removed;
     std::optional<QList<AudioTagType>> tagTypes;
     bool strip = false;
+    // Whether the save stamps the tagging date (the setting); off, two equal saves write equal bytes.
+    bool taggingDate = true;
 };
 
 // Applies the edit to the file and saves it; the error text on failure, else empty.
@@ -408,6 +410,8 @@ QString applyEdit(QString const& path, Edit const& edit)
             }
             options.writtenTagTypes[stream->streamType()] = written;
         }
+        if (!edit.taggingDate)
+            options.updateTaggingDate = false;
         stream->setOptions(options);
         stream->readTag_E();
         AudioTag* combined = stream->tag(AudioTagType::All);
@@ -468,6 +472,8 @@ int runEdit(QStringList const& args, bool strip)
                 types.append(*type);
             }
             edit.tagTypes = types;
+        } else if (arg == QLatin1String("--no-tagging-date")) {
+            edit.taggingDate = false;
         } else if (arg == QLatin1String("--remove")) {
             removing = true;
         } else if (removing && !arg.contains(QLatin1Char('='))) {

@@ -1,0 +1,164 @@
+#include "app/editors/MultiTagEditorWidget.h"
+
+#include "app/editors/LineTagEditorWidget.h"
+#include "app/editors/TagEditorWidget.h"
+#include "basalkit/common/Static.h"
+#include "basalkit/messages/UiString.h"
+#include "facetkit/util/LayoutUtil.h"
+#include "quillkit/model/TagItem.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
+
+namespace {
+
+unsigned int const peopleTabId = 0x832a1fc7;
+unsigned int const ofId = 0xc9893a22;
+
+} // namespace
+
+MultiTagEditorWidget::MultiTagEditorWidget(QWidget* parent)
+    : QWidget(parent)
+    , _tabWidget(new QTabWidget)
+{
+    setLayout(LayoutUtil::wrapWidget(_tabWidget));
+    _tabWidget->setBackgroundRole(QPalette::Base);
+}
+
+QList<TagItemType> const& MultiTagEditorWidget::dedicatedTagItemTypes()
+{
+    return Static::constant([] {
+        return QList<TagItemType>{TagItemType::Artwork,          TagItemType::DiscToc,
+                                  TagItemType::EncapsulatedObject, TagItemType::EventTiming,
+                                  TagItemType::InvolvedPeopleList, TagItemType::Lyrics,
+                                  TagItemType::Private,          TagItemType::SynchronizedLyrics,
+                                  TagItemType::UserDefinedLink,  TagItemType::UserDefinedText};
+    });
+}
+
+QMap<TagItemType, TagItemType> const& MultiTagEditorWidget::buddyTagItemTypes()
+{
+    return Static::constant([] {
+        return QMap<TagItemType, TagItemType>{{TagItemType::TrackCount, TagItemType::TrackNumber},
+                                              {TagItemType::DiscCount, TagItemType::DiscNumber},
+                                              {TagItemType::MovementCount, TagItemType::MovementNumber}};
+    });
+}
+
+QScrollArea* MultiTagEditorWidget::addTabLayout(QLayout* layout, QString const& title)
+{
+    auto* scrollArea = new QScrollArea(this);
+    scrollArea->setWidgetResizable(true);
+    scrollArea->setFocusPolicy(Qt::NoFocus);
+    scrollArea->setFrameStyle(0);
+    auto* page = new QWidget;
+    page->setLayout(layout);
+    scrollArea->setWidget(page);
+    _tabWidget->addTab(scrollArea, title);
+    return scrollArea;
+}
+
+void MultiTagEditorWidget::addCategory(TagItemCategory category)
+{
+    if (_categoryTagEditorWidgets.contains(category))
+        return;
+    QList<TagEditorWidget*> editors;
+    QList<TagItemType> const& multiValue = TagEditorWidget::multiValueTagItemTypes();
+    for (TagItemType type : TagItem::byCategory(category)) {
+        TagEditorType const editorType = multiValue.contains(type) ? TagEditorType::AllValues : TagEditorType::FirstValue;
+        TagEditorWidget* editor = TagEditorWidget::create(type, editorType, this);
+        if (!editor)
+            continue;
+        editors.append(editor);
+        connect(editor, &TagEditorWidget::editingFinished, this, &MultiTagEditorWidget::editingFinished);
+        connect(editor, &TagEditorWidget::editingCanceled, this, &MultiTagEditorWidget::editingCanceled);
+    }
+
+    QList<QScrollArea*> tabs;
+    QGridLayout* form = nullptr;
+    int nextRow = 1;
+    QMap<TagItemType, QHBoxLayout*> rows;
+    int const labelPointSize = QApplication::font().pointSize() - 1;
+    for (TagEditorWidget* editor : qAsConst(editors)) {
+        TagItemType const type = editor->tagItemType();
+        if (dedicatedTagItemTypes().contains(type)) {
+            UiString const title = type == TagItemType::InvolvedPeopleList ? UiString(peopleTabId) : toUiString(type);
+            QLayout* layout = LayoutUtil::wrapWidget(editor);
+            layout->setAlignment(Qt::AlignTop);
+            tabs.append(addTabLayout(layout, title.toString(true)));
+            continue;
+        }
+        if (!form) {
+            form = new QGridLayout;
+            tabs.append(addTabLayout(form, toUiString(category).toString(true)));
+            form->setAlignment(Qt::AlignTop);
+            form->setRowMinimumHeight(0, 20);
+        }
+        TagItemType const number = buddyTagItemTypes().value(type, type);
+        if (number != type && rows.contains(number)) {
+            rows.value(number)->addWidget(new QLabel(UiString(ofId).toString(false)));
+            rows.value(number)->addWidget(editor);
+            continue;
+        }
+        int const row = nextRow++;
+        auto* label = new QLabel(toUiString(type).toString(true));
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        label->setStyleSheet(QStringLiteral("QLabel { margin: 1px; font-size: %1pt; }").arg(labelPointSize));
+        form->addWidget(label, row, 0);
+        auto* box = new QHBoxLayout;
+        form->addLayout(box, row, 1, Qt::AlignTop);
+        box->addWidget(editor);
+        rows.insert(type, box);
+    }
+    for (QScrollArea* tab : qAsConst(tabs)) {
+        QWidget* page = tab->widget();
+        page->setMinimumWidth(page->minimumSizeHint().width());
+        tab->setMinimumWidth(page->minimumWidth() + tab->verticalScrollBar()->sizeHint().width());
+    }
+    _tagEditorWidgets.append(editors);
+    _categoryTagEditorWidgets.insert(category, editors);
+}
+
+void MultiTagEditorWidget::setSelection(AudioFileSelection const& selection)
+{
+    LayoutUtil::setGuiLock(this, true);
+    for (auto it = _categoryTagEditorWidgets.constBegin(); it != _categoryTagEditorWidgets.constEnd(); ++it) {
+        int width = 0;
+        for (TagEditorWidget* editor : it.value()) {
+            editor->setSelection(selection);
+            auto* lineEditor = qobject_cast<LineTagEditorWidget*>(editor);
+            if (!lineEditor)
+                continue;
+            QGridLayout* grid = lineEditor->gridLayout();
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                QLayoutItem* item = grid->itemAtPosition(row, 1);
+                if (!item)
+                    continue;
+                item->invalidate();
+                width = qMax(width, item->sizeHint().width());
+            }
+        }
+        QList<TagItemType> const numbers = buddyTagItemTypes().values();
+        for (TagEditorWidget* editor : it.value()) {
+            auto* lineEditor = qobject_cast<LineTagEditorWidget*>(editor);
+            if (!lineEditor || numbers.contains(editor->tagItemType()))
+                continue;
+            lineEditor->gridLayout()->setColumnMinimumWidth(1, width);
+            for (LineTagEditorWidget::InputLine* line : lineEditor->inputLines()) {
+                bool anyButton = false;
+                for (int i = 0; i < line->buttonLayout->count(); ++i) {
+                    auto* button = qobject_cast<QToolButton*>(line->buttonLayout->itemAt(i)->widget());
+                    if (button && !button->isHidden())
+                        anyButton = true;
+                }
+                line->label->setVisible(width > 0 && !anyButton);
+            }
+        }
+    }
+    LayoutUtil::setGuiLock(this, false);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/model/AudioFileSelection.h"
+#include "quillkit/model/TagItemCategory.h"
+#include "quillkit/model/TagItemType.h"
+
+#include <QtCore/QMap>
+#include <QtWidgets/QWidget>
+
+class QLayout;
+class QScrollArea;
+class QTabWidget;
+class TagEditorWidget;
+
+// Tabs of tag editors for whole categories of tag fields: one scrollable form per category, with
+// one row per field, and a tab of its own for the fields that need the room. Used by the tag
+// editor dock (basic and supplementary tags) and by the pages of the multi-tag dialog.
+class MultiTagEditorWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MultiTagEditorWidget(QWidget* parent = nullptr);
+
+    // Makes the editors of a category and their tabs; each category once.
+    void addCategory(TagItemCategory category);
+    // Loads every editor with the cells and aligns the button columns of each category.
+    void setSelection(AudioFileSelection const& selection);
+    QScrollArea* addTabLayout(QLayout* layout, QString const& title);
+
+    QTabWidget* tabWidget() const { return _tabWidget; }
+    QList<TagEditorWidget*> const& tagEditorWidgets() const { return _tagEditorWidgets; }
+    QMap<TagItemCategory, QList<TagEditorWidget*>> const& categoryTagEditorWidgets() const
+    {
+        return _categoryTagEditorWidgets;
+    }
+
+    // The item types that get a tab of their own.
+    static QList<TagItemType> const& dedicatedTagItemTypes();
+    // A count and the number it belongs to, shown in one row.
+    static QMap<TagItemType, TagItemType> const& buddyTagItemTypes();
+
+signals:
+    void editingFinished(TagEditorWidget* editor);
+    void editingCanceled(TagEditorWidget* editor);
+
+private:
+    QTabWidget* _tabWidget;
+    QList<TagEditorWidget*> _tagEditorWidgets;
+    QMap<TagItemCategory, QList<TagEditorWidget*>> _categoryTagEditorWidgets;
+};

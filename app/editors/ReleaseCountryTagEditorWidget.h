@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/editors/ComboBoxStringTagEditorWidget.h"
+
+// Edits the release country as a QLocale::Country, chosen from every country by name.
+class ReleaseCountryTagEditorWidget : public ComboBoxStringTagEditorWidget
+{
+    Q_OBJECT
+
+public:
+    using ComboBoxStringTagEditorWidget::ComboBoxStringTagEditorWidget;
+
+protected:
+    QWidget* createEditorWidget(QWidget* parent) const override;
+    void displayData(QWidget* editor, QList<TagItem const*> const& items, bool initial) const override;
+    bool isEmptyData(QWidget const* editor) const override;
+    void updateTagItem(TagItem* item, QWidget const* editor) const override;
+    using LineTagEditorWidget::isEmptyData;
+    using LineTagEditorWidget::updateTagItem;
+};

@@ -1,0 +1,142 @@
+#include "app/shell/ActionTree.h"
+
+#include "facetkit/ribbon/RibbonBar.h"
+#include "facetkit/ribbon/RibbonButton.h"
+#include "facetkit/ribbon/RibbonGroup.h"
+#include "facetkit/ribbon/RibbonPage.h"
+
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+
+namespace {
+
+char const* const popupModeProperty = "popupMode";
+
+// A group tree whose flags its owner sets.
+class GroupTree : public ActionTree
+{
+public:
+    GroupTree(QString const& title, QObject* parent, bool showInToolBar)
+        : ActionTree(title, parent)
+    {
+        setShowInToolBar(showInToolBar);
+    }
+};
+
+} // namespace
+
+ActionTree::ActionTree(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ActionTree::ActionTree(QString const& title, QObject* parent)
+    : QObject(parent)
+    , _title(title)
+{
+}
+
+ActionTree::~ActionTree() = default;
+
+void ActionTree::updateActions()
+{
+    for (ActionTree* tree : _childTrees)
+        tree->updateActions();
+}
+
+ActionTree* ActionTree::addGroup(QString const& title, QObject* groupParent, bool showInToolBar)
+{
+    auto* group = new GroupTree(title, groupParent, showInToolBar);
+    _childTrees.append(group);
+    return group;
+}
+
+RibbonBar* ActionTree::toRibbonBar(QWidget* parent) const
+{
+    auto* bar = new RibbonBar(parent);
+    for (ActionTree const* tree : _childTrees) {
+        if (tree->_isApplicationMenu) {
+            if (bar->appButtonText() != tree->_title)
+                bar->setAppButtonText(tree->_title);
+            QMenu* menu = bar->appButtonMenu();
+            for (ActionTree const* group : tree->_childTrees) {
+                if (!menu->actions().isEmpty())
+                    menu->addSeparator();
+                menu->addActions(group->_actions);
+            }
+            continue;
+        }
+        auto* page = new RibbonPage(tree->_title);
+        bar->addPage(page);
+        for (ActionTree const* group : tree->_childTrees) {
+            auto* ribbonGroup = new RibbonGroup(group->_title);
+            page->addGroup(ribbonGroup);
+            for (QAction* action : group->_actions) {
+                auto* button = new RibbonButton(action, RibbonButtonSize::LargeWithText);
+                QVariant const popupMode = action->property(popupModeProperty);
+                if (popupMode.isValid())
+                    button->setPopupMode(QToolButton::ToolButtonPopupMode(popupMode.toInt()));
+                ribbonGroup->addButton(button);
+            }
+        }
+    }
+    return bar;
+}
+
+QMenuBar* ActionTree::toMenuBar(QWidget* parent) const
+{
+    auto* bar = new QMenuBar(parent);
+    for (ActionTree const* tree : _childTrees) {
+        QMenu* menu = bar->addMenu(tree->_title);
+        for (ActionTree const* group : tree->_childTrees) {
+            if (!menu->actions().isEmpty())
+                menu->addSeparator();
+            for (QAction* action : group->_actions) {
+                if (tree->_isApplicationMenu) {
+                    QAction::MenuRole const role = action->menuRole();
+                    if (role == QAction::NoRole || role == QAction::TextHeuristicRole)
+                        action->setMenuRole(QAction::ApplicationSpecificRole);
+                } else {
+                    action->setMenuRole(QAction::NoRole);
+                }
+                menu->addAction(action);
+            }
+        }
+    }
+    return bar;
+}
+
+QList<QToolBar*> ActionTree::toToolBars(int iconExtent, QWidget* parent) const
+{
+    QList<QToolBar*> bars;
+    for (ActionTree const* tree : _childTrees) {
+        if (tree->_showInToolBar)
+            bars.append(tree->toToolBar(iconExtent, parent));
+    }
+    return bars;
+}
+
+QToolBar* ActionTree::toToolBar(int iconExtent, QWidget* parent) const
+{
+    auto* bar = new QToolBar(_title, parent);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(iconExtent, iconExtent));
+    bar->setObjectName(QStringLiteral("%1Toolbar").arg(QString::fromLatin1(metaObject()->className())));
+    for (ActionTree const* group : _childTrees) {
+        if (!group->_showInToolBar)
+            continue;
+        if (!bar->actions().isEmpty())
+            bar->addSeparator();
+        for (QAction* action : group->_actions) {
+            bar->addAction(action);
+            QVariant const popupMode = action->property(popupModeProperty);
+            if (popupMode.isValid()) {
+                if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                    button->setPopupMode(QToolButton::ToolButtonPopupMode(popupMode.toInt()));
+            }
+        }
+    }
+    return bar;
+}

@@ -1,0 +1,404 @@
+#include "app/shell/AppMainWindow.h"
+
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileHandler.h"
+#include "app/model/AudioFileModel.h"
+#include "app/model/AudioFileModelData.h"
+#include "app/model/AudioFileProxyModel.h"
+#include "app/model/ModelDataTypeNames.h"
+#include "app/model/ModifiedSelectionTracker.h"
+#include "app/model/Operation.h"
+#include "app/model/OperationQueue.h"
+#include "app/shell/ActionTree.h"
+#include "app/shell/AppMenuActions.h"
+#include "app/shell/AudioFileTableView.h"
+#include "app/shell/DisplayFilterDockWidget.h"
+#include "app/shell/LogDockWidget.h"
+#include "app/shell/BrindletuneApp.h"
+#include "app/shell/EditActions.h"
+#include "app/shell/FileActions.h"
+#include "app/shell/ToolsActions.h"
+#include "app/shell/ViewActions.h"
+#include "basalkit/common/ByteArrayUtil.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/messages/UiString.h"
+#include "basalkit/image/CodedImage.h"
+#include "basalkit/xml/Settings.h"
+#include "facetkit/itemviews/ItemSelectionUtil.h"
+#include "facetkit/ribbon/RibbonBar.h"
+#include "facetkit/util/IUserPrompt.h"
+#include "facetkit/util/IconProvider.h"
+#include "facetkit/widgets/ExtDockWidget.h"
+
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QToolBar>
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+AppMainWindow* theWindow = nullptr;
+std::once_flag windowOnce;
+
+} // namespace
+
+AppMainWindow::AppMainWindow()
+    : QMainWindow(nullptr, Qt::WindowFlags())
+{
+    updateGui();
+}
+
+AppMainWindow::~AppMainWindow()
+{
+    if (IMainWindowServices::instance() == this)
+        IMainWindowServices::install(nullptr);
+    if (theWindow == this)
+        theWindow = nullptr;
+    // The operations name files of the file store; they go before it.
+    delete _queue;
+    _queue = nullptr;
+}
+
+AppMainWindow* AppMainWindow::instance()
+{
+    std::call_once(windowOnce, [] { theWindow = new AppMainWindow; });
+    if (!theWindow->_initialized)
+        theWindow->instanceInitializer();
+    return theWindow;
+}
+
+bool AppMainWindow::exists()
+{
+    return theWindow != nullptr;
+}
+
+void AppMainWindow::instanceInitializer()
+{
+    _initialized = true;
+    IMainWindowServices::install(this);
+    createAppModel();
+    createAppComponents();
+    createAppWidgets();
+    initializeWindowStateAndGeometry();
+    onSettingsChanged();
+    onSelectionUpdated();
+    onOperationQueueChanged();
+}
+
+void AppMainWindow::updateGui()
+{
+    setWindowTitle(QCoreApplication::applicationName());
+    setWindowIcon(QApplication::windowIcon());
+}
+
+void AppMainWindow::createAppModel()
+{
+    _modelData = new AudioFileModelData(this);
+    // The table model follows the store's displayed files itself.
+    _tableModel = new AudioFileModel(_modelData, columnsFromSettings(), this);
+    _proxy = new AudioFileProxyModel(_tableModel, this);
+    _model = _proxy;
+    connect(_tableModel, &AudioFileModel::selectionUpdated, this, &AppMainWindow::onSelectionUpdated);
+    _currentSelection = AudioFileSelection(_model);
+}
+
+void AppMainWindow::createAppComponents()
+{
+    _programLogger = new BufferedLogger(this);
+    _queue = new OperationQueue(10, this);
+    connect(_queue, &OperationQueue::changed, this, &AppMainWindow::onOperationQueueChanged);
+
+    _tracker = new ModifiedSelectionTracker(_model, this);
+    connect(_modelData, &AudioFileModelData::audioFileLoaded, _tracker, &ModifiedSelectionTracker::onAudioFileLoaded);
+    connect(_modelData, &AudioFileModelData::audioFileAboutToBeDeleted, _tracker,
+            &ModifiedSelectionTracker::onAudioFileAboutToBeDeleted);
+    connect(_queue, &OperationQueue::changed, _tracker, &ModifiedSelectionTracker::onOperationQueueChanged);
+    connect(_proxy, &AudioFileProxyModel::modelChanged, _tracker, &ModifiedSelectionTracker::modifiedSelectionChanged);
+    connect(_tracker, &ModifiedSelectionTracker::modifiedSelectionChanged, this,
+            &AppMainWindow::onModifiedSelectionChanged);
+}
+
+void AppMainWindow::createAppWidgets()
+{
+    setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::South);
+    setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    createDockWidgets();
+    createTableView();
+    createActions();
+    createCommandBars();
+    createStatusBar();
+}
+
+void AppMainWindow::createDockWidgets()
+{
+    // The editor docks and the search results join here as their parts become part of the program.
+    QDockWidget::DockWidgetFeatures const features = QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable;
+
+    auto* browser = new DisplayFilterDockWidget(this);
+    browser->setObjectName(QStringLiteral("DisplayFilterDockWidget"));
+    browser->setWindowTitle(UiString(0x1bbcbdf3).toString(true));
+    browser->setIcon(IconProvider::icon("folder"));
+    browser->setFeatures(features);
+    browser->setMinimumSize(200, 50);
+    addDockWidget(Qt::LeftDockWidgetArea, browser);
+    browser->addSource(_modelData);
+    browser->updateTree();
+    browser->setPath({AudioFileModelData::pathPrefix});
+    _displayFilterDock = browser;
+
+    auto* log = new LogDockWidget(_programLogger, this);
+    log->setObjectName(QStringLiteral("LogDockWidget"));
+    log->setWindowTitle(UiString(0x8c88e8d5).toString(true));
+    log->setIcon(IconProvider::icon("list"));
+    log->setFeatures(features);
+    addDockWidget(Qt::BottomDockWidgetArea, log);
+    _logDock = log;
+}
+
+void AppMainWindow::createTableView()
+{
+    auto* view = new AudioFileTableView(_queue, _model, this);
+    // The cell menu holds the commands that exist; the others join with their parts.
+    view->setCellContextMenuActions({FileActions::autoTaggerAction(), FileActions::moveToLibraryAction(),
+                                     FileActions::copyToLibraryAction(), nullptr, EditActions::cutAction(),
+                                     EditActions::copyAction(), EditActions::pasteAction(), nullptr,
+                                     ToolsActions::insertSequenceAction(), nullptr, FileActions::showPropertiesAction()});
+    view->setChangeColumnsAction(ViewActions::changeColumnsAction());
+    connect(view, &AudioFileTableView::selectionChanged, this, &AppMainWindow::onSelectionUpdated, Qt::QueuedConnection);
+    connect(view, &AudioFileTableView::dragAndDrop, this, &AppMainWindow::onDragAndDrop);
+    _tableView = view;
+    setCentralWidget(view);
+}
+
+void AppMainWindow::createActions()
+{
+    _actionTree = new ActionTree(this);
+    _actionTree->addChildTree(new AppMenuActions(this));
+    _actionTree->addChildTree(new FileActions(this));
+    _actionTree->addChildTree(new EditActions(this));
+    _actionTree->addChildTree(new ToolsActions(this));
+    _actionTree->addChildTree(new ViewActions(this));
+}
+
+void AppMainWindow::createCommandBars()
+{
+    if (Settings::boolValue(useRibbonBarSetting)) {
+        createRibbonBar();
+    } else {
+        createMenuBar();
+        createToolBars();
+    }
+}
+
+void AppMainWindow::createRibbonBar()
+{
+    _ribbonBar = _actionTree->toRibbonBar(this);
+    for (QAction* action : {FileActions::saveAction(), FileActions::autoTaggerAction(),
+                            FileActions::moveToLibraryAction(), FileActions::copyToLibraryAction()})
+        _ribbonBar->addQuickAccessAction(action);
+    setMenuWidget(_ribbonBar);
+    _menuBar = nullptr;
+    _toolBars.clear();
+}
+
+void AppMainWindow::createMenuBar()
+{
+    _ribbonBar = nullptr;
+    _menuBar = _actionTree->toMenuBar(this);
+    setMenuBar(_menuBar);
+}
+
+void AppMainWindow::createToolBars()
+{
+    _toolBars = _actionTree->toToolBars(IconProvider::defaultIconExtent(), this);
+    for (QToolBar* bar : _toolBars)
+        addToolBar(bar);
+}
+
+void AppMainWindow::removeCommandBars()
+{
+    // setMenuWidget and setMenuBar delete the widget they replace.
+    setMenuWidget(nullptr);
+    setMenuBar(nullptr);
+    _ribbonBar = nullptr;
+    _menuBar = nullptr;
+    for (QToolBar* bar : _toolBars) {
+        removeToolBar(bar);
+        delete bar;
+    }
+    _toolBars.clear();
+}
+
+void AppMainWindow::createStatusBar()
+{
+    setStatusBar(new QStatusBar(this));
+}
+
+QSize AppMainWindow::firstStartSize(QSize const& screenSize)
+{
+    if (screenSize.isEmpty())
+        return QSize(1200, 800);
+    int const width = int(std::floor(0.75 * screenSize.width() + 0.5));
+    int const height = int(std::floor(0.75 * screenSize.height() + 0.5));
+    return QSize(qBound(1200, width, 1920), qBound(800, height, 1350));
+}
+
+void AppMainWindow::initializeWindowStateAndGeometry()
+{
+    if (Settings::boolValue(BrindletuneApp::firstStartSetting)) {
+        if (_findReplaceDock)
+            _findReplaceDock->setVisible(false);
+        if (_logDock)
+            _logDock->setVisible(false);
+        QScreen const* screen = QGuiApplication::primaryScreen();
+        resize(firstStartSize(screen ? screen->geometry().size() : QSize()));
+        return;
+    }
+    restoreGeometry(ByteArrayUtil::fromBase64(Settings::stringValue(windowGeometrySetting)));
+    restoreState(ByteArrayUtil::fromBase64(Settings::stringValue(windowStateSetting)), 0);
+}
+
+QList<ModelDataType> AppMainWindow::columnsFromSettings()
+{
+    QList<ModelDataType> columns;
+    int const count = Settings::count(userInterfaceColumnsSetting);
+    for (int i = 0; i < count; ++i)
+        columns.append(ModelDataTypeNames::modelDataTypeFromName(Settings::stringValue(userInterfaceColumnsSetting, i)));
+    return columns;
+}
+
+void AppMainWindow::setBusyCursor(bool busy)
+{
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void AppMainWindow::updateActions()
+{
+    if (_actionTree)
+        _actionTree->updateActions();
+}
+
+void AppMainWindow::onSettingsChanged()
+{
+    bool const useRibbon = Settings::boolValue(useRibbonBarSetting);
+    if ((_ribbonBar != nullptr) != useRibbon && _actionTree) {
+        removeCommandBars();
+        createCommandBars();
+    }
+    if (_model)
+        _model->setColumns(columnsFromSettings());
+    if (_tableModel)
+        _tableModel->readHighlightColors();
+}
+
+void AppMainWindow::onSelectionUpdated()
+{
+    if (!_tableView || !_model)
+        return;
+    try {
+        QItemSelection const selection = ItemSelectionUtil::simplified(_tableView->selectionModel()->selection());
+        _currentSelection = _model->audioFileSelection(selection);
+        updateActions();
+        statusBar()->showMessage(UiString(0x0854a4be)
+                                     .arg(_currentSelection.filesToTypes().size())
+                                     .arg(_model->rows().size())
+                                     .toString(true));
+    } catch (Exception const&) {
+        // Logged where it was raised; the window keeps its last selection.
+    }
+}
+
+void AppMainWindow::onDragAndDrop(QStringList const& paths)
+{
+    try {
+        AudioFileHandler::addAudioFilesFromPaths(paths);
+    } catch (Exception const&) {
+    }
+}
+
+void AppMainWindow::onOperationQueueChanged()
+{
+    updateActions();
+    if (_modelData && _queue)
+        _modelData->deleteUnreferencedAudioFiles(_queue->referencedAudioFiles());
+    CodedImage::purgeStaticCache();
+}
+
+void AppMainWindow::onSearchQueryChanged()
+{
+    // The search results join with the search handler.
+    if (_model)
+        _model->setHighlight(AudioFileHighlightType::SearchResult, QItemSelection());
+}
+
+void AppMainWindow::onModifiedSelectionChanged()
+{
+    if (_model && _tracker)
+        _model->setHighlight(AudioFileHighlightType::Modified,
+                             _model->itemSelection(AudioFileSelection(_tracker->modifiedSelection())));
+}
+
+QList<AudioFile const*> AppMainWindow::unsavedAudioFiles() const
+{
+    QList<AudioFile const*> files;
+    if (!_tracker || !_modelData)
+        return files;
+    QSet<AudioFile const*> const& inModel = _modelData->audioFiles();
+    for (AudioFile const* file : _tracker->modifiedSelection().audioFiles()) {
+        if (inModel.contains(file))
+            files.append(file);
+    }
+    return files;
+}
+
+void AppMainWindow::closeEvent(QCloseEvent* event)
+{
+    QList<AudioFile const*> const unsaved = unsavedAudioFiles();
+    if (!unsaved.isEmpty()) {
+        QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
+            this, windowTitle(), UiString(0x5450b26c).arg(unsaved.size()).toString(true),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+        if (answer == QMessageBox::Save) {
+            bool saved = false;
+            try {
+                saved = FileActions::saveFiles(unsaved, false);
+            } catch (Exception const&) {
+                saved = false;
+            }
+            if (!saved) {
+                event->ignore();
+                return;
+            }
+        } else if (answer != QMessageBox::Discard) {
+            event->ignore();
+            return;
+        }
+    }
+    Settings::setValue(windowGeometrySetting, ByteArrayUtil::toBase64(saveGeometry()));
+    Settings::setValue(windowStateSetting, ByteArrayUtil::toBase64(saveState(0)));
+    try {
+        Settings::save_E(BrindletuneApp::configFile());
+    } catch (Exception const&) {
+        Logger::logError(0x10c2c506);
+    }
+    QMainWindow::closeEvent(event);
+}

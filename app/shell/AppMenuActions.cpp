@@ -1,0 +1,97 @@
+#include "app/shell/AppMenuActions.h"
+
+#include "app/shell/AboutDialog.h"
+#include "app/shell/AppMainWindow.h"
+#include "basalkit/common/Static.h"
+#include "basalkit/messages/UiString.h"
+#include "facetkit/util/ActionUtil.h"
+#include "facetkit/util/IUserPrompt.h"
+#include "facetkit/util/IconProvider.h"
+
+#include <QtCore/QCoreApplication>
+
+#include <memory>
+
+AppMenuActions::AppMenuActions(QObject* parent)
+    : ActionTree(QCoreApplication::applicationName(), parent)
+{
+    setApplicationMenu(true);
+    ActionTree* configure = addGroup(QString(), parent);
+    configure->addAction(editLibrariesAction());
+    configure->addAction(showSettingsAction());
+    ActionTree* wizard = addGroup(QString(), parent);
+    wizard->addAction(startupWizardAction());
+    ActionTree* about = addGroup(QString(), parent);
+    about->addAction(aboutAction(), this, &AppMenuActions::onAbout);
+    about->addAction(checkForUpdatesAction());
+    ActionTree* exit = addGroup(QString(), parent);
+    exit->addAction(exitAction(), this, &AppMenuActions::onExit);
+}
+
+AppMenuActions::~AppMenuActions() = default;
+
+void AppMenuActions::updateActions()
+{
+    ActionTree::updateActions();
+    // Destination folders, the settings dialog, the start-up wizard and the version check are not
+    // part of the program yet: their commands exist and stay disabled.
+    for (QAction* action : {editLibrariesAction(), showSettingsAction(), startupWizardAction(), checkForUpdatesAction()})
+        action->setEnabled(false);
+}
+
+QAction* AppMenuActions::editLibrariesAction()
+{
+    return Static::constant([] {
+        return ActionUtil::createAction(IconProvider::icon("folder"), UiString(0x590caae0).toString(true), QString());
+    });
+}
+
+QAction* AppMenuActions::showSettingsAction()
+{
+    return Static::constant([] {
+        return ActionUtil::createSpecialRoleAction(QAction::PreferencesRole, IconProvider::icon("settings"),
+                                                   UiString(0x70a00605).toString(true), QString(),
+                                                   QKeySequence::Preferences);
+    });
+}
+
+QAction* AppMenuActions::startupWizardAction()
+{
+    return Static::constant(
+        [] { return ActionUtil::createAction(QIcon(), UiString(0xf250016d).toString(true), QString()); });
+}
+
+QAction* AppMenuActions::aboutAction()
+{
+    return Static::constant([] {
+        return ActionUtil::createSpecialRoleAction(QAction::AboutRole, IconProvider::icon("info"),
+                                                   UiString(0x75545ab8).arg(QCoreApplication::applicationName()).toString(true),
+                                                   QString());
+    });
+}
+
+QAction* AppMenuActions::checkForUpdatesAction()
+{
+    return Static::constant(
+        [] { return ActionUtil::createAction(QIcon(), UiString(0x12453b44).toString(true), QString()); });
+}
+
+QAction* AppMenuActions::exitAction()
+{
+    return Static::constant([] {
+        return ActionUtil::createSpecialRoleAction(QAction::QuitRole, IconProvider::icon("exit"),
+                                                   UiString(0x11000a31).toString(true),
+                                                   UiString(0x598c39b4).toString(true), QKeySequence::Quit);
+    });
+}
+
+void AppMenuActions::onAbout()
+{
+    std::unique_ptr<AboutDialog> dialog(new AboutDialog(AppMainWindow::instance()));
+    IUserPrompt::instance()->exec(dialog.get());
+}
+
+void AppMenuActions::onExit()
+{
+    AppMainWindow::instance()->close();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "basalkit/messages/VersionInfo.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QLocale>
+#include <QtCore/QString>
+
+#include <functional>
+
+class AudioFileSelection;
+class ModelUpdateOperation;
+class ModifiedSelectionTracker;
+class QObject;
+class QWidget;
+
+// Command code that several command trees share: the internet-access test before an online
+// operation, the rules of the automatic version check, and deleting and reverting tags. Runs in
+// the GUI thread on the installed main window services (their selection, queue and change
+// tracker).
+class CommonActionCode
+{
+public:
+    CommonActionCode() = delete;
+
+    // What deleteTags and revertTags work on.
+    enum class Context {
+        Cut = 0, // the selected cells, after they were copied to the clipboard
+        Selection = 1, // the selected cells
+        EntireTag = 2 // the whole tags of the files with a selected cell
+    };
+
+    // True when online operations are allowed. Otherwise asks whether to open the settings at the
+    // internet-access page, opens it on Yes (through internetAccessPageOpener, when set) and
+    // returns false either way: the operation that asked is started again by the user.
+    static bool checkInternetAccess();
+    // Opens the settings dialog at the page of the id, modally, over the parent. Set by whoever
+    // provides the settings dialog; unset, Yes opens nothing.
+    static std::function<void(QWidget* parent, QString const& pageId)> internetAccessPageOpener;
+    inline static QString const internetAccessPageId = QStringLiteral("internetAccess");
+
+    // Builds the delete or revert operation over the current selection and applies it through
+    // the operation queue. Nothing happens without installed services or with an empty selection.
+    static void deleteTags(Context context);
+    static void revertTags(Context context);
+
+    // The operations themselves, owned by parent. Delete: Cut and Selection remove the items of
+    // every selected tag field (file and audio attribute cells are left alone), EntireTag empties
+    // the tags. Revert: the same cells, or the whole tags, get copies of the items of the saved tag
+    // the tracker holds (none when it holds no saved tag, or without a tracker).
+    static ModelUpdateOperation* deleteTagsOperation(AudioFileSelection const& selection, Context context,
+                                                     QObject* parent);
+    static ModelUpdateOperation* revertTagsOperation(AudioFileSelection const& selection,
+                                                     ModifiedSelectionTracker const* tracker, Context context,
+                                                     QObject* parent);
+
+    // The version check. Days are whole days since 1970-01-01 00:00 UTC.
+    static qint64 dayOf(qint64 msecsSinceEpoch) { return msecsSinceEpoch / 86400000; }
+    // Whether the automatic check is due: online operations and the check allowed, and at least
+    // seven days since the last one.
+    static bool isVersionCheckDue(qint64 today, qint64 lastCheckDay, bool internetAccess, bool versionCheck);
+    // Whether the released version is newer than the running one (by major, then minor, then patch).
+    static bool isNewerVersion(VersionInfo const& released, VersionInfo const& running);
+    // The date in the locale's long date format without the weekday.
+    static QString releaseDateText(QDate const& date, QLocale const& locale);
+};

@@ -1,0 +1,373 @@
+#include "app/shell/FileActions.h"
+
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileHandler.h"
+#include "app/model/AudioFileModelData.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/IAudioFileModel.h"
+#include "app/model/IMainWindowServices.h"
+#include "app/model/ModelDataType.h"
+#include "app/model/ModelRemoveOperation.h"
+#include "app/model/OperationQueue.h"
+#include "app/shell/BrindletuneApp.h"
+#include "basalkit/common/Static.h"
+#include "basalkit/io/FileSystem.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/messages/UiString.h"
+#include "basalkit/platform/PlatformDesktop.h"
+#include "facetkit/util/ActionUtil.h"
+#include "facetkit/util/IUserPrompt.h"
+#include "facetkit/util/IconProvider.h"
+#include "quillkit/model/AudioStream.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
+
+#include <algorithm>
+
+namespace {
+
+QAction* makeAction(char const* icon, unsigned int text, unsigned int whatsThis,
+                    QKeySequence const& shortcut = QKeySequence())
+{
+    return ActionUtil::createAction(IconProvider::icon(icon), UiString(text).toString(true),
+                                    UiString(whatsThis).toString(true), shortcut);
+}
+
+QString libraryWhatsThis(unsigned int verb)
+{
+    UiString text(0xd70224c3);
+    text.arg(UiString(verb)).arg(UiString(verb)).arg(UiString(0x590caae0));
+    return text.toString(true);
+}
+
+IMainWindowServices* services()
+{
+    return IMainWindowServices::instance();
+}
+
+QWidget* dialogParent()
+{
+    IMainWindowServices* window = services();
+    return window ? window->dialogParent() : nullptr;
+}
+
+QString dialogTitle()
+{
+    IMainWindowServices* window = services();
+    return window ? window->dialogTitle() : BrindletuneApp::appName;
+}
+
+// The path the "open in" commands hand on: the file's own path, absolute, in native separators.
+QString singleSelectedFilePath()
+{
+    QList<AudioFile const*> const files = FileActions::selectedFiles();
+    if (files.size() != 1)
+        return QString();
+    return QDir::toNativeSeparators(QFileInfo(files.first()->path()).absoluteFilePath());
+}
+
+} // namespace
+
+FileActions::FileActions(QObject* parent)
+    : ActionTree(UiString(0x2e108a13).toString(true), parent)
+{
+    setShowInToolBar(true);
+
+    ActionTree* add = addGroup(UiString(0xd8b51ed0).toString(true), parent, true);
+    add->addAction(addFileAction(), this, &FileActions::onAddFile);
+    add->addAction(addFolderAction(), this, &FileActions::onAddFolder);
+    add->addAction(addSubfolderAction(), this, &FileActions::onAddSubfolder);
+
+    ActionTree* save = addGroup(UiString(0xf4513afa).toString(true), parent, true);
+    save->addAction(saveAction(), this, &FileActions::onSave);
+    save->addAction(saveAllAction(), this, &FileActions::onSaveAll);
+
+    ActionTree* organize = addGroup(UiString(0x1e1cd595).toString(true), parent, true);
+    organize->addAction(autoTaggerAction(), this, &FileActions::onAutoTagger);
+    organize->addAction(moveToLibraryAction(), this, &FileActions::onMoveToLibrary);
+    organize->addAction(copyToLibraryAction(), this, &FileActions::onCopyToLibrary);
+
+    ActionTree* remove = addGroup(UiString(0xe0199b15).toString(true), parent, true);
+    remove->addAction(removeAction(), this, &FileActions::onRemove);
+    remove->addAction(removeAllAction(), this, &FileActions::onRemoveAll);
+
+    ActionTree* openIn = addGroup(UiString(0x6a7ea427).toString(true), parent);
+    openIn->addAction(openInFileManagerAction(), this, &FileActions::onOpenInFileManager);
+    openIn->addAction(openInMusicPlayerAction(), this, &FileActions::onOpenInMusicPlayer);
+
+    ActionTree* properties = addGroup(UiString(0x7952b989).toString(true), parent);
+    properties->addAction(showPropertiesAction(), this, &FileActions::onShowProperties);
+}
+
+FileActions::~FileActions() = default;
+
+QAction* FileActions::addFileAction()
+{
+    return Static::constant([] { return makeAction("addFile", 0x763fa3cc, 0xc8a3ec5e, QKeySequence::Open); });
+}
+
+QAction* FileActions::addFolderAction()
+{
+    return Static::constant([] { return makeAction("addFolder", 0x088b6e2d, 0x9b1acdc9); });
+}
+
+QAction* FileActions::addSubfolderAction()
+{
+    return Static::constant([] { return makeAction("addSubfolder", 0x28b3418e, 0x580f3f1a); });
+}
+
+QAction* FileActions::saveAction()
+{
+    return Static::constant([] { return makeAction("save", 0xf4513afa, 0xbfb8ca08, QKeySequence::Save); });
+}
+
+QAction* FileActions::saveAllAction()
+{
+    return Static::constant([] { return makeAction("saveAll", 0xc7f8a5e7, 0x3a47c0b7); });
+}
+
+QAction* FileActions::autoTaggerAction()
+{
+    return Static::constant([] { return makeAction("autoTag", 0xcf939b97, 0x724f6ddf); });
+}
+
+QAction* FileActions::moveToLibraryAction()
+{
+    return Static::constant([] {
+        return ActionUtil::createAction(IconProvider::icon("moveToFolder"), UiString(0x6ccf6779).toString(true),
+                                        libraryWhatsThis(0xba0bca83));
+    });
+}
+
+QAction* FileActions::copyToLibraryAction()
+{
+    return Static::constant([] {
+        return ActionUtil::createAction(IconProvider::icon("copyToFolder"), UiString(0x872b697d).toString(true),
+                                        libraryWhatsThis(0x2e8d735f));
+    });
+}
+
+QAction* FileActions::removeAction()
+{
+    return Static::constant([] { return makeAction("removeFile", 0x07ad8095, 0xda8c5605, QKeySequence::Close); });
+}
+
+QAction* FileActions::removeAllAction()
+{
+    return Static::constant([] { return makeAction("removeAllFiles", 0xabc857cc, 0x946fb80d); });
+}
+
+QAction* FileActions::openInFileManagerAction()
+{
+    return Static::constant([] { return makeAction("open", 0x16760f76, 0x8d1f6fab); });
+}
+
+QAction* FileActions::openInMusicPlayerAction()
+{
+    return Static::constant([] { return makeAction("play", 0x4999bf89, 0x804e1dbe); });
+}
+
+QAction* FileActions::showPropertiesAction()
+{
+    return Static::constant([] { return makeAction("list", 0x7952b989, 0x66072dd9); });
+}
+
+QList<AudioFile const*> FileActions::selectedFiles()
+{
+    IMainWindowServices* window = services();
+    return window ? window->currentSelection().audioFiles() : QList<AudioFile const*>();
+}
+
+QList<AudioFile const*> FileActions::allFiles()
+{
+    IMainWindowServices* window = services();
+    if (!window || !window->modelData())
+        return {};
+    QSet<AudioFile const*> const& files = window->modelData()->audioFiles();
+    QList<AudioFile const*> list(files.begin(), files.end());
+    // A stable order (by path), so that saving and removing go through the files as the table does.
+    std::sort(list.begin(), list.end(), [](AudioFile const* a, AudioFile const* b) { return a->path() < b->path(); });
+    return list;
+}
+
+void FileActions::updateActions()
+{
+    ActionTree::updateActions();
+    IMainWindowServices* window = services();
+    AudioFileSelection const selection = window ? window->currentSelection() : AudioFileSelection();
+    bool const selected = !selection.isEmpty();
+    bool const anyFile = window && window->modelData() && !window->modelData()->audioFiles().isEmpty();
+    bool const oneFile = selection.filesToTypes().size() == 1;
+
+    saveAction()->setEnabled(selected);
+    removeAction()->setEnabled(selected);
+    showPropertiesAction()->setEnabled(false); // the file information dialog is not part of the program yet
+    // The automatic tagger and the destination folders are not part of the program yet.
+    autoTaggerAction()->setEnabled(false);
+    moveToLibraryAction()->setEnabled(false);
+    copyToLibraryAction()->setEnabled(false);
+    saveAllAction()->setEnabled(anyFile);
+    removeAllAction()->setEnabled(anyFile);
+    openInFileManagerAction()->setEnabled(oneFile);
+    openInMusicPlayerAction()->setEnabled(oneFile);
+    addFileAction()->setEnabled(true);
+    addFolderAction()->setEnabled(true);
+    addSubfolderAction()->setEnabled(true);
+}
+
+QString FileActions::audioFileFilter()
+{
+    return Static::constant([] {
+        QStringList suffixes;
+        for (AudioStream::Description const& description : AudioStream::streamDescriptions())
+            suffixes.append(description.suffixes);
+        return QStringLiteral("%1 (*.%2)").arg(UiString(0x7c184a0b).toString(true), suffixes.join(QStringLiteral(" *.")));
+    });
+}
+
+QString FileActions::pickFolder(QString const& caption)
+{
+    QString const start = BrindletuneApp::lastBrowsingPath();
+    // The prompt answers with '/' separators already; a backslash is a name character here.
+    QString const folder =
+        QDir::fromNativeSeparators(IUserPrompt::instance()->existingDirectory(dialogParent(), caption, start));
+    if (!folder.isEmpty())
+        BrindletuneApp::storeLastBrowsingPath(folder);
+    return folder;
+}
+
+void FileActions::removeFiles(QList<AudioFile const*> const& files)
+{
+    IMainWindowServices* window = services();
+    if (!window || files.isEmpty())
+        return;
+    QList<AudioFile*> removed;
+    removed.reserve(files.size());
+    for (AudioFile const* file : files)
+        removed.append(const_cast<AudioFile*>(file)); // the model data owns the files
+    BufferedLogger logger;
+    QObject temporary;
+    auto* operation = new ModelRemoveOperation(window->currentSelection(), &temporary);
+    operation->setAudioFiles(removed);
+    operation->setDescription(UiString(0xfbf87cc3).arg(toUiString(files)).toString(false));
+    window->operationQueue()->apply(operation);
+    if (logger.lastError().type() == MessageType::None)
+        Logger::logInfo(0x14a5ba24, {files.size()});
+}
+
+void FileActions::onAddFile()
+{
+    try {
+        QStringList paths = IUserPrompt::instance()->openFileNames(dialogParent(), UiString(0x763fa3cc).toString(true),
+                                                                   BrindletuneApp::lastBrowsingPath(), audioFileFilter());
+        if (paths.isEmpty())
+            return;
+        for (QString& path : paths)
+            path = QDir::fromNativeSeparators(path);
+        BrindletuneApp::storeLastBrowsingPath(FileSystem::parentDirPath(paths.first()));
+        AudioFileHandler::addAudioFiles(paths, QString());
+    } catch (Exception const&) {
+        // Loading reports its failures itself.
+    }
+}
+
+void FileActions::onAddFolder()
+{
+    try {
+        QString const folder = pickFolder(UiString(0x088b6e2d).toString(true));
+        if (!folder.isEmpty())
+            AudioFileHandler::addAudioFilesInFolders({folder}, false);
+    } catch (Exception const&) {
+    }
+}
+
+void FileActions::onAddSubfolder()
+{
+    try {
+        QString const folder = pickFolder(UiString(0x28b3418e).toString(true));
+        if (!folder.isEmpty())
+            AudioFileHandler::addAudioFilesInFolders({folder}, true);
+    } catch (Exception const&) {
+    }
+}
+
+bool FileActions::saveFiles(QList<AudioFile const*> const& files, bool successDialog)
+{
+    if (files.isEmpty())
+        return true;
+    try {
+        return AudioFileHandler::saveAudioFiles(files, successDialog);
+    } catch (Exception const&) {
+        // Saving reports its failures itself; what is not saved stays modified.
+        return false;
+    }
+}
+
+void FileActions::onSave()
+{
+    saveFiles(selectedFiles(), true);
+}
+
+void FileActions::onSaveAll()
+{
+    saveFiles(allFiles(), true);
+}
+
+void FileActions::onAutoTagger()
+{
+    // The automatic tagger is not part of the program yet; its command stays disabled.
+}
+
+void FileActions::onMoveToLibrary()
+{
+    // Destination folders are not part of the program yet; the command stays disabled.
+}
+
+void FileActions::onCopyToLibrary()
+{
+}
+
+void FileActions::onRemove()
+{
+    QList<AudioFile const*> const files = selectedFiles();
+    if (files.isEmpty())
+        return;
+    QString const text = UiString(0xc9fb5c98).arg(files.size()).toString(true);
+    if (IUserPrompt::instance()->question(dialogParent(), dialogTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                                          QMessageBox::Yes) == QMessageBox::Yes)
+        removeFiles(files);
+}
+
+void FileActions::onRemoveAll()
+{
+    QList<AudioFile const*> const files = allFiles();
+    if (files.isEmpty())
+        return;
+    QString const text = UiString(0x5571210e).arg(files.size()).toString(true);
+    if (IUserPrompt::instance()->question(dialogParent(), dialogTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                                          QMessageBox::Yes) == QMessageBox::Yes)
+        removeFiles(files);
+}
+
+void FileActions::onOpenInFileManager()
+{
+    QString const path = singleSelectedFilePath();
+    if (!path.isEmpty())
+        PlatformDesktop::showInFileManager(path);
+}
+
+void FileActions::onOpenInMusicPlayer()
+{
+    QString const path = singleSelectedFilePath();
+    if (!path.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void FileActions::onShowProperties()
+{
+    // The file information dialog is not part of the program yet; the command stays disabled.
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/shell/ActionTree.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class AudioFile;
+class QAction;
+
+// The command tree "file": adding files and folders, saving, the organising commands, removing
+// files from the program, opening a file in the file manager or the music player, and the file
+// properties.
+class FileActions : public ActionTree
+{
+    Q_OBJECT
+
+public:
+    explicit FileActions(QObject* parent);
+    ~FileActions() override;
+
+    void updateActions() override;
+
+    static QAction* addFileAction();
+    static QAction* addFolderAction();
+    static QAction* addSubfolderAction();
+    static QAction* saveAction();
+    static QAction* saveAllAction();
+    static QAction* autoTaggerAction();
+    static QAction* moveToLibraryAction();
+    static QAction* copyToLibraryAction();
+    static QAction* removeAction();
+    static QAction* removeAllAction();
+    static QAction* openInFileManagerAction();
+    static QAction* openInMusicPlayerAction();
+    static QAction* showPropertiesAction();
+
+    // A folder dialog starting in the last browsing folder; the chosen folder (stored as the last
+    // browsing folder) or an empty text.
+    static QString pickFolder(QString const& caption);
+    // Saves the changed tags of the files; false when saving failed or is not possible.
+    static bool saveFiles(QList<AudioFile const*> const& files, bool successDialog);
+    // Removes the files from the table with one undoable operation.
+    static void removeFiles(QList<AudioFile const*> const& files);
+    // The filter of the add-files dialog: every suffix of every supported audio stream type.
+    static QString audioFileFilter();
+    // The files of the main window's current selection, and all files in the model.
+    static QList<AudioFile const*> selectedFiles();
+    static QList<AudioFile const*> allFiles();
+
+public slots:
+    void onAddFile();
+    void onAddFolder();
+    void onAddSubfolder();
+    void onSave();
+    void onSaveAll();
+    void onAutoTagger();
+    void onMoveToLibrary();
+    void onCopyToLibrary();
+    void onRemove();
+    void onRemoveAll();
+    void onOpenInFileManager();
+    void onOpenInMusicPlayer();
+    void onShowProperties();
+};

@@ -1,0 +1,139 @@
+#include "app/shell/ViewActions.h"
+
+#include "app/shell/AppMainWindow.h"
+#include "basalkit/common/Static.h"
+#include "basalkit/messages/UiString.h"
+#include "facetkit/util/ActionUtil.h"
+#include "facetkit/util/IconProvider.h"
+#include "quillkit/model/TagItemCategory.h"
+#include "quillkit/model/TagItemType.h"
+
+#include <QtWidgets/QDockWidget>
+
+namespace {
+
+QAction* dockAction(char const* icon, QString const& text)
+{
+    QAction* action = ActionUtil::createAction(IconProvider::icon(icon), text, QString());
+    action->setCheckable(true);
+    return action;
+}
+
+QAction* settingsAction(char const* icon, unsigned int text, unsigned int whatsThis)
+{
+    return ActionUtil::createAction(IconProvider::icon(icon), UiString(text).toString(true),
+                                    UiString(whatsThis).toString(true));
+}
+
+void toggle(QDockWidget* dock)
+{
+    if (dock)
+        dock->setVisible(!dock->isVisible());
+}
+
+void follow(QAction* action, QDockWidget* dock)
+{
+    // A dock whose part is not in the program yet has a disabled, unchecked command.
+    action->setEnabled(dock != nullptr);
+    action->setChecked(dock && dock->isVisible());
+}
+
+} // namespace
+
+ViewActions::ViewActions(QObject* parent)
+    : ActionTree(UiString(0xe2645a9b).toString(true), parent)
+{
+    ActionTree* docks = addGroup(UiString(0xfa0bfea3).toString(true), parent);
+    docks->addAction(showTagEditorDockAction(), this, &ViewActions::onShowTagEditorDock);
+    docks->addAction(showDisplayFilterDockAction(), this, &ViewActions::onShowDisplayFilterDock);
+    docks->addAction(showArtworkDockAction(), this, &ViewActions::onShowArtworkDock);
+    docks->addAction(showFindReplaceDockAction(), this, &ViewActions::onShowFindReplaceDock);
+    docks->addAction(showLoggingDockAction(), this, &ViewActions::onShowLoggingDock);
+    ActionTree* settings = addGroup(UiString(0x8fbcd59e).toString(true), parent);
+    settings->addAction(changeLanguageAction());
+    settings->addAction(changeColumnsAction());
+    settings->addAction(changeColorsAction());
+}
+
+ViewActions::~ViewActions() = default;
+
+void ViewActions::updateActions()
+{
+    ActionTree::updateActions();
+    if (!AppMainWindow::exists())
+        return;
+    AppMainWindow* window = AppMainWindow::instance();
+    follow(showTagEditorDockAction(), window->tagEditorDock());
+    follow(showDisplayFilterDockAction(), window->displayFilterDock());
+    follow(showArtworkDockAction(), window->artworkDock());
+    follow(showFindReplaceDockAction(), window->findReplaceDock());
+    follow(showLoggingDockAction(), window->logDock());
+    // The settings dialog is not part of the program yet.
+    for (QAction* action : {changeLanguageAction(), changeColumnsAction(), changeColorsAction()})
+        action->setEnabled(false);
+}
+
+QAction* ViewActions::showTagEditorDockAction()
+{
+    return Static::constant([] { return dockAction("editTag", UiString(0xeb403899).toString(true)); });
+}
+
+QAction* ViewActions::showDisplayFilterDockAction()
+{
+    return Static::constant([] { return dockAction("folder", UiString(0x1bbcbdf3).toString(true)); });
+}
+
+QAction* ViewActions::showArtworkDockAction()
+{
+    return Static::constant([] { return dockAction("image", toUiString(TagItemType::Artwork).toString(true)); });
+}
+
+QAction* ViewActions::showFindReplaceDockAction()
+{
+    return Static::constant([] { return dockAction("find", UiString(0xc5efc87b).toString(true)); });
+}
+
+QAction* ViewActions::showLoggingDockAction()
+{
+    return Static::constant([] { return dockAction("list", UiString(0x8c88e8d5).toString(true)); });
+}
+
+QAction* ViewActions::changeLanguageAction()
+{
+    return Static::constant([] { return settingsAction("comment", 0xea109f2f, 0x7ef30b30); });
+}
+
+QAction* ViewActions::changeColumnsAction()
+{
+    return Static::constant([] { return settingsAction("column", 0xddef22b9, 0x46db901e); });
+}
+
+QAction* ViewActions::changeColorsAction()
+{
+    return Static::constant([] { return settingsAction("color", 0xa17f20b3, 0x5130b393); });
+}
+
+void ViewActions::onShowTagEditorDock()
+{
+    toggle(AppMainWindow::instance()->tagEditorDock());
+}
+
+void ViewActions::onShowDisplayFilterDock()
+{
+    toggle(AppMainWindow::instance()->displayFilterDock());
+}
+
+void ViewActions::onShowArtworkDock()
+{
+    toggle(AppMainWindow::instance()->artworkDock());
+}
+
+void ViewActions::onShowFindReplaceDock()
+{
+    toggle(AppMainWindow::instance()->findReplaceDock());
+}
+
+void ViewActions::onShowLoggingDock()
+{
+    toggle(AppMainWindow::instance()->logDock());
+}

@@ -1,0 +1,372 @@
+// Speed and memory of the program's data model over a corpus: loading through the program's flow,
+// the table's operations, an edit of every file and saving, each with the model objects the main
+// window owns (over an offscreen table). Prints one "name<TAB>value<TAB>unit" line per figure.
+//
+//   bench_appmodel load PATH...            load all files, then sort, browse, select, edit, remove
+//   bench_appmodel plain PATH...           the memory of the files read without the model
+//   bench_appmodel readers THREADS PATH... the reader threads alone
+//   bench_appmodel save THREADS PATH...    save a changed title (same length) with THREADS writers,
+//                                          then a canceled save
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileBrowsingNode.h"
+#include "app/model/AudioFileHandler.h"
+#include "app/model/AudioFileModel.h"
+#include "app/model/AudioFileModelData.h"
+#include "app/model/AudioFileProxyModel.h"
+#include "app/model/AudioFileReaderThread.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/ModelRemoveOperation.h"
+#include "app/model/ModelUpdateOperation.h"
+#include "app/model/OperationQueue.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/UiString.h"
+#include "basalkit/xml/Settings.h"
+#include "basalkit/xml/XmlUtil.h"
+#include "quillkit/model/ArtworkTagItem.h"
+#include "quillkit/model/AudioTag.h"
+#include "tests/support/ScriptedUserPrompt.h"
+#include "tests/support/TestMainWindowServices.h"
+
+#include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QTableView>
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(basalkit);
+    Q_INIT_RESOURCE(facetkit);
+    Q_INIT_RESOURCE(quillkit);
+    Q_INIT_RESOURCE(brindletune_app);
+}
+
+namespace {
+
+qint64 residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    qint64 size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+void figure(char const* name, double value, char const* unit)
+{
+    std::printf("%s\t%.2f\t%s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+double ms(QElapsedTimer const& timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+QStringList audioPaths(QStringList const& arguments)
+{
+    QStringList files;
+    for (QString const& path : arguments) {
+        if (QFileInfo(path).isDir()) {
+            QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QString const file = it.next();
+                if (AudioFile::isSupportedFilePath(file))
+                    files.append(file);
+            }
+        } else {
+            files.append(path);
+        }
+    }
+    files.sort();
+    return files;
+}
+
+// The window's services, with the time the flow spends in the GUI thread after the readers: the
+// busy cursor is set when they have ended and cleared when the files are in the model.
+class BenchServices : public TestMainWindowServices
+{
+public:
+    void setBusyCursor(bool busy) override
+    {
+        TestMainWindowServices::setBusyCursor(busy);
+        if (busy)
+            busyTimer.start();
+        else
+            busyMs = ms(busyTimer);
+    }
+    QElapsedTimer busyTimer;
+    double busyMs = 0;
+};
+
+// The cover bytes the files hold, each shared array once.
+qint64 coverBytes(QList<AudioFile const*> const& files)
+{
+    QSet<char const*> seen;
+    qint64 bytes = 0;
+    for (AudioFile const* file : files) {
+        AudioTag const* tag = file->tag(AudioTagType::All);
+        if (!tag)
+            continue;
+        for (TagItem const* item : tag->tagItems(TagItemType::Artwork)) {
+            QByteArray const data = item->toVariant().value<CodedImage>().data();
+            if (!seen.contains(data.constData())) {
+                seen.insert(data.constData());
+                bytes += data.size();
+            }
+        }
+    }
+    return bytes;
+}
+
+// The first rows the table shows, all their columns, as a view paints them.
+double fetchVisibleRows(QAbstractItemModel* model, int rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int row = 0; row < qMin(rows, model->rowCount()); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            QModelIndex const index = model->index(row, column);
+            for (int role : {int(Qt::DisplayRole), int(Qt::BackgroundRole), int(Qt::ForegroundRole)})
+                model->data(index, role);
+        }
+    }
+    return ms(timer);
+}
+
+int load(QStringList const& paths)
+{
+    BenchServices services;
+    ScriptedUserPrompt prompt;
+    prompt.buttonAnswers.enqueue(QMessageBox::Yes); // more than 5,000 files
+    AudioFileModelData* data = services.modelData();
+    AudioFileProxyModel* proxy = services.proxyModel();
+    services.window()->show();
+    QCoreApplication::processEvents();
+    qint64 const baseline = residentBytes();
+
+    QElapsedTimer timer;
+    timer.start();
+    AudioFileHandler::addAudioFiles(paths, QString());
+    double const total = ms(timer);
+    double const fetch = fetchVisibleRows(proxy, 40);
+    QList<AudioFile const*> const files = data->displayedAudioFiles();
+    int const n = files.size();
+    figure("files loaded", n, "files");
+    figure("load wall", total, "ms");
+    figure("GUI share after the readers (insert, tree, reset)", services.busyMs, "ms");
+    figure("first fetch of 40 rows x 14 columns", fetch, "ms");
+    qint64 const covers = coverBytes(files);
+    qint64 const loaded = residentBytes();
+    figure("cover bytes (shared once)", covers / 1024.0, "KiB");
+    figure("resident per file after load, covers excluded", (loaded - baseline - covers) / 1024.0 / n, "KiB");
+
+    OperationQueue* queue = services.operationQueue();
+    timer.restart();
+    queue->undo();
+    figure("undo of the load", ms(timer), "ms");
+    figure("resident per file after undo", (residentBytes() - baseline - covers) / 1024.0 / n, "KiB");
+    timer.restart();
+    queue->redo();
+    double const redo = ms(timer);
+    figure("redo of the load (insert, tree, reset)", redo, "ms");
+    figure("resident per file after redo", (residentBytes() - baseline - covers) / 1024.0 / n, "KiB");
+
+    timer.restart();
+    proxy->sort(1, Qt::AscendingOrder);
+    figure("sort by title", ms(timer), "ms");
+    timer.restart();
+    proxy->sort(1, Qt::DescendingOrder);
+    figure("sort by title again (cached)", ms(timer), "ms");
+    QList<ModelDataType> columns = TestMainWindowServices::defaultColumns();
+    columns.append(ModelDataType::audioAttribute(int(AudioAttributeType::Duration)));
+    services.tableModel()->setColumns(columns);
+    timer.restart();
+    proxy->sort(columns.size() - 1, Qt::AscendingOrder);
+    figure("sort by duration", ms(timer), "ms");
+    services.tableModel()->setColumns(TestMainWindowServices::defaultColumns());
+
+    BrowsingNode const* single = data->rootNode()->childNode(QStringLiteral("single"));
+    BrowsingNode const* tracks = data->rootNode()->childNode(QStringLiteral("tracks"));
+    BrowsingNode const* branch = single ? single : tracks;
+    if (branch && !branch->childNodes().isEmpty()) {
+        timer.restart();
+        data->setPath(branch->childNodes().first()->path());
+        figure("show an artist node", ms(timer), "ms");
+        figure("rows of that node", proxy->rowCount(), "rows");
+        data->setPath({AudioFileModelData::pathPrefix});
+    }
+    timer.restart();
+    data->updateBrowsingTree();
+    figure("tree rebuild", ms(timer), "ms");
+
+    timer.restart();
+    services.tableView()->selectAll();
+    AudioFileSelection const all = services.currentSelection();
+    services.tableModel()->setHighlight(AudioFileHighlightType::Selection, proxy->itemSelection(all));
+    figure("select all: items to cells to items, highlight", ms(timer), "ms");
+    figure("cells selected", all.cellCount(), "cells");
+    services.tableView()->clearSelection();
+    services.tableModel()->setHighlight(AudioFileHighlightType::Selection, QItemSelection());
+
+    qint64 const beforeEdit = residentBytes();
+    timer.restart();
+    auto* edit = new ModelUpdateOperation(AudioFileSelection(services.fileModel()));
+    for (AudioFile const* file : files)
+        edit->newAudioTag(file)->setTagValue(TagItemType::Album, QStringLiteral("Northern Paper Anthology"), 0);
+    double const build = ms(timer);
+    timer.restart();
+    queue->apply(edit);
+    double const apply = ms(timer);
+    figure("album edit of every file: build", build, "ms");
+    figure("album edit of every file: apply", apply, "ms");
+    figure("memory of the edit per file", (residentBytes() - beforeEdit) / 1024.0 / n, "KiB");
+    timer.restart();
+    queue->undo();
+    figure("undo of the edit", ms(timer), "ms");
+    timer.restart();
+    queue->redo();
+    figure("redo of the edit", ms(timer), "ms");
+
+    auto* remove = new ModelRemoveOperation(AudioFileSelection(services.fileModel()));
+    QList<AudioFile*> owned;
+    for (AudioFile const* file : files)
+        owned.append(const_cast<AudioFile*>(file));
+    remove->setAudioFiles(owned);
+    timer.restart();
+    queue->apply(remove);
+    figure("remove every file", ms(timer), "ms");
+    figure("resident per file after remove (kept for undo)", (residentBytes() - baseline - covers) / 1024.0 / n, "KiB");
+    return 0;
+}
+
+int plain(QStringList const& paths)
+{
+    qint64 const baseline = residentBytes();
+    QObject owner;
+    QList<AudioFile const*> files;
+    for (QString const& path : paths) {
+        auto* file = new AudioFile(path, &owner);
+        try {
+            file->readTag_E();
+            file->readAttributes();
+            files.append(file);
+        } catch (Exception const&) {
+            delete file;
+        }
+    }
+    qint64 const covers = coverBytes(files);
+    figure("files read", files.size(), "files");
+    figure("resident per file without the model, covers excluded",
+           (residentBytes() - baseline - covers) / 1024.0 / files.size(), "KiB");
+    return 0;
+}
+
+int readers(int threads, QStringList const& paths)
+{
+    QObject owner;
+    QList<AudioFileReaderThread*> workers;
+    for (QList<QString> const& list : AudioFileHandler::splitForWorkers(paths, threads))
+        workers.append(new AudioFileReaderThread(list, &owner));
+    QElapsedTimer timer;
+    timer.start();
+    for (AudioFileReaderThread* worker : qAsConst(workers))
+        worker->start();
+    int read = 0;
+    for (AudioFileReaderThread* worker : qAsConst(workers)) {
+        worker->wait();
+        read += worker->results().size();
+    }
+    double const seconds = ms(timer) / 1000;
+    figure("reader threads", workers.size(), "threads");
+    figure("files read", read, "files");
+    figure("wall", seconds * 1000, "ms");
+    figure("files per second, all threads", read / seconds, "files/s");
+    figure("files per second per thread", read / seconds / workers.size(), "files/s");
+    return 0;
+}
+
+int save(int threads, QStringList const& paths)
+{
+    // As the library's save benchmark: no tagging date, which would add a field.
+    Settings::setValue(QStringLiteral("tagging/updateTaggingDate"), false);
+    TestMainWindowServices services;
+    ScriptedUserPrompt prompt;
+    AudioFileHandler::overrideIdealThreadCount(threads);
+    AudioFileHandler::addAudioFiles(paths, QString());
+    QList<AudioFile const*> const files = services.modelData()->displayedAudioFiles();
+    auto editTitles = [&] {
+        auto* edit = new ModelUpdateOperation(AudioFileSelection(services.fileModel()));
+        for (AudioFile const* file : files) {
+            AudioTag* tag = edit->newAudioTag(file);
+            QString title = tag->tagString(TagItemType::Title);
+            for (QChar& c : title)
+                c = c == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
+            tag->setTagValue(TagItemType::Title, title, 0);
+        }
+        services.operationQueue()->apply(edit);
+    };
+    editTitles();
+    QElapsedTimer timer;
+    timer.start();
+    bool const ok = AudioFileHandler::saveAudioFiles(files, false);
+    double const seconds = ms(timer) / 1000;
+    figure("writer threads", threads, "threads");
+    figure("files saved", ok ? files.size() : -1, "files");
+    figure("save wall", seconds * 1000, "ms");
+    figure("files per second", files.size() / seconds, "files/s");
+
+    // Canceled at once: the flow returns when each writer has finished its current file.
+    editTitles();
+    QElapsedTimer cancel;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("ProgressDialog")) {
+                cancel.start();
+                QMetaObject::invokeMethod(widget, "reject");
+            }
+        }
+    });
+    AudioFileHandler::saveAudioFiles(files, false);
+    figure("return after cancel", cancel.isValid() ? ms(cancel) : -1, "ms");
+    figure("one file per writer, for comparison", seconds * 1000 / files.size() * threads, "ms");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    initResources();
+    QLocale const english(QLocale::English, QLocale::UnitedStates);
+    UiString::createTranslations_E(english, english);
+    Settings::defaultSettings() = XmlUtil::createDocumentFromFile_E(QStringLiteral(":/settings/defaults.xml"));
+    ModelDataType::registerMetaType();
+    QStringList args = app.arguments().mid(1);
+    QString const mode = args.isEmpty() ? QString() : args.takeFirst();
+    int threads = 0;
+    if ((mode == QLatin1String("readers") || mode == QLatin1String("save")) && !args.isEmpty())
+        threads = args.takeFirst().toInt();
+    QStringList const paths = audioPaths(args);
+    if (paths.isEmpty() || (threads <= 0 && (mode == QLatin1String("readers") || mode == QLatin1String("save")))) {
+        std::fprintf(stderr, "usage: bench_appmodel load|plain PATH... | readers|save THREADS PATH...\n");
+        return 1;
+    }
+    if (mode == QLatin1String("load"))
+        return load(paths);
+    if (mode == QLatin1String("plain"))
+        return plain(paths);
+    if (mode == QLatin1String("readers"))
+        return readers(threads, paths);
+    if (mode == QLatin1String("save"))
+        return save(threads, paths);
+    std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
+    return 1;
+}

@@ -1,0 +1,192 @@
+#include "tests/support/TestSupport.h"
+
+#include "app/shell/AppMainWindow.h"
+#include "app/shell/BrindletuneApp.h"
+#include "basalkit/xml/Settings.h"
+#include "basalkit/xml/XmlUtil.h"
+#include "facetkit/ribbon/RibbonBar.h"
+#include "facetkit/ribbon/RibbonPage.h"
+#include "tests/support/ScriptedUserPrompt.h"
+
+#include <QtTest/QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A run of the program's start-up in this process, in a home folder of its own. While the event
+// loop runs, the driver is called every few milliseconds until the loop ends.
+struct StartupRun
+{
+    QTemporaryDir home;
+    ScriptedUserPrompt prompt;
+    QString config;
+    bool windowExistedAtFirstDialog = true;
+
+    StartupRun()
+    {
+        qputenv("HOME", home.path().toLocal8Bit());
+        QCoreApplication::setApplicationName(BrindletuneApp::appName);
+        config = BrindletuneApp::configFile();
+        prompt.dialogHandler = [this](QDialog*) {
+            if (prompt.requestsOf(QStringLiteral("exec")).size() == 1)
+                windowExistedAtFirstDialog = AppMainWindow::exists();
+            return 1;
+        };
+    }
+
+    void writeConfig(QByteArray const& bytes)
+    {
+        QDir().mkpath(QFileInfo(config).path());
+        TestSupport::writeFile(config, bytes);
+    }
+
+    int run(std::function<void()> const& driver, QStringList const& arguments = {})
+    {
+        QTimer timer;
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, driver);
+        timer.start();
+        return BrindletuneApp::run(QStringList{QStringLiteral("brindletune")} + arguments);
+    }
+
+    QString logText() const
+    {
+        return QString::fromUtf8(TestSupport::readFile(BrindletuneApp::logFile()));
+    }
+};
+
+QByteArray settingsWithLocale(QString const& locale)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"3.4.11\"><locale>%1</locale></settings>\n")
+        .arg(locale)
+        .toUtf8();
+}
+
+} // namespace
+
+// A settings file that cannot be read: the box comes before the window, the run goes on with
+// the defaults, a copy of the file is kept; an event loop ending with a code returns it.
+class TestStartupBrokenSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void run()
+    {
+        StartupRun startup;
+        startup.writeConfig("<settings><locale>de_DE</loc");
+        int const code = startup.run([] {
+            if (AppMainWindow::exists())
+                qApp->exit(3);
+        });
+        QCOMPARE(code, 3);
+        QList<ScriptedUserPrompt::Request> const dialogs = startup.prompt.requestsOf(QStringLiteral("exec"));
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.first().dialogClass, QStringLiteral("LogMessageDialog"));
+        QVERIFY(!startup.windowExistedAtFirstDialog);
+        // The defaults hold: English, ribbon.
+        QVERIFY(AppMainWindow::instance()->ribbonBar());
+        QCOMPARE(AppMainWindow::instance()->ribbonBar()->page(0)->title(), QStringLiteral("File"));
+        QString const log = startup.logText();
+        QVERIFY2(log.contains(QStringLiteral("[20f41137] [WARNING] Failed to load the settings file ")), qPrintable(log));
+        QVERIFY(log.contains(QStringLiteral("[7ff5536d] [ERROR] Stopping Brindletune version 3.4.11 with exit code 3.")));
+        QStringList const copies =
+            QDir(QFileInfo(startup.config).path()).entryList({QStringLiteral("settings-unreadable-*.xml")});
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(log.contains(copies.first()));
+        QCOMPARE(TestSupport::readFile(QFileInfo(startup.config).path() + QLatin1Char('/') + copies.first()),
+                 QByteArray("<settings><locale>de_DE</loc"));
+        QCOMPARE(QApplication::font().pointSize(), 9);
+        QVERIFY(!qApp->styleSheet().isEmpty());
+        QVERIFY(!QApplication::windowIcon().availableSizes().isEmpty());
+    }
+};
+
+// A German user interface: Qt's own texts in German, the window in German; closing the window
+// ends the run with 0 and saves the window's state, and the first start marks itself done.
+class TestStartupGerman : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void run()
+    {
+        StartupRun startup;
+        startup.writeConfig(settingsWithLocale(QStringLiteral("de_DE")));
+        bool wasMaximized = false;
+        int const code = startup.run([&wasMaximized] {
+            if (!AppMainWindow::exists())
+                return;
+            AppMainWindow* window = AppMainWindow::instance();
+            if (window->isVisible()) {
+                wasMaximized = window->isMaximized();
+                window->close();
+            } else {
+                qApp->exit(0);
+            }
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(startup.prompt.requests.isEmpty());
+        QVERIFY(wasMaximized);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+        QCOMPARE(AppMainWindow::instance()->ribbonBar()->page(0)->title(), QStringLiteral("Datei"));
+        QVERIFY(startup.logText().contains(QStringLiteral("[2fe52668] [INFO] ")));
+        Settings::settings() = XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"), QStringLiteral("UTF-8"));
+        Settings::_cache.clear();
+        Settings::load_E(startup.config);
+        QVERIFY(!Settings::boolValue(BrindletuneApp::firstStartSetting));
+        QVERIFY(!Settings::stringValue(AppMainWindow::windowGeometrySetting).isEmpty());
+        QVERIFY(!Settings::stringValue(AppMainWindow::windowStateSetting).isEmpty());
+    }
+};
+
+// A language without Qt texts is logged and the run goes on.
+class TestStartupFrench : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void run()
+    {
+        StartupRun startup;
+        startup.writeConfig(settingsWithLocale(QStringLiteral("fr_FR")));
+        int const code = startup.run([] {
+            if (AppMainWindow::exists())
+                qApp->exit(0);
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(startup.logText().contains(
+            QStringLiteral("[ca3f1081] [INFO] No Qt translation file for locale fr_FR available.")));
+    }
+};
+
+// A step that fails (a file where the settings folder belongs) shows the run's log and ends the
+// run with 1, without a window.
+class TestStartupFailure : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void run()
+    {
+        StartupRun startup;
+        QString const folder = QFileInfo(startup.config).path();
+        QDir().mkpath(QFileInfo(folder).path());
+        TestSupport::writeFile(folder, "not a folder");
+        int const code = startup.run([] { qApp->exit(5); });
+        QCOMPARE(code, 1);
+        QList<ScriptedUserPrompt::Request> const dialogs = startup.prompt.requestsOf(QStringLiteral("exec"));
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.first().dialogClass, QStringLiteral("LogMessageDialog"));
+        QVERIFY(!AppMainWindow::exists());
+        QVERIFY(startup.logText().contains(QStringLiteral("[bcd351a7]")));
+    }
+};
+
+BRINDLE_TEST(TestStartupBrokenSettings)
+BRINDLE_TEST(TestStartupGerman)
+BRINDLE_TEST(TestStartupFrench)
+BRINDLE_TEST(TestStartupFailure)
+#include "TestStartup.moc"

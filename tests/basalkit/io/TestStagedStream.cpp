@@ -1,0 +1,372 @@
+#include "basalkit/io/FileStream.h"
+#include "basalkit/io/MemoryStream.h"
+#include "basalkit/io/StagedFileCommit.h"
+#include "basalkit/io/StagedStream.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray pattern(int size, char first = 'A')
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(first + (i * 7) % 23);
+    return bytes;
+}
+
+// One edit, applied the same way to a plain stream and to a staged one.
+struct Edit
+{
+    enum Kind { Write, Insert, Remove, Resize } kind;
+    qint64 position;
+    QByteArray bytes;
+    qint64 count;
+
+    void apply(IoStream* stream) const
+    {
+        if (kind == Resize) {
+            stream->resize_E(count);
+            return;
+        }
+        stream->seek_E(position);
+        if (kind == Write)
+            stream->write_E(bytes);
+        else if (kind == Insert)
+            stream->insert_E(bytes);
+        else
+            stream->remove_E(count);
+    }
+};
+
+using Edits = QList<Edit>;
+
+Edit write(qint64 at, QByteArray const& bytes) { return {Edit::Write, at, bytes, 0}; }
+Edit insert(qint64 at, QByteArray const& bytes) { return {Edit::Insert, at, bytes, 0}; }
+Edit remove(qint64 at, qint64 count) { return {Edit::Remove, at, QByteArray(), count}; }
+Edit resize(qint64 size) { return {Edit::Resize, 0, QByteArray(), size}; }
+
+// The file's inode, to tell a replaced file from one written in place.
+ino_t inodeOf(QString const& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+mode_t modeOf(QString const& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+QStringList folderEntries(QString const& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Sets the file-size limit of the process for the life of the object, with SIGXFSZ ignored, as a
+// stand-in for a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 limit)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &_old);
+        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit const lowered{rlim_t(limit), _old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &_old);
+        std::signal(SIGXFSZ, _oldHandler);
+    }
+
+private:
+    rlimit _old{};
+    void (*_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edits)
+Q_DECLARE_METATYPE(StagedFileCommit::Method)
+
+class TestStagedStream : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir _dir;
+
+    QString writeFixture(QString const& name, QByteArray const& bytes)
+    {
+        QString const path = _dir.filePath(name);
+        QFile::remove(path);
+        TestSupport::writeFile(path, bytes);
+        return path;
+    }
+
+    // Stages the edits over the file and commits them; the method used.
+    static StagedFileCommit::Method commitEdits_E(QString const& path, Edits const& edits)
+    {
+        FileStream file(path);
+        file.open_E(QIODevice::ReadWrite);
+        StagedStream staged(&file);
+        for (Edit const& edit : edits)
+            edit.apply(&staged);
+        StagedFileCommit::Method const method = StagedFileCommit::commit_E(&staged);
+        file.device()->close();
+        return method;
+    }
+
+    static QByteArray edited(QByteArray const& bytes, Edits const& edits)
+    {
+        MemoryStream direct(bytes, QIODevice::ReadWrite);
+        for (Edit const& edit : edits)
+            edit.apply(&direct);
+        return direct.data_E();
+    }
+
+private slots:
+    void cleanup() { IoStream::setMoveChunkSizeForTests(0); }
+
+    // Named edits: what the staged stream reads, whether the base's bytes keep their offsets, and
+    // the base after an in-place commit in chunks of 3 bytes.
+    void edits_data()
+    {
+        QTest::addColumn<Edits>("edits");
+        QTest::addColumn<bool>("inPlace");
+        QByteArray const tag = pattern(9, 'a');
+        QTest::newRow("nothing") << Edits{} << true;
+        QTest::newRow("overwrite inside") << Edits{write(10, tag)} << true;
+        QTest::newRow("write over the end") << Edits{write(95, tag)} << true;
+        QTest::newRow("write past the end") << Edits{write(120, tag)} << true;
+        QTest::newRow("cut the end") << Edits{resize(60)} << true;
+        QTest::newRow("grow the head") << Edits{insert(0, tag)} << false;
+        QTest::newRow("shrink the head") << Edits{remove(0, 17)} << false;
+        QTest::newRow("replace the head by a longer one") << Edits{remove(0, 5), insert(0, tag)} << false;
+        QTest::newRow("grow the head, cut the end") << Edits{insert(4, tag), resize(50)} << false;
+        QTest::newRow("one block out, two in") << Edits{remove(30, 20), insert(5, tag), insert(70, tag)} << false;
+        QTest::newRow("everything new") << Edits{resize(0), write(0, tag)} << true;
+    }
+
+    void edits()
+    {
+        QFETCH(Edits, edits);
+        QFETCH(bool, inPlace);
+        QByteArray const original = pattern(100);
+        QByteArray const expected = edited(original, edits);
+
+        MemoryStream base(original, QIODevice::ReadWrite);
+        StagedStream staged(&base);
+        for (Edit const& edit : edits)
+            edit.apply(&staged);
+        QCOMPARE(staged.data_E(), expected);
+        QCOMPARE(staged.size(), qint64(expected.size()));
+        QCOMPARE(base.data_E(), original);
+        QCOMPARE(staged.isUnchanged(), edits.isEmpty());
+        QCOMPARE(staged.keepsBaseInPlace(), inPlace);
+
+        IoStream::setMoveChunkSizeForTests(3);
+        staged.commitInPlace_E();
+        QCOMPARE(base.data_E(), expected);
+    }
+
+    // Random edits in random chunk sizes give the same bytes as the same edits made directly, before
+    // and after the in-place commit.
+    void randomEditsMatchDirectEdits()
+    {
+        QRandomGenerator random(20261217);
+        for (int round = 0; round < 400; ++round) {
+            QByteArray const original = pattern(random.bounded(0, 120), char('A' + round % 5));
+            Edits edits;
+            qint64 size = original.size();
+            for (int i = random.bounded(1, 8); i > 0; --i) {
+                qint64 const at = random.bounded(int(size) + 1);
+                QByteArray const bytes = pattern(random.bounded(1, 40), char('a' + i));
+                switch (random.bounded(4)) {
+                case 0:
+                    edits.append(write(at, bytes));
+                    size = std::max(size, at + bytes.size());
+                    break;
+                case 1:
+                    edits.append(insert(at, bytes));
+                    size += bytes.size();
+                    break;
+                case 2: {
+                    qint64 const count = random.bounded(int(size - at) + 1);
+                    edits.append(remove(at, count));
+                    size -= count;
+                    break;
+                }
+                default:
+                    size = random.bounded(int(size) + 30);
+                    edits.append(resize(size));
+                }
+            }
+            QByteArray const expected = edited(original, edits);
+            MemoryStream base(original, QIODevice::ReadWrite);
+            StagedStream staged(&base);
+            for (Edit const& edit : edits)
+                edit.apply(&staged);
+            QCOMPARE(staged.data_E(), expected);
+            IoStream::setMoveChunkSizeForTests(random.bounded(1, 8));
+            staged.commitInPlace_E();
+            QCOMPARE(base.data_E(), expected);
+        }
+    }
+
+    // A file whose bytes move is replaced by a complete new file with the old one's permissions;
+    // one whose bytes stay is written in place.
+    void commitToFile_data()
+    {
+        QTest::addColumn<Edits>("edits");
+        QTest::addColumn<StagedFileCommit::Method>("method");
+        QTest::newRow("unchanged") << Edits{} << StagedFileCommit::Method::Unchanged;
+        QTest::newRow("tag rewritten in its room") << Edits{write(0, pattern(50, 'a'))} << StagedFileCommit::Method::InPlace;
+        QTest::newRow("tag added at the end") << Edits{write(1000, pattern(50, 'a'))} << StagedFileCommit::Method::InPlace;
+        QTest::newRow("tag grows at the head") << Edits{insert(0, pattern(50, 'a'))} << StagedFileCommit::Method::Replaced;
+        QTest::newRow("tag shrinks at the head") << Edits{remove(0, 10)} << StagedFileCommit::Method::Replaced;
+    }
+
+    void commitToFile()
+    {
+        QFETCH(Edits, edits);
+        QFETCH(StagedFileCommit::Method, method);
+        QByteArray const original = pattern(1000);
+        QString const path = writeFixture(QStringLiteral("commit.bin"), original);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        ino_t const inode = inodeOf(path);
+        QStringList const entries = folderEntries(_dir.path());
+
+        QCOMPARE(commitEdits_E(path, edits), method);
+        QCOMPARE(TestSupport::readFile(path), edited(original, edits));
+        QCOMPARE(inodeOf(path) != inode, method == StagedFileCommit::Method::Replaced);
+        QCOMPARE(modeOf(path), mode_t(0640));
+        QCOMPARE(folderEntries(_dir.path()), entries);
+    }
+
+    // Where no copy can be made the bytes move in place, with the reason in the log.
+    void fallsBackToMovingInPlace_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<unsigned int>("logId");
+        QTest::newRow("hard link") << QStringLiteral("hard link") << 0x1dbec212u;
+        QTest::newRow("read-only folder") << QStringLiteral("read-only folder") << 0x21334f20u;
+    }
+
+    void fallsBackToMovingInPlace()
+    {
+        QFETCH(QString, situation);
+        QFETCH(unsigned int, logId);
+        QTemporaryDir folder(_dir.filePath(QStringLiteral("fallback-XXXXXX")));
+        QString const path = folder.filePath(QStringLiteral("song.bin"));
+        QByteArray const original = pattern(5000);
+        TestSupport::writeFile(path, original);
+        QString const link = folder.filePath(QStringLiteral("linked.bin"));
+        if (situation == QLatin1String("hard link")) {
+            QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("root writes into a read-only folder");
+            QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        ino_t const inode = inodeOf(path);
+        Edits const edits{insert(100, pattern(3000, 'a'))};
+
+        BufferedLogger logger;
+        StagedFileCommit::Method const method = commitEdits_E(path, edits);
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(method, StagedFileCommit::Method::MovedInPlace);
+        QVERIFY(logger.containsId(logId));
+        QCOMPARE(inodeOf(path), inode);
+        QCOMPARE(TestSupport::readFile(path), edited(original, edits));
+        if (situation == QLatin1String("hard link"))
+            QCOMPARE(TestSupport::readFile(link), edited(original, edits));
+    }
+
+    // A save through a symbolic link replaces the file it points to and keeps the link.
+    void replacesTheTargetOfALink()
+    {
+        QByteArray const original = pattern(2000);
+        QString const path = writeFixture(QStringLiteral("target.bin"), original);
+        QString const link = _dir.filePath(QStringLiteral("link.bin"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(path, link));
+        Edits const edits{insert(0, pattern(40, 'a'))};
+        QCOMPARE(commitEdits_E(link, edits), StagedFileCommit::Method::Replaced);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(TestSupport::readFile(path), edited(original, edits));
+    }
+
+    // The hidden file of a save that was killed goes with the next save; other files stay.
+    void removesLeftoversOfKilledSaves()
+    {
+        QTemporaryDir folder(_dir.filePath(QStringLiteral("leftovers-XXXXXX")));
+        QString const path = folder.filePath(QStringLiteral("song.flac"));
+        TestSupport::writeFile(path, pattern(300));
+        QStringList const kept = {QStringLiteral(".song.flac.notes"), QStringLiteral(".other.flac.Ab12cd.saving"),
+                                  QStringLiteral(".song.flac.toolong1.saving")};
+        for (QString const& name : kept + QStringList{QStringLiteral(".song.flac.Ab12cd.saving")})
+            TestSupport::writeFile(folder.filePath(name), "partial");
+        QCOMPARE(commitEdits_E(path, {insert(0, "new head")}), StagedFileCommit::Method::Replaced);
+        QStringList expected = kept + QStringList{QStringLiteral("song.flac")};
+        expected.sort();
+        QCOMPARE(folderEntries(folder.path()), expected);
+    }
+
+    // A commit that cannot get the room (here a file-size limit) fails with the file byte for byte
+    // as it was and nothing left beside it, whichever way it would have written.
+    void failureForWantOfRoomLeavesTheFile_data()
+    {
+        QTest::addColumn<Edits>("edits");
+        QTest::addColumn<bool>("hardLink");
+        QTest::newRow("replacing") << Edits{insert(10, pattern(20000, 'a'))} << false;
+        QTest::newRow("appending in place") << Edits{write(50000, pattern(20000, 'a'))} << false;
+        QTest::newRow("moving in place") << Edits{insert(10, pattern(20000, 'a'))} << true;
+    }
+
+    void failureForWantOfRoomLeavesTheFile()
+    {
+        QFETCH(Edits, edits);
+        QFETCH(bool, hardLink);
+        QTemporaryDir folder(_dir.filePath(QStringLiteral("limit-XXXXXX")));
+        QString const path = folder.filePath(QStringLiteral("song.bin"));
+        QByteArray const original = pattern(50000);
+        TestSupport::writeFile(path, original);
+        if (hardLink)
+            QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(folder.filePath("link.bin")).constData()), 0);
+        QStringList const entries = folderEntries(folder.path());
+
+        std::optional<unsigned int> failure;
+        {
+            FileSizeLimit const limit(original.size() + 4096);
+            try {
+                commitEdits_E(path, edits);
+            } catch (Exception const& e) {
+                failure = e.id();
+            }
+        }
+        QVERIFY(failure.has_value());
+        QCOMPARE(TestSupport::readFile(path), original);
+        QCOMPARE(folderEntries(folder.path()), entries);
+    }
+};
+
+BRINDLE_TEST(TestStagedStream)
+#include "TestStagedStream.moc"
