@@ -2,6 +2,7 @@
 
 #include "app/model/ImageHandler.h"
 #include "app/server/DbAlbumImageType.h"
+#include "app/shell/LegalInfoDialog.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/LayoutUtil.h"
@@ -13,19 +14,12 @@
 
 #include <memory>
 
-namespace {
-
-// The link target of the legal notice's dialog.
-QString const legalInfoLink = QStringLiteral("dialogs://legalInfo");
-
-} // namespace
-
 void ArtworkDownloadSettingsPage::createSettingWidgets()
 {
     QString const download = UiString(0x3189b966).toString(true);
     downloadEditor = new BooleanSettingEditorWidget(ImageHandler::downloadArtworkSetting, download, this);
     connect(downloadEditor, &SettingEditorWidget::valueChanged, this, &ArtworkDownloadSettingsPage::updateGui);
-    addSettingWidget(downloadEditor, download, UiString(0x3df232ca).arg(legalInfoLink).toString(true));
+    addSettingWidget(downloadEditor, download, UiString(0x3df232ca).arg(LegalInfoDialog::linkId).toString(true));
 
     typesEditor = new EnumSettingEditorWidget(ImageHandler::artworkDownloadTypesSetting,
                                               EnumSettingEditorWidget::MultipleChoice, this);
@@ -48,7 +42,8 @@ void ArtworkDownloadSettingsPage::updateGui()
 
 void ArtworkDownloadSettingsPage::onPageIdLinkActivated(QString const& linkTarget)
 {
-    if (linkTarget != legalInfoLink)
+    if (linkTarget != LegalInfoDialog::linkId)
         return;
-    // The legal notice's dialog opens here once the program has it.
+    auto dialog = std::make_unique<LegalInfoDialog>(this);
+    IUserPrompt::instance()->exec(dialog.get());
 }

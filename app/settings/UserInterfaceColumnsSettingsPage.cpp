@@ -1,6 +1,7 @@
 #include "app/settings/UserInterfaceColumnsSettingsPage.h"
 
 #include "app/settings/ColumnsSettingEditorWidget.h"
+#include "app/shell/AppMainWindow.h"
 #include "app/shell/ModelDataTypeListWidget.h"
 #include "basalkit/messages/UiString.h"
 
@@ -20,7 +21,7 @@ CommonDialogPage::InputStatus UserInterfaceColumnsSettingsPage::inputStatus() co
 
 void UserInterfaceColumnsSettingsPage::createSettingWidgets()
 {
-    columnsEditor = new ColumnsSettingEditorWidget(QStringLiteral("appMainWindow/columns/column"), this);
+    columnsEditor = new ColumnsSettingEditorWidget(AppMainWindow::userInterfaceColumnsSetting, this);
     addSettingWidget(columnsEditor, UiString(0xddef22b9).toString(true), UiString(0x5c80eef1).toString(true));
     connect(columnsEditor, &ColumnsSettingEditorWidget::selectedColumnsChanged, this,
             &CommonDialogPage::updateDialogGui);

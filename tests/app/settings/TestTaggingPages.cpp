@@ -21,6 +21,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 
+#include <algorithm>
 #include <functional>
 
 using Getter = std::function<int(AudioTaggingOptions const&)>;
@@ -31,10 +32,19 @@ namespace {
 
 QString const writtenKey = QStringLiteral("tagging/writtenTagTypes");
 
-// The settings page that has an editor of the key.
+// The settings page that has an editor of the key. The pages whose key prefix is the key's group
+// are loaded first, then the other tagging pages (those with a prefix), then the rest: loading
+// every page, with their trees of update types, costs seconds under the sanitizers.
 CommonDialogSettingsPage* pageWithKey(SettingsDialog& dialog, QString const& key)
 {
-    for (CommonDialogSettingsPage* page : dialog.settingsPages()) {
+    QString const group = key.section(QLatin1Char('/'), 0, -2);
+    QList<CommonDialogSettingsPage*> pages = dialog.settingsPages();
+    auto const rank = [&group](CommonDialogSettingsPage const* page) {
+        return page->keyPrefix == group ? 0 : page->keyPrefix.isEmpty() ? 2 : 1;
+    };
+    std::stable_sort(pages.begin(), pages.end(),
+                     [&rank](auto const* a, auto const* b) { return rank(a) < rank(b); });
+    for (CommonDialogSettingsPage* page : pages) {
         page->load();
         if (SettingsTestUtil::editorOf(page, key))
             return page;
