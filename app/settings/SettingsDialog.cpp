@@ -30,6 +30,7 @@
 #include "app/settings/UserInterfaceColumnsSettingsPage.h"
 #include "app/settings/UserInterfaceLanguageSettingsPage.h"
 #include "app/settings/UserInterfaceMenuStyleSettingsPage.h"
+#include "app/shell/AppMainWindow.h"
 #include "app/shell/BrindletuneApp.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/BufferedLogger.h"
@@ -48,6 +49,7 @@
 #include "quillkit/model/TagItemCategory.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QMenu>
@@ -204,6 +206,21 @@ QList<CommonDialogSettingsPage*> SettingsDialog::settingsPages() const
             list.append(settings);
     }
     return list;
+}
+
+void SettingsDialog::openFromCommand(QString const& pageId)
+{
+    QTimer::singleShot(0, qApp, [pageId] {
+        static bool open = false;
+        if (open || !AppMainWindow::exists())
+            return;
+        open = true;
+        SettingsDialog dialog(AppMainWindow::instance());
+        if (!pageId.isEmpty())
+            dialog.setCurrentPageId(pageId);
+        IUserPrompt::instance()->exec(&dialog);
+        open = false;
+    });
 }
 
 void SettingsDialog::showPage(CommonDialogPage* page, CommonDialogPage::UpdateReason reason)

@@ -30,6 +30,11 @@ public:
     // Every settings page of the dialog.
     QList<CommonDialogSettingsPage*> settingsPages() const;
 
+    // Runs the dialog modally over the main window, at the page of the identifier (none: the first
+    // page), once the event loop is back from the command that asks: that command may sit in a
+    // menu or ribbon which the accepted settings replace. Does nothing while the dialog is open.
+    static void openFromCommand(QString const& pageId = QString());
+
     InternetAccessSettingsPage* internetAccessPage = nullptr;
     QPushButton* restoreDefaultsButton = nullptr;
     QPushButton* importExportButton = nullptr;
