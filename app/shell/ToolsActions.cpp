@@ -6,6 +6,7 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/script/TextCapitalizer.h"
+#include "app/tools/FileTaggerDialog.h"
 #include "app/tools/TextProcessingDialog.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/BufferedLogger.h"
@@ -115,8 +116,8 @@ bool ToolsActions::isAvailable(QAction const* action)
 {
     // The automatic and database taggers wait for their subsystems, the others for their dialogs:
     // each part takes its commands out of the list when it joins.
-    static QList<QAction const*> const missing{autoTaggerAction(),   databaseTaggerAction(), filenameTaggerAction(),
-                                              moveToFolderAction(), copyToFolderAction(),   renameAction()};
+    static QList<QAction const*> const missing{autoTaggerAction(), databaseTaggerAction(), moveToFolderAction(),
+                                              copyToFolderAction(), renameAction()};
     return !missing.contains(action);
 }
 
@@ -261,7 +262,10 @@ void ToolsActions::onFilenameTagger()
                                              UiString(0xd17bf661).toString(true));
         return;
     }
-    // The file name tagger dialog over the current selection.
+    guarded([window] {
+        FileTaggerDialog dialog(window->dialogParent());
+        IUserPrompt::instance()->exec(&dialog);
+    });
 }
 
 void ToolsActions::onCapitalize()
