@@ -7,6 +7,7 @@
 #include "app/model/OperationQueue.h"
 #include "app/script/TextCapitalizer.h"
 #include "app/tools/CopyMoveDialog.h"
+#include "app/tools/FileTaggerDialog.h"
 #include "app/tools/RenameDialog.h"
 #include "app/tools/TextProcessingDialog.h"
 #include "basalkit/common/Static.h"
@@ -118,7 +119,7 @@ bool ToolsActions::isAvailable(QAction const* action)
 {
     // The automatic and database taggers wait for their subsystems, the others for their dialogs:
     // each part takes its commands out of the list when it joins.
-    static QList<QAction const*> const missing{autoTaggerAction(), databaseTaggerAction(), filenameTaggerAction()};
+    static QList<QAction const*> const missing{autoTaggerAction(), databaseTaggerAction()};
     return !missing.contains(action);
 }
 
@@ -263,7 +264,10 @@ void ToolsActions::onFilenameTagger()
                                              UiString(0xd17bf661).toString(true));
         return;
     }
-    // The file name tagger dialog over the current selection.
+    guarded([window] {
+        FileTaggerDialog dialog(window->dialogParent());
+        IUserPrompt::instance()->exec(&dialog);
+    });
 }
 
 void ToolsActions::onCapitalize()
