@@ -123,6 +123,9 @@ private slots:
             file.readTag_E();
             TagItem* title = TagItem::create(TagItemType::Title, nullptr);
             QVERIFY(title->setValue(QStringLiteral("Grüße aus Kraków")));
+            // A freshly encoded file has no tag yet.
+            if (!file.tag(AudioTagType::All))
+                file.setTag(new AudioTag(), AudioTagType::All);
             file.tag(AudioTagType::All)->setTagItems(TagItemType::Title, {title});
             file.setOptions(AudioTaggingOptions::readFromSettings(BrindletuneApp::audioTaggingSetting));
             file.saveTag_E();
