@@ -217,6 +217,33 @@ private slots:
         QVERIFY(prompt->requests.last().text.startsWith(QStringLiteral("There are 1 audio files")));
     }
 
+    // Return in a dock line whose value was emptied: the edit is applied and the dock, reloaded
+    // from the files, loses that line while the line edit is still handling the key.
+    void emptiedDockLineFinishedWithReturn()
+    {
+        QList<AudioFile*> const files = load(1, QStringLiteral("Duo"));
+        auto* operation = new ModelUpdateOperation(AudioFileSelection(window->model()));
+        operation->newAudioTag(files.first())->setTagValues(TagItemType::Artist, {"Ola Brenner", "Guest"});
+        window->operationQueue()->apply(operation);
+        selectTitle(0);
+        auto* dock = qobject_cast<MultiTagEditorDockWidget*>(window->tagEditorDock());
+        LineTagEditorWidget* artists = nullptr;
+        for (TagEditorWidget* editor : dock->editorWidget()->tagEditorWidgets()) {
+            if (editor->tagItemType() == TagItemType::Artist)
+                artists = qobject_cast<LineTagEditorWidget*>(editor);
+        }
+        QVERIFY(artists);
+        QTRY_COMPARE(artists->inputLines().size(), 2);
+        auto* second = qobject_cast<QLineEdit*>(artists->inputLines().at(1)->editor);
+        QCOMPARE(second->text(), QStringLiteral("Guest"));
+        QTest::mouseClick(second, Qt::LeftButton);
+        second->clear();
+        QTest::keyClick(second, Qt::Key_Return);
+        QTRY_COMPARE(files.first()->tag(AudioTagType::All)->tagStrings(TagItemType::Artist),
+                     QStringList{"Ola Brenner"});
+        QTRY_COMPARE(artists->inputLines().size(), 1);
+    }
+
     // Return over several cells of one column opens the single-column editor, over several
     // columns "edit entire tags"; the single-column editor's OK is one undo step.
     void tableOpensTheEditorDialogs()
