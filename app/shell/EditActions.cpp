@@ -165,6 +165,10 @@ void EditActions::addDropDown(ActionTree* group, QAction* action, QAction* first
     menu->addAction(first);
     connect(second, &QAction::triggered, this, secondSlot);
     menu->addAction(second);
+    // The variants' shortcuts (F2, Delete) work anywhere in the window, not only while the menu
+    // is open.
+    if (auto* window = qobject_cast<QWidget*>(parent()))
+        window->addActions({first, second});
 }
 
 void EditActions::updateActions()

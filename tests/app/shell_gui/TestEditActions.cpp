@@ -388,6 +388,14 @@ private slots:
         actions->updateActions();
         EditActions::undoAction()->trigger();
         QCOMPARE(cell(0, Album), QStringLiteral("Album 0"));
+
+        // The Delete key deletes the selected cells only.
+        QVERIFY(QTest::qWaitForWindowActive(window->window()));
+        select({{1, Artist}});
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_Delete);
+        QVERIFY(cell(1, Artist).isEmpty());
+        QCOMPARE(cell(1, Title), QStringLiteral("Title 1"));
     }
 };
 
