@@ -1,5 +1,6 @@
 #include "app/shell/AppMainWindow.h"
 
+#include "app/editors/ArtworkTagEditorWidget.h"
 #include "app/editors/MultiTagEditorDockWidget.h"
 #include "app/editors/MultiTagEditorWidget.h"
 #include "app/editors/TableTagEditorProvider.h"
@@ -230,10 +231,10 @@ void AppMainWindow::createActions()
     _actionTree->addChildTree(new AppMenuActions(this));
     _actionTree->addChildTree(new FileActions(this));
     _actionTree->addChildTree(new EditActions(this));
-    // The album cover editor brings its own commands (a tree of its own among its children).
-    if (auto* artwork = static_cast<TagEditorDockWidget*>(_artworkDock); artwork && artwork->editor()) {
-        if (auto* artworkActions = artwork->editor()->findChild<ActionTree*>(QString(), Qt::FindDirectChildrenOnly))
-            _actionTree->addChildTree(artworkActions);
+    // The album cover editor of the cover dock brings its own commands.
+    if (auto* artwork = static_cast<TagEditorDockWidget*>(_artworkDock)) {
+        if (auto* editor = qobject_cast<ArtworkTagEditorWidget*>(artwork->editor()); editor && editor->actionTree())
+            _actionTree->addChildTree(editor->actionTree());
     }
     _actionTree->addChildTree(new ToolsActions(this));
     _actionTree->addChildTree(new ViewActions(this));

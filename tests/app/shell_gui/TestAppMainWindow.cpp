@@ -140,7 +140,8 @@ private slots:
         QStringList pages;
         for (int i = 0; i < window->ribbonBar()->pageCount(); ++i)
             pages.append(window->ribbonBar()->page(i)->title());
-        QCOMPARE(pages, (QStringList{"File", "Edit", "Tools", "View"}));
+        // The album cover editor's commands follow the edit commands.
+        QCOMPARE(pages, (QStringList{"File", "Edit", "Album cover", "Tools", "View"}));
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("0 out of 0 audio files selected"));
         QCOMPARE(window->operationQueue()->maximumSize(), 10);
         // On a first start the log dock is hidden; the file browser stands on the left.
