@@ -9,6 +9,9 @@
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/Operation.h"
 #include "app/model/OperationQueue.h"
+#include "app/script/SearchHandler.h"
+#include "app/script/SearchQuery.h"
+#include "app/script/SearchResult.h"
 #include "app/shell/ActionTree.h"
 #include "app/shell/AppMenuActions.h"
 #include "app/shell/AudioFileTableView.h"
@@ -120,6 +123,10 @@ void AppMainWindow::createAppComponents()
     _programLogger = new BufferedLogger(this);
     _queue = new OperationQueue(10, this);
     connect(_queue, &OperationQueue::changed, this, &AppMainWindow::onOperationQueueChanged);
+
+    _searchHandler = new SearchHandler(_model, _queue, this);
+    connect(_proxy, &AudioFileProxyModel::modelChanged, _searchHandler, &SearchHandler::onModelChanged);
+    connect(_searchHandler, &SearchHandler::queryChanged, this, &AppMainWindow::onSearchQueryChanged);
 
     _tracker = new ModifiedSelectionTracker(_model, this);
     connect(_modelData, &AudioFileModelData::audioFileLoaded, _tracker, &ModifiedSelectionTracker::onAudioFileLoaded);
@@ -345,9 +352,14 @@ void AppMainWindow::onOperationQueueChanged()
 
 void AppMainWindow::onSearchQueryChanged()
 {
-    // The search results join with the search handler.
-    if (_model)
-        _model->setHighlight(AudioFileHighlightType::SearchResult, QItemSelection());
+    if (!_model)
+        return;
+    SearchQuery const* query = _searchHandler ? _searchHandler->query : nullptr;
+    // Only a list of matches is highlighted; a search that steps from cell to cell selects instead.
+    QItemSelection highlight;
+    if (query && query->result)
+        highlight = _model->itemSelection(query->result->audioFileSelection());
+    _model->setHighlight(AudioFileHighlightType::SearchResult, highlight);
 }
 
 void AppMainWindow::onModifiedSelectionChanged()
