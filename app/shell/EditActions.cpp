@@ -24,8 +24,10 @@ EditActions::EditActions(QObject* parent)
     clipboard->addAction(copyAction());
     clipboard->addAction(pasteAction());
     ActionTree* find = addGroup(UiString(0xa02daac9).toString(true), parent);
-    find->addAction(findAction());
-    find->addAction(replaceAction());
+    find->addAction(findAction(), this, &EditActions::onFind);
+    find->addAction(replaceAction(), this, &EditActions::onReplace);
+    find->addAction(previousMatchAction(), this, &EditActions::onPreviousMatch);
+    find->addAction(nextMatchAction(), this, &EditActions::onNextMatch);
 }
 
 EditActions::~EditActions() = default;
@@ -35,7 +37,8 @@ void EditActions::updateActions()
     ActionTree::updateActions();
     // The clipboard and find commands get their work with the edit commands; until then they stay
     // disabled rather than doing nothing.
-    for (QAction* action : {cutAction(), copyAction(), pasteAction(), findAction(), replaceAction()})
+    for (QAction* action : {cutAction(), copyAction(), pasteAction(), findAction(), replaceAction(), previousMatchAction(),
+                            nextMatchAction()})
         action->setEnabled(false);
 }
 
@@ -62,4 +65,30 @@ QAction* EditActions::findAction()
 QAction* EditActions::replaceAction()
 {
     return Static::constant([] { return makeAction("replace", 0x03f5cb4e, 0x68aef640, QKeySequence::Replace); });
+}
+
+QAction* EditActions::previousMatchAction()
+{
+    return Static::constant([] { return makeAction("up", 0x7b947f45, 0x370ab101, QKeySequence::FindPrevious); });
+}
+
+QAction* EditActions::nextMatchAction()
+{
+    return Static::constant([] { return makeAction("down", 0x358b0581, 0x4a701cb5, QKeySequence::FindNext); });
+}
+
+void EditActions::onFind()
+{
+}
+
+void EditActions::onReplace()
+{
+}
+
+void EditActions::onPreviousMatch()
+{
+}
+
+void EditActions::onNextMatch()
+{
 }

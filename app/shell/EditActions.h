@@ -21,4 +21,13 @@ public:
     static QAction* pasteAction();
     static QAction* findAction();
     static QAction* replaceAction();
+    static QAction* previousMatchAction();
+    static QAction* nextMatchAction();
+
+public slots:
+    // Find and replace: filled with the find-and-replace dialog and the search handler.
+    void onFind();
+    void onReplace();
+    void onPreviousMatch();
+    void onNextMatch();
 };
