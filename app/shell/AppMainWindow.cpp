@@ -20,6 +20,7 @@
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/EditActions.h"
 #include "app/shell/FileActions.h"
+#include "app/shell/FindReplaceDockWidget.h"
 #include "app/shell/ToolsActions.h"
 #include "app/shell/ViewActions.h"
 #include "basalkit/common/ByteArrayUtil.h"
@@ -169,6 +170,11 @@ void AppMainWindow::createDockWidgets()
     browser->setPath({AudioFileModelData::pathPrefix});
     _displayFilterDock = browser;
 
+    // The search results set their own title, icon, features and name.
+    auto* findReplace = new FindReplaceDockWidget(_searchHandler, this);
+    addDockWidget(Qt::BottomDockWidgetArea, findReplace);
+    _findReplaceDock = findReplace;
+
     auto* log = new LogDockWidget(_programLogger, this);
     log->setObjectName(QStringLiteral("LogDockWidget"));
     log->setWindowTitle(UiString(0x8c88e8d5).toString(true));
@@ -176,6 +182,8 @@ void AppMainWindow::createDockWidgets()
     log->setFeatures(features);
     addDockWidget(Qt::BottomDockWidgetArea, log);
     _logDock = log;
+    tabifyDockWidget(findReplace, log);
+    findReplace->raise();
 }
 
 void AppMainWindow::createTableView()

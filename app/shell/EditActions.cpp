@@ -1,5 +1,7 @@
 #include "app/shell/EditActions.h"
 
+#include "app/model/IMainWindowServices.h"
+#include "app/script/SearchHandler.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/ActionUtil.h"
@@ -87,8 +89,14 @@ void EditActions::onReplace()
 
 void EditActions::onPreviousMatch()
 {
+    IMainWindowServices* services = IMainWindowServices::instance();
+    if (SearchHandler* handler = services ? services->searchHandler() : nullptr)
+        handler->findPreviousOrNext(false);
 }
 
 void EditActions::onNextMatch()
 {
+    IMainWindowServices* services = IMainWindowServices::instance();
+    if (SearchHandler* handler = services ? services->searchHandler() : nullptr)
+        handler->findPreviousOrNext(true);
 }

@@ -14,6 +14,8 @@
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/FileActions.h"
+#include "app/shell/FindReplaceDockWidget.h"
+#include "app/shell/ViewActions.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagItemType.h"
 #include "tests/support/AppTestUtil.h"
@@ -21,6 +23,7 @@
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QDockWidget>
 #include <QtWidgets/QTableView>
 
 #include <memory>
@@ -104,6 +107,26 @@ private slots:
         QCOMPARE(handler->model, window->model());
         QCOMPARE(handler->operationQueue, window->operationQueue());
         QCOMPARE(IMainWindowServices::instance()->searchHandler(), handler);
+    }
+
+    // The search results stand at the bottom with the log as a second tab, hidden on a first start;
+    // the view command shows them and follows their visibility.
+    void searchResultsDock()
+    {
+        auto* dock = qobject_cast<FindReplaceDockWidget*>(window->findReplaceDock());
+        QVERIFY(dock);
+        QCOMPARE(dock->searchHandler, window->searchHandler());
+        QCOMPARE(window->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+        QVERIFY(!dock->isVisible());
+        QVERIFY(!ViewActions::showFindReplaceDockAction()->isChecked());
+        ViewActions::showFindReplaceDockAction()->trigger();
+        QVERIFY(dock->isVisible());
+        QVERIFY(ViewActions::showFindReplaceDockAction()->isChecked());
+        window->logDock()->show();
+        QVERIFY(window->tabifiedDockWidgets(dock).contains(window->logDock()));
+        window->logDock()->close();
+        dock->close();
+        QVERIFY(!ViewActions::showFindReplaceDockAction()->isChecked());
     }
 
     // Only the cells a find-all listed are highlighted; a stepping search, a new search and the end
