@@ -193,6 +193,8 @@ void AppMainWindow::createTableView()
     view->setCellContextMenuActions({FileActions::autoTaggerAction(), FileActions::moveToLibraryAction(),
                                      FileActions::copyToLibraryAction(), nullptr, EditActions::cutAction(),
                                      EditActions::copyAction(), EditActions::pasteAction(), nullptr,
+                                     EditActions::editAction(), EditActions::swapAction(), EditActions::revertAction(),
+                                     EditActions::deleteAction(), nullptr, ToolsActions::capitalizeAction(),
                                      ToolsActions::insertSequenceAction(), nullptr, FileActions::showPropertiesAction()});
     view->setChangeColumnsAction(ViewActions::changeColumnsAction());
     connect(view, &AudioFileTableView::selectionChanged, this, &AppMainWindow::onSelectionUpdated, Qt::QueuedConnection);
@@ -224,7 +226,8 @@ void AppMainWindow::createCommandBars()
 void AppMainWindow::createRibbonBar()
 {
     _ribbonBar = _actionTree->toRibbonBar(this);
-    for (QAction* action : {FileActions::saveAction(), FileActions::autoTaggerAction(),
+    for (QAction* action : {FileActions::saveAction(), EditActions::undoAction(), EditActions::redoAction(),
+                            FileActions::autoTaggerAction(),
                             FileActions::moveToLibraryAction(), FileActions::copyToLibraryAction()})
         _ribbonBar->addQuickAccessAction(action);
     setMenuWidget(_ribbonBar);

@@ -1,47 +1,222 @@
 #include "app/shell/EditActions.h"
 
+#include "app/editors/MultiTagEditorDialog.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/ExtMimeData.h"
+#include "app/model/IAudioFileModel.h"
 #include "app/model/IMainWindowServices.h"
+#include "app/model/MimeDataEntry.h"
+#include "app/model/ModelDataType.h"
+#include "app/model/ModelUpdateOperation.h"
+#include "app/model/Operation.h"
+#include "app/model/OperationQueue.h"
 #include "app/script/SearchHandler.h"
+#include "app/shell/CellPaste.h"
+#include "app/shell/CommonActionCode.h"
+#include "app/shell/ModelDataTypeTreeView.h"
 #include "basalkit/common/Static.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
+#include "facetkit/dialogs/CommonDialog.h"
+#include "facetkit/dialogs/LogMessageDialog.h"
+#include "facetkit/itemviews/ItemSelectionUtil.h"
 #include "facetkit/util/ActionUtil.h"
+#include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
+#include "quillkit/model/TagItemCategory.h"
+
+#include <QtCore/QAbstractItemModel>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
-QAction* makeAction(char const* icon, unsigned int text, unsigned int whatsThis, QKeySequence const& shortcut)
+QAction* makeAction(char const* icon, unsigned int text, unsigned int whatsThis,
+                    QKeySequence const& shortcut = QKeySequence())
 {
     return ActionUtil::createAction(IconProvider::icon(icon), UiString(text).toString(true),
-                                    UiString(whatsThis).toString(true), shortcut);
+                                    whatsThis ? UiString(whatsThis).toString(true) : QString(), shortcut);
+}
+
+// An action whose what's-this is its own text.
+QAction* makeSelfDescribedAction(char const* icon, unsigned int text, QKeySequence const& shortcut = QKeySequence())
+{
+    return makeAction(icon, text, text, shortcut);
+}
+
+IMainWindowServices* services()
+{
+    return IMainWindowServices::instance();
+}
+
+QWidget* dialogParent()
+{
+    IMainWindowServices* window = services();
+    return window ? window->dialogParent() : nullptr;
+}
+
+// Runs a command; an Exception never leaves it: what it logged is shown in the log dialog.
+void guarded(std::function<void()> const& command)
+{
+    BufferedLogger logger;
+    try {
+        command();
+    } catch (Exception const&) {
+        if (logger.lastErrorOrWarning().type() != MessageType::None)
+            LogMessageDialog::showDialog(&logger, dialogParent());
+    }
+}
+
+// Runs a command whose messages (errors and warnings, also those of a command that went
+// through) are shown together afterwards.
+void reported(std::function<void()> const& command)
+{
+    BufferedLogger logger;
+    try {
+        command();
+    } catch (Exception const&) {
+        // Its message is in the logger since it was made.
+    }
+    if (logger.lastErrorOrWarning().type() != MessageType::None)
+        LogMessageDialog::showDialog(&logger, dialogParent());
+}
+
+QItemSelection tableSelection(QTableView const* view)
+{
+    return ItemSelectionUtil::simplified(view->selectionModel()->selection());
+}
+
+QString undoRedoWhatsThis(unsigned int id, Operation const* operation)
+{
+    return operation ? UiString(id).arg(operation->description()).toString(true) : QString();
 }
 
 } // namespace
 
+EditActions::ClipboardState EditActions::_isClipboardAcceptable;
+
 EditActions::EditActions(QObject* parent)
     : ActionTree(UiString(0x0559d66d).toString(true), parent)
 {
-    setShowInToolBar(true);
+    ActionTree* undoRedo = addGroup(UiString(0x3c20e83d).toString(true), parent, true);
+    undoRedo->addAction(undoAction(), this, &EditActions::onUndo);
+    undoRedo->addAction(redoAction(), this, &EditActions::onRedo);
+
     ActionTree* clipboard = addGroup(UiString(0x647e9aa3).toString(true), parent, true);
-    clipboard->addAction(cutAction());
-    clipboard->addAction(copyAction());
-    clipboard->addAction(pasteAction());
+    clipboard->addAction(cutAction(), this, &EditActions::onCut);
+    clipboard->addAction(copyAction(), this, &EditActions::onCopy);
+    clipboard->addAction(pasteAction(), this, &EditActions::onPaste);
+
+    ActionTree* selection = addGroup(UiString(0xdae9e64c).toString(true), parent);
+    selection->addAction(selectAllAction(), this, &EditActions::onSelectAll);
+    selection->addAction(invertSelectionAction(), this, &EditActions::onInvertSelection);
+    selection->addAction(clearSelectionAction(), this, &EditActions::onClearSelection);
+
     ActionTree* find = addGroup(UiString(0xa02daac9).toString(true), parent);
     find->addAction(findAction(), this, &EditActions::onFind);
     find->addAction(replaceAction(), this, &EditActions::onReplace);
     find->addAction(previousMatchAction(), this, &EditActions::onPreviousMatch);
     find->addAction(nextMatchAction(), this, &EditActions::onNextMatch);
+
+    ActionTree* edit = addGroup(UiString(0x0559d66d).toString(true), parent, true);
+    addDropDown(edit, editAction(), editSelectionAction(), &EditActions::onEditSelection, editTagAction(),
+                &EditActions::onEditTag);
+    edit->addAction(swapAction(), this, &EditActions::onSwap);
+    addDropDown(edit, revertAction(), revertSelectionAction(), &EditActions::onRevertSelection, revertTagAction(),
+                &EditActions::onRevertTag);
+    addDropDown(edit, deleteAction(), deleteSelectionAction(), &EditActions::onDeleteSelection, deleteTagAction(),
+                &EditActions::onDeleteTag);
+
+    setShowInToolBar(true);
+
+    // The clipboard may have changed while no tree followed it.
+    _isClipboardAcceptable.determined = false;
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        connect(clipboard, &QClipboard::dataChanged, this, [this] {
+            determineIsClipboardAcceptable();
+            updateActions();
+        });
+    }
 }
 
 EditActions::~EditActions() = default;
 
+void EditActions::addDropDown(ActionTree* group, QAction* action, QAction* first, void (EditActions::*firstSlot)(),
+                              QAction* second, void (EditActions::*secondSlot)())
+{
+    group->addAction(action);
+    // The menu and its connections are made once for the process-wide actions; a menu goes with
+    // the window that parents it, and the next tree makes a new one.
+    if (action->menu())
+        return;
+    auto* menu = new QMenu(qobject_cast<QWidget*>(parent()));
+    action->setMenu(menu);
+    action->setProperty("popupMode", 2);
+    connect(first, &QAction::triggered, this, firstSlot);
+    menu->addAction(first);
+    connect(second, &QAction::triggered, this, secondSlot);
+    menu->addAction(second);
+}
+
 void EditActions::updateActions()
 {
     ActionTree::updateActions();
-    // The clipboard and find commands get their work with the edit commands; until then they stay
-    // disabled rather than doing nothing.
-    for (QAction* action : {cutAction(), copyAction(), pasteAction(), findAction(), replaceAction(), previousMatchAction(),
-                            nextMatchAction()})
-        action->setEnabled(false);
+    IMainWindowServices* window = services();
+    AudioFileSelection const selection = window ? window->currentSelection() : AudioFileSelection();
+    bool const empty = selection.isEmpty();
+    QList<ModelDataType> const dataTypes = selection.dataTypes();
+    bool const touchesTags =
+        std::any_of(dataTypes.begin(), dataTypes.end(), [](ModelDataType const& type) { return type.isTagItem(); });
+
+    OperationQueue const* queue = window ? window->operationQueue() : nullptr;
+    Operation const* undoOperation = queue ? queue->lastUndoOperation() : nullptr;
+    Operation const* redoOperation = queue ? queue->lastRedoOperation() : nullptr;
+    undoAction()->setEnabled(undoOperation != nullptr);
+    undoAction()->setWhatsThis(undoRedoWhatsThis(0x72fc5e72, undoOperation));
+    redoAction()->setEnabled(redoOperation != nullptr);
+    redoAction()->setWhatsThis(undoRedoWhatsThis(0x74af4aec, redoOperation));
+
+    cutAction()->setEnabled(!empty);
+    copyAction()->setEnabled(!empty);
+    pasteAction()->setEnabled(!empty && isClipboardAcceptable());
+
+    SearchHandler const* search = window ? window->searchHandler() : nullptr;
+    bool const searching = search && search->query;
+    previousMatchAction()->setEnabled(searching);
+    nextMatchAction()->setEnabled(searching);
+    // Find and replace open the find-and-replace dialog, which is not part of the window yet.
+    findAction()->setEnabled(false);
+    replaceAction()->setEnabled(false);
+
+    for (QAction* action : {editAction(), editSelectionAction(), editTagAction()})
+        action->setEnabled(!empty);
+    swapAction()->setEnabled(touchesTags && selection.typesToFiles().size() == 1);
+    revertAction()->setEnabled(!empty);
+    revertTagAction()->setEnabled(!empty);
+    revertSelectionAction()->setEnabled(touchesTags);
+    deleteAction()->setEnabled(!empty);
+    deleteTagAction()->setEnabled(!empty);
+    deleteSelectionAction()->setEnabled(touchesTags);
+}
+
+// --- The actions ------------------------------------------------------------------------------
+
+QAction* EditActions::undoAction()
+{
+    return Static::constant([] { return makeAction("undo", 0xef623054, 0, QKeySequence::Undo); });
+}
+
+QAction* EditActions::redoAction()
+{
+    return Static::constant([] { return makeAction("redo", 0x5eecce8d, 0, QKeySequence::Redo); });
 }
 
 QAction* EditActions::cutAction()
@@ -57,6 +232,21 @@ QAction* EditActions::copyAction()
 QAction* EditActions::pasteAction()
 {
     return Static::constant([] { return makeAction("paste", 0x4367151f, 0x10c935e9, QKeySequence::Paste); });
+}
+
+QAction* EditActions::selectAllAction()
+{
+    return Static::constant([] { return makeSelfDescribedAction("selectAll", 0xb0461f71, QKeySequence::SelectAll); });
+}
+
+QAction* EditActions::invertSelectionAction()
+{
+    return Static::constant([] { return makeSelfDescribedAction("invertSelection", 0x9c41fa60); });
+}
+
+QAction* EditActions::clearSelectionAction()
+{
+    return Static::constant([] { return makeAction("clearSelection", 0x808a4c68, 0x0bb00e3f); });
 }
 
 QAction* EditActions::findAction()
@@ -79,6 +269,193 @@ QAction* EditActions::nextMatchAction()
     return Static::constant([] { return makeAction("down", 0x358b0581, 0x4a701cb5, QKeySequence::FindNext); });
 }
 
+QAction* EditActions::editAction()
+{
+    return Static::constant([] { return makeAction("edit", 0xa89397d5, 0x53ab8301); });
+}
+
+QAction* EditActions::editSelectionAction()
+{
+    return Static::constant([] { return makeSelfDescribedAction("edit", 0x82f159ed, QKeySequence(Qt::Key_F2)); });
+}
+
+QAction* EditActions::editTagAction()
+{
+    return Static::constant([] { return makeAction("editTag", 0xc2fb79f6, 0xc9057935); });
+}
+
+QAction* EditActions::swapAction()
+{
+    return Static::constant([] { return makeAction("refresh", 0x7d26303c, 0xb5414a3e); });
+}
+
+QAction* EditActions::revertAction()
+{
+    return Static::constant([] { return makeAction("revert", 0xc5ae0132, 0xd373a26c); });
+}
+
+QAction* EditActions::revertSelectionAction()
+{
+    return Static::constant([] { return makeSelfDescribedAction("revert", 0x4f92f7f5); });
+}
+
+QAction* EditActions::revertTagAction()
+{
+    return Static::constant([] { return makeAction("revertTag", 0x3ccd0984, 0xe63ca442); });
+}
+
+QAction* EditActions::deleteAction()
+{
+    return Static::constant([] { return makeAction("remove", 0xc9678175, 0x914608a6); });
+}
+
+QAction* EditActions::deleteSelectionAction()
+{
+    return Static::constant([] { return makeSelfDescribedAction("remove", 0xd01467e3, QKeySequence::Delete); });
+}
+
+QAction* EditActions::deleteTagAction()
+{
+    return Static::constant([] { return makeAction("removeTag", 0xfd93b849, 0xbcb6cb79); });
+}
+
+// --- Clipboard --------------------------------------------------------------------------------
+
+void EditActions::determineIsClipboardAcceptable()
+{
+    _isClipboardAcceptable.determined = true;
+    _isClipboardAcceptable.acceptable = false;
+    QClipboard const* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    QObject temporary;
+    try {
+        ExtMimeData::fromMimeData_E(clipboard->mimeData(QClipboard::Clipboard), &temporary);
+        _isClipboardAcceptable.acceptable = true;
+    } catch (Exception const&) {
+    }
+}
+
+bool EditActions::isClipboardAcceptable()
+{
+    if (!_isClipboardAcceptable.determined)
+        determineIsClipboardAcceptable();
+    return _isClipboardAcceptable.acceptable;
+}
+
+void EditActions::copySelection_E()
+{
+    IMainWindowServices* window = services();
+    QTableView const* view = window ? window->tableView() : nullptr;
+    if (!view || !view->selectionModel())
+        return;
+    QItemSelection const selection = tableSelection(view);
+    if (selection.isEmpty())
+        return;
+    if (!ItemSelectionUtil::isRectangular(selection))
+        throw Exception(0x63673ad2);
+    IAudioFileModel const* model = window->fileModel();
+    QAbstractItemModel const* itemModel = view->model();
+    QRect const rect = ItemSelectionUtil::boundingRect(selection);
+    QModelIndex const parent = selection.first().parent();
+    auto* root = new MimeDataEntry(rect.height(), rect.width());
+    for (int row = 0; row < rect.height(); ++row) {
+        for (int column = 0; column < rect.width(); ++column) {
+            QModelIndex const index = itemModel->index(rect.top() + row, rect.left() + column, parent);
+            if (MimeDataEntry* cell = model->mimeData(index, nullptr))
+                root->setChild(row * rect.width() + column, cell);
+        }
+    }
+    QGuiApplication::clipboard()->setMimeData(new ExtMimeData(root), QClipboard::Clipboard);
+}
+
+void EditActions::pasteSelection_E()
+{
+    IMainWindowServices* window = services();
+    QTableView const* view = window ? window->tableView() : nullptr;
+    QClipboard const* clipboard = QGuiApplication::clipboard();
+    if (!view || !view->selectionModel() || !clipboard)
+        return;
+    QObject temporary;
+    ExtMimeData const* data = ExtMimeData::fromMimeData_E(clipboard->mimeData(QClipboard::Clipboard), &temporary);
+    ModelUpdateOperation* operation =
+        CellPaste::pasteOperation_E(window->fileModel(), tableSelection(view), data->root(), &temporary);
+    // The queue takes the operation over.
+    window->operationQueue()->apply(operation);
+}
+
+// --- Commands ---------------------------------------------------------------------------------
+
+void EditActions::onUndo()
+{
+    guarded([] {
+        IMainWindowServices* window = services();
+        if (!window)
+            return;
+        window->setBusyCursor(true);
+        window->operationQueue()->undo();
+        window->setBusyCursor(false);
+    });
+}
+
+void EditActions::onRedo()
+{
+    guarded([] {
+        IMainWindowServices* window = services();
+        if (!window)
+            return;
+        window->setBusyCursor(true);
+        window->operationQueue()->redo();
+        window->setBusyCursor(false);
+    });
+}
+
+void EditActions::onCut()
+{
+    // A copy that fails deletes nothing.
+    reported([] {
+        copySelection_E();
+        CommonActionCode::deleteTags(CommonActionCode::Context::Cut);
+    });
+}
+
+void EditActions::onCopy()
+{
+    reported([] { copySelection_E(); });
+}
+
+void EditActions::onPaste()
+{
+    reported([] { pasteSelection_E(); });
+}
+
+void EditActions::onSelectAll()
+{
+    if (IMainWindowServices* window = services())
+        window->tableView()->selectAll();
+}
+
+void EditActions::onInvertSelection()
+{
+    IMainWindowServices* window = services();
+    QTableView* view = window ? window->tableView() : nullptr;
+    if (!view || !view->model() || !view->selectionModel())
+        return;
+    QAbstractItemModel const* model = view->model();
+    int const rows = model->rowCount();
+    int const columns = model->columnCount();
+    if (rows == 0 || columns == 0)
+        return;
+    view->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(rows - 1, columns - 1)),
+                                   QItemSelectionModel::Toggle);
+}
+
+void EditActions::onClearSelection()
+{
+    if (IMainWindowServices* window = services())
+        window->tableView()->clearSelection();
+}
+
 void EditActions::onFind()
 {
 }
@@ -89,14 +466,88 @@ void EditActions::onReplace()
 
 void EditActions::onPreviousMatch()
 {
-    IMainWindowServices* services = IMainWindowServices::instance();
-    if (SearchHandler* handler = services ? services->searchHandler() : nullptr)
+    IMainWindowServices* window = services();
+    if (SearchHandler* handler = window ? window->searchHandler() : nullptr)
         handler->findPreviousOrNext(false);
 }
 
 void EditActions::onNextMatch()
 {
-    IMainWindowServices* services = IMainWindowServices::instance();
-    if (SearchHandler* handler = services ? services->searchHandler() : nullptr)
+    IMainWindowServices* window = services();
+    if (SearchHandler* handler = window ? window->searchHandler() : nullptr)
         handler->findPreviousOrNext(true);
+}
+
+void EditActions::onEditSelection()
+{
+    if (IMainWindowServices* window = services()) {
+        QTableView* view = window->tableView();
+        view->edit(view->currentIndex());
+    }
+}
+
+void EditActions::onEditTag()
+{
+    guarded([] {
+        IMainWindowServices* window = services();
+        if (!window || window->currentSelection().isEmpty())
+            return;
+        MultiTagEditorDialog dialog(window->currentSelection(), window->operationQueue(), window->dialogParent());
+        IUserPrompt::instance()->exec(&dialog);
+    });
+}
+
+void EditActions::onSwap()
+{
+    guarded([] {
+        IMainWindowServices* window = services();
+        if (!window)
+            return;
+        AudioFileSelection const selection = window->currentSelection();
+        if (selection.typesToFiles().size() != 1 || !selection.dataTypes().first().isTagItem())
+            return;
+        auto const source = TagItemType(selection.dataTypes().first().type);
+
+        CommonDialog dialog(window->dialogParent());
+        dialog.setWindowIcon(swapAction()->icon());
+        dialog.setWindowTitle(swapAction()->text());
+        auto* layout = new QVBoxLayout;
+        layout->addWidget(new QLabel(UiString(0x27764991).arg(toUiString(source)).toString(true), &dialog));
+        auto* tree = new ModelDataTypeTreeView(ModelDataTypeTreeViewFlags(), NonTextItems, &dialog);
+        tree->setMinimumSize(500, 500);
+        QList<ModelDataType> fields = ModelDataType::byTypeCategory(ModelDataTypeCategory::TagItemTypeCategory);
+        fields.removeAll(ModelDataType::tagItem(int(source)));
+        tree->setDataTypes(fields);
+        layout->addWidget(tree);
+        dialog.setDialogLayout(layout);
+        if (IUserPrompt::instance()->exec(&dialog) != QDialog::Accepted)
+            return;
+        QList<ModelDataType> const chosen = tree->selectedDataTypes();
+        if (chosen.size() != 1 || !chosen.first().isTagItem())
+            return;
+        QObject temporary;
+        ModelUpdateOperation* operation =
+            CellPaste::swapOperation(selection, source, TagItemType(chosen.first().type), &temporary);
+        window->operationQueue()->apply(operation);
+    });
+}
+
+void EditActions::onRevertSelection()
+{
+    guarded([] { CommonActionCode::revertTags(CommonActionCode::Context::Selection); });
+}
+
+void EditActions::onRevertTag()
+{
+    guarded([] { CommonActionCode::revertTags(CommonActionCode::Context::EntireTag); });
+}
+
+void EditActions::onDeleteSelection()
+{
+    guarded([] { CommonActionCode::deleteTags(CommonActionCode::Context::Selection); });
+}
+
+void EditActions::onDeleteTag()
+{
+    guarded([] { CommonActionCode::deleteTags(CommonActionCode::Context::EntireTag); });
 }

@@ -1,42 +1,319 @@
 #include "app/shell/ToolsActions.h"
 
+#include "app/model/AudioFileSelection.h"
+#include "app/model/IMainWindowServices.h"
+#include "app/model/ModelDataType.h"
+#include "app/model/ModelUpdateOperation.h"
+#include "app/model/OperationQueue.h"
+#include "app/script/TextCapitalizer.h"
 #include "basalkit/common/Static.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
+#include "facetkit/dialogs/LogMessageDialog.h"
+#include "facetkit/itemviews/ItemSelectionUtil.h"
 #include "facetkit/util/ActionUtil.h"
+#include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
+#include "quillkit/model/AudioTag.h"
+#include "quillkit/model/TagItem.h"
+#include "quillkit/model/ValueTagItems.h"
+
+#include <QtCore/QSet>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTableView>
+
+#include <functional>
+
+namespace {
+
+QAction* makeAction(char const* icon, unsigned int text, unsigned int whatsThis)
+{
+    return ActionUtil::createAction(IconProvider::icon(icon), UiString(text).toString(true),
+                                    UiString(whatsThis).toString(true));
+}
+
+// The what's-this of the custom-folder commands: the verb twice, then the destination-folder
+// command the user may prefer.
+QAction* makeFolderAction(char const* icon, unsigned int text, unsigned int verb, unsigned int destinationCommand)
+{
+    QString const verbText = UiString(verb).toString(false);
+    QString const whatsThis =
+        UiString(0xdd515238).arg(verbText).arg(verbText).arg(UiString(destinationCommand).toString(false)).toString(true);
+    return ActionUtil::createAction(IconProvider::icon(icon), UiString(text).toString(true), whatsThis);
+}
+
+IMainWindowServices* services()
+{
+    return IMainWindowServices::instance();
+}
+
+// Runs a command; an Exception never leaves it: what it logged is shown in the log dialog.
+void guarded(std::function<void()> const& command)
+{
+    BufferedLogger logger;
+    try {
+        command();
+    } catch (Exception const&) {
+        if (logger.lastErrorOrWarning().type() != MessageType::None)
+            LogMessageDialog::showDialog(&logger, services() ? services()->dialogParent() : nullptr);
+    }
+}
+
+} // namespace
 
 ToolsActions::ToolsActions(QObject* parent)
     : ActionTree(UiString(0x73e899df).toString(true), parent)
 {
-    setShowInToolBar(true);
     ActionTree* tagging = addGroup(UiString(0x7b159068).toString(true), parent, true);
-    tagging->addAction(autoTaggerAction());
+    tagging->addAction(autoTaggerAction(), this, &ToolsActions::onAutoTagger);
+    tagging->addAction(databaseTaggerAction(), this, &ToolsActions::onDatabaseTagger);
+    tagging->addAction(filenameTaggerAction(), this, &ToolsActions::onFilenameTagger);
+
     ActionTree* text = addGroup(UiString(0x3e6f23cb).toString(true), parent);
-    text->addAction(insertSequenceAction());
+    text->addAction(capitalizeAction());
+    // The menu is made once for the process-wide action; it goes with the window that parents
+    // it, and the next tree makes a new one.
+    if (!capitalizeAction()->menu()) {
+        capitalizeAction()->setMenu(new QMenu(qobject_cast<QWidget*>(parent)));
+        capitalizeAction()->setProperty("popupMode", 2);
+        addCapitalizeMenuAction(UiString(0xf2f0e411).toString(true), AutomaticCapitalization);
+        addCapitalizeMenuAction(UiString(0x97c4fe14).toString(true), AllLowerCase);
+        addCapitalizeMenuAction(UiString(0x469c459b).toString(true), FirstLetterOnly);
+        addCapitalizeMenuAction(UiString(0xe8fb1727).toString(true), FirstLetterOfEachWord);
+        addCapitalizeMenuAction(UiString(0xe198d24b).toString(true), AllUpperCase);
+    }
+    text->addAction(insertSequenceAction(), this, &ToolsActions::onInsertSequence);
+    text->addAction(insertTextAction(), this, &ToolsActions::onInsertText);
+    text->addAction(overwriteTextAction(), this, &ToolsActions::onOverwriteText);
+    text->addAction(removeTextAction(), this, &ToolsActions::onRemoveText);
+
+    ActionTree* files = addGroup(UiString(0x2b477925).toString(true), parent);
+    files->addAction(moveToFolderAction(), this, &ToolsActions::onMoveToFolder);
+    files->addAction(copyToFolderAction(), this, &ToolsActions::onCopyToFolder);
+    files->addAction(renameAction(), this, &ToolsActions::onRename);
+
+    setShowInToolBar(true);
 }
 
 ToolsActions::~ToolsActions() = default;
 
+void ToolsActions::addCapitalizeMenuAction(QString const& text, CapitalizationStyle style)
+{
+    QMenu* menu = capitalizeAction()->menu();
+    if (!menu)
+        return;
+    auto* action = new QAction(text, menu);
+    action->setData(int(style));
+    connect(action, &QAction::triggered, this, &ToolsActions::onCapitalize);
+    menu->addAction(action);
+}
+
+bool ToolsActions::isAvailable(QAction const* action)
+{
+    // The automatic and database taggers wait for their subsystems, the others for their dialogs:
+    // each part takes its commands out of the list when it joins.
+    static QList<QAction const*> const missing{autoTaggerAction(),     databaseTaggerAction(), filenameTaggerAction(),
+                                              insertSequenceAction(), insertTextAction(),     overwriteTextAction(),
+                                              removeTextAction(),     moveToFolderAction(),   copyToFolderAction(),
+                                              renameAction()};
+    return !missing.contains(action);
+}
+
+bool ToolsActions::allowsCommand(QAction const* action, AudioFileSelection const& selection, bool rectangular)
+{
+    QSet<int> kinds;
+    for (ModelDataType const& type : selection.dataTypes()) {
+        if (type.isTagItem())
+            kinds.insert(int(TagItem::dataType(TagItemType(type.type))));
+    }
+    bool const text = kinds.contains(int(TagItemDataType::String));
+    bool const number = kinds.contains(int(TagItemDataType::Integer));
+    bool const date = kinds.contains(int(TagItemDataType::DateTime));
+    if (action == capitalizeAction())
+        return text;
+    if (action == insertSequenceAction())
+        return (number || text) && selection.typesToFiles().size() == 1 && rectangular;
+    if (action == insertTextAction() || action == overwriteTextAction() || action == removeTextAction())
+        return date || number || text;
+    return !selection.isEmpty();
+}
+
 void ToolsActions::updateActions()
 {
     ActionTree::updateActions();
-    // The automatic tagger and the text processing dialog are not part of the program yet.
-    autoTaggerAction()->setEnabled(false);
-    insertSequenceAction()->setEnabled(false);
+    IMainWindowServices* window = services();
+    AudioFileSelection const selection = window ? window->currentSelection() : AudioFileSelection();
+    QTableView const* view = window ? window->tableView() : nullptr;
+    bool const rectangular = view && view->selectionModel()
+        && ItemSelectionUtil::isRectangular(ItemSelectionUtil::simplified(view->selectionModel()->selection()));
+    for (ActionTree const* group : childTrees()) {
+        for (QAction* action : group->actions())
+            action->setEnabled(isAvailable(action) && allowsCommand(action, selection, rectangular));
+    }
 }
+
+// --- The actions ------------------------------------------------------------------------------
 
 QAction* ToolsActions::autoTaggerAction()
 {
-    return Static::constant([] {
-        return ActionUtil::createAction(IconProvider::icon("autoTag"), UiString(0xcf939b97).toString(true),
-                                        UiString(0x724f6ddf).toString(true));
-    });
+    return Static::constant([] { return makeAction("autoTag", 0xcf939b97, 0x724f6ddf); });
+}
+
+QAction* ToolsActions::databaseTaggerAction()
+{
+    return Static::constant([] { return makeAction("onlineTag", 0xba89e3bc, 0xac5fa38f); });
+}
+
+QAction* ToolsActions::filenameTaggerAction()
+{
+    return Static::constant([] { return makeAction("fileTag", 0x6d4285df, 0xe577875f); });
+}
+
+QAction* ToolsActions::capitalizeAction()
+{
+    return Static::constant([] { return makeAction("capitalize", 0x4d38d594, 0x46492027); });
 }
 
 QAction* ToolsActions::insertSequenceAction()
 {
-    return Static::constant([] {
-        return ActionUtil::createAction(IconProvider::icon("addSequence"), UiString(0xcf5e0f03).toString(true),
-                                        UiString(0x4c320b82).toString(true));
+    return Static::constant([] { return makeAction("addSequence", 0xcf5e0f03, 0x4c320b82); });
+}
+
+QAction* ToolsActions::insertTextAction()
+{
+    return Static::constant([] { return makeAction("addText", 0xbfcf430b, 0xef1d457c); });
+}
+
+QAction* ToolsActions::overwriteTextAction()
+{
+    return Static::constant([] { return makeAction("overwriteText", 0xfe1288a4, 0xc2e4b098); });
+}
+
+QAction* ToolsActions::removeTextAction()
+{
+    return Static::constant([] { return makeAction("removeText", 0xdf930411, 0x5292a5e8); });
+}
+
+QAction* ToolsActions::moveToFolderAction()
+{
+    return Static::constant([] { return makeFolderAction("moveToFolder", 0x612ee2b8, 0xba0bca83, 0x6ccf6779); });
+}
+
+QAction* ToolsActions::copyToFolderAction()
+{
+    return Static::constant([] { return makeFolderAction("copyToFolder", 0xd32e8e54, 0x2e8d735f, 0x872b697d); });
+}
+
+QAction* ToolsActions::renameAction()
+{
+    return Static::constant([] { return makeAction("rename", 0x292f761d, 0x7ce1a87d); });
+}
+
+// --- Capitalisation ---------------------------------------------------------------------------
+
+ModelUpdateOperation* ToolsActions::capitalizeOperation(AudioFileSelection const& selection, CapitalizationStyle style,
+                                                        QObject* parent)
+{
+    TextCapitalizer::OptionFlags const bothOptions = TextCapitalizer::LowerCaseOthers | TextCapitalizer::UpperCaseFirst;
+    auto* operation = new ModelUpdateOperation(selection, parent);
+    bool processed = false;
+    for (auto it = selection.filesToTypes().cbegin(); it != selection.filesToTypes().cend(); ++it) {
+        AudioTag* tag = nullptr;
+        for (ModelDataType const& dataType : it.value()) {
+            if (!dataType.isTagItem() || TagItem::dataType(TagItemType(dataType.type)) != TagItemDataType::String)
+                continue;
+            if (!tag)
+                tag = operation->newAudioTag(it.key());
+            for (TagItem* item : tag->tagItems(TagItemType(dataType.type))) {
+                if (auto* string = dynamic_cast<StringTagItem*>(item)) {
+                    string->setValue(TextCapitalizer::capitalize(string->value(), style, bothOptions));
+                    processed = true;
+                }
+            }
+        }
+    }
+    if (processed)
+        return operation;
+    delete operation;
+    return nullptr;
+}
+
+// --- Commands ---------------------------------------------------------------------------------
+
+void ToolsActions::onAutoTagger()
+{
+    // The automatic tagger is not part of the program yet.
+}
+
+void ToolsActions::onDatabaseTagger()
+{
+    // The database tagger is not part of the program yet.
+}
+
+void ToolsActions::onFilenameTagger()
+{
+    IMainWindowServices* window = services();
+    if (!window)
+        return;
+    if (window->currentSelection().filesToTypes().size() > maximumFilenameTaggerFiles) {
+        IUserPrompt::instance()->information(window->dialogParent(), window->dialogTitle(),
+                                             UiString(0xd17bf661).toString(true));
+        return;
+    }
+    // The file name tagger dialog over the current selection.
+}
+
+void ToolsActions::onCapitalize()
+{
+    auto const* action = qobject_cast<QAction const*>(sender());
+    bool isStyle = false;
+    int const style = action ? action->data().toInt(&isStyle) : 0;
+    if (!isStyle)
+        return;
+    guarded([style] {
+        IMainWindowServices* window = services();
+        if (!window)
+            return;
+        QObject temporary;
+        if (ModelUpdateOperation* operation =
+                capitalizeOperation(window->currentSelection(), CapitalizationStyle(style), &temporary))
+            window->operationQueue()->apply(operation);
     });
+}
+
+void ToolsActions::onInsertSequence()
+{
+    // The text processing dialog, mode "insert number sequence".
+}
+
+void ToolsActions::onInsertText()
+{
+    // The text processing dialog, mode "insert text".
+}
+
+void ToolsActions::onOverwriteText()
+{
+    // The text processing dialog, mode "overwrite text".
+}
+
+void ToolsActions::onRemoveText()
+{
+    // The text processing dialog, mode "remove text".
+}
+
+void ToolsActions::onMoveToFolder()
+{
+    // The copy/move dialog in move mode.
+}
+
+void ToolsActions::onCopyToFolder()
+{
+    // The copy/move dialog in copy mode.
+}
+
+void ToolsActions::onRename()
+{
+    // The rename dialog.
 }

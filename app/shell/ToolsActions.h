@@ -1,10 +1,17 @@
 #pragma once
 
+#include "app/script/CapitalizationStyle.h"
 #include "app/shell/ActionTree.h"
 
+class AudioFileSelection;
+class ModelUpdateOperation;
 class QAction;
+class QObject;
 
-// The command tree "tools": the tagging tools and the text and file processing tools.
+// The command tree "tools": the taggers, the text processing tools (capitalisation and the text
+// processing dialog's modes) and the file processing tools. Apart from capitalisation every
+// command opens a dialog of another part of the program; a command whose dialog is not part of
+// the program yet exists and stays disabled.
 class ToolsActions : public ActionTree
 {
     Q_OBJECT
@@ -14,8 +21,49 @@ public:
     ~ToolsActions() override;
 
     void updateActions() override;
+    // Whether the selection allows the command, whether or not its dialog is part of the program;
+    // rectangular tells whether the table's selected cells form one rectangle.
+    static bool allowsCommand(QAction const* action, AudioFileSelection const& selection, bool rectangular);
+    // Whether the dialog or subsystem a command opens is part of the program; the others stay
+    // disabled.
+    static bool isAvailable(QAction const* action);
 
     // A second automatic tagger action, built by the same code as the file commands' one.
     static QAction* autoTaggerAction();
+    static QAction* databaseTaggerAction();
+    static QAction* filenameTaggerAction();
+    // A drop-down command: its menu holds one action per style, the style as the action's data.
+    static QAction* capitalizeAction();
     static QAction* insertSequenceAction();
+    static QAction* insertTextAction();
+    static QAction* overwriteTextAction();
+    static QAction* removeTextAction();
+    static QAction* moveToFolderAction();
+    static QAction* copyToFolderAction();
+    static QAction* renameAction();
+
+    // The most files the file name tagger works on at once.
+    static constexpr int maximumFilenameTaggerFiles = 500;
+
+    // Adds a style to the menu of the capitalisation command.
+    void addCapitalizeMenuAction(QString const& text, CapitalizationStyle style);
+
+    // The operation that gives every value of the selected string fields the style, owned by
+    // parent; null when the selection holds no such value (other cells are left alone).
+    static ModelUpdateOperation* capitalizeOperation(AudioFileSelection const& selection, CapitalizationStyle style,
+                                                     QObject* parent);
+
+public slots:
+    void onAutoTagger();
+    void onDatabaseTagger();
+    void onFilenameTagger();
+    // The style comes from the triggering menu action's data.
+    void onCapitalize();
+    void onInsertSequence();
+    void onInsertText();
+    void onOverwriteText();
+    void onRemoveText();
+    void onMoveToFolder();
+    void onCopyToFolder();
+    void onRename();
 };

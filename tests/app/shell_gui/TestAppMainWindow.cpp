@@ -10,6 +10,8 @@
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/OperationQueue.h"
 #include "app/shell/ActionTree.h"
+#include "app/shell/AppMenuActions.h"
+#include "app/shell/EditActions.h"
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/FileActions.h"
@@ -24,10 +26,12 @@
 #include "tests/support/ScriptedUserPrompt.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
 
 // The main window of the program (one per process): what it holds, its reactions to the
 // selection, the queue and the settings, and the closing question.
@@ -214,6 +218,45 @@ private slots:
         QVERIFY(window->toolBars().isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(window->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly).size(), 0);
+    }
+
+    void applicationMenuAndExit()
+    {
+        // The application button: six commands in four sections, in order.
+        QStringList entries;
+        for (QAction const* action : window->ribbonBar()->appButtonMenu()->actions())
+            entries.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+        QCOMPARE(entries, (QStringList{AppMenuActions::editLibrariesAction()->text(),
+                                       AppMenuActions::showSettingsAction()->text(), "|",
+                                       AppMenuActions::startupWizardAction()->text(), "|",
+                                       AppMenuActions::aboutAction()->text(),
+                                       AppMenuActions::checkForUpdatesAction()->text(), "|",
+                                       AppMenuActions::exitAction()->text()}));
+        // Undo and redo stand in the quick-access bar.
+        QList<QAction*> quickAccess;
+        for (QToolButton const* button : window->ribbonBar()->quickAccessToolBar()->findChildren<QToolButton*>())
+            quickAccess.append(button->defaultAction());
+        QVERIFY(quickAccess.contains(EditActions::undoAction()));
+        QVERIFY(quickAccess.contains(EditActions::redoAction()));
+
+        // In menu mode the settings, about and exit commands keep their roles.
+        Settings::setValue(AppMainWindow::useRibbonBarSetting, false);
+        window->onSettingsChanged();
+        QCOMPARE(AppMenuActions::showSettingsAction()->menuRole(), QAction::PreferencesRole);
+        QCOMPARE(AppMenuActions::aboutAction()->menuRole(), QAction::AboutRole);
+        QCOMPARE(AppMenuActions::exitAction()->menuRole(), QAction::QuitRole);
+        QCOMPARE(AppMenuActions::startupWizardAction()->menuRole(), QAction::ApplicationSpecificRole);
+        Settings::setValue(AppMainWindow::useRibbonBarSetting, true);
+        window->onSettingsChanged();
+
+        // Exit with unsaved changes asks the closing question; Cancel keeps the program running.
+        QList<AudioFile*> const files = load(1, QStringLiteral("Exit"));
+        edit(files.at(0), QStringLiteral("Unsaved"));
+        prompt->buttonAnswers.enqueue(QMessageBox::Cancel);
+        AppMenuActions::exitAction()->trigger();
+        QCOMPARE(prompt->requests.size(), 1);
+        QCOMPARE(prompt->requests.last().buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QVERIFY(window->isVisible());
     }
 
     void closingWithoutChangesAsksNothing()

@@ -399,6 +399,47 @@ QList<Icon> icons()
          }},
         {"function", commandSizes, [](Canvas& c) { textBadge(c, c.small() ? QStringLiteral("f") : QStringLiteral("f(x)"), true); }},
         {"capitalize", commandSizes, [](Canvas& c) { textBadge(c, QStringLiteral("Aa"), false); }},
+        {"removeTag", commandSizes,
+         [](Canvas& c) {
+             tag(c, QRectF(1.5, 5, 25, 13), -20);
+             badge(c, Badge::Cross, red);
+         }},
+        {"revertTag", commandSizes,
+         [](Canvas& c) {
+             tag(c, QRectF(1.5, 4, 25, 13), -20);
+             arrow(c, QPointF(30.5, 25), QPointF(12, 25), QColor(0x2f, 0x7d, 0xd8), c.small() ? 4.5 : 4);
+         }},
+        {"fileTag", commandSizes,
+         [](Canvas& c) {
+             page(c, QRectF(3, 1.5, 18, 24));
+             tag(c, QRectF(9, 16, 21, 12), -20);
+         }},
+        {"onlineTag", commandSizes,
+         [](Canvas& c) {
+             QRectF const globe(9, 1.5, 21, 21);
+             c.p.setPen(QPen(QColor(0x17, 0x47, 0x86), c.px()));
+             c.p.setBrush(QColor(0x6f, 0xa8, 0xe8));
+             c.p.drawEllipse(globe);
+             c.p.setBrush(Qt::NoBrush);
+             c.p.drawEllipse(globe.adjusted(5.5, 0, -5.5, 0));
+             c.p.drawLine(QPointF(globe.left(), globe.center().y()), QPointF(globe.right(), globe.center().y()));
+             tag(c, QRectF(1.5, 16, 22, 12), -20);
+         }},
+        {"addText", commandSizes,
+         [](Canvas& c) {
+             textBadge(c, QStringLiteral("T"), false);
+             badge(c, Badge::Plus, green);
+         }},
+        {"overwriteText", commandSizes,
+         [](Canvas& c) {
+             textBadge(c, QStringLiteral("T"), false);
+             pencil(c, QPointF(14, 29), 18, -45);
+         }},
+        {"removeText", commandSizes,
+         [](Canvas& c) {
+             textBadge(c, QStringLiteral("T"), false);
+             badge(c, Badge::Minus, red);
+         }},
     };
 }
 

@@ -1,0 +1,192 @@
+#include "tests/support/TestSupport.h"
+
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/IAudioFileModel.h"
+#include "app/model/ModelInsertOperation.h"
+#include "app/model/OperationQueue.h"
+#include "app/shell/ToolsActions.h"
+#include "basalkit/messages/UiString.h"
+#include "quillkit/model/AudioTag.h"
+#include "tests/support/AppTestUtil.h"
+#include "tests/support/ScriptedUserPrompt.h"
+#include "tests/support/TestMainWindowServices.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QTableView>
+
+#include <memory>
+
+namespace {
+
+// Columns of the default table.
+enum Column { FileName = 0, Title = 1, Artist = 2, Album = 4, Cover = 5, TrackNumber = 6, ReleaseDate = 10,
+              Genre = 12 };
+
+QAction* styleAction(CapitalizationStyle style)
+{
+    for (QAction* action : ToolsActions::capitalizeAction()->menu()->actions()) {
+        if (action->data().toInt() == int(style))
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The tools commands over real model objects: which commands a selection allows, capitalisation
+// as one undoable step, and the file name tagger's limit.
+class TestToolsActions : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestMainWindowServices> window;
+    std::unique_ptr<ScriptedUserPrompt> prompt;
+    std::unique_ptr<ToolsActions> actions;
+
+    QTableView* view() const { return window->tableView(); }
+    QAbstractItemModel* model() const { return view()->model(); }
+    QString cell(int row, int column) const { return model()->index(row, column).data().toString(); }
+
+    void load(QStringList const& specs)
+    {
+        auto* operation = new ModelInsertOperation(AudioFileSelection(window->fileModel()));
+        operation->setAudioFiles(AppTestUtil::taggedFiles(specs, nullptr));
+        window->operationQueue()->apply(operation);
+        view()->sortByColumn(FileName, Qt::AscendingOrder);
+        window->operationQueue()->clear();
+    }
+    void selectColumns(QList<int> const& columns, int rows)
+    {
+        QItemSelection selection;
+        for (int column : columns)
+            selection.select(model()->index(0, column), model()->index(rows - 1, column));
+        view()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        actions->updateActions();
+    }
+
+private slots:
+    void initTestCase() { AppTestUtil::initProgram(); }
+
+    void init()
+    {
+        window.reset(new TestMainWindowServices);
+        prompt.reset(new ScriptedUserPrompt);
+        actions.reset(new ToolsActions(window->window()));
+    }
+    void cleanup()
+    {
+        actions.reset();
+        prompt.reset();
+        window.reset();
+    }
+
+    void treeAndMenu()
+    {
+        QStringList groups;
+        for (ActionTree const* group : actions->childTrees())
+            groups.append(QString::number(group->actions().size()));
+        QCOMPARE(groups.join(QLatin1Char(' ')), QStringLiteral("3 5 3"));
+        QList<int> styles;
+        for (QAction const* action : ToolsActions::capitalizeAction()->menu()->actions())
+            styles.append(action->data().toInt());
+        QCOMPARE(styles, (QList<int>{0, 2, 3, 4, 5}));
+        QCOMPARE(styleAction(AllLowerCase)->text(), QStringLiteral("Change to all lower case"));
+        QVERIFY(ToolsActions::moveToFolderAction()->whatsThis().startsWith(QLatin1String("Move the currently")));
+        QVERIFY(ToolsActions::copyToFolderAction()->whatsThis().contains(UiString(0x872b697d).toString(false)));
+    }
+
+    // Which commands the kinds of the selected columns allow (dialogs aside).
+    void allowedBySelection_data()
+    {
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<QString>("allowed"); // capitalize, sequence, insert/overwrite/remove text
+        QTest::newRow("track number alone") << QList<int>{TrackNumber} << QStringLiteral("-SI");
+        QTest::newRow("album cover alone") << QList<int>{Cover} << QStringLiteral("---");
+        QTest::newRow("two string columns") << QList<int>{Title, Artist} << QStringLiteral("C-I");
+        QTest::newRow("one string column") << QList<int>{Genre} << QStringLiteral("CSI");
+        QTest::newRow("release date") << QList<int>{ReleaseDate} << QStringLiteral("--I");
+        QTest::newRow("file name") << QList<int>{FileName} << QStringLiteral("---");
+    }
+    void allowedBySelection()
+    {
+        QFETCH(QList<int>, columns);
+        QFETCH(QString, allowed);
+        load({QStringLiteral("A|B|C||D"), QStringLiteral("E|F|G||H")});
+        selectColumns(columns, 2);
+        AudioFileSelection const selection = window->currentSelection();
+        QString result;
+        result += ToolsActions::allowsCommand(ToolsActions::capitalizeAction(), selection, true) ? 'C' : '-';
+        result += ToolsActions::allowsCommand(ToolsActions::insertSequenceAction(), selection, true) ? 'S' : '-';
+        bool const text = ToolsActions::allowsCommand(ToolsActions::insertTextAction(), selection, true);
+        QCOMPARE(ToolsActions::allowsCommand(ToolsActions::overwriteTextAction(), selection, true), text);
+        QCOMPARE(ToolsActions::allowsCommand(ToolsActions::removeTextAction(), selection, true), text);
+        result += text ? 'I' : '-';
+        QCOMPARE(result, allowed);
+        QCOMPARE(ToolsActions::capitalizeAction()->isEnabled(), allowed.startsWith(QLatin1Char('C')));
+        // A sequence needs one rectangle of cells; the file commands any selection.
+        QVERIFY(!ToolsActions::allowsCommand(ToolsActions::insertSequenceAction(), selection, false));
+        QVERIFY(ToolsActions::allowsCommand(ToolsActions::renameAction(), selection, false));
+        QVERIFY(!ToolsActions::allowsCommand(ToolsActions::renameAction(), AudioFileSelection(), true));
+        // Commands whose dialog or subsystem is missing stay disabled.
+        for (QAction* action : {ToolsActions::autoTaggerAction(), ToolsActions::databaseTaggerAction()})
+            QVERIFY(!action->isEnabled());
+    }
+
+    void upperCaseIsOneStepAndLeavesFileNames()
+    {
+        load({QStringLiteral("Blue moon|||0|Lay low"), QStringLiteral("Red sky|||0|Rise up")});
+        QString const fileName = cell(0, FileName);
+        selectColumns({FileName, Title, Album, TrackNumber}, 2);
+        QVERIFY(ToolsActions::capitalizeAction()->isEnabled());
+        styleAction(AllUpperCase)->trigger();
+        QCOMPARE(cell(0, Title), QStringLiteral("LAY LOW"));
+        QCOMPARE(cell(0, Album), QStringLiteral("BLUE MOON"));
+        QCOMPARE(cell(1, Title), QStringLiteral("RISE UP"));
+        QCOMPARE(cell(1, Album), QStringLiteral("RED SKY"));
+        QCOMPARE(cell(0, FileName), fileName);
+        QCOMPARE(window->operationQueue()->undoStack().size(), 1);
+        window->operationQueue()->undo();
+        QCOMPARE(cell(0, Title), QStringLiteral("Lay low"));
+        QCOMPARE(cell(1, Album), QStringLiteral("Red sky"));
+    }
+
+    void automaticCapitalizationFollowsSongTitleRules()
+    {
+        load({QStringLiteral("the best OF the rest|||0|a walk in the park - on the beach")});
+        selectColumns({Title, Album, Artist}, 1);
+        styleAction(AutomaticCapitalization)->trigger();
+        QCOMPARE(cell(0, Title), QStringLiteral("A Walk in the Park - On the Beach"));
+        QCOMPARE(cell(0, Album), QStringLiteral("The Best of the Rest"));
+        // An empty string field and a selection without string values leave no step.
+        QCOMPARE(window->operationQueue()->undoStack().size(), 1);
+        selectColumns({TrackNumber}, 1);
+        styleAction(AllUpperCase)->trigger();
+        QCOMPARE(window->operationQueue()->undoStack().size(), 1);
+    }
+
+    void filenameTaggerLimit_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("500") << 500 << false;
+        QTest::newRow("501") << 501 << true;
+    }
+    void filenameTaggerLimit()
+    {
+        QFETCH(int, files);
+        QFETCH(bool, message);
+        load(AppTestUtil::repeated(files, QStringLiteral("A|B|C||D")));
+        selectColumns({Title}, files);
+        actions->onFilenameTagger();
+        QList<ScriptedUserPrompt::Request> const messages = prompt->requestsOf(QStringLiteral("message"));
+        QCOMPARE(messages.size(), message ? 1 : 0);
+        if (message)
+            QCOMPARE(messages.first().text, UiString(0xd17bf661).toString(true));
+    }
+};
+
+BRINDLE_TEST(TestToolsActions)
+#include "TestToolsActions.moc"
