@@ -1,5 +1,6 @@
 #include "app/editors/TagEditorFactories.h"
 
+#include "app/editors/ArtworkTagEditorWidget.h"
 #include "app/editors/BooleanTagEditorWidget.h"
 #include "app/editors/CommentTagEditorWidget.h"
 #include "app/editors/DateTimeTagEditorWidget.h"
@@ -37,9 +38,9 @@ TagEditorWidget::AbstractFactory const* byDataType(bool supportsInPlace, bool su
 
 QHash<TagItemType, TagEditorWidget::AbstractFactory const*> const& TagEditorFactories::itemTypeFactories()
 {
-    // The album cover editor registers item type 16 when it is built; until then covers have none.
     return Static::constant([] {
         return QHash<TagItemType, TagEditorWidget::AbstractFactory const*>{
+            {TagItemType::Artwork, byItemType<ArtworkTagEditorWidget>(TagItemType::Artwork, false, true)},
             {TagItemType::Comment, byItemType<CommentTagEditorWidget>(TagItemType::Comment, true, false)},
             {TagItemType::FileType, byItemType<FileTypeTagEditorWidget>(TagItemType::FileType, true, false)},
             {TagItemType::Genre, byItemType<GenreTagEditorWidget>(TagItemType::Genre, true, false)},

@@ -27,6 +27,7 @@
 #include "quillkit/model/TagItemCategory.h"
 
 #include <QtCore/QAbstractItemModel>
+#include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QLabel>
@@ -164,6 +165,10 @@ void EditActions::addDropDown(ActionTree* group, QAction* action, QAction* first
     menu->addAction(first);
     connect(second, &QAction::triggered, this, secondSlot);
     menu->addAction(second);
+    // The variants' shortcuts (F2, Delete) work anywhere in the window, not only while the menu
+    // is open.
+    if (auto* window = qobject_cast<QWidget*>(parent()))
+        window->addActions({first, second});
 }
 
 void EditActions::updateActions()
@@ -321,19 +326,53 @@ QAction* EditActions::deleteTagAction()
 
 // --- Clipboard --------------------------------------------------------------------------------
 
+namespace {
+
+// Whether every line of the text has the same number of tab-separated fields (a final line break
+// ends the last line), counted in one pass.
+bool isTextGrid(QString const& text)
+{
+    int const end = text.endsWith(QLatin1Char('\n')) ? text.size() - 1 : text.size();
+    int fields = -1;
+    int tabs = 0;
+    QChar const* const data = text.constData();
+    for (int i = 0; i <= end; ++i) {
+        if (i == end || data[i] == QLatin1Char('\n')) {
+            if (fields >= 0 && tabs != fields)
+                return false;
+            fields = tabs;
+            tabs = 0;
+        } else if (data[i] == QLatin1Char('\t')) {
+            ++tabs;
+        }
+    }
+    return true;
+}
+
+// Whether ExtMimeData::fromMimeData_E takes the data, judged by its shape without building the
+// entries (a large clipboard of another program is judged on every change of the clipboard).
+bool isUsableClipboardData(QMimeData const* data)
+{
+    if (!data)
+        return false;
+    if (qobject_cast<ExtMimeData const*>(data))
+        return true;
+    for (QString const& format : data->formats()) {
+        if (format == ExtMimeData::urlListMimeType || format == ExtMimeData::imageMimeType)
+            return true;
+        if (format == ExtMimeData::textMimeType)
+            return isTextGrid(data->text());
+    }
+    return false;
+}
+
+} // namespace
+
 void EditActions::determineIsClipboardAcceptable()
 {
-    _isClipboardAcceptable.determined = true;
-    _isClipboardAcceptable.acceptable = false;
     QClipboard const* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        return;
-    QObject temporary;
-    try {
-        ExtMimeData::fromMimeData_E(clipboard->mimeData(QClipboard::Clipboard), &temporary);
-        _isClipboardAcceptable.acceptable = true;
-    } catch (Exception const&) {
-    }
+    _isClipboardAcceptable.determined = true;
+    _isClipboardAcceptable.acceptable = clipboard && isUsableClipboardData(clipboard->mimeData(QClipboard::Clipboard));
 }
 
 bool EditActions::isClipboardAcceptable()

@@ -10,6 +10,7 @@
 #include "app/model/ModelRemoveOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/shell/BrindletuneApp.h"
+#include "app/tools/FileInfoDialog.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/BufferedLogger.h"
@@ -17,11 +18,13 @@
 #include "basalkit/messages/Logger.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/platform/PlatformDesktop.h"
+#include "facetkit/dialogs/LogMessageDialog.h"
 #include "facetkit/util/ActionUtil.h"
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
 #include "quillkit/model/AudioStream.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
@@ -205,7 +208,7 @@ void FileActions::updateActions()
 
     saveAction()->setEnabled(selected);
     removeAction()->setEnabled(selected);
-    showPropertiesAction()->setEnabled(false); // the file information dialog is not part of the program yet
+    showPropertiesAction()->setEnabled(selected);
     // The automatic tagger and the destination folders are not part of the program yet.
     autoTaggerAction()->setEnabled(false);
     moveToLibraryAction()->setEnabled(false);
@@ -369,5 +372,21 @@ void FileActions::onOpenInMusicPlayer()
 
 void FileActions::onShowProperties()
 {
-    // The file information dialog is not part of the program yet; the command stays disabled.
+    IMainWindowServices* window = services();
+    if (!window)
+        return;
+    BufferedLogger logger;
+    try {
+        // Building the dialog reads the audio properties of every selected file.
+        window->setBusyCursor(true);
+        QCoreApplication::processEvents();
+        FileInfoDialog dialog(window->currentSelection(), window->dialogParent());
+        window->setBusyCursor(false);
+        IUserPrompt::instance()->exec(&dialog);
+    } catch (Exception const& e) {
+        window->setBusyCursor(false);
+        if (!e.logged())
+            Logger::logError(e.id(), e.arguments());
+        LogMessageDialog::showDialog(&logger, window->dialogParent());
+    }
 }

@@ -6,6 +6,7 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/script/TextCapitalizer.h"
+#include "app/tools/TextProcessingDialog.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -114,10 +115,8 @@ bool ToolsActions::isAvailable(QAction const* action)
 {
     // The automatic and database taggers wait for their subsystems, the others for their dialogs:
     // each part takes its commands out of the list when it joins.
-    static QList<QAction const*> const missing{autoTaggerAction(),     databaseTaggerAction(), filenameTaggerAction(),
-                                              insertSequenceAction(), insertTextAction(),     overwriteTextAction(),
-                                              removeTextAction(),     moveToFolderAction(),   copyToFolderAction(),
-                                              renameAction()};
+    static QList<QAction const*> const missing{autoTaggerAction(),   databaseTaggerAction(), filenameTaggerAction(),
+                                              moveToFolderAction(), copyToFolderAction(),   renameAction()};
     return !missing.contains(action);
 }
 
@@ -283,24 +282,36 @@ void ToolsActions::onCapitalize()
     });
 }
 
+void ToolsActions::processText(int mode)
+{
+    guarded([mode] {
+        IMainWindowServices* window = services();
+        if (!window)
+            return;
+        TextProcessingDialog dialog(TextProcessingDialog::Mode(mode), window->currentSelection(),
+                                    window->operationQueue(), window->dialogParent());
+        IUserPrompt::instance()->exec(&dialog);
+    });
+}
+
 void ToolsActions::onInsertSequence()
 {
-    // The text processing dialog, mode "insert number sequence".
+    processText(TextProcessingDialog::InsertNumberSequence);
 }
 
 void ToolsActions::onInsertText()
 {
-    // The text processing dialog, mode "insert text".
+    processText(TextProcessingDialog::InsertText);
 }
 
 void ToolsActions::onOverwriteText()
 {
-    // The text processing dialog, mode "overwrite text".
+    processText(TextProcessingDialog::OverwriteText);
 }
 
 void ToolsActions::onRemoveText()
 {
-    // The text processing dialog, mode "remove text".
+    processText(TextProcessingDialog::RemoveText);
 }
 
 void ToolsActions::onMoveToFolder()

@@ -42,6 +42,10 @@ public:
     static QAction* copyToFolderAction();
     static QAction* renameAction();
 
+    // Runs the text processing dialog in the mode (a TextProcessingDialog::Mode) over the main
+    // window's current selection and its operation queue.
+    static void processText(int mode);
+
     // The most files the file name tagger works on at once.
     static constexpr int maximumFilenameTaggerFiles = 500;
 

@@ -176,6 +176,11 @@ private slots:
         QVERIFY(EditActions::pasteAction()->isEnabled());
         QGuiApplication::clipboard()->clear();
         QVERIFY(!EditActions::pasteAction()->isEnabled());
+        // Text lines of different field counts are no grid; a final line break is no line.
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\nc"));
+        QVERIFY(!EditActions::pasteAction()->isEnabled());
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\nc\td\n"));
+        QVERIFY(EditActions::pasteAction()->isEnabled());
         QGuiApplication::clipboard()->setText(QStringLiteral("From elsewhere"));
         select({});
         QVERIFY(!EditActions::pasteAction()->isEnabled());
@@ -383,6 +388,14 @@ private slots:
         actions->updateActions();
         EditActions::undoAction()->trigger();
         QCOMPARE(cell(0, Album), QStringLiteral("Album 0"));
+
+        // The Delete key deletes the selected cells only.
+        QVERIFY(QTest::qWaitForWindowActive(window->window()));
+        select({{1, Artist}});
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_Delete);
+        QVERIFY(cell(1, Artist).isEmpty());
+        QCOMPARE(cell(1, Title), QStringLiteral("Title 1"));
     }
 };
 

@@ -153,9 +153,9 @@ private slots:
         QVERIFY(FileActions::removeAllAction()->isEnabled());
         QCOMPARE(FileActions::openInFileManagerAction()->isEnabled(), one);
         QCOMPARE(FileActions::openInMusicPlayerAction()->isEnabled(), one);
+        QCOMPARE(FileActions::showPropertiesAction()->isEnabled(), selected);
         // Parts that are not in the program yet stay disabled.
         QVERIFY(!FileActions::autoTaggerAction()->isEnabled());
-        QVERIFY(!FileActions::showPropertiesAction()->isEnabled());
     }
 
     void removeAsksFirst()

@@ -1,0 +1,994 @@
+#include "app/editors/ArtworkTagEditorWidget.h"
+
+#include "app/editors/ArtworkConverterDialog.h"
+#include "app/editors/ArtworkDetailsWidget.h"
+#include "app/editors/ArtworkLabel.h"
+#include "app/editors/ArtworkResizeDialog.h"
+#include "app/editors/ArtworkStorageDialog.h"
+#include "app/model/AudioFile.h"
+#include "app/model/ExtMimeData.h"
+#include "app/model/ImageHandler.h"
+#include "app/model/ModelDataType.h"
+#include "app/model/TagItemMimeDataEntry.h"
+#include "app/model/VariantMimeDataEntry.h"
+#include "app/shell/ActionTree.h"
+#include "basalkit/common/VariantUtil.h"
+#include "basalkit/image/ImageUtil.h"
+#include "basalkit/io/FileStream.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/UiString.h"
+#include "basalkit/xml/Settings.h"
+#include "facetkit/dialogs/CommonDialog.h"
+#include "facetkit/dialogs/LogMessageDialog.h"
+#include "facetkit/dialogs/UserNotification.h"
+#include "facetkit/util/ActionUtil.h"
+#include "facetkit/util/IUserPrompt.h"
+#include "facetkit/util/IconProvider.h"
+#include "facetkit/util/LayoutUtil.h"
+#include "facetkit/widgets/TaskWidget.h"
+#include "quillkit/model/ArtworkTagItem.h"
+#include "quillkit/model/TagItemCategory.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QDrag>
+#include <QtGui/QDragEnterEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QInputDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+int const previewExtent = 160;
+int const dragExtent = 256;
+
+unsigned int const invalidId = 0xc1645e0b;
+unsigned int const noCoverId = 0xe6c10709;
+unsigned int const previousId = 0x644d1430;
+unsigned int const nextId = 0x44a0ae8e;
+unsigned int const pixelSizeId = 0x9180ca39;
+unsigned int const positionId = 0xfbd1c1a7;
+unsigned int const imageFilesId = 0xa22e7fbb;
+unsigned int const addCoverTitleId = 0xdaddc41d;
+unsigned int const addCoverId = 0x7f507371;
+unsigned int const saveCoverTitleId = 0xf69feaee;
+unsigned int const cutCoverId = 0x60cd310f;
+unsigned int const pasteCoverId = 0x88ab4a25;
+unsigned int const removeCoverId = 0x6ce0c64d;
+unsigned int const reorderTitleId = 0x43c57a3c;
+unsigned int const reorderLabelId = 0x54986456;
+unsigned int const reorderCoverId = 0x873c4dcc;
+unsigned int const fullSizeTitleId = 0x026e024e;
+unsigned int const closeId = 0x308f19fb;
+unsigned int const dropCoverId = 0x9e408872;
+unsigned int const propertiesTitleId = 0x5e32e612;
+unsigned int const editPropertiesId = 0x0efa4ed3;
+unsigned int const onlySomeFilesId = 0x71180ba0;
+
+struct CommandText
+{
+    unsigned int group; // 0: none
+    unsigned int text;
+    unsigned int whatsThis;
+    char const* icon;
+};
+
+// In the order of ArtworkTagEditorWidget::Command.
+CommandText const commandTexts[ArtworkTagEditorWidget::CommandCount] = {
+    {0x5196db35, 0x6807511e, 0xa42de36a, "internet"},
+    {0x5196db35, 0xf1e07531, 0xc07811a6, "addImage"},
+    {0x5196db35, 0x558eeaef, 0x8e7ae16f, "saveImage"},
+    {0x0559d66d, 0x49e68653, 0x42d7b1f5, "cut"},
+    {0x0559d66d, 0x07c07c33, 0x61cb4b96, "copy"},
+    {0x0559d66d, 0x4367151f, 0x3589f998, "paste"},
+    {0x0559d66d, 0xe0199b15, 0x77e9c512, "remove"},
+    {0x70e3018c, 0x523c9aa7, 0xc676f3ce, "resizeImage"},
+    {0x70e3018c, 0xfc4d12ce, 0xde7dd73d, "convertImage"},
+    {0x70e3018c, 0x34214c7a, 0xec738daf, "reorderImage"},
+    {0x70e3018c, 0xe15abdd3, 0xe538bdf2, "harddisc"},
+    {0x7952b989, 0x7952b989, 0xbc532876, "list"},
+    {0x7952b989, 0x76c88e9f, 0xd88080af, "zoomIn"},
+    {0, 0x19c530c9, 0x740ca895, "dragDrop"},
+};
+
+// Equal bytes; shared buffers are recognised without comparing them.
+bool sameBytes(CodedImage const& a, CodedImage const& b)
+{
+    QByteArray const& x = a.data();
+    QByteArray const& y = b.data();
+    if (x.size() != y.size())
+        return false;
+    return x.constData() == y.constData() || x == y;
+}
+
+ArtworkTagItem const* artworkItem(TagItem const* item)
+{
+    return dynamic_cast<ArtworkTagItem const*>(item);
+}
+
+} // namespace
+
+ArtworkTagEditorWidget::ArtworkTagEditorWidget(TagItemType itemType, TagEditorType editorType, QWidget* parent)
+    : TagEditorWidget(itemType, editorType, parent)
+{
+    // A main window only for its tool bar area: a plain child widget, not a window of its own.
+    auto* window = new QMainWindow(this);
+    window->setWindowFlags(Qt::Widget);
+    window->setContextMenuPolicy(Qt::NoContextMenu);
+    gridLayout()->addWidget(window, 0, 0);
+    auto* central = new QWidget(window);
+    window->setCentralWidget(central);
+    auto* centralGrid = new QGridLayout(central);
+    auto* contentGrid = new QGridLayout;
+    centralGrid->addLayout(contentGrid, 0, 0, Qt::AlignCenter);
+    auto* box = new QVBoxLayout;
+    contentGrid->addLayout(box, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+
+    createActions();
+
+    _toolBar = new QToolBar(window);
+    _toolBar->setIconSize(IconProvider::defaultIconSize());
+    _toolBar->setFloatable(false);
+    _toolBar->setMovable(false);
+    QList<ActionTree*> const& groups = _actionTree->childTrees();
+    for (int i = 0; i < groups.size(); ++i) {
+        if (i > 0)
+            _toolBar->addSeparator();
+        _toolBar->addActions(groups.at(i)->actions());
+    }
+    window->addToolBar(_toolBar);
+
+    _contextMenu = new QMenu(this);
+    _contextMenu->addActions(_toolBar->actions());
+
+    _previewStack = new QStackedWidget(this);
+    _previewStack->setFrameStyle(QFrame::StyledPanel);
+    _previewStack->setMinimumSize(previewExtent, previewExtent);
+    _previewStack->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(_previewStack, &QWidget::customContextMenuRequested, this, &ArtworkTagEditorWidget::onContextMenu);
+    box->addWidget(_previewStack, 0, Qt::AlignHCenter);
+
+    _artworkLabel = new ArtworkLabel(_previewStack);
+    _artworkLabel->setFixedSize(_previewStack->minimumSize());
+    connect(_artworkLabel, &ArtworkLabel::doubleClicked, this, &ArtworkTagEditorWidget::onShowArtworkImage);
+    connect(_artworkLabel, &ArtworkLabel::dragStarted, this, &ArtworkTagEditorWidget::onArtworkDragStarted);
+    _previewStack->addWidget(_artworkLabel);
+    _differentLabel = new QLabel(_previewStack);
+    setWidgetUniformState(_differentLabel, false);
+    _differentLabel->setAlignment(Qt::AlignCenter);
+    _previewStack->addWidget(_differentLabel);
+    _invalidLabel = new QLabel(UiString(invalidId).toString(false), _previewStack);
+    _invalidLabel->setAlignment(Qt::AlignCenter);
+    _previewStack->addWidget(_invalidLabel);
+
+    _taskWidget = new TaskWidget(this);
+    _taskWidget->headerLabel->setText(UiString(noCoverId).toString(true));
+    _taskWidget->autoUpdate = false;
+    _taskWidget->addAction(_actions[Download]);
+    _taskWidget->addAction(_actions[Import]);
+    _taskWidget->addAction(_actions[Paste]);
+    _taskWidget->addAction(_actions[DragDrop]);
+    box->addWidget(_taskWidget, 0, Qt::AlignHCenter);
+    _taskWidget->hide();
+
+    if (editorType == TagEditorType::Dock) {
+        _infoLabel = new QLabel(this);
+        _infoLabel->setAlignment(Qt::AlignCenter);
+        box->addWidget(_infoLabel, 0, Qt::AlignHCenter);
+    }
+
+    _positionLabel = new QLabel(this);
+    box->addWidget(_positionLabel, 0, Qt::AlignHCenter);
+    auto* navigation = new QHBoxLayout;
+    box->addLayout(navigation);
+    box->setAlignment(navigation, Qt::AlignHCenter);
+    _previousButton = new QToolButton(this);
+    _previousButton->setIcon(IconProvider::icon("left"));
+    _previousButton->setToolTip(UiString(previousId).toString(true));
+    connect(_previousButton, &QToolButton::clicked, this, &ArtworkTagEditorWidget::onShowPreviousArtwork);
+    navigation->addWidget(_previousButton);
+    _nextButton = new QToolButton(this);
+    _nextButton->setIcon(IconProvider::icon("right"));
+    _nextButton->setToolTip(UiString(nextId).toString(true));
+    connect(_nextButton, &QToolButton::clicked, this, &ArtworkTagEditorWidget::onShowNextArtwork);
+    navigation->addWidget(_nextButton);
+
+    if (editorType != TagEditorType::Dock) {
+        _detailsWidget = new ArtworkDetailsWidget(this);
+        _detailsWidget->createGui();
+        contentGrid->addWidget(_detailsWidget, 0, 1, Qt::AlignTop | Qt::AlignHCenter);
+    }
+
+    if (editorType == TagEditorType::Dock)
+        setMinimumHeight(sizeHint().height());
+    else
+        setMinimumSize(sizeHint());
+
+    setAcceptDrops(true);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &ArtworkTagEditorWidget::onClipboardChanged);
+}
+
+ArtworkTagEditorWidget::~ArtworkTagEditorWidget() = default;
+
+void ArtworkTagEditorWidget::createActions()
+{
+    _actionTree = new ActionTree(toUiString(TagItemType::Artwork).toString(true), this);
+    QHash<unsigned int, ActionTree*> groups;
+    using Slot = void (ArtworkTagEditorWidget::*)();
+    Slot const handlers[CommandCount] = {
+        &ArtworkTagEditorWidget::onDownloadArtwork, &ArtworkTagEditorWidget::onImportArtwork,
+        &ArtworkTagEditorWidget::onExportArtwork,   &ArtworkTagEditorWidget::onCutArtwork,
+        &ArtworkTagEditorWidget::onCopyArtwork,     &ArtworkTagEditorWidget::onPasteArtwork,
+        &ArtworkTagEditorWidget::onRemoveArtwork,   &ArtworkTagEditorWidget::onResizeArtwork,
+        &ArtworkTagEditorWidget::onConvertArtwork,  &ArtworkTagEditorWidget::onReorderArtwork,
+        &ArtworkTagEditorWidget::onRelocateArtwork, &ArtworkTagEditorWidget::onShowArtworkInfo,
+        &ArtworkTagEditorWidget::onShowArtworkImage, nullptr,
+    };
+    for (int i = 0; i < CommandCount; ++i) {
+        CommandText const& text = commandTexts[i];
+        QAction* action = ActionUtil::createAction(IconProvider::icon(text.icon), UiString(text.text).toString(true),
+                                                   UiString(text.whatsThis).toString(true), QKeySequence(), this);
+        _actions[i] = action;
+        if (!text.group) {
+            action->blockSignals(true);
+            continue;
+        }
+        ActionTree* group = groups.value(text.group, nullptr);
+        if (!group) {
+            group = new ActionTree(UiString(text.group).toString(true), _actionTree);
+            groups.insert(text.group, group);
+            _actionTree->addChildTree(group);
+        }
+        group->addAction(action, this, handlers[i]);
+    }
+}
+
+bool ArtworkTagEditorWidget::isMultiMode() const
+{
+    return _editorType == TagEditorType::AllValues || _editorType == TagEditorType::Dock;
+}
+
+ArtworkTagEditorWidget::InternalData* ArtworkTagEditorWidget::currentData()
+{
+    if (_currentIndex < 0 || _currentIndex >= _data.size())
+        return nullptr;
+    return &_data[_currentIndex];
+}
+
+CodedImage ArtworkTagEditorWidget::currentUniformImage() const
+{
+    if (_currentIndex < 0 || _currentIndex >= _data.size())
+        return CodedImage();
+    InternalData const& d = _data.at(_currentIndex);
+    return d.isUniform.at(ImageData) ? d.uniformValues.at(ImageData).value<CodedImage>() : CodedImage();
+}
+
+int ArtworkTagEditorWidget::coverFileCount() const
+{
+    int count = 0;
+    for (AudioFile const* file : selectedFiles()) {
+        if (tagItem(file, _currentIndex))
+            ++count;
+    }
+    return count;
+}
+
+QString ArtworkTagEditorWidget::selectedFilesText() const
+{
+    return toUiString(selectedFiles()).toString(false);
+}
+
+void ArtworkTagEditorWidget::finishEdit(QString const& description)
+{
+    _description = description;
+    // In the dock the edit is applied at once and the editor reloaded: nothing may follow this.
+    emit editingFinished(this);
+}
+
+void ArtworkTagEditorWidget::setupEditor()
+{
+    TagEditorWidget::setupEditor();
+    if (_indexCount == 0)
+        _currentIndex = -1;
+    else if (_currentIndex < 0 || _currentIndex >= _indexCount)
+        _currentIndex = 0;
+    _data.clear();
+    for (int i = 0; i < _indexCount; ++i)
+        createEditorData(i);
+    updateGui();
+}
+
+void ArtworkTagEditorWidget::createEditorData(int index)
+{
+    InternalData d;
+    for (AudioFile const* file : selectedFiles()) {
+        ArtworkTagItem const* item = artworkItem(tagItem(file, index));
+        CodedImage const image = item ? item->image : CodedImage();
+        d.loadedImages.insert(file, image);
+        d.currentImages.insert(file, image);
+    }
+    for (int a = 0; a < AttributeCount; ++a) {
+        d.isUniform.append(false);
+        d.wasUniform.append(false);
+        d.uniformValues.append(QVariant());
+    }
+    _data.insert(index, d);
+    for (int a = 0; a < AttributeCount; ++a)
+        updateEditorData(index, a);
+}
+
+void ArtworkTagEditorWidget::updateEditorData(int index, int attribute)
+{
+    if (index < 0 || index >= _data.size() || attribute < 0 || attribute >= AttributeCount)
+        return;
+    InternalData& d = _data[index];
+    QList<AudioFile const*> const files = selectedFiles();
+    QVariant common = VariantUtil::noValueMarker();
+    if (attribute == ImageData) {
+        // Compared by hand: shared buffers need no byte comparison.
+        bool first = true;
+        CodedImage image;
+        for (AudioFile const* file : files) {
+            CodedImage const current = d.currentImages.value(file);
+            if (first) {
+                image = current;
+                first = false;
+            } else if (!sameBytes(image, current)) {
+                common = QVariant();
+                break;
+            }
+        }
+        if (!first && VariantUtil::isNoValueMarker(common))
+            common = QVariant::fromValue(image);
+    } else {
+        VariantUtil::UniformData uniform;
+        for (AudioFile const* file : files) {
+            QVariant value;
+            if (attribute == PictureType || attribute == StorageLocation || attribute == Description) {
+                ArtworkTagItem const* item = artworkItem(tagItem(file, index));
+                if (!item)
+                    continue;
+                if (attribute == PictureType)
+                    value = int(item->artworkType);
+                else if (attribute == StorageLocation)
+                    value = item->fileName;
+                else
+                    value = item->description;
+            } else {
+                CodedImage const image = d.currentImages.value(file);
+                if (image.data().isEmpty())
+                    continue;
+                switch (attribute) {
+                case Width:
+                    value = image.size().width();
+                    break;
+                case Height:
+                    value = image.size().height();
+                    break;
+                case ByteSize:
+                    value = image.data().size();
+                    break;
+                case ImageFormat:
+                    value = image.format().toUpper();
+                    break;
+                default:
+                    value = image.quality();
+                    break;
+                }
+            }
+            if (uniform.addData(value))
+                break;
+        }
+        common = uniform.uniformValue;
+    }
+    // No file gave a value: common, but with nothing to write.
+    if (VariantUtil::isNoValueMarker(common)) {
+        d.isUniform[attribute] = true;
+        d.wasUniform[attribute] = true;
+        d.uniformValues[attribute] = QVariant();
+        return;
+    }
+    d.isUniform[attribute] = common.isValid();
+    d.wasUniform[attribute] = common.isValid();
+    d.uniformValues[attribute] = common;
+}
+
+void ArtworkTagEditorWidget::insertTagItemIndex(TagItem const* item, int index)
+{
+    commitDetails();
+    TagEditorWidget::insertTagItemIndex(item, index);
+    createEditorData(index);
+    _currentIndex = index;
+    updateGui();
+}
+
+void ArtworkTagEditorWidget::moveTagItemIndex(int from, int to)
+{
+    TagEditorWidget::moveTagItemIndex(from, to);
+    _data.move(from, to);
+    _currentIndex = to;
+    updateGui();
+}
+
+void ArtworkTagEditorWidget::removeTagItemIndex(int index)
+{
+    TagEditorWidget::removeTagItemIndex(index);
+    if (index >= 0 && index < _data.size())
+        _data.removeAt(index);
+    if (_currentIndex >= _indexCount)
+        _currentIndex = _indexCount - 1;
+    updateGui();
+}
+
+void ArtworkTagEditorWidget::commitDetails()
+{
+    if (_detailsWidget && _currentIndex != -1)
+        _detailsWidget->updateData();
+}
+
+void ArtworkTagEditorWidget::prepareUpdateData()
+{
+    commitDetails();
+}
+
+bool ArtworkTagEditorWidget::mustBeUpdated(AudioFile const*, int) const
+{
+    return true;
+}
+
+bool ArtworkTagEditorWidget::isEmptyData(AudioFile const* file, int index) const
+{
+    // Only a file without a cover at the position has nothing there: a cover whose linked image
+    // file is missing has no bytes but keeps its link, type and description.
+    return !tagItem(file, index);
+}
+
+void ArtworkTagEditorWidget::updateTagItem(TagItem* item, AudioFile const* file, int index) const
+{
+    auto* artwork = dynamic_cast<ArtworkTagItem*>(item);
+    if (!artwork || index < 0 || index >= _data.size())
+        return;
+    InternalData const& d = _data.at(index);
+    auto const current = d.currentImages.constFind(file);
+    if (current != d.currentImages.constEnd()) {
+        if (!artwork->modified && !sameBytes(artwork->image, current.value()))
+            artwork->modified = true;
+        artwork->image = current.value();
+    }
+    QVariant const& type = d.uniformValues.at(PictureType);
+    if (d.isUniform.at(PictureType) && type.isValid())
+        artwork->artworkType = static_cast<ArtworkTagType>(type.toInt());
+    QVariant const& location = d.uniformValues.at(StorageLocation);
+    if (d.isUniform.at(StorageLocation) && location.isValid()) {
+        QString const name = location.toString();
+        if (name.isEmpty()) {
+            artwork->fileName.clear();
+            artwork->basePath.clear();
+        } else {
+            if (!artwork->modified && artwork->fileName != name)
+                artwork->modified = true;
+            artwork->fileName = name;
+            if (artwork->basePath.isEmpty() && file)
+                artwork->basePath = file->path();
+        }
+    }
+    QVariant const& description = d.uniformValues.at(Description);
+    if (d.isUniform.at(Description) && description.isValid())
+        artwork->description = description.toString();
+}
+
+void ArtworkTagEditorWidget::editingFinishedEvent(QEvent*)
+{
+    // In the dock only the commands end an edit; focus changes end nothing.
+    if (_editorType != TagEditorType::Dock)
+        emit editingFinished(this);
+}
+
+void ArtworkTagEditorWidget::updateGui()
+{
+    LayoutUtil::setGuiLock(this, true);
+    CodedImage image;
+    if (_currentIndex != -1 && _currentIndex < _data.size()) {
+        InternalData const& d = _data.at(_currentIndex);
+        _toolBar->setVisible(true);
+        _previewStack->setVisible(true);
+        _taskWidget->setVisible(false);
+        if (d.isUniform.at(ImageData)) {
+            image = d.uniformValues.at(ImageData).value<CodedImage>();
+            _previewStack->setCurrentWidget(image.data().isEmpty() ? static_cast<QWidget*>(_invalidLabel)
+                                                                   : _artworkLabel);
+        } else {
+            _previewStack->setCurrentWidget(_differentLabel);
+        }
+        if (_infoLabel) {
+            QStringList parts;
+            if (!image.data().isEmpty()) {
+                if (d.isUniform.at(ImageFormat) && d.uniformValues.at(ImageFormat).isValid())
+                    parts.append(d.uniformValues.at(ImageFormat).toString());
+                if (d.isUniform.at(Width) && d.isUniform.at(Height) && d.uniformValues.at(Width).isValid()
+                    && d.uniformValues.at(Height).isValid()) {
+                    parts.append(UiString(pixelSizeId)
+                                     .arg(d.uniformValues.at(Width).toLongLong())
+                                     .arg(d.uniformValues.at(Height).toLongLong())
+                                     .toString(false));
+                }
+                if (d.isUniform.at(ByteSize) && d.uniformValues.at(ByteSize).isValid())
+                    parts.append(UiString::fromSize(d.uniformValues.at(ByteSize).toLongLong()).toString(false));
+            }
+            QString const text = parts.join(QStringLiteral(", "));
+            _infoLabel->setText(text);
+            _infoLabel->setVisible(!text.isEmpty());
+        }
+        if (_detailsWidget) {
+            _detailsWidget->setVisible(true);
+            _detailsWidget->updateGui();
+        }
+    } else {
+        if (_detailsWidget)
+            _detailsWidget->setVisible(false);
+        if (_infoLabel)
+            _infoLabel->setVisible(false);
+        if (isMultiMode()) {
+            _toolBar->setVisible(false);
+            _previewStack->setVisible(false);
+            _taskWidget->setVisible(true);
+        } else {
+            _previewStack->setCurrentWidget(_artworkLabel);
+        }
+    }
+    updatePreview(image);
+    updateActions(!image.data().isEmpty());
+
+    bool const navigation = _indexCount >= 2 && isMultiMode();
+    _positionLabel->setText(UiString(positionId).arg(qlonglong(_currentIndex + 1)).arg(qlonglong(_indexCount)).toString(true));
+    _positionLabel->setVisible(navigation);
+    _previousButton->setVisible(navigation);
+    _nextButton->setVisible(navigation);
+    _previousButton->setEnabled(_currentIndex != 0);
+    _nextButton->setEnabled(_currentIndex + 1 != _indexCount);
+
+    _taskWidget->updateTasks();
+    LayoutUtil::setGuiLock(this, false);
+}
+
+void ArtworkTagEditorWidget::updatePreview(CodedImage const& image)
+{
+    QByteArray const& bytes = image.data();
+    if (bytes.size() == _previewBytes.size() && bytes.constData() == _previewBytes.constData()
+        && !_artworkLabel->pixmap(Qt::ReturnByValue).isNull() == !bytes.isEmpty()) {
+        return;
+    }
+    _previewBytes = bytes;
+    QImage const decoded = bytes.isEmpty() ? QImage() : image.image();
+    if (decoded.isNull()) {
+        _artworkLabel->clear();
+        _artworkLabel->setContentsMargins(0, 0, 0, 0);
+        return;
+    }
+    QPixmap pixmap = QPixmap::fromImage(decoded);
+    QSize const labelSize = _artworkLabel->size();
+    if (pixmap.width() > labelSize.width() || pixmap.height() > labelSize.height())
+        pixmap = pixmap.scaled(labelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    int const freeWidth = qMax(0, labelSize.width() - pixmap.width());
+    int const freeHeight = qMax(0, labelSize.height() - pixmap.height());
+    _artworkLabel->setContentsMargins(freeWidth / 2, freeHeight / 2, freeWidth - freeWidth / 2,
+                                      freeHeight - freeHeight / 2);
+    _artworkLabel->setPixmap(pixmap);
+}
+
+void ArtworkTagEditorWidget::updateActions(bool hasImage)
+{
+    bool const multi = isMultiMode();
+    bool const dock = _editorType == TagEditorType::Dock;
+    bool const files = !_editedTagItems.isEmpty();
+    bool const position = files && _currentIndex != -1;
+    bool const image = position && hasImage;
+    struct Rule
+    {
+        bool visible;
+        bool enabled;
+    };
+    Rule const rules[CommandCount] = {
+        // Downloading needs the database tagger, which this program does not have yet.
+        {multi, false},
+        {multi, files},
+        {true, image},
+        {multi, image},
+        {true, image},
+        {multi, files && isPasteAcceptable()},
+        {multi, position},
+        {true, position},
+        {true, position},
+        {multi, files && _indexCount > 1},
+        {true, position},
+        {dock, position},
+        {true, image},
+        {true, true},
+    };
+    for (int i = 0; i < CommandCount; ++i) {
+        _actions[i]->setVisible(rules[i].visible);
+        _actions[i]->setEnabled(rules[i].enabled);
+    }
+}
+
+bool ArtworkTagEditorWidget::isPasteAcceptable() const
+{
+    if (_isClipboardAcceptable.needsCheck) {
+        QObject temporary;
+        bool const acceptable = !mimeDataToTagItems(QApplication::clipboard()->mimeData(), &temporary).isEmpty();
+        _isClipboardAcceptable = {false, acceptable};
+    }
+    return _isClipboardAcceptable.acceptable;
+}
+
+void ArtworkTagEditorWidget::invalidateClipboardCheck()
+{
+    _isClipboardAcceptable = {true, false};
+}
+
+QList<TagItem*> ArtworkTagEditorWidget::mimeDataToTagItems(QMimeData const* data, QObject* parent)
+{
+    if (!data)
+        return {};
+    QList<TagItem*> items;
+    ExtMimeData* converted = nullptr;
+    try {
+        converted = ExtMimeData::fromMimeData_E(data, nullptr);
+        items = converted->root()->toTagItems_E(TagItemType::Artwork, parent);
+    } catch (Exception const&) {
+        items.clear();
+    }
+    // The program's own data comes back as it is: it belongs to its owner.
+    if (converted != data)
+        delete converted;
+    QList<TagItem*> covers;
+    for (TagItem* item : qAsConst(items)) {
+        if (artworkItem(item) && !item->isEmpty())
+            covers.append(item);
+        else
+            delete item;
+    }
+    return covers;
+}
+
+bool ArtworkTagEditorWidget::insertMimeDataItems(QMimeData const* data)
+{
+    if (_editedTagItems.isEmpty())
+        return false;
+    QObject temporary;
+    QList<TagItem*> const items = mimeDataToTagItems(data, &temporary);
+    QList<TagItem*> kept;
+    for (TagItem* item : items) {
+        bool duplicate = false;
+        for (TagItem const* other : qAsConst(kept)) {
+            if (other->isEqual(item)) {
+                duplicate = true;
+                break;
+            }
+        }
+        if (!duplicate)
+            kept.append(item);
+    }
+    if (kept.isEmpty())
+        return false;
+    LayoutUtil::setGuiLock(this, true);
+    for (int i = kept.size() - 1; i >= 0; --i)
+        insertTagItemIndex(kept.at(i), qMax(_currentIndex, 0));
+    LayoutUtil::setGuiLock(this, false);
+    return true;
+}
+
+bool ArtworkTagEditorWidget::acceptsDrag(QMimeData const* data, QObject const* source, Qt::DropActions actions) const
+{
+    if (_editedTagItems.isEmpty() || source == _artworkLabel || !(actions & Qt::CopyAction))
+        return false;
+    QObject temporary;
+    return !mimeDataToTagItems(data, &temporary).isEmpty();
+}
+
+QPixmap ArtworkTagEditorWidget::dragPixmap(QImage const& image)
+{
+    if (image.isNull())
+        return QPixmap();
+    QImage picture = image;
+    if (picture.width() > dragExtent || picture.height() > dragExtent)
+        picture = picture.scaled(dragExtent, dragExtent, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.fillRect(picture.rect(), QColor::fromRgba64(0, 0, 0, 0xAAAA));
+    painter.end();
+    return QPixmap::fromImage(picture);
+}
+
+QMimeData* ArtworkTagEditorWidget::dragMimeData() const
+{
+    CodedImage const image = currentUniformImage();
+    if (image.data().isEmpty())
+        return nullptr;
+    return new ExtMimeData(new VariantMimeDataEntry(QVariant::fromValue(image), ModelDataProvider::Image));
+}
+
+void ArtworkTagEditorWidget::onShowPreviousArtwork()
+{
+    if (_currentIndex < 1)
+        return;
+    commitDetails();
+    --_currentIndex;
+    updateGui();
+}
+
+void ArtworkTagEditorWidget::onShowNextArtwork()
+{
+    if (_currentIndex + 1 >= _indexCount)
+        return;
+    commitDetails();
+    ++_currentIndex;
+    updateGui();
+}
+
+void ArtworkTagEditorWidget::onDownloadArtwork()
+{
+    // Needs the database tagger; the command stays disabled until it exists.
+}
+
+void ArtworkTagEditorWidget::onImportArtwork()
+{
+    if (_editedTagItems.isEmpty())
+        return;
+    QStringList formats;
+    for (QString const& format : ImageUtil::supportedReadFormats())
+        formats.append(format.toLower());
+    QString const filter =
+        QStringLiteral("%1 (*.%2)").arg(UiString(imageFilesId).toString(true), formats.join(QStringLiteral(" *.")));
+    QString const path = QDir::fromNativeSeparators(IUserPrompt::instance()->openFileName(
+        this, UiString(addCoverTitleId).toString(true), uniformFolderPath(), filter));
+    if (path.isEmpty())
+        return;
+    CodedImage image(path);
+    if (image.data().isEmpty())
+        return;
+    if (Settings::boolValue(ImageHandler::reprocessFileArtworkSetting)) {
+        image = ImageHandler::processArtworkImage(image);
+        if (image.data().isEmpty())
+            return;
+    }
+    ArtworkTagItem const item(image, ArtworkTagType::FrontCover, QString());
+    insertTagItemIndex(&item, qMax(_currentIndex, 0));
+    finishEdit(UiString(addCoverId).arg(selectedFilesText()).toString(false));
+}
+
+void ArtworkTagEditorWidget::onExportArtwork()
+{
+    CodedImage const image = currentUniformImage();
+    if (image.data().isEmpty())
+        return;
+    QString const filter = QStringLiteral("%1 (*.%2)").arg(UiString(imageFilesId).toString(true), image.fileExtension());
+    QString const path = QDir::fromNativeSeparators(IUserPrompt::instance()->saveFileName(
+        this, UiString(saveCoverTitleId).toString(true), uniformFolderPath(), filter));
+    if (path.isEmpty())
+        return;
+    BufferedLogger logger;
+    try {
+        FileStream::writeFile_E(path, image.data());
+    } catch (Exception const&) {
+        LogMessageDialog::showDialog(&logger, this);
+    }
+}
+
+bool ArtworkTagEditorWidget::copyToClipboard()
+{
+    CodedImage const image = currentUniformImage();
+    if (image.data().isEmpty())
+        return false;
+    InternalData const& d = _data.at(_currentIndex);
+    bool wholeCover = true;
+    for (int a = PictureType; a < AttributeCount; ++a)
+        wholeCover = wholeCover && d.isUniform.at(a);
+    MimeDataEntry* root = nullptr;
+    if (wholeCover) {
+        updateData();
+        QList<AudioFile const*> const files = selectedFiles();
+        TagItem const* item = files.isEmpty() ? nullptr : tagItem(files.first(), _currentIndex);
+        if (!item)
+            return false;
+        root = new TagItemMimeDataEntry(item->clone(nullptr));
+    } else {
+        root = new VariantMimeDataEntry(QVariant::fromValue(image), ModelDataProvider::Image);
+    }
+    QApplication::clipboard()->setMimeData(new ExtMimeData(root));
+    return true;
+}
+
+void ArtworkTagEditorWidget::onCopyArtwork()
+{
+    copyToClipboard();
+}
+
+bool ArtworkTagEditorWidget::removeCurrent()
+{
+    if (_currentIndex < 0 || _currentIndex >= _indexCount)
+        return false;
+    removeTagItemIndex(_currentIndex);
+    return true;
+}
+
+void ArtworkTagEditorWidget::onCutArtwork()
+{
+    // One edit, under the cut's own undo text.
+    if (!copyToClipboard() || !removeCurrent())
+        return;
+    finishEdit(UiString(cutCoverId).arg(selectedFilesText()).toString(false));
+}
+
+void ArtworkTagEditorWidget::onPasteArtwork()
+{
+    if (insertMimeDataItems(QApplication::clipboard()->mimeData()))
+        finishEdit(UiString(pasteCoverId).arg(selectedFilesText()).toString(false));
+}
+
+void ArtworkTagEditorWidget::onRemoveArtwork()
+{
+    if (removeCurrent())
+        finishEdit(UiString(removeCoverId).arg(selectedFilesText()).toString(false));
+}
+
+void ArtworkTagEditorWidget::onReorderArtwork()
+{
+    if (_currentIndex < 0)
+        return;
+    int const count = _indexCount;
+    std::unique_ptr<QInputDialog> dialog(new QInputDialog(this));
+    dialog->setInputMode(QInputDialog::IntInput);
+    dialog->setWindowTitle(UiString(reorderTitleId).toString(true));
+    dialog->setLabelText(UiString(reorderLabelId).arg(qlonglong(count)).toString(true));
+    dialog->setIntRange(1, count);
+    dialog->setIntStep(1);
+    dialog->setIntValue(_currentIndex + 1);
+    if (IUserPrompt::instance()->exec(dialog.get()) != QDialog::Accepted)
+        return;
+    int const target = dialog->intValue() - 1;
+    dialog.reset();
+    if (target < 0 || target >= count || target == _currentIndex)
+        return;
+    moveTagItemIndex(_currentIndex, target);
+    finishEdit(UiString(reorderCoverId).arg(selectedFilesText()).toString(false));
+}
+
+void ArtworkTagEditorWidget::onShowArtworkImage()
+{
+    CodedImage const image = currentUniformImage();
+    if (image.data().isEmpty())
+        return;
+    std::unique_ptr<CommonDialog> dialog(new CommonDialog(this));
+    dialog->setWindowIcon(IconProvider::icon("zoomIn"));
+    dialog->setWindowTitle(UiString(fullSizeTitleId).toString(true));
+    auto* scrollArea = new QScrollArea;
+    auto* label = new QLabel;
+    label->setPixmap(QPixmap::fromImage(image.image()));
+    label->adjustSize();
+    scrollArea->setWidget(label);
+    dialog->setDialogWidget(scrollArea);
+    dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    dialog->cancelButton->hide();
+    dialog->okButton->setText(UiString(closeId).toString(true));
+    QSize const available = LayoutUtil::availableGeometry(this).size() - QSize(100, 100);
+    int const frame = 2 * scrollArea->frameWidth();
+    scrollArea->setMinimumSize(qMin(label->width() + frame, available.width()),
+                               qMin(label->height() + frame, available.height()));
+    IUserPrompt::instance()->exec(dialog.get());
+}
+
+void ArtworkTagEditorWidget::onContextMenu(QPoint const& pos)
+{
+    _contextMenu->exec(_previewStack->mapToGlobal(pos));
+}
+
+void ArtworkTagEditorWidget::onClipboardChanged()
+{
+    // The refresh below shows the state again: what was typed into the form must be in it.
+    commitDetails();
+    QObject temporary;
+    _isClipboardAcceptable = {false, !mimeDataToTagItems(QApplication::clipboard()->mimeData(), &temporary).isEmpty()};
+    updateGui();
+}
+
+void ArtworkTagEditorWidget::onArtworkDragStarted()
+{
+    CodedImage const image = currentUniformImage();
+    if (image.data().isEmpty())
+        return;
+    auto* drag = new QDrag(_artworkLabel);
+    drag->setMimeData(dragMimeData());
+    drag->setPixmap(dragPixmap(image.image()));
+    drag->exec(Qt::CopyAction);
+}
+
+void ArtworkTagEditorWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!acceptsDrag(event->mimeData(), event->source(), event->possibleActions()))
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void ArtworkTagEditorWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void ArtworkTagEditorWidget::dropEvent(QDropEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (insertMimeDataItems(event->mimeData()))
+        finishEdit(UiString(dropCoverId).arg(selectedFilesText()).toString(false));
+}
+
+void ArtworkTagEditorWidget::onShowArtworkInfo()
+{
+    if (_editorType != TagEditorType::Dock || !currentData())
+        return;
+    InternalData const saved = *currentData();
+    int const position = _currentIndex;
+    std::unique_ptr<CommonDialog> dialog(new CommonDialog(this));
+    dialog->setWindowIcon(IconProvider::icon("list"));
+    dialog->setWindowTitle(UiString(propertiesTitleId).toString(true));
+    auto* details = new ArtworkDetailsWidget(this);
+    details->createGui();
+    dialog->setDialogWidget(details);
+    dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    details->updateGui();
+    int const covers = coverFileCount();
+    int const files = selectedFiles().size();
+    if (covers < files) {
+        dialog->setUserNotifications(
+            {UserNotification(MessageType::Info, UiString(onlySomeFilesId).arg(qlonglong(covers)).arg(qlonglong(files)).toString(true))});
+    }
+    if (IUserPrompt::instance()->exec(dialog.get()) == QDialog::Accepted) {
+        details->updateData();
+        dialog.reset();
+        updateGui();
+        finishEdit(UiString(editPropertiesId).arg(selectedFilesText()).toString(false));
+        return;
+    }
+    dialog.reset();
+    if (position >= 0 && position < _data.size())
+        _data[position] = saved;
+    updateGui();
+}
+
+void ArtworkTagEditorWidget::onResizeArtwork()
+{
+    commitDetails();
+    ArtworkResizeDialog::run(this);
+}
+
+void ArtworkTagEditorWidget::onConvertArtwork()
+{
+    commitDetails();
+    ArtworkConverterDialog::run(this);
+}
+
+void ArtworkTagEditorWidget::onRelocateArtwork()
+{
+    commitDetails();
+    ArtworkStorageDialog::run(this);
+}

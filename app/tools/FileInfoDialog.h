@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/model/AudioFileSelection.h"
+#include "app/model/ModelDataType.h"
+#include "facetkit/dialogs/CommonDialog.h"
+#include "quillkit/model/AudioTagType.h"
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+
+class AudioTag;
+class QLabel;
+class QListWidget;
+
+// Shows what the selected files have in common: their file and audio properties (totals and an
+// average where they differ) and, per tag format present, where its blocks lie and their version
+// and flags. It only displays; its one button is OK.
+class FileInfoDialog : public CommonDialog
+{
+    Q_OBJECT
+
+public:
+    explicit FileInfoDialog(AudioFileSelection const& selection, QWidget* parent = nullptr,
+                            Qt::WindowFlags flags = Qt::WindowFlags());
+
+    // The text of a summed duration: as a single file's duration is shown, also beyond the 24
+    // days that fit into 32 bits of milliseconds.
+    static QString totalDurationText(qint64 milliseconds);
+
+    AudioFileSelection selection;
+    QMap<AudioTagType, QList<AudioTag const*>> tagsByType;
+    QListWidget* tagListWidget = nullptr;
+    QList<ModelDataType> fileInfoTypes;
+    QList<QLabel*> fileInfoLabels;
+    QList<QLabel*> tagInfoLabels;
+
+public slots:
+    // Fills the tag property rows for the tag type chosen in the list.
+    void onSelectedTagChanged();
+
+private:
+    void displayData();
+    QList<AudioFile const*> audioFiles() const;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtWidgets/QGroupBox>
+
+class QRadioButton;
+
+// Whether the text processing dialog removes the chosen characters or keeps only them.
+class HowToRemoveGroupBox : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit HowToRemoveGroupBox(QWidget* parent = nullptr);
+
+    // True while "remove the following characters" is selected.
+    bool removesRange() const;
+
+    QRadioButton* removeButton = nullptr;
+    QRadioButton* keepButton = nullptr;
+};

@@ -1,0 +1,109 @@
+#include "tests/support/TestSupport.h"
+
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileHandler.h"
+#include "app/model/IAudioFileModel.h"
+#include "app/model/ModelDataProvider.h"
+#include "app/shell/EditActions.h"
+#include "tests/support/AppTestUtil.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/ScriptedUserPrompt.h"
+#include "tests/support/TestMainWindowServices.h"
+
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtTest/QtTest>
+#include <QtWidgets/QMainWindow>
+#include <QtWidgets/QTableView>
+
+namespace {
+
+// The title of each file as mutagen reads it (null when it finds none).
+QString const readTitles = QStringLiteral(R"(
+import json, sys, mutagen
+def title(path):
+    f = mutagen.File(path)
+    if f is None or f.tags is None:
+        return None
+    for key in ('title', 'Title', 'TIT2', '\xa9nam'):
+        try:
+            found = key in f.tags
+        except ValueError: # not a valid key of this kind of tag
+            found = False
+        if found:
+            value = f.tags[key]
+            value = getattr(value, 'text', value)
+            if isinstance(value, list):
+                value = value[0]
+            return str(value)
+    return None
+print(json.dumps({p: title(p) for p in sys.argv[1:]}))
+)");
+
+} // namespace
+
+// The edit commands on real files: a block pasted from another program's text into the title
+// column, saved, reads back the same in another tag library.
+class TestPasteAndSave : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir _dir;
+
+private slots:
+    void initTestCase()
+    {
+        AppTestUtil::initProgram();
+        ModelDataProvider::setUiLocale(QLocale(QLocale::English));
+        QVERIFY(_dir.isValid());
+    }
+
+    void pastedTitlesReachOtherReaders()
+    {
+        QVERIFY(AppTestUtil::makeAudioFolder(_dir.path()));
+        QStringList paths;
+        QDirIterator it(_dir.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QString const path = it.next();
+            if (AudioFile::isSupportedFilePath(path))
+                paths.append(path);
+        }
+        paths.sort();
+        QVERIFY(paths.size() >= 3);
+
+        TestMainWindowServices window;
+        ScriptedUserPrompt prompt;
+        EditActions actions(window.window());
+        AudioFileHandler::addAudioFiles(paths, QString());
+        QTableView* view = window.tableView();
+        QAbstractItemModel* model = view->model();
+        QCOMPARE(model->rowCount(), paths.size());
+        view->sortByColumn(0, Qt::AscendingOrder);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("Ebb\nFlow\nTide line\n"));
+        view->selectionModel()->select(QItemSelection(model->index(0, 1), model->index(2, 1)),
+                                       QItemSelectionModel::ClearAndSelect);
+        actions.updateActions();
+        QVERIFY(EditActions::pasteAction()->isEnabled());
+        EditActions::pasteAction()->trigger();
+        QVERIFY(prompt.requests.isEmpty());
+
+        QList<AudioFile const*> files;
+        QStringList pasted;
+        for (int row = 0; row < 3; ++row) {
+            files.append(window.fileModel()->audioFile(model->index(row, 0)));
+            pasted.append(files.last()->path());
+        }
+        QVERIFY(AppTestUtil::saveFromEventLoop(files, false));
+
+        QJsonObject const titles = QJsonDocument::fromJson(TestSupport::pythonOutput(readTitles, pasted)).object();
+        QCOMPARE(titles.value(pasted[0]).toString(), QStringLiteral("Ebb"));
+        QCOMPARE(titles.value(pasted[1]).toString(), QStringLiteral("Flow"));
+        QCOMPARE(titles.value(pasted[2]).toString(), QStringLiteral("Tide line"));
+    }
+};
+
+BRINDLE_TEST(TestPasteAndSave)
+#include "TestPasteAndSave.moc"
