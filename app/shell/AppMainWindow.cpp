@@ -23,6 +23,7 @@
 #include "app/shell/FindReplaceDockWidget.h"
 #include "app/shell/ToolsActions.h"
 #include "app/shell/ViewActions.h"
+#include "app/tools/FindReplaceDialog.h"
 #include "basalkit/common/ByteArrayUtil.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -148,6 +149,7 @@ void AppMainWindow::createAppWidgets()
     setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     createDockWidgets();
     createTableView();
+    createNonModalDialogs();
     createActions();
     createCommandBars();
     createStatusBar();
@@ -201,6 +203,13 @@ void AppMainWindow::createTableView()
     connect(view, &AudioFileTableView::dragAndDrop, this, &AppMainWindow::onDragAndDrop);
     _tableView = view;
     setCentralWidget(view);
+}
+
+void AppMainWindow::createNonModalDialogs()
+{
+    _findReplaceDialog = new FindReplaceDialog(_model, _searchHandler, this);
+    _findReplaceDialog->setResultsDock(_findReplaceDock);
+    connect(_searchHandler, &SearchHandler::queryChanged, _findReplaceDialog, &FindReplaceDialog::updateGui);
 }
 
 void AppMainWindow::createActions()
@@ -336,6 +345,8 @@ void AppMainWindow::onSelectionUpdated()
         QItemSelection const selection = ItemSelectionUtil::simplified(_tableView->selectionModel()->selection());
         _currentSelection = _model->audioFileSelection(selection);
         updateActions();
+        if (_findReplaceDialog)
+            _findReplaceDialog->updateGui();
         statusBar()->showMessage(UiString(0x0854a4be)
                                      .arg(_currentSelection.filesToTypes().size())
                                      .arg(_model->rows().size())

@@ -13,9 +13,13 @@
 #include "app/script/SearchResult.h"
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/BrindletuneApp.h"
+#include "app/shell/EditActions.h"
 #include "app/shell/FileActions.h"
 #include "app/shell/FindReplaceDockWidget.h"
 #include "app/shell/ViewActions.h"
+#include "app/tools/FindReplaceDialog.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "facetkit/widgets/ContentAssistLineEdit.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagItemType.h"
 #include "tests/support/AppTestUtil.h"
@@ -23,7 +27,9 @@
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 
 #include <memory>
@@ -166,6 +172,49 @@ private slots:
         handler->removeResults({0});
         QVERIFY(!highlighted(files.at(0), title()));
         QVERIFY(highlighted(files.at(2), title()));
+    }
+
+    // The find and replace commands open the window's one dialog in their mode; its find-all
+    // lists the matches in the dock, which the window shows and highlights; find next and find
+    // previous step through that list.
+    void findCommands()
+    {
+        QList<AudioFile*> const files = load(3);
+        auto* edit = window->findChild<EditActions*>();
+        QVERIFY(edit);
+        FindReplaceDialog* dialog = window->findReplaceDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->parentWidget(), window);
+        edit->onReplace();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->findMode());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Replace"));
+        edit->onFind();
+        QVERIFY(dialog->findMode());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Find"));
+        QVERIFY(dialog->replaceField->isHidden());
+
+        dialog->findField->setText(QStringLiteral("Song [12]"));
+        dialog->regexBox->click();
+        dialog->findAllButton->click();
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(window->findReplaceDock()->isVisible());
+        QCOMPARE(window->findReplaceDock()->windowTitle(), QStringLiteral("Search result for 'Song [12]' (2 matches)"));
+        QVERIFY(highlighted(files.at(1), title()));
+        QVERIFY(highlighted(files.at(2), title()));
+        QVERIFY(!highlighted(files.at(0), title()));
+        QVERIFY(window->programLogger()->containsId(0xc5c24c24));
+
+        edit->onNextMatch();
+        edit->onNextMatch();
+        QModelIndex current = window->tableView()->currentIndex();
+        QCOMPARE(window->model()->audioFile(current), files.at(2));
+        edit->onPreviousMatch();
+        current = window->tableView()->currentIndex();
+        QCOMPARE(window->model()->audioFile(current), files.at(1));
+        QCOMPARE(window->model()->dataType(current), title());
+        QVERIFY(prompt->requests.isEmpty());
+        window->findReplaceDock()->close();
     }
 };
 
