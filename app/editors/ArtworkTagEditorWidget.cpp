@@ -160,6 +160,8 @@ ArtworkTagEditorWidget::ArtworkTagEditorWidget(TagItemType itemType, TagEditorTy
     _previewStack = new QStackedWidget(this);
     _previewStack->setFrameStyle(QFrame::StyledPanel);
     _previewStack->setMinimumSize(previewExtent, previewExtent);
+    // As large as the preview and its frame: the dock's free height must not stretch the frame.
+    _previewStack->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     _previewStack->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(_previewStack, &QWidget::customContextMenuRequested, this, &ArtworkTagEditorWidget::onContextMenu);
     box->addWidget(_previewStack, 0, Qt::AlignHCenter);

@@ -1,5 +1,6 @@
 #include "app/shell/AppMenuActions.h"
 
+#include "app/settings/SettingsDialog.h"
 #include "app/shell/AboutDialog.h"
 #include "app/shell/AppMainWindow.h"
 #include "basalkit/common/Static.h"
@@ -18,7 +19,7 @@ AppMenuActions::AppMenuActions(QObject* parent)
     setApplicationMenu(true);
     ActionTree* configure = addGroup(QString(), parent);
     configure->addAction(editLibrariesAction());
-    configure->addAction(showSettingsAction());
+    configure->addAction(showSettingsAction(), this, &AppMenuActions::onShowSettings);
     ActionTree* wizard = addGroup(QString(), parent);
     wizard->addAction(startupWizardAction());
     ActionTree* about = addGroup(QString(), parent);
@@ -33,9 +34,9 @@ AppMenuActions::~AppMenuActions() = default;
 void AppMenuActions::updateActions()
 {
     ActionTree::updateActions();
-    // Destination folders, the settings dialog, the start-up wizard and the version check are not
-    // part of the program yet: their commands exist and stay disabled.
-    for (QAction* action : {editLibrariesAction(), showSettingsAction(), startupWizardAction(), checkForUpdatesAction()})
+    // Destination folders, the start-up wizard and the version check are not part of the program
+    // yet: their commands exist and stay disabled.
+    for (QAction* action : {editLibrariesAction(), startupWizardAction(), checkForUpdatesAction()})
         action->setEnabled(false);
 }
 
@@ -83,6 +84,11 @@ QAction* AppMenuActions::exitAction()
                                                    UiString(0x11000a31).toString(true),
                                                    UiString(0x598c39b4).toString(true), QKeySequence::Quit);
     });
+}
+
+void AppMenuActions::onShowSettings()
+{
+    SettingsDialog::openFromCommand();
 }
 
 void AppMenuActions::onAbout()

@@ -23,6 +23,7 @@ public:
     static QAction* exitAction();
 
 public slots:
+    void onShowSettings();
     void onAbout();
     void onExit();
 };

@@ -6,6 +6,9 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/script/TextCapitalizer.h"
+#include "app/tools/CopyMoveDialog.h"
+#include "app/tools/FileTaggerDialog.h"
+#include "app/tools/RenameDialog.h"
 #include "app/tools/TextProcessingDialog.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/BufferedLogger.h"
@@ -26,6 +29,7 @@
 #include <QtWidgets/QTableView>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -115,8 +119,7 @@ bool ToolsActions::isAvailable(QAction const* action)
 {
     // The automatic and database taggers wait for their subsystems, the others for their dialogs:
     // each part takes its commands out of the list when it joins.
-    static QList<QAction const*> const missing{autoTaggerAction(),   databaseTaggerAction(), filenameTaggerAction(),
-                                              moveToFolderAction(), copyToFolderAction(),   renameAction()};
+    static QList<QAction const*> const missing{autoTaggerAction(), databaseTaggerAction()};
     return !missing.contains(action);
 }
 
@@ -261,7 +264,10 @@ void ToolsActions::onFilenameTagger()
                                              UiString(0xd17bf661).toString(true));
         return;
     }
-    // The file name tagger dialog over the current selection.
+    guarded([window] {
+        FileTaggerDialog dialog(window->dialogParent());
+        IUserPrompt::instance()->exec(&dialog);
+    });
 }
 
 void ToolsActions::onCapitalize()
@@ -314,17 +320,33 @@ void ToolsActions::onRemoveText()
     processText(TextProcessingDialog::RemoveText);
 }
 
+namespace {
+
+// Runs a tool dialog modally over the main window and deletes it when it returns.
+void runDialog(std::function<QDialog*(QWidget*)> const& make)
+{
+    guarded([&make] {
+        IMainWindowServices* window = services();
+        if (!window)
+            return;
+        std::unique_ptr<QDialog> dialog(make(window->dialogParent()));
+        IUserPrompt::instance()->exec(dialog.get());
+    });
+}
+
+} // namespace
+
 void ToolsActions::onMoveToFolder()
 {
-    // The copy/move dialog in move mode.
+    runDialog([](QWidget* parent) { return new CopyMoveDialog(false, parent); });
 }
 
 void ToolsActions::onCopyToFolder()
 {
-    // The copy/move dialog in copy mode.
+    runDialog([](QWidget* parent) { return new CopyMoveDialog(true, parent); });
 }
 
 void ToolsActions::onRename()
 {
-    // The rename dialog.
+    runDialog([](QWidget* parent) { return new RenameDialog(parent); });
 }

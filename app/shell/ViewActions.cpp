@@ -1,5 +1,9 @@
 #include "app/shell/ViewActions.h"
 
+#include "app/settings/SettingsDialog.h"
+#include "app/settings/UserInterfaceColorsSettingsPage.h"
+#include "app/settings/UserInterfaceColumnsSettingsPage.h"
+#include "app/settings/UserInterfaceLanguageSettingsPage.h"
 #include "app/shell/AppMainWindow.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/UiString.h"
@@ -50,9 +54,9 @@ ViewActions::ViewActions(QObject* parent)
     docks->addAction(showFindReplaceDockAction(), this, &ViewActions::onShowFindReplaceDock);
     docks->addAction(showLoggingDockAction(), this, &ViewActions::onShowLoggingDock);
     ActionTree* settings = addGroup(UiString(0x8fbcd59e).toString(true), parent);
-    settings->addAction(changeLanguageAction());
-    settings->addAction(changeColumnsAction());
-    settings->addAction(changeColorsAction());
+    settings->addAction(changeLanguageAction(), this, &ViewActions::onChangeLanguage);
+    settings->addAction(changeColumnsAction(), this, &ViewActions::onChangeColumns);
+    settings->addAction(changeColorsAction(), this, &ViewActions::onChangeColors);
 }
 
 ViewActions::~ViewActions() = default;
@@ -68,9 +72,6 @@ void ViewActions::updateActions()
     follow(showArtworkDockAction(), window->artworkDock());
     follow(showFindReplaceDockAction(), window->findReplaceDock());
     follow(showLoggingDockAction(), window->logDock());
-    // The settings dialog is not part of the program yet.
-    for (QAction* action : {changeLanguageAction(), changeColumnsAction(), changeColorsAction()})
-        action->setEnabled(false);
 }
 
 QAction* ViewActions::showTagEditorDockAction()
@@ -136,4 +137,19 @@ void ViewActions::onShowFindReplaceDock()
 void ViewActions::onShowLoggingDock()
 {
     toggle(AppMainWindow::instance()->logDock());
+}
+
+void ViewActions::onChangeLanguage()
+{
+    SettingsDialog::openFromCommand(UserInterfaceLanguageSettingsPage::id);
+}
+
+void ViewActions::onChangeColumns()
+{
+    SettingsDialog::openFromCommand(UserInterfaceColumnsSettingsPage::id);
+}
+
+void ViewActions::onChangeColors()
+{
+    SettingsDialog::openFromCommand(UserInterfaceColorsSettingsPage::id);
 }

@@ -31,4 +31,7 @@ public slots:
     void onShowArtworkDock();
     void onShowFindReplaceDock();
     void onShowLoggingDock();
+    void onChangeLanguage();
+    void onChangeColumns();
+    void onChangeColors();
 };

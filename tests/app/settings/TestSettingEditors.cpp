@@ -210,6 +210,17 @@ private slots:
         editor.writeSetting();
         QCOMPARE(entries(columnsKey), (QStringList{"fileName", "title", "title"}));
     }
+
+    void defaultColumns()
+    {
+        ColumnsSettingEditorWidget editor(columnsKey);
+        editor.readSetting();
+        QCOMPARE(editor.listWidget->dataTypes().size(), 14);
+        editor.writeSetting();
+        QCOMPARE(entries(columnsKey).size(), 14);
+        QCOMPARE(entries(columnsKey).first(), QStringLiteral("fileName"));
+        QCOMPARE(entries(columnsKey).last(), QStringLiteral("rating"));
+    }
 };
 
 BRINDLE_TEST(TestSettingEditors)

@@ -101,6 +101,17 @@ private slots:
         QCOMPARE(f.window.operationQueue()->undoStack().size(), 2);
     }
 
+    void fileNameTaggerCommand()
+    {
+        F f({"a", "b"});
+        f.select(0, F::FileNameColumn, 1, F::FileNameColumn);
+        ScriptedUserPrompt prompt;
+        ToolsActions::filenameTaggerAction()->trigger();
+        QList<ScriptedUserPrompt::Request> const runs = prompt.requestsOf(QStringLiteral("exec"));
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first().dialogClass, QStringLiteral("FileTaggerDialog"));
+    }
+
     void showPropertiesCommand()
     {
         F f({"a", "b"});

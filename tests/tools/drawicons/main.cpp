@@ -302,6 +302,31 @@ void appIcon(Canvas& c)
     c.p.restore();
 }
 
+// A framed picture: sky, sun and a hill.
+void picture(Canvas& c, QRectF r)
+{
+    c.p.setPen(QPen(outline, c.px()));
+    QLinearGradient sky(r.topLeft(), r.bottomLeft());
+    sky.setColorAt(0, QColor(0x8c, 0xc4, 0xf2));
+    sky.setColorAt(1, QColor(0xdd, 0xee, 0xfb));
+    c.p.setBrush(sky);
+    c.p.drawRect(r);
+    c.p.setPen(Qt::NoPen);
+    c.p.setBrush(QColor(0xf6, 0xc3, 0x2e));
+    qreal const sun = r.width() * 0.18;
+    c.p.drawEllipse(QPointF(r.left() + r.width() * 0.3, r.top() + r.height() * 0.32), sun, sun);
+    QPainterPath hill;
+    hill.moveTo(r.left() + c.px() / 2, r.bottom() - c.px() / 2);
+    hill.lineTo(r.left() + r.width() * 0.42, r.top() + r.height() * 0.5);
+    hill.lineTo(r.left() + r.width() * 0.62, r.top() + r.height() * 0.68);
+    hill.lineTo(r.left() + r.width() * 0.8, r.top() + r.height() * 0.45);
+    hill.lineTo(r.right() - c.px() / 2, r.top() + r.height() * 0.62);
+    hill.lineTo(r.right() - c.px() / 2, r.bottom() - c.px() / 2);
+    hill.closeSubpath();
+    c.p.setBrush(QColor(0x4e, 0x9a, 0x3a));
+    c.p.drawPath(hill);
+}
+
 // A short text on a card.
 void textBadge(Canvas& c, QString const& text, bool italic)
 {
@@ -439,6 +464,28 @@ QList<Icon> icons()
          [](Canvas& c) {
              textBadge(c, QStringLiteral("T"), false);
              badge(c, Badge::Minus, red);
+         }},
+        {"addImage", commandSizes, [](Canvas& c) { picture(c, QRectF(1.5, 3.5, 24, 20)); badge(c, Badge::Plus, green); }},
+        {"saveImage", commandSizes,
+         [](Canvas& c) {
+             picture(c, QRectF(1.5, 1.5, 24, 20));
+             arrow(c, QPointF(24, 12), QPointF(24, 30), QColor(0x2f, 0x7d, 0xd8), c.small() ? 4.5 : 4);
+         }},
+        {"resizeImage", commandSizes,
+         [](Canvas& c) {
+             picture(c, QRectF(1.5, 1.5, 18, 15));
+             arrow(c, QPointF(12, 12), QPointF(30, 30), QColor(0x2f, 0x7d, 0xd8), c.small() ? 4.5 : 4);
+         }},
+        {"convertImage", commandSizes,
+         [](Canvas& c) {
+             picture(c, QRectF(1.5, 1.5, 24, 20));
+             arrow(c, QPointF(8, 27), QPointF(30, 27), green, c.small() ? 4.5 : 4);
+         }},
+        {"reorderImage", commandSizes,
+         [](Canvas& c) {
+             picture(c, QRectF(8.5, 1.5, 20, 13));
+             picture(c, QRectF(8.5, 17.5, 20, 13));
+             arrow(c, QPointF(4, 28), QPointF(4, 3), QColor(0x2f, 0x7d, 0xd8), c.small() ? 4.5 : 3.5);
          }},
     };
 }

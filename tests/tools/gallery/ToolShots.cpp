@@ -8,11 +8,13 @@
 #include "app/model/AudioFileModelData.h"
 #include "app/model/IAudioFileModel.h"
 #include "app/tools/FileInfoDialog.h"
+#include "app/tools/FileTaggerDialog.h"
 #include "app/tools/TextProcessingDialog.h"
 #include "app/tools/WhatToInsertGroupBox.h"
 #include "app/tools/WhatToRemoveGroupBox.h"
 #include "app/tools/WhereToInsertGroupBox.h"
 #include "facetkit/widgets/ExtLineEdit.h"
+#include "facetkit/widgets/ExtTableWidget.h"
 #include "facetkit/widgets/ExtSpinBox.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/TestMainWindowServices.h"
@@ -20,6 +22,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QItemSelectionModel>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
@@ -83,4 +86,24 @@ GALLERY_SHOT(fileInfo)
     camera.shoot(&dialog, QStringLiteral("tags"));
     dialog.tagListWidget->setCurrentRow(dialog.tagListWidget->count() - 1);
     camera.shoot(&dialog, QStringLiteral("tags-last"));
+}
+
+// The file name tagger over the album: split at hyphens and blanks, then the same split with
+// three columns painted in the advanced interpretation.
+GALLERY_SHOT(fileTagger)
+{
+    QTemporaryDir dir;
+    TestMainWindowServices window;
+    if (!loadAlbum(dir, window))
+        return;
+    window.selectAll();
+    FileTaggerDialog dialog;
+    dialog.characterEdit->setText(QStringLiteral("- "));
+    camera.shoot(&dialog, QStringLiteral("simple"));
+    dialog.advancedButton->click();
+    for (auto [column, entry] : {std::pair<int, int>{2, 1}, {4, 4}, {5, 0}}) {
+        dialog.advancedEntries.at(entry).radioButton->setChecked(true);
+        emit dialog.previewTable->horizontalHeader()->sectionClicked(column);
+    }
+    camera.shoot(&dialog, QStringLiteral("painted"));
 }

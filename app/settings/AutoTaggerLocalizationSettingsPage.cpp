@@ -1,0 +1,17 @@
+#include "app/settings/AutoTaggerLocalizationSettingsPage.h"
+
+#include "app/settings/AutoTaggerArtistNameSettingsPage.h"
+#include "app/shell/BrindletuneApp.h"
+#include "basalkit/messages/UiString.h"
+#include "basalkit/text/LocaleUtil.h"
+#include "facetkit/widgets/LocaleSettingEditorWidget.h"
+
+void AutoTaggerLocalizationSettingsPage::createSettingWidgets()
+{
+    addSettingWidget(new LocaleSettingEditorWidget(BrindletuneApp::preferredLocaleSetting, this),
+                     UiString(0x61636dbd).toString(true),
+                     UiString(0x8fee921c)
+                         .arg(AutoTaggerArtistNameSettingsPage::id)
+                         .arg(LocaleUtil::nativeDescription(QLocale()).toHtmlEscaped())
+                         .toString(true));
+}

@@ -1,0 +1,34 @@
+#include "app/settings/InternetAccessSettingsPage.h"
+
+#include "app/shell/BrindletuneApp.h"
+#include "basalkit/messages/UiString.h"
+#include "facetkit/util/LayoutUtil.h"
+#include "facetkit/widgets/BooleanSettingEditorWidget.h"
+#include "facetkit/widgets/ExtCheckBox.h"
+
+void InternetAccessSettingsPage::createSettingWidgets()
+{
+    QString const access = UiString(0xa8bdf6c8).toString(true);
+    internetAccessEditor = new BooleanSettingEditorWidget(BrindletuneApp::internetAccessSetting, access, this);
+    connect(internetAccessEditor, &SettingEditorWidget::valueChanged, this, &InternetAccessSettingsPage::updateGui);
+    addSettingWidget(internetAccessEditor, access, UiString(0x02ac0c42).toString(true));
+
+    QString const check = UiString(0x3e38a342).toString(true);
+    versionCheckEditor = new BooleanSettingEditorWidget(BrindletuneApp::versionCheckSetting, check, this);
+    addSettingWidget(versionCheckEditor, check, UiString(0xb812fdca).toString(true));
+    updateGui();
+}
+
+bool InternetAccessSettingsPage::isInternetAccessChecked() const
+{
+    return internetAccessEditor && internetAccessEditor->checkBox->isChecked();
+}
+
+void InternetAccessSettingsPage::updateGui()
+{
+    if (!internetAccessEditor || !versionCheckEditor || !versionCheckEditor->parentWidget())
+        return;
+    LayoutUtil::setWidgetsEnabled(
+        LayoutUtil::parentLayout(versionCheckEditor, versionCheckEditor->parentWidget()->layout()),
+        isInternetAccessChecked());
+}

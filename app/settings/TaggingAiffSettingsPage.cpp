@@ -1,0 +1,11 @@
+#include "app/settings/TaggingAiffSettingsPage.h"
+
+#include "basalkit/messages/UiString.h"
+#include "quillkit/containers/riff/AiffStreamIo.h"
+
+void TaggingAiffSettingsPage::createSettingWidgets()
+{
+    addMaximumPaddingSizeEditor(AiffStreamIo::maximumPaddingSizeSetting);
+    addId3VersionEditor(AiffStreamIo::id3VersionSetting);
+    addId3TextEncodingEditor(AiffStreamIo::id3TextEncodingSetting, UiString(0xf46c5db1));
+}

@@ -1,0 +1,10 @@
+#include "app/settings/TaggingAsfSettingsPage.h"
+
+#include "quillkit/containers/asf/AsfStreamIo.h"
+
+void TaggingAsfSettingsPage::createSettingWidgets()
+{
+    addPreferredPaddingSizeEditor(AsfStreamIo::preferredPaddingSizeSetting);
+    addMaximumPaddingSizeEditor(AsfStreamIo::maximumPaddingSizeSetting);
+    addBooleanEditor(settingKey(AsfStreamIo::writeTrackAndDiscCountSeparatelySetting), 0x9bf381cc, 0xb7296f20);
+}

@@ -1,0 +1,19 @@
+#include "app/settings/TaggingFormatsSettingsPage.h"
+
+#include "app/settings/TaggingFormatsSettingEditorWidget.h"
+#include "basalkit/messages/UiString.h"
+#include "quillkit/model/AudioTaggingOptions.h"
+
+CommonDialogPage::InputStatus TaggingFormatsSettingsPage::inputStatus() const
+{
+    InputStatus status;
+    status.notifications.append(UserNotification(MessageType::Warning, UiString(0x15fe331b).toString(true)));
+    return status;
+}
+
+void TaggingFormatsSettingsPage::createSettingWidgets()
+{
+    auto* editor = new TaggingFormatsSettingEditorWidget(
+        keyPrefix + QLatin1Char('/') + AudioTaggingOptions::writtenTagTypesSetting, this);
+    addSettingWidget(editor, UiString(0x6cbe2404).toString(true), UiString(0xc1a8e874).toString(true));
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "facetkit/dialogs/CommonDialogSettingsPage.h"
+
+// The page of the tagging formats table: which tag formats each kind of audio file gets.
+class TaggingFormatsSettingsPage : public CommonDialogSettingsPage
+{
+    Q_OBJECT
+
+public:
+    using CommonDialogSettingsPage::CommonDialogSettingsPage;
+
+    // Always acceptable, with a warning to change the formats only for compatibility.
+    InputStatus inputStatus() const override;
+    void createSettingWidgets() override;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/settings/TaggingSettingsPage.h"
+
+// The options of Ogg Vorbis files.
+class TaggingVorbisSettingsPage : public TaggingSettingsPage
+{
+    Q_OBJECT
+
+public:
+    using TaggingSettingsPage::TaggingSettingsPage;
+
+    void createSettingWidgets() override;
+};

@@ -1,0 +1,28 @@
+#include "app/settings/UserInterfaceColumnsSettingsPage.h"
+
+#include "app/settings/ColumnsSettingEditorWidget.h"
+#include "app/shell/AppMainWindow.h"
+#include "app/shell/ModelDataTypeListWidget.h"
+#include "basalkit/messages/UiString.h"
+
+CommonDialogPage::InputStatus UserInterfaceColumnsSettingsPage::inputStatus() const
+{
+    InputStatus status;
+    if (!columnsEditor)
+        return status;
+    ModelDataType const fileName = ModelDataType::fileAttribute(int(FileAttributeType::FileName));
+    if (columnsEditor->listWidget->dataTypes().contains(fileName))
+        return status;
+    status.notifications.append(UserNotification(
+        MessageType::Error, UiString(0xd81f9c5f).arg(UiString(0x349a3bb8).toString(false)).toString(true)));
+    status.acceptable = false;
+    return status;
+}
+
+void UserInterfaceColumnsSettingsPage::createSettingWidgets()
+{
+    columnsEditor = new ColumnsSettingEditorWidget(AppMainWindow::userInterfaceColumnsSetting, this);
+    addSettingWidget(columnsEditor, UiString(0xddef22b9).toString(true), UiString(0x5c80eef1).toString(true));
+    connect(columnsEditor, &ColumnsSettingEditorWidget::selectedColumnsChanged, this,
+            &CommonDialogPage::updateDialogGui);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "facetkit/dialogs/CommonDialogSettingsPage.h"
+
+class ColumnsSettingEditorWidget;
+
+// The columns of the main table in their order. The file name column cannot be left out.
+class UserInterfaceColumnsSettingsPage : public CommonDialogSettingsPage
+{
+    Q_OBJECT
+
+public:
+    inline static QString const id = QStringLiteral("userInterfaceColumns");
+
+    using CommonDialogSettingsPage::CommonDialogSettingsPage;
+
+    // Not acceptable while the edited list lacks the file name.
+    InputStatus inputStatus() const override;
+    void createSettingWidgets() override;
+
+    ColumnsSettingEditorWidget* columnsEditor = nullptr;
+};

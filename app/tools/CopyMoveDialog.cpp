@@ -1,0 +1,296 @@
+#include "app/tools/CopyMoveDialog.h"
+
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileHandler.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/CompoundOperation.h"
+#include "app/model/FileSystemOperation.h"
+#include "app/model/IMainWindowServices.h"
+#include "app/model/ModelInsertOperation.h"
+#include "app/model/ModelRemoveOperation.h"
+#include "app/model/ModifiedSelectionTracker.h"
+#include "app/model/OperationQueue.h"
+#include "app/script/NamingPatternPath.h"
+#include "app/script/TsExpression.h"
+#include "app/script/TsParser.h"
+#include "app/script/TsVariable.h"
+#include "app/shell/BrindletuneApp.h"
+#include "app/tools/ConflictFreeNaming.h"
+#include "app/tools/FileSystemPreviewWidget.h"
+#include "app/tools/FolderPatternEditorWidget.h"
+#include "app/tools/RenameDialog.h"
+#include "basalkit/io/FileSystem.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/UiString.h"
+#include "basalkit/xml/Settings.h"
+#include "facetkit/dialogs/LogMessageDialog.h"
+#include "facetkit/util/ColorUtil.h"
+#include "facetkit/util/IUserPrompt.h"
+#include "facetkit/util/IconProvider.h"
+#include "quillkit/model/AudioTag.h"
+
+#include <QtCore/QFileInfo>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+CopyMoveDialog::CopyMoveDialog(bool copy, QWidget* parent, Qt::WindowFlags flags)
+    : CommonDialog(parent, flags)
+    , isCopy(copy)
+{
+    auto* layout = new QVBoxLayout;
+    setDialogLayout(layout);
+    setWindowIcon(IconProvider::icon(copy ? "copyToFolder" : "moveToFolder"));
+    setWindowTitle(UiString(copy ? 0xb33c9778 : 0xa3f607ca).toString(true));
+    escapePolicy = 2;
+
+    auto* patternBox = new QGroupBox(UiString(0x51b70c3c).toString(true), this);
+    auto* patternLayout = new QVBoxLayout(patternBox);
+    patternLayout->setAlignment(Qt::AlignTop);
+    auto* label = new QLabel(UiString(0xbcb6fcf3).toString(true), patternBox);
+    label->setWordWrap(true);
+    patternLayout->addWidget(label);
+    patternLayout->addSpacing(14);
+    folderPatternEditor = new FolderPatternEditorWidget(true, patternBox);
+    folderPatternEditor->setRootPath(Settings::stringValue(pathSetting));
+    folderPatternEditor->setPattern(BasicNamingPattern::readFromSettings(patternSetting));
+    folderPatternEditor->setMinimumWidth(400);
+    patternLayout->addWidget(folderPatternEditor);
+    connect(folderPatternEditor, &CombinedPatternEditorWidget::patternChanged, this, &CopyMoveDialog::updateGui);
+    layout->addWidget(patternBox, 0);
+
+    auto* previewBox = new QGroupBox(UiString(0x1c38b2fb).toString(true), this);
+    auto* previewLayout = new QVBoxLayout(previewBox);
+    previewWidget = new FileSystemPreviewWidget;
+    previewWidget->setMinimumSize(400, 300);
+    previewLayout->addWidget(previewWidget);
+    layout->addWidget(previewBox, 0);
+
+    previewTimer.setSingleShot(true);
+    connect(&previewTimer, &QTimer::timeout, this, &CopyMoveDialog::updatePreview);
+    previewTimer.start(150);
+    updateDialogGui();
+}
+
+QSize CopyMoveDialog::sizeHint() const
+{
+    return RenameDialog::preferredSize();
+}
+
+QString CopyMoveDialog::destinationFolder() const
+{
+    return folderPatternEditor->rootPath();
+}
+
+void CopyMoveDialog::updateGui()
+{
+    previewTimer.start(150);
+    updateDialogGui();
+}
+
+QString CopyMoveDialog::folderNamePatternString() const
+{
+    QString text;
+    for (QStringList const& parts : folderPatternEditor->pattern().levels)
+        text += BasicNamingPattern::levelScript(parts).trimmed() + QLatin1Char('/');
+    return text;
+}
+
+QHash<AudioFile const*, QString> CopyMoveDialog::targetFilePaths_E(bool absolute)
+{
+    QObject owner;
+    TsExpression* expression = TsParser::parseFormatString_E(folderNamePatternString(), &owner);
+    TsVariable::_counterHash.clear();
+    conflictingPaths.clear();
+    QHash<AudioFile const*, QString> result;
+
+    QString const destination = destinationFolder();
+    if (destination.isEmpty())
+        throw Exception(0xe7cca2ee, {}, false);
+    if (!FileSystem::isAbsolute(destination))
+        throw Exception(0xa715f27f, {}, false);
+    QString const root = FileSystem::slashPath(FileSystem::cleanPath(destination));
+    auto const shown = [&root, absolute](QString const& path) { return absolute ? path : path.mid(root.size()); };
+
+    ConflictFreeNaming naming;
+    QList<TsExpression*> const levels{expression};
+    for (AudioFile const* file : RenameDialog::selectedFiles()) {
+        QString const current = FileSystem::cleanPath(file->path());
+        // Every component a plain name: tag values like "..", "C:" or a leading "/" stay below
+        // the destination.
+        QStringList components = NamingPatternPath::folderComponents(levels, file);
+        QString const name = NamingPatternPath::limitedName(QFileInfo(current).fileName());
+        components.append(name.isEmpty() ? QStringLiteral("_") : name);
+        QString const target = NamingPatternPath::pathBelowRoot(destination, components);
+        if (target.isEmpty())
+            throw Exception(0x5e7a2c41, {QDir::toNativeSeparators(current)});
+        bool renumbered = false;
+        QString const taken = naming.take(target, isCopy ? QString() : current, &renumbered);
+        if (renumbered) {
+            conflictingPaths.insert(shown(target));
+            conflictingPaths.insert(shown(taken));
+        }
+        result.insert(file, shown(taken));
+    }
+    return result;
+}
+
+void CopyMoveDialog::updatePreview()
+{
+    targetPaths.clear();
+    previewWidget->clearPreview();
+    try {
+        QHash<AudioFile const*, QString> const targets = targetFilePaths_E(false);
+        for (AudioFile const* file : RenameDialog::selectedFiles()) {
+            auto const it = targets.constFind(file);
+            if (it != targets.constEnd())
+                targetPaths.append(*it);
+        }
+    } catch (Exception const&) {
+        conflictingPaths.clear();
+        targetPaths.clear();
+        updateDialogGui();
+        return;
+    }
+    previewWidget->setPreview(targetPaths, destinationFolder());
+    previewWidget->clearHighlights(previewWidget->invisibleRootItem());
+    for (QString const& path : conflictingPaths)
+        previewWidget->highlightItem(path, ColorUtil::warningColor);
+    updateDialogGui();
+}
+
+CommonDialogPage::InputStatus CopyMoveDialog::inputStatus() const
+{
+    CommonDialogPage::InputStatus status;
+    QString const destination = destinationFolder();
+    if (destination.isEmpty())
+        status.notifications.append(UserNotification(MessageType::Error, UiString(0xe7cca2ee).toString(true)));
+    else if (!FileSystem::isAbsolute(destination))
+        status.notifications.append(UserNotification(MessageType::Error, UiString(0xa715f27f).toString(true)));
+    else if (!FileSystem::exists(destination))
+        status.notifications.append(UserNotification(MessageType::Info, UiString(0x28c040b1).toString(true)));
+    try {
+        QObject owner;
+        TsParser::parseFormatString_E(folderNamePatternString(), &owner);
+    } catch (Exception const& e) {
+        status.notifications.append(UserNotification(MessageType::Error, e.message()));
+    }
+    if (!conflictingPaths.isEmpty())
+        status.notifications.append(UserNotification(MessageType::Warning, UiString(0x2aeb80de).toString(true)));
+    status.notifications.append(
+        UserNotification(MessageType::Info, UiString(0x393c981c)
+                                                .arg(UiString(isCopy ? 0x2e8d735f : 0xba0bca83).toString(false))
+                                                .arg(UiString(isCopy ? 0x872b697d : 0x6ccf6779).toString(false))
+                                                .toString(true)));
+    for (UserNotification const& notification : status.notifications) {
+        if (notification.type == MessageType::Error)
+            status.acceptable = false;
+    }
+    return status;
+}
+
+void CopyMoveDialog::accept()
+{
+    IMainWindowServices* window = IMainWindowServices::instance();
+    if (!window)
+        return;
+    QObject owner;
+    BufferedLogger logger;
+    QHash<AudioFile const*, QString> targets;
+    try {
+        targets = targetFilePaths_E(true);
+    } catch (Exception const&) {
+        Logger::logError(0x9cce734f);
+        LogMessageDialog::showDialog(&logger, this);
+        return;
+    }
+
+    AudioFileSelection const selection = window->currentSelection();
+    QList<AudioFile const*> const files = RenameDialog::selectedFiles();
+    QList<AudioFile const*> unsaved;
+    if (ModifiedSelectionTracker* tracker = window->changeTracker()) {
+        AudioFileSelection const& modified = tracker->modifiedSelection();
+        for (AudioFile const* file : files) {
+            if (modified.contains(file))
+                unsaved.append(file);
+        }
+    }
+    if (!unsaved.isEmpty()) {
+        QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
+            this, windowTitle(), UiString(0x70679716).arg(unsaved.size()).toString(true),
+            QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
+        if (answer != QMessageBox::Save)
+            return;
+        if (!AudioFileHandler::saveAudioFiles(unsaved, false)) {
+            LogMessageDialog::showDialog(&logger, this);
+            return;
+        }
+    }
+
+    QDialog::accept();
+    Settings::setValue(pathSetting, destinationFolder());
+    BasicNamingPattern::writeToSettings(folderPatternEditor->pattern(), patternSetting);
+    try {
+        Settings::save_E(BrindletuneApp::configFile());
+    } catch (Exception const&) {
+        Logger::logError(0xc3c08298);
+    }
+    logger.reset();
+
+    auto* compound = new CompoundOperation(&owner);
+    auto* remove = new ModelRemoveOperation(selection, &owner);
+    auto* insert = new ModelInsertOperation(selection, &owner);
+    auto* fileSystem = new FileSystemOperation(&owner);
+    Qt::CaseSensitivity const cs = FileSystem::caseSensitivity();
+    QSet<QString> createdFolders;
+    QList<AudioFile*> oldFiles;
+    QList<AudioFile*> newFiles;
+    for (AudioFile const* file : files) {
+        if (!isCopy)
+            oldFiles.append(const_cast<AudioFile*>(file)); // owned by the model data
+        QString const target = targets.value(file);
+        QString const parent = FileSystem::parentDirPath(target);
+        // Every missing folder of the way, outermost first, once per operation.
+        for (int i = 0; i <= parent.size(); ++i) {
+            if (i < parent.size() && parent.at(i) != QLatin1Char('/'))
+                continue;
+            QString prefix = parent.left(i);
+            if (prefix.isEmpty())
+                continue;
+            if (!prefix.endsWith(QLatin1Char('/')))
+                prefix += QLatin1Char('/');
+            QString const key = cs == Qt::CaseSensitive ? prefix : prefix.toLower();
+            if (createdFolders.contains(key) || QFileInfo::exists(FileSystem::cleanPath(prefix)))
+                continue;
+            fileSystem->createFolder(prefix);
+            createdFolders.insert(key);
+        }
+        if (isCopy) {
+            fileSystem->copyFile(file->path(), target);
+        } else {
+            fileSystem->moveFile(file->path(), target);
+            auto* moved = new AudioFile(target, &owner);
+            for (auto it = file->tags().constBegin(); it != file->tags().constEnd(); ++it)
+                moved->setTag(it.value()->clone(moved), it.key());
+            newFiles.append(moved);
+        }
+    }
+    compound->setDescription(UiString(isCopy ? 0x1029544b : 0x8786021c).arg(files.size()).toString(false));
+    if (isCopy) {
+        compound->addOperation(fileSystem);
+    } else {
+        remove->setAudioFiles(oldFiles);
+        insert->setAudioFiles(newFiles);
+        compound->addOperation(remove);
+        compound->addOperation(fileSystem);
+        compound->addOperation(insert);
+    }
+    window->operationQueue()->apply(compound);
+
+    if (logger.lastError().type() != MessageType::None)
+        Logger::logError(isCopy ? 0xb5f50bfe : 0x1e7e96f6);
+    else
+        Logger::logInfo(isCopy ? 0x8aa613ec : 0xc6917e28, {files.size()});
+    LogMessageDialog::showDialog(&logger, this);
+}

@@ -1,0 +1,165 @@
+#include "app/tools/FileSystemPreviewWidget.h"
+
+#include "app/model/AudioFile.h"
+#include "basalkit/common/Static.h"
+#include "basalkit/image/ImageUtil.h"
+#include "basalkit/io/FileSystem.h"
+#include "facetkit/util/ColorUtil.h"
+#include "facetkit/util/IconProvider.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QSet>
+
+namespace {
+
+QSet<QString> lowerCased(QStringList const& list)
+{
+    QSet<QString> result;
+    for (QString const& entry : list)
+        result.insert(entry.toLower());
+    return result;
+}
+
+char const* iconName(QString const& fileName)
+{
+    QString const suffix = FileSystem::fileSuffix(fileName).toLower();
+    if (suffix.isEmpty())
+        return "file";
+    static QSet<QString> const audio = lowerCased(AudioFile::supportedFileExtensions());
+    static QSet<QString> const images = lowerCased(ImageUtil::supportedReadFormats());
+    if (audio.contains(suffix))
+        return "audioFile";
+    if (images.contains(suffix))
+        return "image";
+    return "file";
+}
+
+QIcon const& cachedIcon(char const* name)
+{
+    static QHash<QByteArray, QIcon> icons;
+    auto it = icons.find(name);
+    if (it == icons.end())
+        it = icons.insert(name, IconProvider::icon(name));
+    return *it;
+}
+
+} // namespace
+
+FileSystemPreviewWidget::FileSystemPreviewWidget()
+    : ExtTreeWidget(nullptr)
+{
+    setColumnCount(1);
+}
+
+QString FileSystemPreviewWidget::key(QString const& path) const
+{
+    return FileSystem::caseSensitivity() == Qt::CaseSensitive ? path : path.toLower();
+}
+
+QList<QTreeWidgetItem*> FileSystemPreviewWidget::itemsOf(QString const& path) const
+{
+    return _pathItems.value(key(path));
+}
+
+void FileSystemPreviewWidget::clearPreview()
+{
+    _paths.clear();
+    _rootPath.clear();
+    _pathItems.clear();
+    _folderItems.clear();
+    clear();
+}
+
+void FileSystemPreviewWidget::setPreview(QStringList const& paths, QString const& root)
+{
+    if (paths == _paths && root == _rootPath)
+        return;
+    clearPreview();
+    _paths = paths;
+    _rootPath = root;
+
+    setUpdatesEnabled(false);
+    QTreeWidgetItem* firstParent = invisibleRootItem();
+    QList<QTreeWidgetItem*> topLevel;
+    QTreeWidgetItem* rootItem = nullptr;
+    if (!root.isEmpty()) {
+        rootItem = new QTreeWidgetItem(QStringList{QDir::toNativeSeparators(root)});
+        rootItem->setIcon(0, cachedIcon("folder"));
+        firstParent = rootItem;
+        topLevel.append(rootItem);
+    }
+
+    for (QString const& path : paths) {
+        QStringList const parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (parts.isEmpty())
+            continue;
+        QTreeWidgetItem* parent = firstParent;
+        QString folderKey;
+        for (int i = 0; i + 1 < parts.size(); ++i) {
+            folderKey = FileSystem::joinPath(folderKey, parts[i]);
+            QString const k = key(folderKey);
+            QTreeWidgetItem*& folder = _folderItems[k];
+            if (!folder) {
+                folder = new QTreeWidgetItem(QStringList{parts[i]});
+                folder->setIcon(0, cachedIcon("folder"));
+                if (parent == invisibleRootItem())
+                    topLevel.append(folder);
+                else
+                    parent->addChild(folder);
+                _pathItems[k].append(folder);
+            }
+            parent = folder;
+        }
+        auto* file = new QTreeWidgetItem(QStringList{parts.last()});
+        file->setIcon(0, cachedIcon(iconName(parts.last())));
+        if (parent == invisibleRootItem())
+            topLevel.append(file);
+        else
+            parent->addChild(file);
+        _pathItems[key(path)].append(file);
+    }
+    addTopLevelItems(topLevel);
+    sortItems(0, Qt::AscendingOrder);
+    if (paths.size() <= maximumExpandedPaths)
+        expandAll();
+    else
+        expandParentFolders(invisibleRootItem());
+    setUpdatesEnabled(true);
+}
+
+void FileSystemPreviewWidget::highlightItem(QString const& path, QColor const& colour)
+{
+    auto const it = _pathItems.constFind(key(path));
+    if (it == _pathItems.constEnd())
+        return;
+    QBrush const background(colour);
+    QBrush const foreground(ColorUtil::textColor(colour));
+    for (QTreeWidgetItem* item : *it) {
+        item->setBackground(0, background);
+        item->setForeground(0, foreground);
+    }
+}
+
+void FileSystemPreviewWidget::clearHighlights(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    if (item != invisibleRootItem()) {
+        item->setData(0, Qt::BackgroundRole, QVariant());
+        item->setData(0, Qt::ForegroundRole, QVariant());
+    }
+    for (int i = 0; i < item->childCount(); ++i)
+        clearHighlights(item->child(i));
+}
+
+void FileSystemPreviewWidget::expandParentFolders(QTreeWidgetItem const* item)
+{
+    if (!item)
+        return;
+    for (int i = 0; i < item->childCount(); ++i)
+        expandParentFolders(item->child(i));
+    // Top-level items have no parent (the invisible root does not count).
+    QTreeWidgetItem* parent = item->parent();
+    if (parent && parent->parent())
+        parent->parent()->setExpanded(true);
+}

@@ -1,0 +1,624 @@
+#include "app/tools/FileTaggerDialog.h"
+
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/IMainWindowServices.h"
+#include "app/model/ModelDataType.h"
+#include "app/model/ModelUpdateOperation.h"
+#include "app/model/OperationQueue.h"
+#include "app/script/DataTypeModel.h"
+#include "app/shell/ModelDataTypeComboBox.h"
+#include "app/shell/ModelDataTypeTreeView.h"
+#include "app/tools/FileTaggerSplitter.h"
+#include "basalkit/io/FileSystem.h"
+#include "basalkit/messages/UiString.h"
+#include "facetkit/util/ColorUtil.h"
+#include "facetkit/util/IUserPrompt.h"
+#include "facetkit/util/IconProvider.h"
+#include "facetkit/util/LayoutUtil.h"
+#include "facetkit/widgets/ContentAssistLineEdit.h"
+#include "facetkit/widgets/ExtLineEdit.h"
+#include "facetkit/widgets/ExtTableWidget.h"
+#include "quillkit/model/AudioTag.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRandomGenerator64>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QScreen>
+#include <QtGui/QStandardItemModel>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QColorDialog>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString typeName(TagItemType type)
+{
+    return toUiString(ModelDataType::tagItem(int(type))).toString(true);
+}
+
+QWidget* pageOf(QLayout* layout)
+{
+    auto* page = new QWidget();
+    page->setLayout(layout);
+    return page;
+}
+
+} // namespace
+
+FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
+    : CommonDialog(parent, flags)
+{
+    brushCursor = QCursor(IconProvider::icon("brush").pixmap(32, 32), 2, 31);
+
+    IMainWindowServices* window = IMainWindowServices::instance();
+    AudioFileSelection const selection = window ? window->currentSelection() : AudioFileSelection();
+    audioFiles = selection.audioFiles();
+    std::sort(audioFiles.begin(), audioFiles.end(), [](AudioFile const* a, AudioFile const* b) {
+        return QString::localeAwareCompare(a->path(), b->path()) < 0;
+    });
+    for (AudioFile const* file : audioFiles)
+        sourceStrings.append(FileTaggerSplitter::sourceStrings(file->path()));
+
+    setWindowTitle(UiString(0x6d4285df).toString(true));
+    setWindowIcon(IconProvider::icon("fileTag"));
+
+    auto* grid = new QGridLayout();
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(1, 2);
+
+    // How to split.
+    auto* splitBox = new QGroupBox(UiString(0x7776a178).toString(true));
+    auto* splitLayout = new QVBoxLayout(splitBox);
+    autoSplitButton = new QRadioButton(UiString(0xa3476ea7).toString(true));
+    characterSplitButton = new QRadioButton(UiString(0xcab2f084).toString(true));
+    characterEdit = new ExtLineEdit(QStringLiteral("-"));
+    formatPatternButton = new QRadioButton(UiString(0xa4156416).toString(true));
+    formatPatternEdit = new ContentAssistLineEdit();
+    formatPatternEdit->setAutoTrigger(true);
+    regexSplitButton = new QRadioButton(UiString(0x8a41dfc7).toString(true));
+    regexSplitEdit = new ContentAssistLineEdit();
+    regexPatternButton = new QRadioButton(UiString(0x80d03314).toString(true));
+    regexPatternEdit = new ContentAssistLineEdit();
+    splitLayout->addWidget(autoSplitButton);
+    splitLayout->addWidget(characterSplitButton);
+    splitLayout->addWidget(characterEdit);
+    splitLayout->addWidget(formatPatternButton);
+    splitLayout->addWidget(formatPatternEdit);
+    splitLayout->addWidget(regexSplitButton);
+    splitLayout->addWidget(regexSplitEdit);
+    splitLayout->addWidget(regexPatternButton);
+    splitLayout->addWidget(regexPatternEdit);
+    splitLayout->addStretch();
+    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{characterEdit, formatPatternEdit, regexSplitEdit, regexPatternEdit}) {
+        edit->setContentsMargins(LayoutUtil::radioButtonMargins());
+        connect(edit, &QLineEdit::textChanged, this, &FileTaggerDialog::updateGui);
+    }
+    for (QRadioButton* button : {autoSplitButton, characterSplitButton, formatPatternButton, regexSplitButton, regexPatternButton})
+        connect(button, &QRadioButton::clicked, this, &FileTaggerDialog::updateGui);
+    // The automatic split needs the text analysis, which the program does not have yet: the
+    // dialog opens in the character mode.
+    autoSplitButton->setEnabled(false);
+    characterSplitButton->setChecked(true);
+    grid->addWidget(splitBox, 0, 0);
+
+    // How to interpret.
+    auto* interpretBox = new QGroupBox(UiString(0x72b91289).toString(true));
+    auto* interpretLayout = new QVBoxLayout(interpretBox);
+    auto* modes = new QHBoxLayout();
+    simpleButton = new QRadioButton(UiString(0xbe2176ed).toString(true));
+    advancedButton = new QRadioButton(UiString(0xf3743fba).toString(true));
+    simpleButton->setChecked(true);
+    modes->addWidget(simpleButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    modes->addWidget(advancedButton, 0, Qt::AlignRight | Qt::AlignVCenter);
+    interpretLayout->addLayout(modes);
+    interpretLayout->addSpacing(10);
+    for (QRadioButton* button : {simpleButton, advancedButton})
+        connect(button, &QRadioButton::clicked, this, &FileTaggerDialog::updateGui);
+    interpretationArea = new QScrollArea();
+    interpretationArea->setWidgetResizable(true);
+    interpretationArea->setFocusPolicy(Qt::NoFocus);
+    interpretationStack = new QStackedWidget();
+    auto* simpleLayout = new QVBoxLayout();
+    simpleGrid = new QGridLayout();
+    simpleGrid->setColumnStretch(0, 1);
+    simpleGrid->setColumnStretch(1, 3);
+    simpleLayout->addLayout(simpleGrid);
+    simpleLayout->addStretch();
+    interpretationStack->addWidget(pageOf(simpleLayout));
+    auto* advancedLayout = new QVBoxLayout();
+    addButton = new QToolButton();
+    addButton->setIcon(IconProvider::icon("add"));
+    addButton->setText(UiString(0xd8b51ed0).toString(true));
+    addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(addButton, &QToolButton::clicked, this, &FileTaggerDialog::onAddButtonClicked);
+    advancedLayout->addWidget(addButton, 0, Qt::AlignLeft);
+    advancedGrid = new QGridLayout();
+    eraserButton = new QRadioButton(UiString(0xb112b369).toString(true));
+    advancedGrid->addWidget(eraserButton, 0, 0);
+    advancedLayout->addLayout(advancedGrid);
+    advancedLayout->addStretch();
+    QWidget* advancedPage = pageOf(advancedLayout);
+    interpretationStack->addWidget(advancedPage);
+    interpretationArea->setWidget(interpretationStack);
+    interpretLayout->addWidget(interpretationArea);
+    grid->addWidget(interpretBox, 0, 1);
+
+    // Preview.
+    auto* previewBox = new QGroupBox(UiString(0x1c38b2fb).toString(true));
+    previewTable = new ExtTableWidget();
+    previewTable->initialize();
+    previewTable->setSelectionMode(QAbstractItemView::NoSelection);
+    previewBox->setLayout(LayoutUtil::wrapWidget(previewTable));
+    grid->addWidget(previewBox, 1, 0, 1, 2);
+    setDialogLayout(grid);
+
+    QWidget* headerViewport = previewTable->horizontalHeader()->viewport();
+    for (QWidget* viewport : {headerViewport, previewTable->viewport()}) {
+        viewport->setAttribute(Qt::WA_MouseTracking);
+        viewport->installEventFilter(this);
+    }
+    connect(previewTable->horizontalHeader(), &QHeaderView::sectionClicked, this, &FileTaggerDialog::onSectionClicked);
+
+    for (TagItemType type : {TagItemType::Title, TagItemType::Artist, TagItemType::AlbumArtist, TagItemType::Album,
+                             TagItemType::TrackNumber, TagItemType::TrackCount, TagItemType::DiscNumber,
+                             TagItemType::DiscCount, TagItemType::ReleaseDate, TagItemType::PartOfCompilation,
+                             TagItemType::Genre, TagItemType::Rating})
+        addAdvancedInterpretationEntry(type, nextAvailableColor());
+    advancedEntries.first().radioButton->setChecked(true);
+
+    updateGui();
+}
+
+FileTaggerDialog::~FileTaggerDialog() = default;
+
+QSize FileTaggerDialog::sizeHint() const
+{
+    QScreen const* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {1200, 800};
+    QSize const size = screen->size();
+    int const width = int(std::lround(size.width() * 0.75));
+    int const height = int(std::lround(size.height() * 0.75));
+    return {std::clamp(width, 1200, 1920), std::clamp(height, 800, 1350)};
+}
+
+QList<QColor> const& FileTaggerDialog::palette()
+{
+    static QList<QColor> const colors = [] {
+        QList<QColor> list;
+        for (int c = Qt::red; c <= Qt::darkYellow; ++c)
+            list.append(QColor(Qt::GlobalColor(c)));
+        return list;
+    }();
+    return colors;
+}
+
+QColor FileTaggerDialog::nextAvailableColor() const
+{
+    for (QColor const& color : palette()) {
+        bool const used = std::any_of(advancedEntries.cbegin(), advancedEntries.cend(),
+                                      [&color](AdvancedInterpretationEntry const& entry) { return entry.color == color; });
+        if (!used)
+            return color;
+    }
+    return QColor::fromRgb(QRgb(QRandomGenerator64::global()->generate()));
+}
+
+QString FileTaggerDialog::radioButtonStyleSheet(AdvancedInterpretationEntry const& entry)
+{
+    return QStringLiteral("QRadioButton { color: ") + entry.textColor.name() + QStringLiteral("; background-color: ")
+        + entry.color.name() + QStringLiteral("; }");
+}
+
+void FileTaggerDialog::addAdvancedInterpretationEntry(TagItemType type, QColor const& color)
+{
+    AdvancedInterpretationEntry entry;
+    entry.type = type;
+    entry.color = color;
+    entry.textColor = ColorUtil::textColor(color);
+    int const row = advancedGrid->count() == 0 ? 0 : advancedGrid->rowCount();
+    entry.radioButton = new QRadioButton(typeName(type));
+    entry.radioButton->setStyleSheet(radioButtonStyleSheet(entry));
+    advancedGrid->addWidget(entry.radioButton, row, 0);
+    auto* buttons = new QHBoxLayout();
+    entry.colorButton = new QToolButton();
+    entry.colorButton->setIcon(IconProvider::icon("color"));
+    entry.colorButton->setToolTip(UiString(0x083ae47d).arg(typeName(type)).toString(true));
+    connect(entry.colorButton, &QToolButton::clicked, this, &FileTaggerDialog::onColorButtonClicked);
+    buttons->addWidget(entry.colorButton);
+    buttons->addStretch();
+    advancedGrid->addLayout(buttons, row, 1);
+    advancedEntries.append(entry);
+}
+
+void FileTaggerDialog::showType(ModelDataTypeComboBox* comboBox, TagItemType type)
+{
+    QStandardItem* item = nullptr;
+    if (type != noType) {
+        QString const script = DataTypeModel::tagScriptIdentifier(ModelDataType::tagItem(int(type)));
+        item = DataTypeModel::itemForTagScript(comboBox->dataTypeModel()->invisibleRootItem(), script);
+    }
+    comboBox->setCurrentModelIndex(item ? item->index() : QModelIndex());
+}
+
+void FileTaggerDialog::addSimpleInterpretationEntry(TagItemType type)
+{
+    int const n = simpleEntries.size();
+    SimpleInterpretationEntry entry;
+    entry.type = type;
+    entry.label = new QLabel(UiString(0xe2e536ba).arg(qlonglong(n + 1)).toString(true));
+    simpleGrid->addWidget(entry.label, n, 0);
+    entry.comboBox = new ModelDataTypeComboBox(ModelDataType::byTypeCategory(ModelDataTypeCategory::TagItemTypeCategory),
+                                               DataTypeModelFlags(EmptyItem));
+    entry.comboBox->setFrame(false);
+    simpleGrid->addWidget(entry.comboBox, n, 1);
+    connect(entry.comboBox, QOverload<int>::of(&QComboBox::activated), this,
+            &FileTaggerDialog::onInterpretationComboBoxChanged);
+    showType(entry.comboBox, type);
+    simpleEntries.append(entry);
+}
+
+bool FileTaggerDialog::isAdvancedMode() const
+{
+    return advancedButton->isChecked();
+}
+
+void FileTaggerDialog::doSplit()
+{
+    splitResult.clear();
+    if (autoSplitButton->isChecked()) {
+        splitResult = autoSplitResult;
+    } else if (characterSplitButton->isChecked() || regexSplitButton->isChecked()) {
+        QString const pattern = characterSplitButton->isChecked()
+            ? FileTaggerSplitter::characterClassPattern(characterEdit->text())
+            : regexSplitEdit->text();
+        QRegularExpression const regex = FileTaggerSplitter::createRegex(pattern);
+        for (QStringList const& sources : sourceStrings)
+            splitResult.append(FileTaggerSplitter::splitRow(sources, regex));
+    } else {
+        QStringList parts;
+        if (formatPatternButton->isChecked()) {
+            FileTaggerSplitter::FormatPattern const pattern = FileTaggerSplitter::parseFormatPattern(formatPatternEdit->text());
+            parts = pattern.parts;
+            for (int k = 0; k < pattern.columnTypes.size(); ++k) {
+                if (k >= simpleEntries.size()) {
+                    addSimpleInterpretationEntry(pattern.columnTypes.at(k));
+                } else {
+                    simpleEntries[k].type = pattern.columnTypes.at(k);
+                    showType(simpleEntries[k].comboBox, pattern.columnTypes.at(k));
+                }
+            }
+        } else {
+            parts = FileTaggerSplitter::splitRegexPattern(regexPatternEdit->text());
+        }
+        QList<QRegularExpression> const regexes = FileTaggerSplitter::createRegexes(parts);
+        for (QStringList const& sources : sourceStrings)
+            splitResult.append(FileTaggerSplitter::matchRow(sources, regexes));
+    }
+
+    columnCount = 0;
+    for (QStringList& row : splitResult) {
+        for (QString& cell : row)
+            cell = cell.trimmed();
+        columnCount = std::max(columnCount, int(row.size()));
+    }
+    while (simpleEntries.size() < columnCount)
+        addSimpleInterpretationEntry(noType);
+    for (int r = 0; r < splitResult.size(); ++r) {
+        if (paintedCells.size() == r)
+            paintedCells.append(QList<int>());
+        while (paintedCells[r].size() < splitResult.at(r).size())
+            paintedCells[r].append(-1);
+    }
+}
+
+void FileTaggerDialog::updateGui()
+{
+    characterEdit->setEnabled(characterSplitButton->isChecked());
+    formatPatternEdit->setEnabled(formatPatternButton->isChecked());
+    regexSplitEdit->setEnabled(regexSplitButton->isChecked());
+    regexPatternEdit->setEnabled(regexPatternButton->isChecked());
+    doSplit();
+    bool const formatMode = formatPatternButton->isChecked();
+    advancedButton->setEnabled(!formatMode);
+    if (formatMode)
+        simpleButton->setChecked(true);
+
+    LayoutUtil::setGuiLock(interpretationArea, true);
+    bool const advanced = isAdvancedMode();
+    interpretationStack->setCurrentIndex(advanced ? 1 : 0);
+    if (!advanced) {
+        for (int i = 0; i < simpleEntries.size(); ++i) {
+            bool const shown = i < columnCount;
+            simpleEntries[i].label->setVisible(shown);
+            simpleEntries[i].comboBox->setVisible(shown);
+            simpleEntries[i].comboBox->setEnabled(!formatMode);
+        }
+    }
+    for (int page = 0; page < interpretationStack->count(); ++page) {
+        QSizePolicy::Policy const policy = page == interpretationStack->currentIndex() ? QSizePolicy::Preferred
+                                                                                        : QSizePolicy::Ignored;
+        interpretationStack->widget(page)->setSizePolicy(policy, policy);
+    }
+    LayoutUtil::setGuiLock(interpretationArea, false);
+
+    previewTable->setRowCount(audioFiles.size());
+    previewTable->setColumnCount(columnCount + 1);
+    updatePreviewTableHeaders();
+    updatePreviewTableCells();
+    updateDialogGui();
+}
+
+void FileTaggerDialog::onInterpretationComboBoxChanged()
+{
+    auto it = std::find_if(simpleEntries.begin(), simpleEntries.end(),
+                           [this](SimpleInterpretationEntry const& entry) { return entry.comboBox == sender(); });
+    if (it == simpleEntries.end())
+        return;
+    ModelDataType const type = it->comboBox->currentDataType();
+    if (type.category == ModelDataTypeCategory::TagItemTypeCategory) {
+        it->type = TagItemType(type.type);
+        for (SimpleInterpretationEntry& other : simpleEntries) {
+            if (&other != &*it && other.type == it->type) {
+                other.type = noType;
+                other.comboBox->setCurrentModelIndex(QModelIndex());
+            }
+        }
+    } else {
+        it->type = noType;
+    }
+    updatePreviewTableHeaders();
+}
+
+void FileTaggerDialog::onAddButtonClicked()
+{
+    CommonDialog dialog(this);
+    dialog.setWindowIcon(IconProvider::icon("add"));
+    dialog.setWindowTitle(UiString(0x64b02201).toString(true));
+    auto* view = new ModelDataTypeTreeView(Checkable, DataTypeModelFlags());
+    view->setHeaderHidden(true);
+    view->setUniformRowHeights(true);
+    view->setMinimumSize(500, 500);
+    QList<ModelDataType> types = ModelDataType::byTypeCategory(ModelDataTypeCategory::TagItemTypeCategory);
+    types.erase(std::remove_if(types.begin(), types.end(),
+                               [this](ModelDataType const& type) {
+                                   return std::any_of(advancedEntries.cbegin(), advancedEntries.cend(),
+                                                      [&type](AdvancedInterpretationEntry const& entry) {
+                                                          return int(entry.type) == type.type;
+                                                      });
+                               }),
+                types.end());
+    view->setDataTypes(types);
+    dialog.setDialogWidget(view);
+    if (IUserPrompt::instance()->exec(&dialog) != QDialog::Accepted)
+        return;
+    for (ModelDataType const& type : view->selectedDataTypes())
+        if (type.category == ModelDataTypeCategory::TagItemTypeCategory)
+            addAdvancedInterpretationEntry(TagItemType(type.type), nextAvailableColor());
+}
+
+void FileTaggerDialog::onColorButtonClicked()
+{
+    auto it = std::find_if(advancedEntries.begin(), advancedEntries.end(),
+                           [this](AdvancedInterpretationEntry const& entry) { return entry.colorButton == sender(); });
+    if (it == advancedEntries.end())
+        return;
+    QColorDialog dialog(it->color, this);
+    dialog.setWindowTitle(QString());
+    if (IUserPrompt::instance()->exec(&dialog) != QDialog::Accepted || !dialog.selectedColor().isValid())
+        return;
+    it->color = dialog.selectedColor();
+    it->textColor = ColorUtil::textColor(it->color);
+    it->radioButton->setStyleSheet(radioButtonStyleSheet(*it));
+    updatePreviewTableCells();
+}
+
+void FileTaggerDialog::onSectionClicked(int index)
+{
+    if (!isAdvancedMode() || index < 1)
+        return;
+    for (int row = 0; row < previewTable->rowCount(); ++row)
+        if (QTableWidgetItem* item = previewTable->item(row, index))
+            updateAdvancedInterpretationForItem(item);
+}
+
+void FileTaggerDialog::paintItem(QTableWidgetItem* item, int k) const
+{
+    if (k >= 0) {
+        AdvancedInterpretationEntry const& entry = advancedEntries.at(k);
+        item->setToolTip(typeName(entry.type));
+        item->setBackground(QBrush(entry.color));
+        item->setForeground(QBrush(entry.textColor));
+    } else {
+        QTableWidgetItem const fresh;
+        item->setToolTip(QString());
+        item->setBackground(fresh.background());
+        item->setForeground(fresh.foreground());
+    }
+}
+
+void FileTaggerDialog::updateAdvancedInterpretationForItem(QTableWidgetItem* item)
+{
+    if (!item || item->column() < 1)
+        return;
+    int k = -1;
+    for (int i = 0; i < advancedEntries.size(); ++i) {
+        if (advancedEntries.at(i).radioButton->isChecked()) {
+            k = i;
+            break;
+        }
+    }
+    paintItem(item, k);
+    int const row = item->row();
+    int const column = item->column() - 1;
+    if (row < paintedCells.size() && column < paintedCells.at(row).size())
+        paintedCells[row][column] = k;
+}
+
+void FileTaggerDialog::updatePreviewTableHeaders()
+{
+    bool const advanced = isAdvancedMode();
+    for (int c = 0; c < previewTable->columnCount(); ++c) {
+        auto* item = new QTableWidgetItem();
+        if (c == 0) {
+            item->setText(UiString(0x349a3bb8).toString(true));
+        } else if (!advanced && c - 1 < simpleEntries.size() && simpleEntries.at(c - 1).type != noType) {
+            item->setText(typeName(simpleEntries.at(c - 1).type));
+            QFont font = item->font();
+            font.setWeight(75);
+            item->setFont(font);
+        } else {
+            item->setText(UiString(0xe2e536ba).arg(qlonglong(c)).toString(true));
+        }
+        previewTable->setHorizontalHeaderItem(c, item);
+    }
+}
+
+void FileTaggerDialog::updatePreviewTableCells()
+{
+    bool const advanced = isAdvancedMode();
+    for (int r = 0; r < previewTable->rowCount(); ++r) {
+        for (int c = 0; c < previewTable->columnCount(); ++c) {
+            if (c == 0) {
+                if (!previewTable->item(r, 0))
+                    previewTable->setItem(
+                        r, 0, new QTableWidgetItem(QFileInfo(FileSystem::cleanPath(audioFiles.at(r)->path())).fileName()));
+                continue;
+            }
+            QStringList const& row = splitResult.at(r);
+            if (row.size() < c) {
+                delete previewTable->takeItem(r, c);
+                continue;
+            }
+            auto* item = new QTableWidgetItem(row.at(c - 1));
+            int const k = paintedCells.at(r).at(c - 1);
+            if (advanced && k >= 0)
+                paintItem(item, k);
+            previewTable->setItem(r, c, item);
+        }
+    }
+    LayoutUtil::resizeColumnsToContents(previewTable);
+}
+
+bool FileTaggerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (forwardingHeaderEvent)
+        return CommonDialog::eventFilter(watched, event);
+    QHeaderView* header = previewTable->horizontalHeader();
+    bool const advanced = isAdvancedMode();
+    if (watched == previewTable->viewport()) {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove)
+            return CommonDialog::eventFilter(watched, event);
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QTableWidgetItem* item = previewTable->itemAt(mouse->pos());
+        QWidget* viewport = previewTable->viewport();
+        if (event->type() == QEvent::MouseMove) {
+            if (advanced && item && item->column() >= 1) {
+                if (!viewport->testAttribute(Qt::WA_SetCursor))
+                    viewport->setCursor(brushCursor);
+            } else if (viewport->testAttribute(Qt::WA_SetCursor)) {
+                viewport->unsetCursor();
+            }
+        }
+        if (advanced && mouse->buttons().testFlag(Qt::LeftButton))
+            updateAdvancedInterpretationForItem(item);
+        return CommonDialog::eventFilter(watched, event);
+    }
+    if (watched == header->viewport()) {
+        if (event->type() != QEvent::MouseMove)
+            return CommonDialog::eventFilter(watched, event);
+        QWidget* viewport = header->viewport();
+        if (viewport->cursor().shape() == Qt::BitmapCursor)
+            viewport->setAttribute(Qt::WA_SetCursor, false);
+        forwardingHeaderEvent = true;
+        QCoreApplication::sendEvent(viewport, event);
+        forwardingHeaderEvent = false;
+        if (viewport->testAttribute(Qt::WA_SetCursor))
+            return true;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (advanced && header->logicalIndexAt(qRound(mouse->localPos().x())) >= 1) {
+            if (viewport->cursor().shape() == Qt::BitmapCursor)
+                viewport->setAttribute(Qt::WA_SetCursor, true);
+            else
+                viewport->setCursor(brushCursor);
+            return true;
+        }
+        viewport->unsetCursor();
+        return true;
+    }
+    return CommonDialog::eventFilter(watched, event);
+}
+
+CommonDialogPage::InputStatus FileTaggerDialog::inputStatus() const
+{
+    CommonDialogPage::InputStatus status;
+    if (!characterSplitButton)
+        return status;
+    static QString const separator = QString(QDir::separator());
+    QString const invalid = UiString(0x4fc6a915).toString(true);
+    if (formatPatternButton->isChecked())
+        status.notifications.append(UserNotification(MessageType::Info, UiString(0xe734bada).arg(separator).toString(true)));
+    if (regexSplitButton->isChecked() && !FileTaggerSplitter::createRegex(regexSplitEdit->text()).isValid())
+        status.notifications.append(UserNotification(MessageType::Error, invalid));
+    if (regexPatternButton->isChecked()) {
+        QString const shownSeparator = separator == QLatin1String("\\") ? QStringLiteral("\\\\") : separator;
+        status.notifications.append(UserNotification(MessageType::Info, UiString(0xe734bada).arg(shownSeparator).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Info, UiString(0x1cb533c2).toString(true)));
+        if (!FileTaggerSplitter::createRegex(regexPatternEdit->text()).isValid())
+            status.notifications.append(UserNotification(MessageType::Error, invalid));
+    }
+    if (advancedButton->isChecked())
+        status.notifications.append(UserNotification(MessageType::Info, UiString(0xbacbc5d7).toString(true)));
+    for (UserNotification const& notification : status.notifications)
+        if (notification.type == MessageType::Error)
+            status.acceptable = false;
+    return status;
+}
+
+void FileTaggerDialog::accept()
+{
+    QDialog::accept();
+    IMainWindowServices* window = IMainWindowServices::instance();
+    if (!window || !window->operationQueue())
+        return;
+    QObject scratch;
+    auto* operation = new ModelUpdateOperation(window->currentSelection(), &scratch);
+    operation->setSelectOnApply(true);
+    bool const advanced = isAdvancedMode();
+    for (int r = 0; r < audioFiles.size(); ++r) {
+        AudioTag* tag = operation->newAudioTag(audioFiles.at(r));
+        QStringList const& row = splitResult.at(r);
+        for (int c = 0; c < columnCount && c < row.size(); ++c) {
+            TagItemType type = noType;
+            if (!advanced) {
+                type = simpleEntries.at(c).type;
+            } else {
+                int const k = paintedCells.at(r).at(c);
+                if (k >= 0)
+                    type = advancedEntries.at(k).type;
+            }
+            if (type != noType)
+                tag->setTagValue(type, row.at(c), 0);
+        }
+    }
+    if (!operation->modifiedSelection().isEmpty()) {
+        operation->setParent(nullptr);
+        window->operationQueue()->apply(operation);
+    }
+}

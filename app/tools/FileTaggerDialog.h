@@ -1,0 +1,118 @@
+#pragma once
+
+#include "facetkit/dialogs/CommonDialog.h"
+#include "quillkit/model/TagItemType.h"
+
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+#include <QtGui/QColor>
+#include <QtGui/QCursor>
+
+class AudioFile;
+class ContentAssistLineEdit;
+class ExtLineEdit;
+class ExtTableWidget;
+class ModelDataTypeComboBox;
+class QGridLayout;
+class QLabel;
+class QRadioButton;
+class QScrollArea;
+class QStackedWidget;
+class QTableWidgetItem;
+class QToolButton;
+
+// Sets tag values of the selected files from pieces of their file and folder names. The names are
+// split at characters, by a format pattern or by regular expressions; the cells are interpreted
+// column by column or by painting them with the colours of tag fields; OK applies the result as
+// one undoable update.
+class FileTaggerDialog : public CommonDialog
+{
+    Q_OBJECT
+
+public:
+    // One column of the simple interpretation: the tag field it fills (noType: none).
+    struct SimpleInterpretationEntry
+    {
+        TagItemType type;
+        QLabel* label = nullptr;
+        ModelDataTypeComboBox* comboBox = nullptr;
+    };
+    // One paint colour of the advanced interpretation and the tag field it stands for.
+    struct AdvancedInterpretationEntry
+    {
+        TagItemType type;
+        QColor color;
+        QColor textColor;
+        QRadioButton* radioButton = nullptr;
+        QToolButton* colorButton = nullptr;
+    };
+    // One past the last tag item type: a column that fills nothing.
+    static constexpr TagItemType noType = TagItemType(126);
+    // Most files the command opens the dialog for.
+    static constexpr int maximumFileCount = 500;
+
+    // Works on the files of the main window's current selection.
+    explicit FileTaggerDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~FileTaggerDialog() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QSize sizeHint() const override;
+    CommonDialogPage::InputStatus inputStatus() const override;
+
+    // The twelve colours new entries take first, in order.
+    static QList<QColor> const& palette();
+    // The first palette colour no entry uses; a random opaque one when all are used.
+    QColor nextAvailableColor() const;
+    void addAdvancedInterpretationEntry(TagItemType type, QColor const& color);
+    void addSimpleInterpretationEntry(TagItemType type);
+    bool isAdvancedMode() const;
+
+    QList<AudioFile const*> audioFiles;
+    QList<QStringList> sourceStrings;
+    QList<QStringList> autoSplitResult;
+    QList<QStringList> splitResult;
+    int columnCount = 0;
+    QList<SimpleInterpretationEntry> simpleEntries;
+    QList<AdvancedInterpretationEntry> advancedEntries;
+    QList<QList<int>> paintedCells;
+    bool forwardingHeaderEvent = false;
+    QCursor brushCursor;
+
+    QRadioButton* autoSplitButton = nullptr;
+    QRadioButton* characterSplitButton = nullptr;
+    QRadioButton* formatPatternButton = nullptr;
+    QRadioButton* regexSplitButton = nullptr;
+    QRadioButton* regexPatternButton = nullptr;
+    ExtLineEdit* characterEdit = nullptr;
+    ContentAssistLineEdit* formatPatternEdit = nullptr;
+    ContentAssistLineEdit* regexSplitEdit = nullptr;
+    ContentAssistLineEdit* regexPatternEdit = nullptr;
+    QRadioButton* simpleButton = nullptr;
+    QRadioButton* advancedButton = nullptr;
+    QScrollArea* interpretationArea = nullptr;
+    QStackedWidget* interpretationStack = nullptr;
+    QGridLayout* simpleGrid = nullptr;
+    QGridLayout* advancedGrid = nullptr;
+    QRadioButton* eraserButton = nullptr;
+    QToolButton* addButton = nullptr;
+    ExtTableWidget* previewTable = nullptr;
+
+public slots:
+    void updateGui();
+    void onInterpretationComboBoxChanged();
+    void onAddButtonClicked();
+    void onColorButtonClicked();
+    void onSectionClicked(int index);
+    void accept() override;
+
+private:
+    void doSplit();
+    void updateAdvancedInterpretationForItem(QTableWidgetItem* item);
+    void updatePreviewTableHeaders();
+    void updatePreviewTableCells();
+    // Makes the combo box show the tag field (nothing for noType).
+    static void showType(ModelDataTypeComboBox* comboBox, TagItemType type);
+    static QString radioButtonStyleSheet(AdvancedInterpretationEntry const& entry);
+    // Paints the item with the entry's colours (k >= 0) or clears its paint (k < 0).
+    void paintItem(QTableWidgetItem* item, int k) const;
+};

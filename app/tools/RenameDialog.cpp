@@ -1,0 +1,336 @@
+#include "app/tools/RenameDialog.h"
+
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileHandler.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/CompoundOperation.h"
+#include "app/model/FileSystemOperation.h"
+#include "app/model/IAudioFileModel.h"
+#include "app/model/IMainWindowServices.h"
+#include "app/model/ModelInsertOperation.h"
+#include "app/model/ModelRemoveOperation.h"
+#include "app/model/ModifiedSelectionTracker.h"
+#include "app/model/OperationQueue.h"
+#include "app/script/NamingPatternPath.h"
+#include "app/script/TsExpression.h"
+#include "app/script/TsParser.h"
+#include "app/script/TsVariable.h"
+#include "app/shell/BrindletuneApp.h"
+#include "app/tools/ConflictFreeNaming.h"
+#include "app/tools/FilePatternEditorWidget.h"
+#include "app/tools/FileSystemPreviewWidget.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/io/FileSystem.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/UiString.h"
+#include "basalkit/xml/Settings.h"
+#include "facetkit/dialogs/LogMessageDialog.h"
+#include "facetkit/util/ColorUtil.h"
+#include "facetkit/util/IUserPrompt.h"
+#include "facetkit/util/IconProvider.h"
+#include "quillkit/model/AudioTag.h"
+
+#include <QtCore/QFileInfo>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The longest run of leading parts all paths share, never a file name.
+int commonRootParts(QList<QStringList> const& split, Qt::CaseSensitivity cs)
+{
+    if (split.isEmpty())
+        return 0;
+    int count = 0;
+    for (;; ++count) {
+        QStringList const& first = split.first();
+        if (count + 1 >= first.size())
+            return count;
+        for (QStringList const& parts : split) {
+            if (count + 1 >= parts.size() || QString::compare(parts[count], first[count], cs) != 0)
+                return count;
+        }
+    }
+}
+
+} // namespace
+
+RenameDialog::RenameDialog(QWidget* parent, Qt::WindowFlags flags)
+    : CommonDialog(parent, flags)
+{
+    auto* layout = new QVBoxLayout;
+    setDialogLayout(layout);
+    setWindowIcon(IconProvider::icon("rename"));
+    setWindowTitle(UiString(0xe87de5bc).toString(true));
+    escapePolicy = 2;
+
+    auto* patternBox = new QGroupBox(UiString(0x0e56f336).toString(true), this);
+    auto* patternLayout = new QVBoxLayout(patternBox);
+    patternLayout->setAlignment(Qt::AlignTop);
+    auto* label = new QLabel(UiString(0x0d2375e1).toString(true), patternBox);
+    label->setWordWrap(true);
+    patternLayout->addWidget(label);
+    patternLayout->addSpacing(14);
+    patternEditor = new FilePatternEditorWidget(patternBox);
+    patternEditor->setMinimumWidth(400);
+    patternEditor->setPattern(BasicNamingPattern::readFromSettings(patternSetting));
+    patternLayout->addWidget(patternEditor);
+    layout->addWidget(patternBox, 0);
+
+    auto* previewBox = new QGroupBox(UiString(0x1c38b2fb).toString(true), this);
+    auto* previewLayout = new QVBoxLayout(previewBox);
+    previewWidget = new FileSystemPreviewWidget;
+    previewWidget->setMinimumSize(400, 300);
+    previewLayout->addWidget(previewWidget);
+    layout->addWidget(previewBox, 1);
+
+    connect(patternEditor, &CombinedPatternEditorWidget::patternChanged, this, &RenameDialog::updateGui);
+    previewTimer.setSingleShot(true);
+    connect(&previewTimer, &QTimer::timeout, this, &RenameDialog::updatePreview);
+    previewTimer.start(150);
+    updateDialogGui();
+}
+
+QSize RenameDialog::preferredSize()
+{
+    QScreen const* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSize(1200, 800);
+    QRect const geometry = screen->geometry();
+    int const width = qBound(1200, qRound(geometry.width() / 2.0), 1920);
+    int const height = qBound(800, qRound(geometry.height() / 2.0), 1080);
+    return QSize(width, height);
+}
+
+QSize RenameDialog::sizeHint() const
+{
+    return preferredSize();
+}
+
+void RenameDialog::updateGui()
+{
+    previewTimer.start(150);
+    updateDialogGui();
+}
+
+QString RenameDialog::fileNamePatternString() const
+{
+    QString text;
+    for (QStringList const& parts : patternEditor->pattern().levels)
+        text += BasicNamingPattern::levelScript(parts).trimmed();
+    return text;
+}
+
+QList<AudioFile const*> RenameDialog::selectedFiles()
+{
+    IMainWindowServices* window = IMainWindowServices::instance();
+    if (!window)
+        return {};
+    QList<AudioFile const*> files = window->currentSelection().audioFiles();
+    // The order the user sees: numbers and conflict suffixes follow the table.
+    QHash<AudioFile const*, int> rows;
+    if (IAudioFileModel* model = window->fileModel()) {
+        QList<AudioFile const*> const tableRows = model->rows();
+        rows.reserve(tableRows.size());
+        for (int i = 0; i < tableRows.size(); ++i)
+            rows.insert(tableRows[i], i);
+    }
+    std::stable_sort(files.begin(), files.end(), [&rows](AudioFile const* a, AudioFile const* b) {
+        return rows.value(a, INT_MAX) < rows.value(b, INT_MAX);
+    });
+    return files;
+}
+
+void RenameDialog::updateTargetFilePaths_E()
+{
+    QObject owner;
+    TsExpression* expression = TsParser::parseFormatString_E(fileNamePatternString(), &owner);
+    TsVariable::_counterHash.clear();
+    targetPaths.clear();
+    conflictingPaths.clear();
+    unnamedFileCount = 0;
+    ConflictFreeNaming naming;
+    QList<TsExpression*> const levels{expression};
+    for (AudioFile const* file : selectedFiles()) {
+        QString const current = file->path();
+        QString const folder = FileSystem::parentDirPath(current);
+        QString const base = NamingPatternPath::fileBaseName(levels, file);
+        QString target;
+        if (!base.isEmpty()) {
+            QString const suffix = FileSystem::fileSuffix(QFileInfo(current).fileName());
+            QString const dottedSuffix = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+            QString const name = NamingPatternPath::limitedName(base, dottedSuffix.toUtf8().size()) + dottedSuffix;
+            target = NamingPatternPath::pathBelowRoot(folder, {name});
+        }
+        if (target.isEmpty()) {
+            // Nothing usable ("%title%" without a title, only dots): the file keeps its name.
+            ++unnamedFileCount;
+            target = current;
+        }
+        bool renumbered = false;
+        QString const taken = naming.take(target, current, &renumbered);
+        if (renumbered) {
+            conflictingPaths.insert(target);
+            conflictingPaths.insert(taken);
+        }
+        targetPaths.insert(file, taken);
+    }
+}
+
+void RenameDialog::updatePreview()
+{
+    bool computed = false;
+    try {
+        updateTargetFilePaths_E();
+        computed = true;
+    } catch (Exception const&) {
+        targetPaths.clear();
+        conflictingPaths.clear();
+    }
+    if (!computed || targetPaths.isEmpty() || fileNamePatternString().isEmpty()) {
+        previewWidget->clearPreview();
+        updateDialogGui();
+        return;
+    }
+
+    Qt::CaseSensitivity const cs = FileSystem::caseSensitivity();
+    QStringList paths;
+    paths.reserve(targetPaths.size());
+    for (AudioFile const* file : selectedFiles()) {
+        auto const it = targetPaths.constFind(file);
+        if (it != targetPaths.constEnd())
+            paths.append(*it);
+    }
+    QList<QStringList> split;
+    split.reserve(paths.size());
+    for (QString const& path : paths)
+        split.append(path.split(QLatin1Char('/')));
+    int const rootParts = commonRootParts(split, cs);
+    QString const root = split.first().mid(0, rootParts).join(QLatin1Char('/'));
+    QStringList shown;
+    shown.reserve(paths.size());
+    for (QStringList const& parts : split)
+        shown.append(parts.mid(rootParts).join(QLatin1Char('/')));
+    // A root "" for paths that share only the leading "/" of absolute paths.
+    QString const shownRoot = rootParts == 1 && root.isEmpty() ? QStringLiteral("/") : root;
+
+    previewWidget->setPreview(shown, shownRoot);
+    previewWidget->clearHighlights(previewWidget->invisibleRootItem());
+    int const prefix = rootParts == 0 ? 0 : root.size() + 1;
+    for (QString const& path : conflictingPaths)
+        previewWidget->highlightItem(path.mid(prefix), ColorUtil::warningColor);
+    updateDialogGui();
+}
+
+CommonDialogPage::InputStatus RenameDialog::inputStatus() const
+{
+    CommonDialogPage::InputStatus status;
+    QString const text = fileNamePatternString();
+    if (text.isEmpty()) {
+        status.notifications.append(UserNotification(MessageType::Error, UiString(0x9a72a9a0).toString(true)));
+    } else {
+        try {
+            QObject owner;
+            TsParser::parseFormatString_E(text, &owner);
+        } catch (Exception const& e) {
+            status.notifications.append(UserNotification(MessageType::Error, e.message()));
+        }
+        if (!conflictingPaths.isEmpty())
+            status.notifications.append(UserNotification(MessageType::Warning, UiString(0x2aeb80de).toString(true)));
+        if (unnamedFileCount > 0)
+            status.notifications.append(
+                UserNotification(MessageType::Warning, UiString(0x6c0b3e5a).arg(unnamedFileCount).toString(true)));
+    }
+    status.notifications.append(UserNotification(
+        MessageType::Info,
+        UiString(0x393c981c).arg(UiString(0xba0bca83).toString(false)).arg(UiString(0x6ccf6779).toString(false)).toString(true)));
+    for (UserNotification const& notification : status.notifications) {
+        if (notification.type == MessageType::Error)
+            status.acceptable = false;
+    }
+    return status;
+}
+
+void RenameDialog::accept()
+{
+    IMainWindowServices* window = IMainWindowServices::instance();
+    if (!window)
+        return;
+    QObject owner;
+    BufferedLogger logger;
+    try {
+        updateTargetFilePaths_E();
+    } catch (Exception const&) {
+        // Logged where it was raised.
+        Logger::logError(0x9bdf60e1);
+        LogMessageDialog::showDialog(&logger, this);
+        return;
+    }
+
+    AudioFileSelection const selection = window->currentSelection();
+    QList<AudioFile const*> const files = selectedFiles();
+    QList<AudioFile const*> unsaved;
+    if (ModifiedSelectionTracker* tracker = window->changeTracker()) {
+        AudioFileSelection const& modified = tracker->modifiedSelection();
+        for (AudioFile const* file : files) {
+            if (modified.contains(file))
+                unsaved.append(file);
+        }
+    }
+    if (!unsaved.isEmpty()) {
+        QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
+            this, windowTitle(), UiString(0x70679716).arg(unsaved.size()).toString(true),
+            QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
+        if (answer != QMessageBox::Save)
+            return;
+        if (!AudioFileHandler::saveAudioFiles(unsaved, false)) {
+            LogMessageDialog::showDialog(&logger, this);
+            return;
+        }
+    }
+
+    QDialog::accept();
+    BasicNamingPattern::writeToSettings(patternEditor->pattern(), patternSetting);
+    try {
+        Settings::save_E(BrindletuneApp::configFile());
+    } catch (Exception const&) {
+        Logger::logError(0x851a9c3d);
+    }
+    logger.reset();
+
+    auto* compound = new CompoundOperation(&owner);
+    auto* remove = new ModelRemoveOperation(selection, &owner);
+    auto* insert = new ModelInsertOperation(selection, &owner);
+    auto* fileSystem = new FileSystemOperation(&owner);
+    fileSystem->setKeepBinaryData(false);
+    QList<AudioFile*> oldFiles;
+    QList<AudioFile*> newFiles;
+    for (AudioFile const* file : files) {
+        // The model data owns the files; the operations only name them.
+        oldFiles.append(const_cast<AudioFile*>(file));
+        QString const target = targetPaths.value(file);
+        fileSystem->moveFile(file->path(), target);
+        auto* moved = new AudioFile(target, &owner);
+        for (auto it = file->tags().constBegin(); it != file->tags().constEnd(); ++it)
+            moved->setTag(it.value()->clone(moved), it.key());
+        newFiles.append(moved);
+    }
+    compound->setDescription(UiString(0xd64ae9ad).arg(files.size()).toString(false));
+    remove->setAudioFiles(oldFiles);
+    insert->setAudioFiles(newFiles);
+    compound->addOperation(remove);
+    compound->addOperation(fileSystem);
+    compound->addOperation(insert);
+    window->operationQueue()->apply(compound);
+
+    if (logger.lastError().type() != MessageType::None)
+        Logger::logError(0x0cc6fcc5);
+    else
+        Logger::logInfo(0x3742e478, {files.size()});
+    LogMessageDialog::showDialog(&logger, this);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QtWidgets/QGroupBox>
+
+class ExtTableWidget;
+class QCheckBox;
+class QRadioButton;
+
+// The table of a tagging preview with its choices: updated or original values, and whether the
+// cells that change are highlighted. Its owner fills the table.
+class TaggingPreviewTableWidget : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit TaggingPreviewTableWidget(QWidget* parent = nullptr);
+
+    QRadioButton* showUpdatedButton = nullptr;
+    QRadioButton* showOriginalButton = nullptr;
+    QCheckBox* highlightButton = nullptr;
+    ExtTableWidget* table = nullptr;
+
+signals:
+    void previewChanged();
+};
