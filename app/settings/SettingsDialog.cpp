@@ -43,6 +43,7 @@
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/widgets/ExtCheckBox.h"
+#include "facetkit/widgets/ExtTreeWidget.h"
 #include "facetkit/widgets/BooleanSettingEditorWidget.h"
 #include "facetkit/widgets/SettingEditorWidget.h"
 #include "quillkit/model/AudioTaggingOptions.h"
@@ -55,6 +56,8 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTreeWidgetItemIterator>
 
 namespace {
 
@@ -196,6 +199,17 @@ SettingsDialog::SettingsDialog(QWidget* parent, Qt::WindowFlags flags)
                   }),
     };
     setTopLevelPages(pages);
+    // Wide enough for the longest page title beside its indentation (the German ones are long).
+    int treeWidth = 0;
+    for (QTreeWidgetItemIterator it(navigationTree); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem const* parent = (*it)->parent(); parent; parent = parent->parent())
+            ++depth;
+        treeWidth = qMax(treeWidth, (depth + 1) * navigationTree->indentation() + navigationTree->iconSize().width()
+                                        + navigationTree->fontMetrics().horizontalAdvance((*it)->text(0)));
+    }
+    treeWidth += 2 * navigationTree->frameWidth() + navigationTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
+    navigationTree->setMinimumWidth(qMax(navigationTree->minimumWidth(), treeWidth));
 }
 
 QList<CommonDialogSettingsPage*> SettingsDialog::settingsPages() const
