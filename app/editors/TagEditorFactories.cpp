@@ -7,6 +7,7 @@
 #include "app/editors/FileTypeTagEditorWidget.h"
 #include "app/editors/GenreTagEditorWidget.h"
 #include "app/editors/IntegerTagEditorWidget.h"
+#include "app/editors/InvolvedPeopleListTagEditorWidget.h"
 #include "app/editors/LanguageTagEditorWidget.h"
 #include "app/editors/LyricsTagEditorWidget.h"
 #include "app/editors/MediaTypeTagEditorWidget.h"
@@ -44,6 +45,8 @@ QHash<TagItemType, TagEditorWidget::AbstractFactory const*> const& TagEditorFact
             {TagItemType::Comment, byItemType<CommentTagEditorWidget>(TagItemType::Comment, true, false)},
             {TagItemType::FileType, byItemType<FileTypeTagEditorWidget>(TagItemType::FileType, true, false)},
             {TagItemType::Genre, byItemType<GenreTagEditorWidget>(TagItemType::Genre, true, false)},
+            {TagItemType::InvolvedPeopleList,
+             byItemType<InvolvedPeopleListTagEditorWidget>(TagItemType::InvolvedPeopleList, false, false)},
             {TagItemType::Language, byItemType<LanguageTagEditorWidget>(TagItemType::Language, true, false)},
             {TagItemType::Lyrics, byItemType<LyricsTagEditorWidget>(TagItemType::Lyrics, false, false)},
             {TagItemType::MediaType, byItemType<MediaTypeTagEditorWidget>(TagItemType::MediaType, true, false)},

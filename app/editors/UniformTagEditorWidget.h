@@ -13,13 +13,14 @@ public:
     using TagEditorWidget::TagEditorWidget;
 
     bool isUniform(int index) const { return index >= 0 && index < _isUniform.size() && _isUniform.at(index); }
+    // Switches a position between "different" and one value for all files (emptied).
+    virtual void flipIsUniform(int index);
 
 protected:
     void setupEditor() override;
     void insertTagItemIndex(TagItem const* item, int index) override;
     void removeTagItemIndex(int index) override;
     bool mustBeUpdated(AudioFile const* file, int index) const override;
-    virtual void flipIsUniform(int index);
 
     QList<bool> _isUniform;
 };

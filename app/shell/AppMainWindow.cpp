@@ -1,5 +1,11 @@
 #include "app/shell/AppMainWindow.h"
 
+#include "app/editors/ArtworkTagEditorWidget.h"
+#include "app/editors/MultiTagEditorDockWidget.h"
+#include "app/editors/MultiTagEditorWidget.h"
+#include "app/editors/TableTagEditorProvider.h"
+#include "app/editors/TagEditorDockWidget.h"
+#include "app/editors/TagEditorWidget.h"
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileModel.h"
@@ -36,6 +42,7 @@
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/widgets/ExtDockWidget.h"
+#include "quillkit/model/TagItemCategory.h"
 
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
@@ -160,6 +167,15 @@ void AppMainWindow::createDockWidgets()
     // The editor docks and the search results join here as their parts become part of the program.
     QDockWidget::DockWidgetFeatures const features = QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable;
 
+    auto* tagEditor = new MultiTagEditorDockWidget(_queue, this);
+    tagEditor->setObjectName(QStringLiteral("MultiTagEditorDockWidget"));
+    tagEditor->setWindowTitle(UiString(0xeb403899).toString(true));
+    tagEditor->setIcon(IconProvider::icon("editTag"));
+    tagEditor->setFeatures(features);
+    tagEditor->setMinimumSize(100, 38);
+    addDockWidget(Qt::LeftDockWidgetArea, tagEditor);
+    _tagEditorDock = tagEditor;
+
     auto* browser = new DisplayFilterDockWidget(this);
     browser->setObjectName(QStringLiteral("DisplayFilterDockWidget"));
     browser->setWindowTitle(UiString(0x1bbcbdf3).toString(true));
@@ -171,6 +187,25 @@ void AppMainWindow::createDockWidgets()
     browser->updateTree();
     browser->setPath({AudioFileModelData::pathPrefix});
     _displayFilterDock = browser;
+    tabifyDockWidget(tagEditor, browser);
+    tagEditor->raise();
+
+    auto* artwork = new TagEditorDockWidget(_queue, this);
+    artwork->setObjectName(QStringLiteral("TagEditorDockWidget"));
+    artwork->setWindowTitle(toUiString(TagItemType::Artwork).toString(true));
+    artwork->setIcon(IconProvider::icon("image"));
+    artwork->setFeatures(features);
+    artwork->setMinimumSize(100, 38);
+    artwork->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    addDockWidget(Qt::LeftDockWidgetArea, artwork);
+    // Empty while no album cover editor is registered.
+    TagEditorWidget::AbstractFactory const* artworkFactory = TagEditorWidget::findFactory(TagItemType::Artwork);
+    if (artworkFactory) {
+        artwork->setEditor(TagEditorWidget::create(
+            TagItemType::Artwork, artworkFactory->supportsDock ? TagEditorType::Dock : TagEditorType::FirstValue,
+            artwork));
+    }
+    _artworkDock = artwork;
 
     // The search results set their own title, icon, features and name.
     auto* findReplace = new FindReplaceDockWidget(_searchHandler, this);
@@ -190,6 +225,8 @@ void AppMainWindow::createDockWidgets()
 
 void AppMainWindow::createTableView()
 {
+    // Cells are edited with the tag editors, in place or in the editor dialogs.
+    TableTagEditorProvider::installForTable();
     auto* view = new AudioFileTableView(_queue, _model, this);
     // The cell menu holds the commands that exist; the others join with their parts.
     view->setCellContextMenuActions({FileActions::autoTaggerAction(), FileActions::moveToLibraryAction(),
@@ -218,6 +255,11 @@ void AppMainWindow::createActions()
     _actionTree->addChildTree(new AppMenuActions(this));
     _actionTree->addChildTree(new FileActions(this));
     _actionTree->addChildTree(new EditActions(this));
+    // The album cover editor of the cover dock brings its own commands.
+    if (auto* artwork = static_cast<TagEditorDockWidget*>(_artworkDock)) {
+        if (auto* editor = qobject_cast<ArtworkTagEditorWidget*>(artwork->editor()); editor && editor->actionTree())
+            _actionTree->addChildTree(editor->actionTree());
+    }
     _actionTree->addChildTree(new ToolsActions(this));
     _actionTree->addChildTree(new ViewActions(this));
 }
@@ -324,6 +366,11 @@ void AppMainWindow::updateActions()
         _actionTree->updateActions();
 }
 
+QAction* AppMainWindow::editSelectionAction()
+{
+    return EditActions::editSelectionAction();
+}
+
 void AppMainWindow::onSettingsChanged()
 {
     bool const useRibbon = Settings::boolValue(useRibbonBarSetting);
@@ -351,6 +398,13 @@ void AppMainWindow::onSelectionUpdated()
                                      .arg(_currentSelection.filesToTypes().size())
                                      .arg(_model->rows().size())
                                      .toString(true));
+        // Both docks reload their editors from the files' current tags, also after every update.
+        if (_tagEditorDock)
+            static_cast<MultiTagEditorDockWidget*>(_tagEditorDock)->editorWidget()->setSelection(_currentSelection);
+        if (_artworkDock) {
+            if (TagEditorWidget* editor = static_cast<TagEditorDockWidget*>(_artworkDock)->editor())
+                editor->setSelection(_currentSelection);
+        }
     } catch (Exception const&) {
         // Logged where it was raised; the window keeps its last selection.
     }
@@ -406,6 +460,8 @@ QList<AudioFile const*> AppMainWindow::unsavedAudioFiles() const
 
 void AppMainWindow::closeEvent(QCloseEvent* event)
 {
+    // An edit still open in a dock or a cell counts before the files are looked at.
+    FileActions::finishPendingEdits();
     QList<AudioFile const*> const unsaved = unsavedAudioFiles();
     if (!unsaved.isEmpty()) {
         QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(

@@ -85,6 +85,8 @@ public:
     SearchHandler* searchHandler() override { return _searchHandler; }
     QTableView* tableView() override { return _tableView; }
     void updateActions() override;
+    // "Edit currently selected tags" (F2).
+    QAction* editSelectionAction() override;
     void onSettingsChanged() override;
 
     // The files with unsaved changes that are still in the model.

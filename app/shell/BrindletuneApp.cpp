@@ -1,5 +1,6 @@
 #include "app/shell/BrindletuneApp.h"
 
+#include "app/editors/TagEditorWidgetEventFilter.h"
 #include "app/model/ModelDataProvider.h"
 #include "app/shell/AppMainWindow.h"
 #include "basalkit/common/Static.h"
@@ -239,6 +240,7 @@ int BrindletuneApp::run(QStringList const& arguments)
         }
 
         setGlobalGuiStyles();
+        TagEditorWidgetEventFilter::instance()->install();
 
         AppMainWindow* window = AppMainWindow::instance();
         // The start-up wizard is not part of the program yet: the first start only marks itself

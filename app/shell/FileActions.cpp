@@ -1,5 +1,6 @@
 #include "app/shell/FileActions.h"
 
+#include "app/editors/TagEditorWidgetEventFilter.h"
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileModelData.h"
@@ -28,6 +29,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
+#include <QtWidgets/QTableView>
 
 #include <algorithm>
 
@@ -310,13 +312,25 @@ bool FileActions::saveFiles(QList<AudioFile const*> const& files, bool successDi
     }
 }
 
+void FileActions::finishPendingEdits()
+{
+    TagEditorWidgetEventFilter::instance()->finishCurrentEdit();
+    // A cell editor hands its finished edit to the table by a queued call: deliver it now, so that
+    // the edit is applied before the command goes on.
+    IMainWindowServices* services = IMainWindowServices::instance();
+    if (QTableView* view = services ? services->tableView() : nullptr)
+        QCoreApplication::sendPostedEvents(view->itemDelegate(), QEvent::MetaCall);
+}
+
 void FileActions::onSave()
 {
+    finishPendingEdits();
     saveFiles(selectedFiles(), true);
 }
 
 void FileActions::onSaveAll()
 {
+    finishPendingEdits();
     saveFiles(allFiles(), true);
 }
 

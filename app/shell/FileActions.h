@@ -41,6 +41,8 @@ public:
     static QString pickFolder(QString const& caption);
     // Saves the changed tags of the files; false when saving failed or is not possible.
     static bool saveFiles(QList<AudioFile const*> const& files, bool successDialog);
+    // Applies the edit still open in a tag editor dock or a table cell (before saving or closing).
+    static void finishPendingEdits();
     // Removes the files from the table with one undoable operation.
     static void removeFiles(QList<AudioFile const*> const& files);
     // The filter of the add-files dialog: every suffix of every supported audio stream type.

@@ -1,5 +1,11 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/editors/LineTagEditorWidget.h"
+#include "app/editors/MultiTagEditorDockWidget.h"
+#include "app/editors/MultiTagEditorWidget.h"
+#include "app/editors/TagEditorDockWidget.h"
+#include "app/editors/TagEditorWidget.h"
+#include "app/editors/TagEditorWidgetEventFilter.h"
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
@@ -26,6 +32,7 @@
 #include "tests/support/ScriptedUserPrompt.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
@@ -63,6 +70,27 @@ class TestAppMainWindow : public QObject
         window->operationQueue()->apply(operation);
     }
 
+    // The line of the field's editor in the tag editor dock.
+    QLineEdit* dockLine(TagItemType type)
+    {
+        auto* dock = qobject_cast<MultiTagEditorDockWidget*>(window->tagEditorDock());
+        for (TagEditorWidget* editor : dock->editorWidget()->tagEditorWidgets()) {
+            auto* lines = qobject_cast<LineTagEditorWidget*>(editor);
+            if (lines && editor->tagItemType() == type && !lines->inputLines().isEmpty())
+                return qobject_cast<QLineEdit*>(lines->inputLines().first()->editor);
+        }
+        return nullptr;
+    }
+
+    void selectTitle(int row)
+    {
+        QAbstractItemModel* model = window->tableView()->model();
+        int const column = window->model()->columns().indexOf(ModelDataType::tagItem(int(TagItemType::Title)));
+        window->tableView()->selectionModel()->setCurrentIndex(model->index(row, column),
+                                                               QItemSelectionModel::ClearAndSelect);
+        QTRY_COMPARE(window->currentSelection().cellCount(), 1);
+    }
+
     void removeAll()
     {
         FileActions::removeFiles(QList<AudioFile const*>(window->modelData()->audioFiles().begin(),
@@ -79,6 +107,7 @@ private slots:
         QCoreApplication::setApplicationName(BrindletuneApp::appName);
         QVERIFY(QDir().mkpath(QFileInfo(BrindletuneApp::configFile()).path()));
         prompt.reset(new ScriptedUserPrompt);
+        TagEditorWidgetEventFilter::instance()->install();
         window = AppMainWindow::instance();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -111,7 +140,8 @@ private slots:
         QStringList pages;
         for (int i = 0; i < window->ribbonBar()->pageCount(); ++i)
             pages.append(window->ribbonBar()->page(i)->title());
-        QCOMPARE(pages, (QStringList{"File", "Edit", "Tools", "View"}));
+        // The album cover editor's commands follow the edit commands.
+        QCOMPARE(pages, (QStringList{"File", "Edit", "Album cover", "Tools", "View"}));
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("0 out of 0 audio files selected"));
         QCOMPARE(window->operationQueue()->maximumSize(), 10);
         // On a first start the log dock is hidden; the file browser stands on the left.
@@ -123,12 +153,148 @@ private slots:
         QVERIFY(!window->logDock()->isVisible());
         QVERIFY(ViewActions::showDisplayFilterDockAction()->isChecked());
         QVERIFY(!ViewActions::showLoggingDockAction()->isChecked());
-        QVERIFY(!ViewActions::showTagEditorDockAction()->isEnabled());
+        QVERIFY(ViewActions::showTagEditorDockAction()->isEnabled());
+        QVERIFY(ViewActions::showTagEditorDockAction()->isChecked());
         ViewActions::showLoggingDockAction()->trigger();
         QVERIFY(window->logDock()->isVisible());
         QVERIFY(ViewActions::showLoggingDockAction()->isChecked());
         window->logDock()->close();
         QVERIFY(!ViewActions::showLoggingDockAction()->isChecked());
+    }
+
+    // The tag editor dock with the file browser behind it, the album cover dock below; the editors
+    // follow the selection and every update.
+    void editorDocks()
+    {
+        auto* tagEditor = qobject_cast<MultiTagEditorDockWidget*>(window->tagEditorDock());
+        auto* artwork = qobject_cast<TagEditorDockWidget*>(window->artworkDock());
+        QVERIFY(tagEditor);
+        QVERIFY(artwork);
+        QCOMPARE(tagEditor->objectName(), QStringLiteral("MultiTagEditorDockWidget"));
+        QCOMPARE(artwork->objectName(), QStringLiteral("TagEditorDockWidget"));
+        QCOMPARE(tagEditor->windowTitle(), QStringLiteral("Tag editor"));
+        QCOMPARE(artwork->windowTitle(), QStringLiteral("Album cover"));
+        QCOMPARE(window->dockWidgetArea(tagEditor), Qt::LeftDockWidgetArea);
+        QCOMPARE(window->dockWidgetArea(artwork), Qt::LeftDockWidgetArea);
+        QVERIFY(window->tabifiedDockWidgets(tagEditor).contains(window->displayFilterDock()));
+        QVERIFY(!window->tabifiedDockWidgets(artwork).contains(tagEditor));
+        QCOMPARE(tagEditor->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+        // The cover dock holds the album cover editor once one is registered.
+        QCOMPARE(artwork->editor() != nullptr, TagEditorWidget::findFactory(TagItemType::Artwork) != nullptr);
+
+        load(2, QStringLiteral("Dock"));
+        selectTitle(0);
+        QLineEdit* line = dockLine(TagItemType::Title);
+        QVERIFY(line);
+        QTRY_COMPARE(line->text(), QStringLiteral("Song 0"));
+        selectTitle(1);
+        QTRY_COMPARE(dockLine(TagItemType::Title)->text(), QStringLiteral("Song 1"));
+        edit(window->model()->rows().at(1), QStringLiteral("Renamed"));
+        QTRY_COMPARE(dockLine(TagItemType::Title)->text(), QStringLiteral("Renamed"));
+
+        ViewActions::showTagEditorDockAction()->trigger();
+        QVERIFY(!tagEditor->isVisible());
+        QVERIFY(!ViewActions::showTagEditorDockAction()->isChecked());
+        ViewActions::showTagEditorDockAction()->trigger();
+        QVERIFY(tagEditor->isVisible());
+    }
+
+    // An edit typed into the dock and not yet finished counts when the window closes: it is
+    // applied first, so the closing question knows the file is modified.
+    void closingFinishesThePendingDockEdit()
+    {
+        load(1, QStringLiteral("Pending"));
+        selectTitle(0);
+        QLineEdit* line = dockLine(TagItemType::Title);
+        QVERIFY(line);
+        QTRY_COMPARE(line->text(), QStringLiteral("Song 0"));
+        int const history = window->operationQueue()->undoStack().size();
+        QTest::mouseClick(line, Qt::LeftButton);
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("Typed"));
+        QCOMPARE(TagEditorWidgetEventFilter::instance()->currentEditor()->tagItemType(), TagItemType::Title);
+        // F2 typed in the dock stays there: the table's "edit currently selected tags" does not start.
+        QCOMPARE(window->editSelectionAction(), EditActions::editSelectionAction());
+        QCOMPARE(window->editSelectionAction()->shortcut(), QKeySequence(Qt::Key_F2));
+        QTest::keyClick(line, Qt::Key_F2);
+        QCoreApplication::processEvents();
+        QVERIFY(!window->tableView()->indexWidget(window->tableView()->currentIndex()));
+        QVERIFY(prompt->requests.isEmpty());
+
+        prompt->buttonAnswers.enqueue(QMessageBox::Cancel);
+        QVERIFY(!window->close());
+        QCOMPARE(window->operationQueue()->undoStack().size(), history + 1);
+        QCOMPARE(window->model()->rows().first()->tag(AudioTagType::All)->tagString(TagItemType::Title),
+                 QStringLiteral("Typed"));
+        QCOMPARE(prompt->requests.size(), 1);
+        QVERIFY(prompt->requests.last().text.startsWith(QStringLiteral("There are 1 audio files")));
+    }
+
+    // Return in a dock line whose value was emptied: the edit is applied and the dock, reloaded
+    // from the files, loses that line while the line edit is still handling the key.
+    void emptiedDockLineFinishedWithReturn()
+    {
+        QList<AudioFile*> const files = load(1, QStringLiteral("Duo"));
+        auto* operation = new ModelUpdateOperation(AudioFileSelection(window->model()));
+        operation->newAudioTag(files.first())->setTagValues(TagItemType::Artist, {"Ola Brenner", "Guest"});
+        window->operationQueue()->apply(operation);
+        selectTitle(0);
+        auto* dock = qobject_cast<MultiTagEditorDockWidget*>(window->tagEditorDock());
+        LineTagEditorWidget* artists = nullptr;
+        for (TagEditorWidget* editor : dock->editorWidget()->tagEditorWidgets()) {
+            if (editor->tagItemType() == TagItemType::Artist)
+                artists = qobject_cast<LineTagEditorWidget*>(editor);
+        }
+        QVERIFY(artists);
+        QTRY_COMPARE(artists->inputLines().size(), 2);
+        auto* second = qobject_cast<QLineEdit*>(artists->inputLines().at(1)->editor);
+        QCOMPARE(second->text(), QStringLiteral("Guest"));
+        QTest::mouseClick(second, Qt::LeftButton);
+        second->clear();
+        QTest::keyClick(second, Qt::Key_Return);
+        QTRY_COMPARE(files.first()->tag(AudioTagType::All)->tagStrings(TagItemType::Artist),
+                     QStringList{"Ola Brenner"});
+        QTRY_COMPARE(artists->inputLines().size(), 1);
+    }
+
+    // Return over several cells of one column opens the single-column editor, over several
+    // columns "edit entire tags"; the single-column editor's OK is one undo step.
+    void tableOpensTheEditorDialogs()
+    {
+        QList<AudioFile*> const files = load(2, QStringLiteral("Dialogs"));
+        QTableView* view = window->tableView();
+        QAbstractItemModel* model = view->model();
+        int const title = window->model()->columns().indexOf(ModelDataType::tagItem(int(TagItemType::Title)));
+        view->selectionModel()->setCurrentIndex(model->index(0, title), QItemSelectionModel::NoUpdate);
+        view->selectionModel()->select(QItemSelection(model->index(0, title), model->index(1, title)),
+                                       QItemSelectionModel::ClearAndSelect);
+        int const history = window->operationQueue()->undoStack().size();
+        bool firstLineOpen = false;
+        prompt->dialogHandler = [&](QDialog* dialog) {
+            // The titles differ: the first value is opened for typing at once.
+            auto* line = dialog->findChild<QLineEdit*>();
+            firstLineOpen = line && line->isEnabled() && line->text().isEmpty();
+            if (line)
+                line->setText(QStringLiteral("Both"));
+            dialog->accept();
+            return int(dialog->result());
+        };
+        QTest::keyClick(view, Qt::Key_Return);
+        prompt->dialogHandler = nullptr;
+        QCOMPARE(prompt->requestsOf(QStringLiteral("exec")).size(), 1);
+        QCOMPARE(prompt->requests.last().dialogClass, QStringLiteral("SingleTagEditorDialog"));
+        QCOMPARE(prompt->requests.last().title, QStringLiteral("Edit title"));
+        QVERIFY(firstLineOpen);
+        QCOMPARE(window->operationQueue()->undoStack().size(), history + 1);
+        for (AudioFile const* file : files)
+            QCOMPARE(file->tag(AudioTagType::All)->tagString(TagItemType::Title), QStringLiteral("Both"));
+
+        view->selectionModel()->select(QItemSelection(model->index(0, title), model->index(0, title + 1)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(prompt->requests.last().dialogClass, QStringLiteral("MultiTagEditorDialog"));
+        // Cancelled: nothing recorded.
+        QCOMPARE(window->operationQueue()->undoStack().size(), history + 1);
     }
 
     void selectionMessageCountsShownRows()
