@@ -15,6 +15,9 @@
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/Operation.h"
 #include "app/model/OperationQueue.h"
+#include "app/script/SearchHandler.h"
+#include "app/script/SearchQuery.h"
+#include "app/script/SearchResult.h"
 #include "app/shell/ActionTree.h"
 #include "app/shell/AppMenuActions.h"
 #include "app/shell/AudioFileTableView.h"
@@ -23,8 +26,10 @@
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/EditActions.h"
 #include "app/shell/FileActions.h"
+#include "app/shell/FindReplaceDockWidget.h"
 #include "app/shell/ToolsActions.h"
 #include "app/shell/ViewActions.h"
+#include "app/tools/FindReplaceDialog.h"
 #include "basalkit/common/ByteArrayUtil.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -128,6 +133,10 @@ void AppMainWindow::createAppComponents()
     _queue = new OperationQueue(10, this);
     connect(_queue, &OperationQueue::changed, this, &AppMainWindow::onOperationQueueChanged);
 
+    _searchHandler = new SearchHandler(_model, _queue, this);
+    connect(_proxy, &AudioFileProxyModel::modelChanged, _searchHandler, &SearchHandler::onModelChanged);
+    connect(_searchHandler, &SearchHandler::queryChanged, this, &AppMainWindow::onSearchQueryChanged);
+
     _tracker = new ModifiedSelectionTracker(_model, this);
     connect(_modelData, &AudioFileModelData::audioFileLoaded, _tracker, &ModifiedSelectionTracker::onAudioFileLoaded);
     connect(_modelData, &AudioFileModelData::audioFileAboutToBeDeleted, _tracker,
@@ -147,6 +156,7 @@ void AppMainWindow::createAppWidgets()
     setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     createDockWidgets();
     createTableView();
+    createNonModalDialogs();
     createActions();
     createCommandBars();
     createStatusBar();
@@ -197,6 +207,11 @@ void AppMainWindow::createDockWidgets()
     }
     _artworkDock = artwork;
 
+    // The search results set their own title, icon, features and name.
+    auto* findReplace = new FindReplaceDockWidget(_searchHandler, this);
+    addDockWidget(Qt::BottomDockWidgetArea, findReplace);
+    _findReplaceDock = findReplace;
+
     auto* log = new LogDockWidget(_programLogger, this);
     log->setObjectName(QStringLiteral("LogDockWidget"));
     log->setWindowTitle(UiString(0x8c88e8d5).toString(true));
@@ -204,6 +219,8 @@ void AppMainWindow::createDockWidgets()
     log->setFeatures(features);
     addDockWidget(Qt::BottomDockWidgetArea, log);
     _logDock = log;
+    tabifyDockWidget(findReplace, log);
+    findReplace->raise();
 }
 
 void AppMainWindow::createTableView()
@@ -223,6 +240,13 @@ void AppMainWindow::createTableView()
     connect(view, &AudioFileTableView::dragAndDrop, this, &AppMainWindow::onDragAndDrop);
     _tableView = view;
     setCentralWidget(view);
+}
+
+void AppMainWindow::createNonModalDialogs()
+{
+    _findReplaceDialog = new FindReplaceDialog(_model, _searchHandler, this);
+    _findReplaceDialog->setResultsDock(_findReplaceDock);
+    connect(_searchHandler, &SearchHandler::queryChanged, _findReplaceDialog, &FindReplaceDialog::updateGui);
 }
 
 void AppMainWindow::createActions()
@@ -368,6 +392,8 @@ void AppMainWindow::onSelectionUpdated()
         QItemSelection const selection = ItemSelectionUtil::simplified(_tableView->selectionModel()->selection());
         _currentSelection = _model->audioFileSelection(selection);
         updateActions();
+        if (_findReplaceDialog)
+            _findReplaceDialog->updateGui();
         statusBar()->showMessage(UiString(0x0854a4be)
                                      .arg(_currentSelection.filesToTypes().size())
                                      .arg(_model->rows().size())
@@ -402,9 +428,14 @@ void AppMainWindow::onOperationQueueChanged()
 
 void AppMainWindow::onSearchQueryChanged()
 {
-    // The search results join with the search handler.
-    if (_model)
-        _model->setHighlight(AudioFileHighlightType::SearchResult, QItemSelection());
+    if (!_model)
+        return;
+    SearchQuery const* query = _searchHandler ? _searchHandler->query : nullptr;
+    // Only a list of matches is highlighted; a search that steps from cell to cell selects instead.
+    QItemSelection highlight;
+    if (query && query->result)
+        highlight = _model->itemSelection(query->result->audioFileSelection());
+    _model->setHighlight(AudioFileHighlightType::SearchResult, highlight);
 }
 
 void AppMainWindow::onModifiedSelectionChanged()

@@ -13,6 +13,7 @@ class AudioFileModel;
 class AudioFileModelData;
 class AudioFileProxyModel;
 class BufferedLogger;
+class FindReplaceDialog;
 class IAudioFileModel;
 class ModifiedSelectionTracker;
 class OperationQueue;
@@ -64,6 +65,8 @@ public:
     QDockWidget* tagEditorDock() const { return _tagEditorDock; }
     QDockWidget* artworkDock() const { return _artworkDock; }
     QDockWidget* findReplaceDock() const { return _findReplaceDock; }
+    // The one find and replace dialog, built with the window and kept (hidden) for the run.
+    FindReplaceDialog* findReplaceDialog() const { return _findReplaceDialog; }
 
     // Title and icon.
     void updateGui();
@@ -108,6 +111,7 @@ private:
     void createAppWidgets();
     void createDockWidgets();
     void createTableView();
+    void createNonModalDialogs();
     void createActions();
     void createRibbonBar();
     void createMenuBar();
@@ -132,6 +136,7 @@ private:
     QDockWidget* _findReplaceDock = nullptr;
     QDockWidget* _logDock = nullptr;
     QTableView* _tableView = nullptr;
+    FindReplaceDialog* _findReplaceDialog = nullptr;
 
     AudioFileModelData* _modelData = nullptr;
     AudioFileModel* _tableModel = nullptr;

@@ -11,6 +11,8 @@
 #include "app/model/Operation.h"
 #include "app/model/OperationQueue.h"
 #include "app/script/SearchHandler.h"
+#include "app/shell/AppMainWindow.h"
+#include "app/tools/FindReplaceDialog.h"
 #include "app/shell/CellPaste.h"
 #include "app/shell/CommonActionCode.h"
 #include "app/shell/ModelDataTypeTreeView.h"
@@ -98,6 +100,19 @@ QItemSelection tableSelection(QTableView const* view)
 QString undoRedoWhatsThis(unsigned int id, Operation const* operation)
 {
     return operation ? UiString(id).arg(operation->description()).toString(true) : QString();
+}
+
+// Opens the main window's find and replace dialog in the mode.
+void showFindReplaceDialog(bool findMode)
+{
+    FindReplaceDialog* dialog = AppMainWindow::instance()->findReplaceDialog();
+    if (!dialog)
+        return;
+    dialog->setFindMode(findMode);
+    dialog->updateGui();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 } // namespace
@@ -197,9 +212,6 @@ void EditActions::updateActions()
     bool const searching = search && search->query;
     previousMatchAction()->setEnabled(searching);
     nextMatchAction()->setEnabled(searching);
-    // Find and replace open the find-and-replace dialog, which is not part of the window yet.
-    findAction()->setEnabled(false);
-    replaceAction()->setEnabled(false);
 
     for (QAction* action : {editAction(), editSelectionAction(), editTagAction()})
         action->setEnabled(!empty);
@@ -497,18 +509,26 @@ void EditActions::onClearSelection()
 
 void EditActions::onFind()
 {
+    showFindReplaceDialog(true);
 }
 
 void EditActions::onReplace()
 {
+    showFindReplaceDialog(false);
 }
 
 void EditActions::onPreviousMatch()
 {
+    IMainWindowServices* window = services();
+    if (SearchHandler* handler = window ? window->searchHandler() : nullptr)
+        handler->findPreviousOrNext(false);
 }
 
 void EditActions::onNextMatch()
 {
+    IMainWindowServices* window = services();
+    if (SearchHandler* handler = window ? window->searchHandler() : nullptr)
+        handler->findPreviousOrNext(true);
 }
 
 void EditActions::onEditSelection()

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/model/ModelDataType.h"
+#include "facetkit/dialogs/CommonDialog.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+
+class ContentAssistLineEdit;
+class ExtComboBox;
+class IAudioFileModel;
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QDockWidget;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class SearchHandler;
+class SearchQuery;
+
+// The main window's one find and replace dialog. Modeless, built once and kept for the run; the
+// find and replace commands set its mode and show it. From its controls it builds a search query
+// (text or number, scope, options, comparison operator, columns, replacement), makes it the search
+// handler's active query and lets the handler find, replace and select the matches; "find all"
+// lists them in the main window's dock of search results.
+class FindReplaceDialog : public CommonDialog
+{
+    Q_OBJECT
+
+public:
+    // The model of the main window's table (the proxy) and its search handler; neither owned.
+    FindReplaceDialog(IAudioFileModel* model, SearchHandler* searchHandler, QWidget* parent,
+                      Qt::WindowFlags flags = Qt::WindowFlags());
+
+    CommonDialogPage::InputStatus inputStatus() const override;
+    // A new query from the controls, owned by the parent.
+    SearchQuery* query(QObject* parent) const;
+    // Makes a new query the handler's active one.
+    void updateApplicationSearchQuery();
+
+    // The dock that shows the matches of a find-all (the main window's); not owned.
+    void setResultsDock(QDockWidget* dock);
+
+    // True: find only; false: find and replace. Set it, then call updateGui().
+    void setFindMode(bool findMode);
+    bool findMode() const { return _findMode; }
+
+    IAudioFileModel* const model;
+    SearchHandler* const searchHandler;
+    // The columns offered in the columns box, rebuilt every time the dialog is shown.
+    QList<ModelDataType> searchableColumns;
+
+    QAction* findAction = nullptr;
+    QAction* replaceAction = nullptr;
+    QActionGroup* modeGroup = nullptr;
+    QGroupBox* findGroup = nullptr;
+    ContentAssistLineEdit* findField = nullptr;
+    QLabel* replaceLabel = nullptr;
+    ContentAssistLineEdit* replaceField = nullptr;
+    QRadioButton* allFilesButton = nullptr;
+    QRadioButton* displayedFilesButton = nullptr;
+    QRadioButton* selectedFilesButton = nullptr;
+    QRadioButton* currentSelectionButton = nullptr;
+    QRadioButton* currentScopeButton = nullptr;
+    QRadioButton* forwardButton = nullptr;
+    QRadioButton* backwardButton = nullptr;
+    QCheckBox* caseSensitiveBox = nullptr;
+    QCheckBox* wholeWordBox = nullptr;
+    QCheckBox* wildcardsBox = nullptr;
+    QCheckBox* regexBox = nullptr;
+    QCheckBox* wrapBox = nullptr;
+    // In operator order 0 to 8; each carries its number in the property "comparisonOperator".
+    QList<QRadioButton*> operatorButtons;
+    ExtComboBox* columnsBox = nullptr;
+    QPushButton* findButton = nullptr;
+    QPushButton* findAllButton = nullptr;
+    QPushButton* replaceButton = nullptr;
+    QPushButton* replaceAllButton = nullptr;
+
+public slots:
+    void onModeToggled();
+    void onFindClicked();
+    void onFindAllClicked();
+    void onReplaceClicked();
+    void onReplaceAllClicked();
+    void updateDialogButtons() override;
+    void updateGui();
+    void setVisible(bool visible) override;
+
+private:
+    // Whether the text is a valid expression in the syntax of the checked options (always for
+    // fixed text).
+    bool isValidPattern() const;
+
+    bool _findMode = true;
+    QPointer<QDockWidget> _resultsDock;
+};
