@@ -10,6 +10,8 @@
 #include "app/shell/ModelDataTypeComboBox.h"
 #include "app/shell/ModelDataTypeTreeView.h"
 #include "app/tools/FileTaggerSplitter.h"
+#include "app/tools/RegExpPopup.h"
+#include "app/tools/TagScriptPopup.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/ColorUtil.h"
@@ -90,11 +92,14 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     characterEdit = new ExtLineEdit(QStringLiteral("-"));
     formatPatternButton = new QRadioButton(UiString(0xa4156416).toString(true));
     formatPatternEdit = new ContentAssistLineEdit();
+    formatPatternEdit->setContentAssistPopup(new TagScriptPopup(TagScriptPopupType::TagItemsOnly));
     formatPatternEdit->setAutoTrigger(true);
     regexSplitButton = new QRadioButton(UiString(0x8a41dfc7).toString(true));
     regexSplitEdit = new ContentAssistLineEdit();
+    regexSplitEdit->setContentAssistPopup(new RegExpPopup());
     regexPatternButton = new QRadioButton(UiString(0x80d03314).toString(true));
     regexPatternEdit = new ContentAssistLineEdit();
+    regexPatternEdit->setContentAssistPopup(new RegExpPopup());
     splitLayout->addWidget(autoSplitButton);
     splitLayout->addWidget(characterSplitButton);
     splitLayout->addWidget(characterEdit);

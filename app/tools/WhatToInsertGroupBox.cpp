@@ -5,6 +5,8 @@
 #include "app/model/ModelDataProvider.h"
 #include "app/script/TsExpression.h"
 #include "app/script/TsParser.h"
+#include "app/tools/AdvancedPatternEditorWidget.h"
+#include "app/tools/SimplePatternEditorWidget.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/LayoutUtil.h"
@@ -45,10 +47,22 @@ WhatToInsertGroupBox::WhatToInsertGroupBox(bool numberSequenceOnly, QWidget* par
     fixedTextButton = new QRadioButton(UiString(0xdadb3e9a).toString(true));
     fixedTextEdit = new ExtLineEdit();
     fixedTextEdit->setContentsMargins(LayoutUtil::radioButtonMargins());
+    simplePatternButton = new QRadioButton(UiString(0x3c18a8f1).toString(true));
+    simplePatternEditor = new SimplePatternEditorWidget(false);
+    simplePatternEditor->addRow();
+    simplePatternEditor->setContentsMargins(LayoutUtil::radioButtonMargins());
+    advancedPatternButton = new QRadioButton(UiString(0xb5b853e6).toString(true));
+    advancedPatternEditor = new AdvancedPatternEditorWidget(false);
+    advancedPatternEditor->addRow();
+    advancedPatternEditor->setContentsMargins(LayoutUtil::radioButtonMargins());
     clipboardButton = new QRadioButton(UiString(0x05b4cc0e).toString(true));
     numberSequenceButton = new QRadioButton(UiString(0x785406a3).toString(true));
     layout->addWidget(fixedTextButton);
     layout->addWidget(fixedTextEdit);
+    layout->addWidget(simplePatternButton);
+    layout->addWidget(simplePatternEditor);
+    layout->addWidget(advancedPatternButton);
+    layout->addWidget(advancedPatternEditor);
     layout->addWidget(clipboardButton);
     layout->addWidget(numberSequenceButton);
 
@@ -71,10 +85,13 @@ WhatToInsertGroupBox::WhatToInsertGroupBox(bool numberSequenceOnly, QWidget* par
     layout->addLayout(_sequenceGrid);
     layout->setAlignment(_sequenceGrid, Qt::AlignLeft);
 
-    for (QRadioButton* button : {fixedTextButton, clipboardButton, numberSequenceButton})
+    for (QRadioButton* button :
+         {fixedTextButton, simplePatternButton, advancedPatternButton, clipboardButton, numberSequenceButton})
         connect(button, &QRadioButton::clicked, this, &WhatToInsertGroupBox::updateGui);
     if (numberSequenceOnly) {
-        for (QWidget* widget : std::initializer_list<QWidget*>{fixedTextButton, fixedTextEdit, clipboardButton,
+        for (QWidget* widget : std::initializer_list<QWidget*>{fixedTextButton, fixedTextEdit, simplePatternButton,
+                                                               simplePatternEditor, advancedPatternButton,
+                                                               advancedPatternEditor, clipboardButton,
                                                                numberSequenceButton})
             widget->hide();
         numberSequenceButton->setChecked(true);
@@ -99,6 +116,8 @@ bool WhatToInsertGroupBox::isNumberSequenceSelected() const
 void WhatToInsertGroupBox::updateGui()
 {
     fixedTextEdit->setEnabled(fixedTextButton->isChecked());
+    simplePatternEditor->setEnabled(simplePatternButton->isChecked());
+    advancedPatternEditor->setEnabled(advancedPatternButton->isChecked());
     bool const sequence = numberSequenceButton->isChecked();
     for (ExtSpinBox* field : {startValueField, increaseField, digitCountField})
         field->setEnabled(sequence);
@@ -110,6 +129,10 @@ QString WhatToInsertGroupBox::textToInsert(AudioFile const* file, ExtMimeData co
 {
     if (fixedTextButton->isChecked())
         return fixedTextEdit->text();
+    if (simplePatternButton->isChecked())
+        return patternText(simplePatternEditor->pattern(), file);
+    if (advancedPatternButton->isChecked())
+        return patternText(advancedPatternEditor->pattern(), file);
     if (clipboardButton->isChecked()) {
         MimeDataEntry const* root = clipboard ? clipboard->root() : nullptr;
         if (!root)

@@ -13,6 +13,8 @@ class ExtMimeData;
 class ExtSpinBox;
 class QGridLayout;
 class QRadioButton;
+class AdvancedPatternEditorWidget;
+class SimplePatternEditorWidget;
 class TsExpression;
 
 // What the text processing dialog inserts into each string: a fixed text, the result of a name
@@ -48,6 +50,8 @@ public:
     QRadioButton* clipboardButton = nullptr;
     QRadioButton* numberSequenceButton = nullptr;
     ExtLineEdit* fixedTextEdit = nullptr;
+    SimplePatternEditorWidget* simplePatternEditor = nullptr;
+    AdvancedPatternEditorWidget* advancedPatternEditor = nullptr;
     ExtSpinBox* startValueField = nullptr;
     ExtSpinBox* increaseField = nullptr;
     ExtSpinBox* digitCountField = nullptr;

@@ -1,5 +1,6 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
+#include "app/tools/AdvancedPatternEditorWidget.h"
 #include "app/tools/HowToRemoveGroupBox.h"
 #include "app/tools/TextProcessingDialog.h"
 #include "app/tools/WhatToInsertGroupBox.h"
@@ -31,7 +32,7 @@ using Mode = TextProcessingDialog::Mode;
 QString const clef = QString::fromUcs4(U"\U0001D11E");
 
 // Sets the dialog's options from "key=value" pairs separated by ";":
-//   where=begin|end|begin+N|end-N     insert=fixed:T|seq:START:INC:DIGITS|clip (the clipboard as set)
+//   where=begin|end|begin+N|end-N     insert=fixed:T|script:TAGSCRIPT|seq:START:INC:DIGITS|clip (the clipboard as set)
 //   what=all|first:A|last:A|from:A:B|back:A:B      how=remove|keep
 void configure(TextProcessingDialog& dialog, QString const& options)
 {
@@ -56,6 +57,12 @@ void configure(TextProcessingDialog& dialog, QString const& options)
             if (v[0] == QLatin1String("fixed")) {
                 box->fixedTextButton->click();
                 box->fixedTextEdit->setText(v.value(1));
+            } else if (v[0] == QLatin1String("script")) {
+                box->advancedPatternButton->click();
+                BasicNamingPattern pattern;
+                pattern.isSimple = false;
+                pattern.levels = {{option.section(QLatin1Char('='), 1).mid(7)}};
+                box->advancedPatternEditor->setPattern(pattern);
             } else if (v[0] == QLatin1String("seq")) {
                 box->numberSequenceButton->click();
                 box->startValueField->setValue(v[1].toInt());
@@ -236,6 +243,10 @@ private slots:
         QTest::newRow("clipboard: at beginning") << 1 << "where=begin;insert=clip" << "X" << abc << 1 << QStringList{"X abc"};
         QTest::newRow("clipboard: empty cell") << 1 << "where=begin;insert=clip" << "X" << QStringList{""} << 1 << QStringList{"X"};
         QTest::newRow("clipboard: own blank") << 1 << "where=begin+1;insert=clip" << " X" << QStringList{"ab"} << 1 << QStringList{"a X b"};
+        QTest::newRow("pattern per file") << 1 << "where=end;insert=script: (%title%)" << "" << QStringList{"a", "b"} << 2
+                                          << QStringList{"a (t0)", "b (t1)"};
+        QTest::newRow("pattern that does not parse") << 2 << "what=all;insert=script:'open" << "" << QStringList{"a", "b"} << 1
+                                                     << QStringList{"", "b"};
         QTest::newRow("every value") << 1 << "where=end;insert=fixed:-" << "" << QStringList{"A|B"} << 1 << QStringList{"A-|B-"};
         QTest::newRow("clipboard grid repeats") << 1 << "where=begin;insert=clip" << "P\nQ" << QStringList{"a", "b", "c", "d"} << 4
                                                 << QStringList{"P a", "Q b", "P c", "Q d"};
