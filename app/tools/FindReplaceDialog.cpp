@@ -9,6 +9,7 @@
 #include "app/script/SearchScope.h"
 #include "app/shell/EditActions.h"
 #include "app/shell/FindReplaceDockWidget.h"
+#include "app/tools/RegExpPopup.h"
 #include "basalkit/common/RegexUtil.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/messages/UiString.h"
@@ -234,6 +235,11 @@ void FindReplaceDialog::updateGui()
         else
             regexBox->setChecked(false);
     }
+    // A regular expression gets its input help in the find field; the help goes with the box.
+    if (regexBox->isChecked() && !findField->contentAssistPopup())
+        findField->setContentAssistPopup(new RegExpPopup);
+    else if (!regexBox->isChecked() && findField->contentAssistPopup())
+        findField->setContentAssistPopup(nullptr);
     bool const plainText = !wildcardsBox->isChecked() && !regexBox->isChecked();
     wholeWordBox->setEnabled(plainText);
     bool operatorLost = false;

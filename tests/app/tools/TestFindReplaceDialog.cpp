@@ -5,6 +5,7 @@
 #include "app/script/SearchQuery.h"
 #include "app/script/SearchResult.h"
 #include "app/tools/FindReplaceDialog.h"
+#include "app/tools/RegExpPopup.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/LogEvent.h"
 #include "facetkit/widgets/ContentAssistLineEdit.h"
@@ -156,12 +157,15 @@ private slots:
         QVERIFY(dialog.operatorButtons.first()->isChecked());
         for (int i = 0; i < 9; ++i)
             QCOMPARE(dialog.operatorButtons.at(i)->isEnabled(), i < 5);
+        QVERIFY(!dialog.findField->contentAssistPopup());
         dialog.regexBox->click();
         QVERIFY(dialog.regexBox->isChecked());
         QVERIFY(!dialog.wildcardsBox->isChecked());
+        QVERIFY(dynamic_cast<RegExpPopup*>(dialog.findField->contentAssistPopup()));
         dialog.wildcardsBox->click();
         QVERIFY(dialog.wildcardsBox->isChecked());
         QVERIFY(!dialog.regexBox->isChecked());
+        QVERIFY(!dialog.findField->contentAssistPopup());
         dialog.wildcardsBox->click();
         QVERIFY(dialog.wholeWordBox->isEnabled());
         QVERIFY(d.op(SearchQueryComparisonOperator::GreaterThan)->isEnabled());
