@@ -208,25 +208,8 @@ void CopyMoveDialog::accept()
 
     AudioFileSelection const selection = window->currentSelection();
     QList<AudioFile const*> const files = RenameDialog::selectedFiles();
-    QList<AudioFile const*> unsaved;
-    if (ModifiedSelectionTracker* tracker = window->changeTracker()) {
-        AudioFileSelection const& modified = tracker->modifiedSelection();
-        for (AudioFile const* file : files) {
-            if (modified.contains(file))
-                unsaved.append(file);
-        }
-    }
-    if (!unsaved.isEmpty()) {
-        QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
-            this, windowTitle(), UiString(0x70679716).arg(unsaved.size()).toString(true),
-            QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
-        if (answer != QMessageBox::Save)
-            return;
-        if (!AudioFileHandler::saveAudioFiles(unsaved, false)) {
-            LogMessageDialog::showDialog(&logger, this);
-            return;
-        }
-    }
+    if (!RenameDialog::saveModifiedFilesFirst(this, files, logger))
+        return;
 
     QDialog::accept();
     Settings::setValue(pathSetting, destinationFolder());

@@ -274,25 +274,8 @@ void RenameDialog::accept()
 
     AudioFileSelection const selection = window->currentSelection();
     QList<AudioFile const*> const files = selectedFiles();
-    QList<AudioFile const*> unsaved;
-    if (ModifiedSelectionTracker* tracker = window->changeTracker()) {
-        AudioFileSelection const& modified = tracker->modifiedSelection();
-        for (AudioFile const* file : files) {
-            if (modified.contains(file))
-                unsaved.append(file);
-        }
-    }
-    if (!unsaved.isEmpty()) {
-        QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
-            this, windowTitle(), UiString(0x70679716).arg(unsaved.size()).toString(true),
-            QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
-        if (answer != QMessageBox::Save)
-            return;
-        if (!AudioFileHandler::saveAudioFiles(unsaved, false)) {
-            LogMessageDialog::showDialog(&logger, this);
-            return;
-        }
-    }
+    if (!RenameDialog::saveModifiedFilesFirst(this, files, logger))
+        return;
 
     QDialog::accept();
     BasicNamingPattern::writeToSettings(patternEditor->pattern(), patternSetting);
@@ -333,4 +316,29 @@ void RenameDialog::accept()
     else
         Logger::logInfo(0x3742e478, {files.size()});
     LogMessageDialog::showDialog(&logger, this);
+}
+
+bool RenameDialog::saveModifiedFilesFirst(QWidget* dialog, QList<AudioFile const*> const& files,
+                                          BufferedLogger& logger)
+{
+    QList<AudioFile const*> unsaved;
+    if (ModifiedSelectionTracker* tracker = IMainWindowServices::instance()->changeTracker()) {
+        AudioFileSelection const& modified = tracker->modifiedSelection();
+        for (AudioFile const* file : files) {
+            if (modified.contains(file))
+                unsaved.append(file);
+        }
+    }
+    if (unsaved.isEmpty())
+        return true;
+    QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
+        dialog, dialog->windowTitle(), UiString(0x70679716).arg(unsaved.size()).toString(true),
+        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer != QMessageBox::Save)
+        return false;
+    if (!AudioFileHandler::saveAudioFiles(unsaved, false)) {
+        LogMessageDialog::showDialog(&logger, dialog);
+        return false;
+    }
+    return true;
 }

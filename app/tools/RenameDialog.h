@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 
+class BufferedLogger;
 class AudioFile;
 class FilePatternEditorWidget;
 class FileSystemPreviewWidget;
@@ -34,6 +35,9 @@ public:
 
     // The files of the current selection in table order.
     static QList<AudioFile const*> selectedFiles();
+    // Asks to save those of the files that have unsaved changes, and saves them: false when the
+    // user declines or the save fails (its messages shown), so the caller stops.
+    static bool saveModifiedFilesFirst(QWidget* dialog, QList<AudioFile const*> const& files, BufferedLogger& logger);
     // Half the primary screen, width 1200..1920, height 800..1080.
     static QSize preferredSize();
 
