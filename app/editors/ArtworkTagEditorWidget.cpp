@@ -30,11 +30,13 @@
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/TagItemCategory.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
 #include <QtGui/QDrag>
 #include <QtGui/QDragEnterEvent>
+#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
@@ -115,6 +117,28 @@ bool sameBytes(CodedImage const& a, CodedImage const& b)
     if (x.size() != y.size())
         return false;
     return x.constData() == y.constData() || x == y;
+}
+
+// The picture decoded for a preview that fits the box: a decoder that can scale while it decodes
+// (JPEG does so in its transform) is asked for the fitted size; any other decodes it whole. The
+// decoding limits of CodedImage::image hold.
+QImage previewImage(CodedImage const& image, QSize const& box)
+{
+    QBuffer buffer;
+    buffer.setData(image.data());
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QSize const size = reader.size();
+    if (!size.isValid() || !box.isValid() || !reader.supportsOption(QImageIOHandler::ScaledSize)
+        || (size.width() <= box.width() && size.height() <= box.height()))
+        return image.image();
+    if (size.width() > CodedImage::maxDecodedDimension || size.height() > CodedImage::maxDecodedDimension
+        || qint64(size.width()) * size.height() > CodedImage::maxDecodedPixels)
+        return QImage();
+    QSize const fitted = size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    reader.setScaledSize(fitted);
+    QImage const decoded = reader.read();
+    return decoded.isNull() ? image.image() : decoded;
 }
 
 ArtworkTagItem const* artworkItem(TagItem const* item)
@@ -360,6 +384,9 @@ void ArtworkTagEditorWidget::updateEditorData(int index, int attribute)
             common = QVariant::fromValue(image);
     } else {
         VariantUtil::UniformData uniform;
+        // Files that share a cover share its attributes: an image like the one before (the same
+        // buffer, size, format and quality) adds nothing new.
+        CodedImage previous;
         for (AudioFile const* file : files) {
             QVariant value;
             if (attribute == PictureType || attribute == StorageLocation || attribute == Description) {
@@ -373,9 +400,15 @@ void ArtworkTagEditorWidget::updateEditorData(int index, int attribute)
                 else
                     value = item->description;
             } else {
-                CodedImage const image = d.currentImages.value(file);
-                if (image.data().isEmpty())
+                auto const found = d.currentImages.constFind(file);
+                if (found == d.currentImages.constEnd() || found->data().isEmpty())
                     continue;
+                CodedImage const& image = found.value();
+                if (image.data().constData() == previous.data().constData()
+                    && image.data().size() == previous.data().size() && image.size() == previous.size()
+                    && image.quality() == previous.quality() && image.format() == previous.format())
+                    continue;
+                previous = image;
                 switch (attribute) {
                 case Width:
                     value = image.size().width();
@@ -577,14 +610,14 @@ void ArtworkTagEditorWidget::updatePreview(CodedImage const& image)
         return;
     }
     _previewBytes = bytes;
-    QImage const decoded = bytes.isEmpty() ? QImage() : image.image();
+    QSize const labelSize = _artworkLabel->size();
+    QImage const decoded = bytes.isEmpty() ? QImage() : previewImage(image, labelSize);
     if (decoded.isNull()) {
         _artworkLabel->clear();
         _artworkLabel->setContentsMargins(0, 0, 0, 0);
         return;
     }
     QPixmap pixmap = QPixmap::fromImage(decoded);
-    QSize const labelSize = _artworkLabel->size();
     if (pixmap.width() > labelSize.width() || pixmap.height() > labelSize.height())
         pixmap = pixmap.scaled(labelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     int const freeWidth = qMax(0, labelSize.width() - pixmap.width());

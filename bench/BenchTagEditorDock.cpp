@@ -1,0 +1,186 @@
+// Speed of the tag editor dock over 10,000 in-memory files of about 20 tag items each, in the model
+// objects the main window owns (over an offscreen table), with the dock reloaded as the window
+// reloads it after every selection change and every update:
+// - the reload of the basic and supplementary tags' editors after a selection change;
+// - one title edit applied through the dock: the pending check, the operation, its apply and the
+//   reload after it; then its undo with the reload after it;
+// - the heap the applied edit keeps (the operation on the undo stack and the files' new tags).
+// Prints one "name<TAB>value<TAB>unit" line per figure; times are the median of five runs, wall
+// and CPU time of the process.
+//
+//   bench_tageditordock [FILES]
+#include "app/editors/LineTagEditorWidget.h"
+#include "app/editors/MultiTagEditorDockWidget.h"
+#include "app/editors/MultiTagEditorWidget.h"
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileModel.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/ModelInsertOperation.h"
+#include "app/model/OperationQueue.h"
+#include "quillkit/model/AudioTag.h"
+#include "quillkit/model/TagItemCategory.h"
+#include "quillkit/model/RecordTagItems.h"
+#include "tests/support/AppTestUtil.h"
+#include "tests/support/TestMainWindowServices.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QElapsedTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
+
+#include <malloc.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The medians of wall and CPU time of five runs of the step; prepare runs before each, untimed.
+void figure(char const* name, std::function<void()> const& prepare, std::function<void()> const& step)
+{
+    QList<double> wall;
+    QList<double> cpu;
+    for (int run = 0; run < 5; ++run) {
+        prepare();
+        QElapsedTimer timer;
+        double const cpuStart = cpuMs();
+        timer.start();
+        step();
+        wall.append(timer.nsecsElapsed() / 1e6);
+        cpu.append(cpuMs() - cpuStart);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%s\t%.1f\tms wall\t%.1f\tms CPU\t(wall %.1f-%.1f)\n", name, wall.at(2), cpu.at(2), wall.first(),
+                wall.last());
+    std::fflush(stdout);
+}
+
+size_t heapInUse()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+// About 20 items: the basic tags with two artists and two genres, a few supplementary ones and a
+// composer; titles, track numbers and comments differ between the files, the rest is shared by the
+// files of an album of 12.
+AudioFile* benchFile(int i, QObject* owner)
+{
+    auto* file = new AudioFile(QStringLiteral("/bench/%1/%2.mp3").arg(i / 12).arg(i), owner);
+    auto* tag = new AudioTag;
+    int const album = i / 12;
+    tag->setTagValue(TagItemType::Title, QStringLiteral("A walk in the park %1").arg(i), 0);
+    tag->setTagValue(TagItemType::Artist, QStringLiteral("An artist of the north %1").arg(album % 50), 0);
+    tag->setTagValue(TagItemType::Artist, QStringLiteral("The harbour singers"), 1);
+    tag->setTagValue(TagItemType::AlbumArtist, QStringLiteral("Some album artist %1").arg(album % 50), 0);
+    tag->setTagValue(TagItemType::Album, QStringLiteral("The album of song %1").arg(album), 0);
+    tag->setTagValue(TagItemType::TrackNumber, i % 12 + 1, 0);
+    tag->setTagValue(TagItemType::TrackCount, 12, 0);
+    tag->setTagValue(TagItemType::DiscNumber, 1, 0);
+    tag->setTagValue(TagItemType::DiscCount, 1, 0);
+    tag->setTagValue(TagItemType::ReleaseDate, QStringLiteral("2019-04-12"), 0);
+    tag->setTagValue(TagItemType::Genre, QStringLiteral("Folk"), 0);
+    tag->setTagValue(TagItemType::Genre, QStringLiteral("Pop"), 1);
+    tag->setTagValue(TagItemType::Rating, 0.6, 0);
+    tag->setTagValue(TagItemType::RecordLabel, QStringLiteral("Northern paper records"), 0);
+    tag->setTagValue(TagItemType::Grouping, QStringLiteral("Evening"), 0);
+    tag->setTagValue(TagItemType::Mood, QStringLiteral("Calm"), 0);
+    tag->setTagValue(TagItemType::Work, QStringLiteral("Harbour suite"), 0);
+    tag->setTagValue(TagItemType::Composer, QStringLiteral("Ansel Brook"), 0);
+    tag->appendTagItem(new CommentTagItem(QStringLiteral("Take %1").arg(i % 7), QString(), QLocale::English));
+    tag->setTagValue(TagItemType::PartOfCompilation, false, 0);
+    file->setTag(tag, AudioTagType::All);
+    return file;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppTestUtil::initProgram();
+    int const count = argc > 1 ? std::atoi(argv[1]) : 10000;
+
+    TestMainWindowServices window;
+    OperationQueue* queue = window.operationQueue();
+    QList<AudioFile*> files;
+    for (int i = 0; i < count; ++i)
+        files.append(benchFile(i, nullptr));
+    auto* insert = new ModelInsertOperation(AudioFileSelection(window.fileModel()));
+    insert->setAudioFiles(files);
+    queue->apply(insert);
+    queue->clear();
+    int items = 0;
+    for (AudioFile const* file : qAsConst(files))
+        items += file->tag(AudioTagType::All)->tagItems().size();
+    std::fprintf(stderr, "%d files, %.1f items per file\n", count, double(items) / count);
+
+    auto* dock = new MultiTagEditorDockWidget(queue, window.window());
+    window.window()->addDockWidget(Qt::LeftDockWidgetArea, dock);
+    window.window()->show();
+    MultiTagEditorWidget* editors = dock->editorWidget();
+    // As the main window: the dock follows every update (and the selection it makes).
+    QObject::connect(window.tableModel(), &AudioFileModel::selectionUpdated, editors,
+                     [&] { editors->setSelection(window.currentSelection()); });
+
+    QTableView* view = window.tableView();
+    QAbstractItemModel* model = view->model();
+    view->selectionModel()->select(
+        QItemSelection(model->index(0, 0), model->index(count - 1, model->columnCount() - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    AudioFileSelection const all = window.currentSelection();
+
+    figure("dock reload after a selection change, all files", [&] { editors->setSelection(AudioFileSelection()); },
+           [&] { editors->setSelection(all); });
+
+    auto* title = qobject_cast<LineTagEditorWidget*>(editors->categoryTagEditorWidgets()
+                                                          .value(TagItemCategory::BasicTags)
+                                                          .value(0));
+    if (!title || title->tagItemType() != TagItemType::Title)
+        return 1;
+    // The titles differ: edit, then type a new one (another in each run, so that each run changes).
+    int run = 0;
+    auto startEdit = [&] {
+        editors->setSelection(all);
+        LineTagEditorWidget::InputLine* line = title->inputLines().value(0);
+        line->editButton->click();
+        qobject_cast<QLineEdit*>(line->editor)->setText(QStringLiteral("One title for all %1").arg(++run));
+    };
+    size_t heapBefore = 0;
+    size_t heapAfter = 0;
+    figure("title edit applied through the dock (pending check, accept, apply, reload)", startEdit, [&] {
+        dock->onEditingFinished(title);
+    });
+
+    figure("undo of the title edit (and the reload)",
+           [&] {
+               if (queue->undoStack().isEmpty())
+                   queue->redo();
+           },
+           [&] { queue->undo(); });
+
+    // The heap one applied edit keeps: the queue empty and the dock loaded before, the edit on the
+    // undo stack and the dock reloaded after.
+    queue->clear();
+    startEdit();
+    heapBefore = heapInUse();
+    dock->onEditingFinished(title);
+    heapAfter = heapInUse();
+    std::printf("heap kept by the applied edit\t%.1f\tKiB per file\t%.1f\tMiB in all\n",
+                (double(heapAfter) - double(heapBefore)) / 1024.0 / count,
+                (double(heapAfter) - double(heapBefore)) / 1048576.0);
+    return queue->undoStack().size() == 1 ? 0 : 1;
+}
