@@ -27,6 +27,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolButton>
 
@@ -151,9 +152,12 @@ int main(int argc, char** argv)
                                                           .value(0));
     if (!title || title->tagItemType() != TagItemType::Title)
         return 1;
-    // The titles differ: edit, then type a new one (another in each run, so that each run changes).
+    // The titles differ: edit, then type one for all (another in each run).
     int run = 0;
     auto startEdit = [&] {
+        // The titles as loaded (they differ), the dock reloaded by the undo.
+        while (!queue->undoStack().isEmpty())
+            queue->undo();
         editors->setSelection(all);
         LineTagEditorWidget::InputLine* line = title->inputLines().value(0);
         line->editButton->click();

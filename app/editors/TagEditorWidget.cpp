@@ -25,13 +25,6 @@ namespace {
 
 unsigned int const differentTextId = 0x815e0964;
 
-// The items of the type in the file's combined tag, in tag order.
-QList<TagItem*> combinedItems(AudioFile const* file, TagItemType type)
-{
-    AudioTag const* tag = file ? file->tag(AudioTagType::All) : nullptr;
-    return tag ? tag->tagItems(type) : QList<TagItem*>();
-}
-
 } // namespace
 
 TagEditorWidget::TagEditorWidget(TagItemType itemType, TagEditorType editorType, QWidget* parent)
@@ -203,6 +196,7 @@ void TagEditorWidget::deleteOwnedItems()
 void TagEditorWidget::setSelection(AudioFileSelection const& selection)
 {
     _selection = selection;
+    QList<AudioFile const*> const files = selection.audioFiles();
     switch (_editorType) {
     case TagEditorType::InPlace:
     case TagEditorType::FirstValue:
@@ -221,17 +215,28 @@ void TagEditorWidget::setSelection(AudioFileSelection const& selection)
     }
     _indexCount = _loadedIndexCount;
     deleteOwnedItems();
-    for (AudioFile const* file : selection.audioFiles()) {
-        QList<TagItem*> const items = combinedItems(file, _tagItemType);
-        QList<TagItem*> edited = items.mid(_firstIndex, _loadedIndexCount);
+    _editedTagItems.reserve(files.size());
+    _loadedTagItems.reserve(files.size());
+    int const end = _firstIndex + _loadedIndexCount;
+    for (AudioFile const* file : files) {
+        // The window of the file's items of the type, read in one walk over its tag.
+        QList<TagItem*> edited;
+        edited.reserve(_loadedIndexCount);
+        if (AudioTag const* tag = file ? file->tag(AudioTagType::All) : nullptr) {
+            int position = 0;
+            for (TagItem* item : tag->tagItems()) {
+                if (item->type() != _tagItemType)
+                    continue;
+                if (position >= _firstIndex)
+                    edited.append(item);
+                if (++position == end)
+                    break;
+            }
+        }
         while (edited.size() < _loadedIndexCount)
             edited.append(nullptr);
-        QList<TagItem const*> loaded;
-        loaded.reserve(edited.size());
-        for (TagItem* item : qAsConst(edited))
-            loaded.append(item);
         _editedTagItems.insert(file, edited);
-        _loadedTagItems.insert(file, loaded);
+        _loadedTagItems.insert(file, edited);
     }
     setupEditor();
 }

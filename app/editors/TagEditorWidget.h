@@ -116,7 +116,8 @@ public:
     AudioFileSelection const& selection() const { return _selection; }
     int indexCount() const { return _indexCount; }
     QHash<AudioFile const*, QList<TagItem*>> const& editedTagItems() const { return _editedTagItems; }
-    QHash<AudioFile const*, QList<TagItem const*>> const& loadedTagItems() const { return _loadedTagItems; }
+    // The items each file held as the editor was loaded (never changed through these pointers).
+    QHash<AudioFile const*, QList<TagItem*>> const& loadedTagItems() const { return _loadedTagItems; }
     QString const& description() const { return _description; }
     void setDescription(QString const& description) { _description = description; }
     QGridLayout* gridLayout() const { return _layout; }
@@ -159,7 +160,8 @@ protected:
     int _firstIndex = 0;
     int _loadedIndexCount = 0;
     QHash<AudioFile const*, QList<TagItem*>> _editedTagItems;
-    QHash<AudioFile const*, QList<TagItem const*>> _loadedTagItems;
+    // Shares each list with the edited one until an edit replaces an item there.
+    QHash<AudioFile const*, QList<TagItem*>> _loadedTagItems;
     QString _description;
     QGridLayout* _layout;
 

@@ -7,16 +7,25 @@ void UniformTagEditorWidget::setupEditor()
 {
     TagEditorWidget::setupEditor();
     _isUniform.clear();
-    QList<AudioFile const*> const files = selectedFiles();
+    // Whether the values agree does not depend on the order of the files: the edited items are
+    // walked as they are stored.
     for (int i = 0; i < _indexCount; ++i) {
         VariantUtil::UniformData data;
         bool differs = false;
-        for (AudioFile const* file : files) {
-            TagItem const* item = tagItem(file, i);
-            if (data.addData(item ? item->toVariant() : QVariant())) {
+        QVariant previous;
+        bool first = true;
+        for (auto it = _editedTagItems.constBegin(); it != _editedTagItems.constEnd(); ++it) {
+            TagItem const* item = i < it.value().size() ? it.value().at(i) : nullptr;
+            QVariant const value = item ? item->toVariant() : QVariant();
+            // A value equal to the one before changes nothing.
+            if (!first && value == previous)
+                continue;
+            if (data.addData(value)) {
                 differs = true;
                 break;
             }
+            previous = value;
+            first = false;
         }
         _isUniform.append(!differs);
     }
