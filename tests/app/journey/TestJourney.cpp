@@ -8,6 +8,7 @@
 #include "app/model/AudioFile.h"
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModifiedSelectionTracker.h"
+#include "app/model/Operation.h"
 #include "app/model/OperationQueue.h"
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/AppMenuActions.h"
@@ -19,6 +20,7 @@
 #include "app/tools/FileSystemPreviewWidget.h"
 #include "app/tools/RenameDialog.h"
 #include "facetkit/ribbon/RibbonBar.h"
+#include "facetkit/widgets/ContentAssistLineEdit.h"
 #include "quillkit/model/TagItemType.h"
 #include "tests/app/program_interop/ProgramSession.h"
 #include "tests/support/AppTestUtil.h"
@@ -53,22 +55,33 @@ QStringList const albumKeys{QStringLiteral("talb"), QStringLiteral("album"), QSt
                             QStringLiteral("wm/albumtitle")};
 
 // What every save writes beside the edits with the default tagging options, as mutagen reads it:
-// the tagging date, and the fields the formats derive from the file's own values (the list of
-// single artists, the track count under its second Vorbis name). A key maps to whether the
-// values must follow from the file's other fields (see derivedValuesHold).
-bool isOptionField(QString const& key)
+// the tagging date (ID3v2 "TDTG", now), and the fields the formats derive from the file's own
+// values: the list of single artists ("ARTISTS", the ID3v2 "Artists" entry, the iTunes
+// "ARTISTS" atom, "WM/ARTISTS") and the track count under its second Vorbis name.
+bool isOptionField(QString const& key, QStringList const& values, QJsonObject const& fields)
 {
-    static QStringList const keys{
-        // tagging date
-        QStringLiteral("txxx:tagging time"), QStringLiteral("taggingdate"), QStringLiteral("tagging_date"),
-        QStringLiteral("----:com.apple.itunes:tagging_date"), QStringLiteral("wm/encodingtime"),
-        QStringLiteral("tdtg"),
-        // single artists
-        QStringLiteral("txxx:artists"), QStringLiteral("artists"), QStringLiteral("----:com.apple.itunes:artists"),
-        QStringLiteral("wm/artists"),
-        // the second name of the track count
-        QStringLiteral("totaltracks")};
-    return keys.contains(key);
+    auto first = [&fields](QStringList const& keys) {
+        for (QString const& key : keys) {
+            if (fields.contains(key))
+                return fields.value(key).toArray().first().toString();
+        }
+        return QString();
+    };
+    if (key == QLatin1String("tdtg")) {
+        QDateTime const date = QDateTime::fromString(values.value(0), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return values.size() == 1 && date.isValid() && qAbs(date.secsTo(QDateTime::currentDateTime())) < 600;
+    }
+    if (key == QLatin1String("txxx:artists") || key == QLatin1String("artists")
+        || key == QLatin1String("----:com.apple.itunes:artists") || key == QLatin1String("wm/artists")) {
+        QString const artist = first({QStringLiteral("tpe1"), QStringLiteral("artist"), QStringLiteral("\u00a9art"),
+                                      QStringLiteral("author")});
+        return !artist.isEmpty() && values == QStringList{artist};
+    }
+    if (key == QLatin1String("totaltracks")) {
+        QString const total = first({QStringLiteral("tracktotal")});
+        return !total.isEmpty() && values == QStringList{total};
+    }
+    return false;
 }
 
 // The files as tests/app/journey/describe-audio-files reads them with mutagen and ffprobe.
@@ -131,6 +144,24 @@ QList<QToolButton*> commandButtons(AppMainWindow* window, QAction* action)
     return buttons;
 }
 
+// A click as the user makes it: the events posted on the press (the end of an edit the user
+// leaves) are delivered before the release.
+void click(QWidget* widget, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QPoint point = QPoint())
+{
+    QTest::mousePress(widget, Qt::LeftButton, modifiers, point);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(widget, Qt::LeftButton, modifiers, point);
+}
+
+// The window manager's part when a dialog has closed: the main window is active again.
+void activate(QWidget* window)
+{
+    if (QApplication::activeWindow() != window) {
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+}
+
 // Clicks a button of the command as a user does: its ribbon page is opened first.
 void clickCommand(AppMainWindow* window, QAction* action)
 {
@@ -145,12 +176,13 @@ void clickCommand(AppMainWindow* window, QAction* action)
         QTabWidget* tabs = window->ribbonBar()->tabWidget();
         for (int i = 0; i < tabs->count(); ++i) {
             if (tabs->widget(i)->isAncestorOf(button))
-                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(i).center());
+                click(tabs->tabBar(), Qt::NoModifier, tabs->tabBar()->tabRect(i).center());
         }
     }
     QTRY_VERIFY2(button->isVisible(), qPrintable(action->text()));
     QVERIFY2(button->isEnabled(), qPrintable(action->text()));
-    fromEventLoop([button] { QTest::mouseClick(button, Qt::LeftButton); });
+    fromEventLoop([button] { click(button); });
+    activate(window);
 }
 
 void clickRowHeader(QTableView* view, int row, Qt::KeyboardModifiers modifiers)
@@ -158,7 +190,7 @@ void clickRowHeader(QTableView* view, int row, Qt::KeyboardModifiers modifiers)
     view->scrollTo(view->model()->index(row, 0));
     QHeaderView* header = view->verticalHeader();
     QPoint const point(header->width() / 2, header->sectionViewportPosition(row) + header->sectionSize(row) / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, point);
+    click(header->viewport(), modifiers, point);
 }
 
 LineTagEditorWidget* dockEditor(AppMainWindow* window, TagItemType type)
@@ -221,6 +253,7 @@ class TestJourney : public QObject
     QStringList selected;
     QHash<QString, QString> renamed; // old path -> new path
     QStringList tableAsLoaded;
+    bool walked = false;
 
     AppMainWindow* window() const { return session.window(); }
     QTableView* view() const { return session.window()->tableView(); }
@@ -237,11 +270,13 @@ class TestJourney : public QObject
     {
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QTest::mouseClick(dialog->patternEditor->advancedRadioButton(), Qt::LeftButton);
+        // On its round button: the rest of the row is no part of it.
+        QRadioButton* advanced = dialog->patternEditor->advancedRadioButton();
+        click(advanced, Qt::NoModifier, QPoint(advanced->height() / 2, advanced->height() / 2));
         QTRY_VERIFY(dialog->patternEditor->advancedEditor()->isVisible());
         QLineEdit* line = dialog->patternEditor->advancedEditor()->lineEdits().value(0);
         QVERIFY(line);
-        QTest::mouseClick(line, Qt::LeftButton);
+        click(line);
         line->selectAll();
         QTest::keyClicks(line, QStringLiteral("%trackNumber% - %title%"));
         QCOMPARE(line->text(), QStringLiteral("%trackNumber% - %title%"));
@@ -249,13 +284,14 @@ class TestJourney : public QObject
         QStringList shown = dialog->previewWidget->paths();
         for (QString& path : shown)
             path = dialog->previewWidget->rootPath() + QLatin1Char('/') + path;
+        std::sort(shown.begin(), shown.end());
         QCOMPARE(shown, expected);
         // Nothing is renamed before OK.
         for (QString const& path : selected)
             QVERIFY(QFileInfo::exists(path));
         // The files edited before are saved first, on the user's word.
         session.prompt().buttonAnswers.enqueue(QMessageBox::Save);
-        QTest::mouseClick(dialog->okButton, Qt::LeftButton);
+        click(dialog->okButton);
     }
 
 private slots:
@@ -281,6 +317,7 @@ private slots:
         // The folder with its subfolders through the file command: 24 rows with what mutagen wrote.
         prompt.pathAnswers.enqueue({folder});
         clickCommand(w, FileActions::addSubfolderAction());
+        QVERIFY(!QTest::currentTestFailed());
         QTRY_COMPARE(w->model()->rows().size(), 24);
         QFile manifestFile(folder + QStringLiteral("/manifest.json"));
         QVERIFY(manifestFile.open(QIODevice::ReadOnly));
@@ -305,7 +342,7 @@ private slots:
         QModelIndex const titleCell = session.cell(titleFile, title);
         QVERIFY(titleCell.isValid());
         view()->scrollTo(titleCell);
-        QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, view()->visualRect(titleCell).center());
+        click(view()->viewport(), Qt::NoModifier, view()->visualRect(titleCell).center());
         QTRY_COMPARE(view()->currentIndex(), titleCell);
         QVariant const unmodified = titleCell.data(Qt::BackgroundRole);
         QTest::keyClick(view(), Qt::Key_F2);
@@ -322,15 +359,14 @@ private slots:
         QVERIFY(w->changeTracker()->modifiedSelection().contains(session.file(titleFile), title));
         QVERIFY(session.cell(titleFile, title).data(Qt::BackgroundRole) != unmodified);
 
-        // 20 rows by their headers: the last four of one album, the two others whole (all eight
-        // formats, files with and without cover, the two alike MP3 files).
+        // 20 rows by their headers, all but the first four (the table is in file name order): all
+        // eight formats, files with and without cover, the two alike MP3 files.
         QStringList const order = [this] {
             QStringList rows;
             for (AudioFile const* file : window()->model()->rows())
                 rows.append(file->path());
             return rows;
         }();
-        QCOMPARE(QStringList(order).filter(QStringLiteral("Lumen Choir")).size(), 8);
         selected = order.mid(4);
         QStringList const untouched = order.mid(0, 4);
         QVERIFY(selected.contains(titleFile));
@@ -346,9 +382,11 @@ private slots:
         QTRY_COMPARE(albumEditor->inputLines().size(), 1);
         auto* albumLine = qobject_cast<QLineEdit*>(albumEditor->inputLines().first()->editor);
         QVERIFY(albumLine);
-        QTest::mouseClick(albumLine, Qt::LeftButton);
+        // Values that differ are shown disabled until the edit button makes them one value.
+        QVERIFY(!albumLine->isEnabled());
+        click(albumEditor->inputLines().first()->editButton);
+        QTRY_VERIFY(albumLine->isEnabled());
         QTRY_VERIFY(albumLine->hasFocus());
-        QVERIFY(!albumLine->isReadOnly());
         albumLine->selectAll();
         QTest::keyClicks(albumLine, newAlbum);
         QCOMPARE(queue()->undoStack().size(), loadedHistory + 1);
@@ -361,13 +399,15 @@ private slots:
         QVERIFY(importButton);
         prompt.pathAnswers.enqueue({folder + QStringLiteral("/front.jpg")});
         int const pathRequests = prompt.requestsOf(QStringLiteral("openFileName")).size();
-        fromEventLoop([importButton] { QTest::mouseClick(importButton, Qt::LeftButton); });
+        fromEventLoop([importButton] { click(importButton); });
+        activate(w);
         QCOMPARE(prompt.requestsOf(QStringLiteral("openFileName")).size(), pathRequests + 1);
-        QTRY_COMPARE(queue()->undoStack().size(), loadedHistory + 2);
+        QTRY_COMPARE(queue()->undoStack().size(), loadedHistory + 3);
+        QVERIFY(queue()->undoStack().at(loadedHistory + 1)->description().contains(QLatin1String("album")));
         for (QString const& path : selected)
             QCOMPARE(session.cellText(path, album), newAlbum);
         for (QString const& path : untouched)
-            QCOMPARE(session.cellText(path, album), QStringLiteral("Tidewater"));
+            QCOMPARE(session.cellText(path, album), before[path].toObject()[QStringLiteral("probeTags")].toObject()[QStringLiteral("album")].toString());
 
         // Rename the 20 by track number and title; the second of the alike files gets " (2)".
         QStringList expected;
@@ -387,6 +427,7 @@ private slots:
         }
         std::sort(expected.begin(), expected.end());
         int const savedQuestions = prompt.requestsOf(QStringLiteral("message")).size();
+        int const dialogCount = prompt.requestsOf(QStringLiteral("exec")).size();
         prompt.dialogHandler = [this, &expected](QDialog* dialog) {
             auto* rename = qobject_cast<RenameDialog*>(dialog);
             if (!rename)
@@ -397,9 +438,14 @@ private slots:
         clickCommand(w, ToolsActions::renameAction());
         prompt.dialogHandler = nullptr;
         QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(prompt.requestsOf(QStringLiteral("exec")).last().dialogClass, QStringLiteral("RenameDialog"));
+        // The dialog, then its report: renamed without a warning or an error.
+        QList<ScriptedUserPrompt::Request> const dialogs = prompt.requestsOf(QStringLiteral("exec")).mid(dialogCount);
+        QCOMPARE(dialogs.size(), 2);
+        QCOMPARE(dialogs.at(0).dialogClass, QStringLiteral("RenameDialog"));
+        QCOMPARE(dialogs.at(1).dialogClass, QStringLiteral("LogMessageDialog"));
+        QCOMPARE(dialogs.at(1).icon, QMessageBox::Information);
         QCOMPARE(prompt.requestsOf(QStringLiteral("message")).size(), savedQuestions + 1);
-        QTRY_COMPARE(queue()->undoStack().size(), loadedHistory + 3);
+        QTRY_COMPARE(queue()->undoStack().size(), loadedHistory + 4);
         QStringList onDisk = audioFilesIn(folder);
         QStringList expectedOnDisk = untouched + renamed.values();
         std::sort(expectedOnDisk.begin(), expectedOnDisk.end());
@@ -409,28 +455,44 @@ private slots:
         QStringList const tableEdited = tableTexts(view());
 
         // Undo everything: the old names on disk, the table as loaded.
-        while (queue()->undoStack().size() > loadedHistory)
+        // Undoing and redoing the renaming asks first, as every change on disk does.
+        int const questions = prompt.requestsOf(QStringLiteral("message")).size();
+        for (int step = 1; step <= 4; ++step) {
+            if (step == 1)
+                prompt.buttonAnswers.enqueue(QMessageBox::Yes);
             clickCommand(w, EditActions::undoAction());
+            QVERIFY(!QTest::currentTestFailed());
+            QCOMPARE(queue()->undoStack().size(), loadedHistory + 4 - step);
+        }
         QCOMPARE(audioFilesIn(folder), paths);
         QCOMPARE(tableTexts(view()), tableAsLoaded);
         // Redo everything: the new names, the edits.
-        while (queue()->undoStack().size() < loadedHistory + 3)
+        for (int step = 1; step <= 4; ++step) {
+            if (step == 4)
+                prompt.buttonAnswers.enqueue(QMessageBox::Yes);
             clickCommand(w, EditActions::redoAction());
+            QVERIFY(!QTest::currentTestFailed());
+            QCOMPARE(queue()->undoStack().size(), loadedHistory + step);
+        }
         QCOMPARE(audioFilesIn(folder), expectedOnDisk);
         QCOMPARE(tableTexts(view()), tableEdited);
+        QCOMPARE(prompt.requestsOf(QStringLiteral("message")).size(), questions + 2);
+        QVERIFY(prompt.buttonAnswers.isEmpty());
 
         // Save and close: nothing is left to ask about.
         clickCommand(w, FileActions::saveAllAction());
+        QVERIFY(!QTest::currentTestFailed());
         QVERIFY(w->unsavedAudioFiles().isEmpty());
         int const messages = prompt.requestsOf(QStringLiteral("message")).size();
         QVERIFY(w->close());
         QCOMPARE(prompt.requestsOf(QStringLiteral("message")).size(), messages);
+        walked = true;
     }
 
     // What other readers find in the files afterwards.
     void filesHoldExactlyTheChanges()
     {
-        QVERIFY(!renamed.isEmpty());
+        QVERIFY(walked);
         QStringList finalPaths;
         for (QString const& path : paths)
             finalPaths.append(renamed.value(path, path));
@@ -451,10 +513,29 @@ private slots:
             QJsonObject const is = after.value(renamed.value(path, path)).toObject();
             bool const inSelection = selected.contains(path);
 
-            // The audio as stored and as ffprobe reads it.
+            // The audio as stored and as ffprobe and mutagen read it. An MP3 file without a frame
+            // count has its length estimated from its size, which the ID3v1 tag adds to.
             for (QString const& key : {QStringLiteral("audioMd5"), QStringLiteral("stream")}) {
                 if (was[key] != is[key] || was[key].toString().isEmpty())
                     differ(path, key, was[key], is[key]);
+            }
+            bool const mp3 = path.endsWith(QLatin1String(".mp3"));
+            if (!mp3 && was[QStringLiteral("length")] != is[QStringLiteral("length")])
+                differ(path, QStringLiteral("length"), was[QStringLiteral("length")], is[QStringLiteral("length")]);
+
+            // An AIFF file keeps its comments chunk and gets the text chunks of title, artist and
+            // comment, and the comment in its ID3 tag: every tag of a file holds the same values.
+            QStringList const aiffComments = texts(was[QStringLiteral("aiffText")].toObject()[QStringLiteral("COMT")]);
+            if (path.endsWith(QLatin1String(".aiff"))) {
+                QJsonObject expectedText = was[QStringLiteral("aiffText")].toObject();
+                QJsonValue const probed = was[QStringLiteral("probeTags")];
+                expectedText.insert(QStringLiteral("NAME"),
+                                    path == titleFile ? newTitle : probed[QStringLiteral("title")].toString());
+                expectedText.insert(QStringLiteral("AUTH"), probed[QStringLiteral("artist")].toString());
+                if (!aiffComments.isEmpty())
+                    expectedText.insert(QStringLiteral("ANNO"), aiffComments.first());
+                if (is[QStringLiteral("aiffText")].toObject() != expectedText)
+                    differ(path, QStringLiteral("AIFF text chunks"), expectedText, is[QStringLiteral("aiffText")]);
             }
 
             // The tag fields: the edits, the options' own fields, nothing else.
@@ -469,7 +550,10 @@ private slots:
             QStringList keys = expectedFields.keys() + fields.keys();
             keys.removeDuplicates();
             for (QString const& key : keys) {
-                if (!expectedFields.contains(key) && isOptionField(key))
+                if (!expectedFields.contains(key) && isOptionField(key, texts(fields.value(key)), fields))
+                    continue;
+                if (!expectedFields.contains(key) && key == QLatin1String("comm::eng") && !aiffComments.isEmpty()
+                    && texts(fields.value(key)) == aiffComments)
                     continue;
                 if (expectedFields.value(key) != fields.value(key))
                     differ(path, key, expectedFields.value(key), fields.value(key));
@@ -496,7 +580,7 @@ private slots:
                 differ(path, QStringLiteral("ffprobe album"), probeAlbum, probe[QStringLiteral("album")]);
 
             // The ID3v1 tag that the options add to MP3 files, with the ID3v2 tag's values.
-            if (path.endsWith(QLatin1String(".mp3"))) {
+            if (mp3) {
                 QJsonObject const v1 = is[QStringLiteral("id3v1")].toObject();
                 auto first = [&fields](char const* key) { return texts(fields.value(QLatin1String(key))).value(0); };
                 QJsonObject const expectedV1{{"title", first("tit2").left(30)},
