@@ -218,21 +218,29 @@ void TagEditorWidget::setSelection(AudioFileSelection const& selection)
     _editedTagItems.reserve(files.size());
     _loadedTagItems.reserve(files.size());
     int const end = _firstIndex + _loadedIndexCount;
+    // Files without an item in the window share one list of empty positions until one is edited.
+    QList<TagItem*> emptyWindow;
+    for (int i = 0; i < _loadedIndexCount; ++i)
+        emptyWindow.append(nullptr);
     for (AudioFile const* file : files) {
         // The window of the file's items of the type, read in one walk over its tag.
         QList<TagItem*> edited;
-        edited.reserve(_loadedIndexCount);
         if (AudioTag const* tag = file ? file->tag(AudioTagType::All) : nullptr) {
             int position = 0;
             for (TagItem* item : tag->tagItems()) {
                 if (item->type() != _tagItemType)
                     continue;
-                if (position >= _firstIndex)
+                if (position >= _firstIndex) {
+                    if (edited.isEmpty())
+                        edited.reserve(_loadedIndexCount);
                     edited.append(item);
+                }
                 if (++position == end)
                     break;
             }
         }
+        if (edited.isEmpty())
+            edited = emptyWindow;
         while (edited.size() < _loadedIndexCount)
             edited.append(nullptr);
         _editedTagItems.insert(file, edited);
