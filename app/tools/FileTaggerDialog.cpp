@@ -511,11 +511,27 @@ void FileTaggerDialog::updatePreviewTableCells()
                 delete previewTable->takeItem(r, c);
                 continue;
             }
-            auto* item = new QTableWidgetItem(row.at(c - 1));
             int const k = paintedCells.at(r).at(c - 1);
-            if (advanced && k >= 0)
+            QTableWidgetItem* item = previewTable->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem(row.at(c - 1));
+                if (advanced && k >= 0)
+                    paintItem(item, k);
+                previewTable->setItem(r, c, item);
+                continue;
+            }
+            // The cell's item is kept and brought to what a new one would show: one edit changes
+            // few texts, and an item made anew for every cell costs the time of the whole table.
+            if (item->text() != row.at(c - 1))
+                item->setText(row.at(c - 1));
+            if (advanced && k >= 0) {
                 paintItem(item, k);
-            previewTable->setItem(r, c, item);
+            } else {
+                for (int role : {int(Qt::ToolTipRole), int(Qt::BackgroundRole), int(Qt::ForegroundRole)}) {
+                    if (item->data(role).isValid())
+                        item->setData(role, QVariant());
+                }
+            }
         }
     }
     LayoutUtil::resizeColumnsToContents(previewTable);
