@@ -498,6 +498,10 @@ void FileTaggerDialog::updatePreviewTableHeaders()
 void FileTaggerDialog::updatePreviewTableCells()
 {
     bool const advanced = isAdvancedMode();
+    // Items are kept only while the table keeps its columns: a table item finds its own cell by
+    // the index it got when it was set, which a change of the column count makes stale (every
+    // change of a kept item would then search the whole table).
+    bool const keepItems = filledColumnCount == previewTable->columnCount();
     for (int r = 0; r < previewTable->rowCount(); ++r) {
         for (int c = 0; c < previewTable->columnCount(); ++c) {
             if (c == 0) {
@@ -513,7 +517,7 @@ void FileTaggerDialog::updatePreviewTableCells()
             }
             int const k = paintedCells.at(r).at(c - 1);
             QTableWidgetItem* item = previewTable->item(r, c);
-            if (!item) {
+            if (!item || !keepItems) {
                 item = new QTableWidgetItem(row.at(c - 1));
                 if (advanced && k >= 0)
                     paintItem(item, k);
@@ -534,6 +538,7 @@ void FileTaggerDialog::updatePreviewTableCells()
             }
         }
     }
+    filledColumnCount = previewTable->columnCount();
     LayoutUtil::resizeColumnsToContents(previewTable);
 }
 
