@@ -122,7 +122,7 @@ QStringList const& imageSuffixes()
     });
 }
 
-bool hasImageSuffix(QString const& name)
+bool hasArtworkImageSuffix(QString const& name)
 {
     QString const lower = name.toLower();
     for (QString const& suffix : imageSuffixes()) {
@@ -142,7 +142,7 @@ QStringList imageNames(QString const& folder)
     while (it.hasNext()) {
         it.next();
         QString const name = it.fileName();
-        if (hasImageSuffix(name))
+        if (hasArtworkImageSuffix(name))
             names.append(name);
     }
     QList<QPair<QString, QString>> keyed;
