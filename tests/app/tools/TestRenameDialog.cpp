@@ -268,6 +268,9 @@ private slots:
 
         prompt.buttonAnswers.enqueue(QMessageBox::Yes);
         f.window.operationQueue()->undo();
+        // The question names the renaming.
+        QVERIFY2(prompt.requests.last().text.contains(QLatin1String("\"rename 3 audio files\"")),
+                 qPrintable(prompt.requests.last().text));
         QCOMPARE(f.onDisk(), (QStringList{"Song (2).mp3", "a.mp3", "b.mp3", "c.mp3"}));
         QCOMPARE(f.inTable(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
         prompt.buttonAnswers.enqueue(QMessageBox::Yes);
