@@ -347,8 +347,8 @@ int save(QString const& folder)
     settle();
     EditActions::selectAllAction()->trigger();
     settle();
-    qint64 const written = ioCounter("wchar");
-    qint64 const read = ioCounter("rchar");
+    qint64 const written = ioCounter("wchar:");
+    qint64 const read = ioCounter("rchar:");
     Span span;
     fromEventLoop([] { FileActions::saveAction()->trigger(); });
     settle();
@@ -357,8 +357,8 @@ int save(QString const& folder)
     figure("files saved", files.size(), "files");
     std::printf("save command wall\t%.2f\tms\t(cpu %.2f ms)\n", wall, cpu);
     figure("files per second", files.size() / (wall / 1000.0), "files/s");
-    figure("bytes written per file", double(ioCounter("wchar") - written) / files.size(), "bytes");
-    figure("bytes read per file", double(ioCounter("rchar") - read) / files.size(), "bytes");
+    figure("bytes written per file", double(ioCounter("wchar:") - written) / files.size(), "bytes");
+    figure("bytes read per file", double(ioCounter("rchar:") - read) / files.size(), "bytes");
     figure("files still modified", window->unsavedAudioFiles().size(), "files");
     return 0;
 }
