@@ -260,6 +260,8 @@ void CopyMoveDialog::accept()
         }
     }
     compound->setDescription(UiString(isCopy ? 0x1029544b : 0x8786021c).arg(files.size()).toString(false));
+    // Undo and redo ask before they touch the disk, naming this operation.
+    fileSystem->setDescription(compound->description());
     if (isCopy) {
         compound->addOperation(fileSystem);
     } else {

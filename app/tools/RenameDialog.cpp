@@ -304,6 +304,8 @@ void RenameDialog::accept()
         newFiles.append(moved);
     }
     compound->setDescription(UiString(0xd64ae9ad).arg(files.size()).toString(false));
+    // Undo and redo ask before they touch the disk, naming this operation.
+    fileSystem->setDescription(compound->description());
     remove->setAudioFiles(oldFiles);
     insert->setAudioFiles(newFiles);
     compound->addOperation(remove);
