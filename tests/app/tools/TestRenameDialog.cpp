@@ -268,6 +268,9 @@ private slots:
 
         prompt.buttonAnswers.enqueue(QMessageBox::Yes);
         f.window.operationQueue()->undo();
+        // The question names the renaming.
+        QVERIFY2(prompt.requests.last().text.contains(QLatin1String("\"rename 3 audio files\"")),
+                 qPrintable(prompt.requests.last().text));
         QCOMPARE(f.onDisk(), (QStringList{"Song (2).mp3", "a.mp3", "b.mp3", "c.mp3"}));
         QCOMPARE(f.inTable(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
         prompt.buttonAnswers.enqueue(QMessageBox::Yes);
@@ -291,8 +294,22 @@ private slots:
         QVERIFY(!prompt.requestsOf(QStringLiteral("exec")).isEmpty());
     }
 
-    void unsavedChangesCancelled()
+    // Files with unsaved changes: the question names them; "cancel" leaves everything as it was;
+    // "save" saves them, and a save that reports errors (these files hold no audio) stops the
+    // rename with its messages shown. A save without errors, then the rename, is checked on real
+    // files (app_tools_interop).
+    void unsavedChanges_data()
     {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
+        QTest::newRow("save reporting errors") << int(QMessageBox::Save) << true;
+    }
+
+    void unsavedChanges()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, saved);
         ScriptedUserPrompt prompt;
         RenameFixture f;
         QList<AudioFile*> const files = f.load({"a.mp3=||||One", "b.mp3=||||Two"});
@@ -305,15 +322,24 @@ private slots:
 
         RenameDialog dialog;
         dialog.patternEditor->setPattern(advancedScript(QStringLiteral("%title%")));
-        prompt.buttonAnswers.enqueue(QMessageBox::Cancel);
-        dialog.accept();
+        prompt.buttonAnswers.enqueue(QMessageBox::StandardButton(answer));
+        // A save runs its writer under the progress window: from a slot of the running event loop.
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            dialog.accept();
+            loop.quit();
+        });
+        loop.exec();
         QList<ScriptedUserPrompt::Request> const questions = prompt.requestsOf(QStringLiteral("message"));
         QCOMPARE(questions.size(), 1);
         QVERIFY(questions.first().text.startsWith(QStringLiteral("You have selected 1 audio files with unsaved changes")));
         QCOMPARE(questions.first().buttons, QMessageBox::Save | QMessageBox::Cancel);
+        QCOMPARE(!prompt.requestsOf(QStringLiteral("exec")).isEmpty(), saved);
         QCOMPARE(f.onDisk(), (QStringList{"a.mp3", "b.mp3"}));
+        QCOMPARE(f.inTable(), (QStringList{"a.mp3", "b.mp3"}));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(f.window.operationQueue()->undoStack().size(), 1);
+        QCOMPARE(f.window.changeTracker()->modifiedSelection().isEmpty(), saved);
     }
 
     // The tools commands run their dialogs modally through the prompt and delete them after.
