@@ -17,11 +17,13 @@
 #include "app/shell/EditActions.h"
 #include "app/shell/FileActions.h"
 #include "app/shell/ToolsActions.h"
+#include "quillkit/model/TagItemType.h"
 #include "app/tools/FindReplaceDialog.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
+#include "facetkit/util/IconProvider.h"
 #include "facetkit/widgets/ContentAssistLineEdit.h"
 #include "facetkit/widgets/ExtTreeWidget.h"
 #include "tests/support/AppTestUtil.h"
@@ -105,18 +107,28 @@ int audioFileCount(QString const& folder)
     return count;
 }
 
-// Makes the first count rows of the table the selection, whole rows, the first one current, and
-// waits until the window has taken it over (the editor docks follow it).
-void selectRows(int count)
+// Makes the first count rows of the table the selection (whole rows, or the cells of one column),
+// the first one current, and waits until the window has taken it over (the editor docks follow it).
+void selectRows(int count, int column = -1)
 {
     QTableView* view = window()->tableView();
     QAbstractItemModel* model = view->model();
     count = qMin(count, model->rowCount());
+    int const first = column < 0 ? 0 : column;
+    int const last = column < 0 ? model->columnCount() - 1 : column;
     view->setFocus(Qt::OtherFocusReason);
-    QItemSelection selection(model->index(0, 0), model->index(count - 1, model->columnCount() - 1));
-    view->selectionModel()->setCurrentIndex(model->index(0, 0), QItemSelectionModel::NoUpdate);
+    QItemSelection selection(model->index(0, first), model->index(count - 1, last));
+    view->selectionModel()->setCurrentIndex(model->index(0, first), QItemSelectionModel::NoUpdate);
     view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     waitFor([count] { return window()->currentSelection().filesToTypes().size() == count; }, 5000);
+    // The commands' enabled states follow the selection through the event loop too.
+    waitFor([] { return false; }, 100);
+}
+
+// The column of the table that shows the tag field, or -1.
+int tagColumn(TagItemType type)
+{
+    return window()->model()->columns().indexOf(ModelDataType::tagItem(int(type)));
 }
 
 // Photographs each dialog the command runs through the prompt and closes it unchanged.
@@ -152,13 +164,14 @@ bool startProgram(QString const& language)
             Settings::settings() =
                 XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"), QStringLiteral("UTF-8"));
         }
-        UpdateSet::reloadUpdateSetMap();
         Settings::setValue(BrindletuneApp::guiLocaleSetting, language);
         QLocale const english(QLocale::English, QLocale::UnitedStates);
         QLocale const locale = BrindletuneApp::guiLocale();
         QLocale::setDefault(locale);
         UiString::createTranslations_E(locale, english);
         ModelDataProvider::setUiLocale(locale);
+        // The built-in update set is named in the language of the run.
+        UpdateSet::reloadUpdateSetMap();
         if (locale.language() != QLocale::English) {
             auto* translator = new QTranslator(qApp);
             if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), QStringLiteral(":/translations")))
@@ -178,10 +191,19 @@ bool startProgram(QString const& language)
     QApplication::setActiveWindow(main);
 
     // The newcomer's folder of real files, with covers in the album tracks.
+    // At least 24 files, so that twenty of them can be selected: copies of the album tracks when
+    // the script makes fewer.
     s.folder = s.folders.filePath(QStringLiteral("Music"));
     if (!AppTestUtil::makeAudioFolder(s.folder, {QStringLiteral("--cover")}))
         return false;
     s.fileCount = audioFileCount(s.folder);
+    if (s.fileCount < 24) {
+        s.folder = s.folders.filePath(QStringLiteral("Music and copies"));
+        if (!AppTestUtil::makeAudioFolder(
+                s.folder, {QStringLiteral("--cover"), QStringLiteral("--copies"), QString::number(24 - s.fileCount)}))
+            return false;
+        s.fileCount = audioFileCount(s.folder);
+    }
     return true;
 }
 
@@ -227,8 +249,9 @@ PROGRAM_SHOT(copyMove)
 
 PROGRAM_SHOT(textProcessing)
 {
-    selectRows(20);
+    selectRows(20, tagColumn(TagItemType::TrackNumber));
     shootDialogs(camera, ToolsActions::insertSequenceAction(), QStringLiteral("sequence"));
+    selectRows(20, tagColumn(TagItemType::Title));
     shootDialogs(camera, ToolsActions::insertTextAction(), QStringLiteral("insert"));
     shootDialogs(camera, ToolsActions::overwriteTextAction(), QStringLiteral("overwrite"));
     shootDialogs(camera, ToolsActions::removeTextAction(), QStringLiteral("remove"));
@@ -254,6 +277,9 @@ PROGRAM_SHOT(findReplace)
     runCommand(EditActions::replaceAction());
     dialog->replaceField->setText(QStringLiteral("Day"));
     camera.shoot(dialog, QStringLiteral("replace"));
+    // The dock is hidden after the first start; the user shows it from the view commands.
+    window()->findReplaceDock()->show();
+    window()->findReplaceDock()->raise();
     runCommand(EditActions::findAction());
     dialog->findButton->click();
     dialog->hide();
@@ -267,7 +293,9 @@ PROGRAM_SHOT(findReplace)
 // Every page of the settings dialog as its command opens it.
 PROGRAM_SHOT(settingsDialog)
 {
-    camera.execHandler = [&camera](QDialog* dialog) {
+    bool shown = false;
+    camera.execHandler = [&camera, &shown](QDialog* dialog) {
+        shown = true;
         auto* settings = qobject_cast<SettingsDialog*>(dialog);
         if (!settings) {
             camera.shoot(dialog, QStringLiteral("other"));
@@ -285,7 +313,9 @@ PROGRAM_SHOT(settingsDialog)
         }
         return int(QDialog::Rejected);
     };
+    // The command opens the dialog from the event loop.
     runCommand(AppMenuActions::showSettingsAction());
+    waitFor([&shown] { return shown; }, 10000);
     camera.execHandler = nullptr;
 }
 
