@@ -142,6 +142,22 @@ void shootDialogs(GalleryCamera& camera, QAction* action, QString const& suffix 
     camera.execHandler = nullptr;
 }
 
+// Adds the folder through "add folder incl. subfolders", once: every shot starts with it, so
+// that any of them can be taken alone.
+void loadFolder(GalleryCamera& camera)
+{
+    static bool loaded = false;
+    if (loaded)
+        return;
+    loaded = true;
+    camera.folderAnswer = stage().folder;
+    runCommand(FileActions::addSubfolderAction());
+    camera.folderAnswer.clear();
+    if (!waitFor([] { return window()->modelData()->audioFiles().size() >= stage().fileCount; }, 30000))
+        std::fprintf(stderr, "%d of %d files loaded\n", int(window()->modelData()->audioFiles().size()),
+                     stage().fileCount);
+}
+
 } // namespace
 
 bool startProgram(QString const& language)
@@ -210,11 +226,7 @@ bool startProgram(QString const& language)
 // The window after "add folder incl. subfolders" of the folder, in the ribbon style.
 PROGRAM_SHOT(mainWindow)
 {
-    camera.folderAnswer = stage().folder;
-    runCommand(FileActions::addSubfolderAction());
-    if (!waitFor([] { return window()->modelData()->audioFiles().size() >= stage().fileCount; }, 30000))
-        std::fprintf(stderr, "%d of %d files loaded\n", int(window()->modelData()->audioFiles().size()),
-                     stage().fileCount);
+    loadFolder(camera);
     window()->tableView()->clearSelection();
     camera.shoot(window());
 }
@@ -222,6 +234,7 @@ PROGRAM_SHOT(mainWindow)
 // The editor docks with one file, then with twenty of several formats (values and covers differ).
 PROGRAM_SHOT(editorDock)
 {
+    loadFolder(camera);
     selectRows(1);
     camera.shoot(window(), QStringLiteral("one"));
     selectRows(20);
@@ -230,18 +243,21 @@ PROGRAM_SHOT(editorDock)
 
 PROGRAM_SHOT(fileTagger)
 {
+    loadFolder(camera);
     selectRows(20);
     shootDialogs(camera, ToolsActions::filenameTaggerAction());
 }
 
 PROGRAM_SHOT(rename)
 {
+    loadFolder(camera);
     selectRows(20);
     shootDialogs(camera, ToolsActions::renameAction());
 }
 
 PROGRAM_SHOT(copyMove)
 {
+    loadFolder(camera);
     selectRows(20);
     shootDialogs(camera, ToolsActions::copyToFolderAction(), QStringLiteral("copy"));
     shootDialogs(camera, ToolsActions::moveToFolderAction(), QStringLiteral("move"));
@@ -249,6 +265,7 @@ PROGRAM_SHOT(copyMove)
 
 PROGRAM_SHOT(textProcessing)
 {
+    loadFolder(camera);
     selectRows(20, tagColumn(TagItemType::TrackNumber));
     shootDialogs(camera, ToolsActions::insertSequenceAction(), QStringLiteral("sequence"));
     selectRows(20, tagColumn(TagItemType::Title));
@@ -259,6 +276,7 @@ PROGRAM_SHOT(textProcessing)
 
 PROGRAM_SHOT(fileInfo)
 {
+    loadFolder(camera);
     selectRows(1);
     shootDialogs(camera, FileActions::showPropertiesAction(), QStringLiteral("one"));
     selectRows(20);
@@ -269,6 +287,7 @@ PROGRAM_SHOT(fileInfo)
 // the matches and with the list of all of them.
 PROGRAM_SHOT(findReplace)
 {
+    loadFolder(camera);
     selectRows(20);
     runCommand(EditActions::findAction());
     FindReplaceDialog* dialog = window()->findReplaceDialog();
@@ -322,6 +341,7 @@ PROGRAM_SHOT(settingsDialog)
 // The window in the menu style ("appMainWindow/useRibbonBar" false): menus and tool bars.
 PROGRAM_SHOT(menuStyle)
 {
+    loadFolder(camera);
     Settings::setValue(AppMainWindow::useRibbonBarSetting, false);
     window()->onSettingsChanged();
     window()->findReplaceDock()->hide();
