@@ -98,3 +98,7 @@ ExtNetworkReply* ExtNetworkAccessManager::runRequest(ExtNetworkRequest const& re
     manager->moveToThread(nullptr);
     return wrapper;
 }
+
+// Compiled here rather than with every other class of the library, so that a program that does not
+// use the network links without the network library.
+#include "moc_ExtNetworkAccessManager.cpp"

@@ -179,3 +179,7 @@ void ExtNetworkReply::recordError(QNetworkReply::NetworkError code, QString cons
         _errorStrings.prepend(text);
     emit errorOccurred(code);
 }
+
+// Compiled here rather than with every other class of the library, so that a program that does not
+// use the network links without the network library.
+#include "moc_ExtNetworkReply.cpp"

@@ -68,6 +68,13 @@ bool hasImageSuffix(QString const& path)
     QString const suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty())
         return false;
+    // An ASCII suffix is looked up without loading every image plug-in; any other one is compared
+    // with the whole list, as case folding may turn a letter beyond ASCII into an ASCII one.
+    bool ascii = true;
+    for (QChar const c : suffix)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return ImageUtil::isReadFormat(suffix);
     for (QString const& format : ImageUtil::supportedReadFormats()) {
         if (suffix.compare(format, Qt::CaseInsensitive) == 0)
             return true;

@@ -1,6 +1,5 @@
 #include "quillkit/model/FolderArtworkCache.h"
 
-#include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/image/ImageUtil.h"
 #include "basalkit/text/StringUtil.h"
@@ -111,25 +110,11 @@ Cache& cache()
 
 std::atomic<quint64> picturesRead{0};
 
-// The lower-case suffixes of the readable image formats, each with its dot.
-QStringList const& imageSuffixes()
-{
-    return Static::constant([] {
-        QStringList suffixes;
-        for (QString const& format : ImageUtil::supportedReadFormats())
-            suffixes.append(QLatin1Char('.') + format.toLower());
-        return suffixes;
-    });
-}
-
+// Whether the name ends in a dot and the name of a readable image format, in any letter case.
 bool hasImageSuffix(QString const& name)
 {
-    QString const lower = name.toLower();
-    for (QString const& suffix : imageSuffixes()) {
-        if (lower.endsWith(suffix))
-            return true;
-    }
-    return false;
+    int const dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && dot + 1 < name.size() && ImageUtil::isReadFormat(name.mid(dot + 1));
 }
 
 // The entries of the folder that QDir lists by default (no hidden names, no broken links, no

@@ -5,6 +5,7 @@
 #include "basalkit/messages/Exception.h"
 #include "quillkit/containers/free/FreeStreamFormats.h"
 #include "quillkit/containers/free/FreeStreamTagManager.h"
+#include "quillkit/containers/free/LocatedBlockStream.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/ICodecIo.h"
@@ -111,6 +112,12 @@ QList<AudioTag*> FreeStreamIo::readTags_E(IoStream* stream, FreeStreamTagManager
                 memory.setRelatedFilePath(stream->relatedFilePath());
                 memory.seek_E(info->dataOffset() - info->offset());
                 tag = io->readTag_E(&memory, info->clone(nullptr), options, &scratch);
+            } else if (type == AudioTagType::Ape && block.size() == info->size()) {
+                // The APE reader seeks by the block's offsets in the file: it reads the located
+                // bytes through a view that keeps them there.
+                LocatedBlockStream located(stream, block, info->offset());
+                located.seek_E(info->dataOffset());
+                tag = io->readTag_E(&located, info->clone(nullptr), options, &scratch);
             } else {
                 stream->seek_E(info->dataOffset());
                 tag = io->readTag_E(stream, info->clone(nullptr), options, &scratch);

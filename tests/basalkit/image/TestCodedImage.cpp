@@ -84,6 +84,7 @@ private slots:
     void variantComparison();
     void refusesAbsurdSizes();
     void commonWriteFormats();
+    void readFormatLookup();
 };
 
 void TestCodedImage::attributes_data()
@@ -356,6 +357,22 @@ void TestCodedImage::commonWriteFormats()
     QCOMPARE(ImageUtil::supportedCommonWriteFormats(), QStringList({"JPEG", "PNG", "TIFF", "BMP"}));
     QVERIFY(ImageUtil::supportedReadFormats().contains(QStringLiteral("gif")));
     QVERIFY(!ImageUtil::supportedWriteFormats().contains(QStringLiteral("gif")));
+}
+
+void TestCodedImage::readFormatLookup()
+{
+    // The lookup of one name answers as the whole list does: every listed format in any letter
+    // case, the built-in ones and plug-in keys alike, and nothing else.
+    QStringList const listed = ImageUtil::supportedReadFormats();
+    for (QString const& format : listed) {
+        QVERIFY2(ImageUtil::isReadFormat(format), qPrintable(format));
+        QVERIFY2(ImageUtil::isReadFormat(format.toUpper()), qPrintable(format));
+    }
+    QVERIFY(listed.contains(QStringLiteral("png")) && listed.contains(QStringLiteral("jpg")));
+    for (char const* other : {"", "mp3", "flac", "txt", "jp", "jpgx", ".jpg", "svg.gz"}) {
+        QString const name = QString::fromLatin1(other);
+        QCOMPARE(ImageUtil::isReadFormat(name), listed.contains(name, Qt::CaseInsensitive));
+    }
 }
 
 BRINDLE_TEST(TestCodedImage)
