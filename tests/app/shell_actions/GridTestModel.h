@@ -4,6 +4,7 @@
 #include "app/model/IAudioFileModel.h"
 #include "quillkit/model/TagItemType.h"
 
+#include <QtCore/QItemSelection>
 #include <QtCore/QObject>
 #include <QtGui/QStandardItemModel>
 
