@@ -40,11 +40,13 @@ function(brindletune_library)
   endif()
 endfunction()
 
-# brindletune_test_area(NAME <area> LIBS <targets> LABELS <labels> [ENV <var=value>...])
+# brindletune_test_area(NAME <area> LIBS <targets> LABELS <labels> [ENV <var=value>...] [NO_UNITY])
 # One test executable per area, made of every .cpp in the current test folder. Each test class
 # registered with BRINDLE_TEST(ClassName) becomes its own CTest test "<area>.<ClassName>".
+# NO_UNITY keeps the area's files apart in a unity build (BRINDLETUNE_UNITY_BUILD), for areas
+# whose files pull same-named helpers from different fixture namespaces.
 function(brindletune_test_area)
-  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "NAME;TIMEOUT" "LIBS;LABELS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -82,6 +84,9 @@ function(brindletune_test_area)
   brindletune_rerun_autogen_on_new_sources(${exe} "${sources}")
   target_link_libraries(${exe} PRIVATE brindletune_testsupport ${ARG_LIBS})
   target_precompile_headers(${exe} REUSE_FROM brindletune_testsupport)
+  if(ARG_NO_UNITY)
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD OFF)
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

@@ -44,7 +44,7 @@ unsigned int const convertedId = 0xd2158a44;
 unsigned int const onlySomeFilesId = 0x71180ba0;
 unsigned int const reworkFailedId = 0xc91b96a2;
 
-QString text(unsigned int id)
+QString converterText(unsigned int id)
 {
     return UiString(id).toString(true);
 }
@@ -92,12 +92,12 @@ ArtworkConverterDialog::ArtworkConverterDialog(ArtworkTagEditorWidget* editor)
     using A = ArtworkTagEditorWidget;
     A::InternalData* d = editor->currentData();
     setWindowIcon(IconProvider::icon("convertImage"));
-    setWindowTitle(text(titleId));
+    setWindowTitle(converterText(titleId));
     auto* layout = new QVBoxLayout;
 
-    auto* formatGroup = new QGroupBox(text(imageFormatId));
+    auto* formatGroup = new QGroupBox(converterText(imageFormatId));
     auto* formatLayout = new QVBoxLayout(formatGroup);
-    _keepFormat = new QRadioButton(text(keepFormatId));
+    _keepFormat = new QRadioButton(converterText(keepFormatId));
     _keepFormat->hide();
     formatLayout->addWidget(_keepFormat);
     QString const commonFormat =
@@ -118,17 +118,17 @@ ArtworkConverterDialog::ArtworkConverterDialog(ArtworkTagEditorWidget* editor)
     }
     layout->addWidget(formatGroup);
 
-    _qualityGroup = new QGroupBox(text(imageQualityId));
+    _qualityGroup = new QGroupBox(converterText(imageQualityId));
     auto* qualityLayout = new QVBoxLayout(_qualityGroup);
-    _keepQuality = new QRadioButton(text(keepQualityId));
+    _keepQuality = new QRadioButton(converterText(keepQualityId));
     _keepQuality->hide();
-    _defaultQuality = new QRadioButton(text(defaultQualityId));
+    _defaultQuality = new QRadioButton(converterText(defaultQualityId));
     _defaultQuality->setChecked(true);
-    _userQuality = new QRadioButton(text(userQualityId));
+    _userQuality = new QRadioButton(converterText(userQualityId));
     _qualitySelector = new SliderSelector;
     _qualitySelector->setRange(0, 100);
-    _qualitySelector->setLowerEndText(text(worstId));
-    _qualitySelector->setUpperEndText(text(bestId));
+    _qualitySelector->setLowerEndText(converterText(worstId));
+    _qualitySelector->setUpperEndText(converterText(bestId));
     _qualitySelector->setContentsMargins(LayoutUtil::radioButtonMargins());
     qualityLayout->addWidget(_keepQuality);
     qualityLayout->addWidget(_defaultQuality);
@@ -192,13 +192,13 @@ void ArtworkConverterDialog::refresh()
     if (_keepFormat->isChecked()) {
         quality = _coversSupportQuality;
         if (!quality)
-            _qualityNotice = text(coversNoQualityId);
+            _qualityNotice = converterText(coversNoQualityId);
     } else {
         for (QRadioButton* button : qAsConst(_formatButtons)) {
             if (button->isChecked()) {
                 quality = supportsQuality(button->text());
                 if (!quality)
-                    _qualityNotice = text(formatNoQualityId);
+                    _qualityNotice = converterText(formatNoQualityId);
                 break;
             }
         }

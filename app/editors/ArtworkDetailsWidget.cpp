@@ -27,7 +27,7 @@ unsigned int const editId = 0x0559d66d;
 unsigned int const undoEditId = 0x0458e600;
 unsigned int const pixelsId = 0x82f00016;
 unsigned int const embeddedId = 0x27ba3655;
-unsigned int const defaultQualityId = 0xdd9b363c;
+unsigned int const detailsDefaultQualityId = 0xdd9b363c;
 
 QLabel* titleLabel(QString const& title)
 {
@@ -159,7 +159,7 @@ void ArtworkDetailsWidget::updateGui()
             break;
         default:
             if (value.isValid()) {
-                text = value.toInt() == -1 ? UiString(defaultQualityId).toString(true)
+                text = value.toInt() == -1 ? UiString(detailsDefaultQualityId).toString(true)
                                            : QStringLiteral("%1 %").arg(value.toInt());
             }
             break;

@@ -28,24 +28,24 @@ namespace {
 
 int const largestExtent = 4096;
 
-unsigned int const titleId = 0x15242a51;
+unsigned int const resizeTitleId = 0x15242a51;
 unsigned int const specifyId = 0xa49f4157;
-unsigned int const pixelsId = 0x498c26e4;
+unsigned int const resizePixelsId = 0x498c26e4;
 unsigned int const percentId = 0x86032cf7;
 unsigned int const onlyShrinkId = 0xc77c8698;
 unsigned int const keepAspectId = 0xe99dac10;
-unsigned int const widthId = 0x94347cd9;
-unsigned int const heightId = 0xc8da6488;
+unsigned int const resizeWidthId = 0x94347cd9;
+unsigned int const resizeHeightId = 0xc8da6488;
 unsigned int const maximumWidthId = 0x86ba8897;
 unsigned int const maximumHeightId = 0x541690ab;
 unsigned int const percentageId = 0xc45a88be;
 unsigned int const widthPercentageId = 0x6cafee94;
 unsigned int const heightPercentageId = 0xbfc84de7;
 unsigned int const resizedId = 0x270b633c;
-unsigned int const onlySomeFilesId = 0x71180ba0;
-unsigned int const reworkFailedId = 0xc91b96a2;
+unsigned int const resizeOnlySomeFilesId = 0x71180ba0;
+unsigned int const resizeReworkFailedId = 0xc91b96a2;
 
-QString text(unsigned int id)
+QString resizeText(unsigned int id)
 {
     return UiString(id).toString(true);
 }
@@ -70,10 +70,10 @@ ArtworkResizeDialog::ArtworkResizeDialog(ArtworkTagEditorWidget* editor)
     }
 
     setWindowIcon(IconProvider::icon("resizeImage"));
-    setWindowTitle(text(titleId));
+    setWindowTitle(resizeText(resizeTitleId));
     auto* layout = new QVBoxLayout;
     auto* modeRow = new QHBoxLayout;
-    _pixels = new QRadioButton(UiString(pixelsId).toString(false));
+    _pixels = new QRadioButton(UiString(resizePixelsId).toString(false));
     _percent = new QRadioButton(UiString(percentId).toString(false));
     _pixels->setChecked(true);
     bool firstPiece = true;
@@ -88,10 +88,10 @@ ArtworkResizeDialog::ArtworkResizeDialog(ArtworkTagEditorWidget* editor)
     }
     modeRow->addStretch();
     layout->addLayout(modeRow);
-    _onlyShrink = new QCheckBox(text(onlyShrinkId));
+    _onlyShrink = new QCheckBox(resizeText(onlyShrinkId));
     _onlyShrink->setChecked(true);
     layout->addWidget(_onlyShrink);
-    _keepAspect = new QCheckBox(text(keepAspectId));
+    _keepAspect = new QCheckBox(resizeText(keepAspectId));
     _keepAspect->setChecked(true);
     _keepAspect->setMinimumWidth(_onlyShrink->sizeHint().width());
     layout->addWidget(_keepAspect);
@@ -113,7 +113,7 @@ ArtworkResizeDialog::ArtworkResizeDialog(ArtworkTagEditorWidget* editor)
 
     int const files = editor->selection().audioFiles().size();
     if (covers < files)
-        _notice = UiString(onlySomeFilesId).arg(qlonglong(covers)).arg(qlonglong(files)).toString(true);
+        _notice = UiString(resizeOnlySomeFilesId).arg(qlonglong(covers)).arg(qlonglong(files)).toString(true);
 
     connect(_pixels, &QRadioButton::toggled, this, &ArtworkResizeDialog::resizeModeChanged);
     connect(_percent, &QRadioButton::toggled, this, &ArtworkResizeDialog::resizeModeChanged);
@@ -149,8 +149,8 @@ void ArtworkResizeDialog::resizeModeChanged()
     if (_pixels->isChecked()) {
         _onlyShrink->setVisible(!_uniformSize);
         bool const maximum = keepAspect && !_uniformSize;
-        _firstLabel->setText(text(maximum ? maximumWidthId : widthId));
-        _secondLabel->setText(text(maximum ? maximumHeightId : heightId));
+        _firstLabel->setText(resizeText(maximum ? maximumWidthId : resizeWidthId));
+        _secondLabel->setText(resizeText(maximum ? maximumHeightId : resizeHeightId));
         _secondLabel->setVisible(true);
         _secondField->setVisible(true);
         if (!fromKeepAspect) {
@@ -165,8 +165,8 @@ void ArtworkResizeDialog::resizeModeChanged()
         }
     } else {
         _onlyShrink->setVisible(false);
-        _firstLabel->setText(text(keepAspect ? percentageId : widthPercentageId));
-        _secondLabel->setText(text(heightPercentageId));
+        _firstLabel->setText(resizeText(keepAspect ? percentageId : widthPercentageId));
+        _secondLabel->setText(resizeText(heightPercentageId));
         _secondLabel->setVisible(!keepAspect);
         _secondField->setVisible(!keepAspect);
         if (!fromKeepAspect)
@@ -254,7 +254,7 @@ void ArtworkResizeDialog::accept()
         CodedImage const result = done.value();
         if (result.data().isEmpty()) {
             // The cover stays as it is; the user learns which one.
-            Logger::logError(reworkFailedId, {QDir::toNativeSeparators(it.key()->path())});
+            Logger::logError(resizeReworkFailedId, {QDir::toNativeSeparators(it.key()->path())});
             failed = true;
             continue;
         }

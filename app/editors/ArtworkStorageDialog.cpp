@@ -24,36 +24,36 @@
 
 namespace {
 
-unsigned int const titleId = 0xe15abdd3;
+unsigned int const storageTitleId = 0xe15abdd3;
 unsigned int const keepId = 0x5529d585;
 unsigned int const keepHintId = 0x696a00e5;
-unsigned int const embeddedId = 0x87f0566b;
+unsigned int const storageEmbeddedId = 0x87f0566b;
 unsigned int const embeddedHintId = 0x68cd7843;
 unsigned int const externalId = 0x57839578;
 unsigned int const externalHintId = 0x8447f8b5;
 unsigned int const browseId = 0xaa03fdcf;
-unsigned int const editId = 0x0559d66d;
-unsigned int const undoEditId = 0x0458e600;
+unsigned int const storageEditId = 0x0559d66d;
+unsigned int const storageUndoEditId = 0x0458e600;
 unsigned int const relocatedId = 0x778e4a30;
 unsigned int const imageFilesId = 0xa22e7fbb;
 unsigned int const browseTitleId = 0xa882b78c;
 unsigned int const conflictId = 0x481ab2d4;
 unsigned int const emptyNameId = 0x564691f8;
 unsigned int const suffixMismatchId = 0x92aa03d5;
-unsigned int const onlySomeFilesId = 0x71180ba0;
+unsigned int const storageOnlySomeFilesId = 0x71180ba0;
 unsigned int const savedLaterId = 0xd6e486f0;
 unsigned int const linkRuleId = 0x0e701221;
 unsigned int const audioTargetId = 0xa4ab5648;
 unsigned int const overwriteId = 0x37f0c839;
 
-QString text(unsigned int id)
+QString storageText(unsigned int id)
 {
     return UiString(id).toString(true);
 }
 
 QLabel* hintLabel(unsigned int id)
 {
-    auto* label = new QLabel(text(id));
+    auto* label = new QLabel(storageText(id));
     label->setWordWrap(true);
     label->setContentsMargins(LayoutUtil::radioButtonMargins());
     return label;
@@ -138,17 +138,17 @@ ArtworkStorageDialog::ArtworkStorageDialog(ArtworkTagEditorWidget* editor)
     }
 
     setWindowIcon(IconProvider::icon("harddisc"));
-    setWindowTitle(text(titleId));
+    setWindowTitle(storageText(storageTitleId));
     auto* layout = new QVBoxLayout;
     if (_storageMode == Mixed) {
-        _keepButton = new QRadioButton(text(keepId));
+        _keepButton = new QRadioButton(storageText(keepId));
         layout->addWidget(_keepButton);
         layout->addWidget(hintLabel(keepHintId));
     }
-    _embeddedButton = new QRadioButton(text(embeddedId));
+    _embeddedButton = new QRadioButton(storageText(storageEmbeddedId));
     layout->addWidget(_embeddedButton);
     layout->addWidget(hintLabel(embeddedHintId));
-    _externalButton = new QRadioButton(text(externalId));
+    _externalButton = new QRadioButton(storageText(externalId));
     layout->addWidget(_externalButton);
     layout->addWidget(hintLabel(externalHintId));
     auto* row = new QHBoxLayout;
@@ -158,16 +158,16 @@ ArtworkStorageDialog::ArtworkStorageDialog(ArtworkTagEditorWidget* editor)
     row->addWidget(_nameField);
     _browseButton = new QToolButton;
     _browseButton->setIcon(IconProvider::icon("open"));
-    _browseButton->setToolTip(text(browseId));
+    _browseButton->setToolTip(storageText(browseId));
     row->addWidget(_browseButton);
     _editButton = new QToolButton;
     _editButton->setIcon(IconProvider::icon("edit"));
-    _editButton->setToolTip(text(editId));
+    _editButton->setToolTip(storageText(storageEditId));
     _editButton->hide();
     row->addWidget(_editButton);
     _undoButton = new QToolButton;
     _undoButton->setIcon(IconProvider::icon("undo"));
-    _undoButton->setToolTip(text(undoEditId));
+    _undoButton->setToolTip(storageText(storageUndoEditId));
     _undoButton->hide();
     row->addWidget(_undoButton);
     row->addStretch();
@@ -251,11 +251,11 @@ void ArtworkStorageDialog::onEditUndoButtonClicked()
 void ArtworkStorageDialog::onBrowseButtonClicked()
 {
     QString const start = _editor->uniformFolderPath();
-    QString filter = text(imageFilesId);
+    QString filter = storageText(imageFilesId);
     if (!_commonSuffix.isEmpty())
         filter += QStringLiteral(" (*.%1)").arg(_commonSuffix);
     QString answer = QDir::fromNativeSeparators(
-        IUserPrompt::instance()->saveFileName(this, text(browseTitleId), start, filter));
+        IUserPrompt::instance()->saveFileName(this, storageText(browseTitleId), start, filter));
     if (answer.isEmpty())
         return;
     if (!isEditingName())
@@ -340,11 +340,11 @@ CommonDialogPage::InputStatus ArtworkStorageDialog::inputStatus() const
         }
         if (covers < files.size()) {
             status.notifications.append(UserNotification(
-                MessageType::Info, UiString::message(onlySomeFilesId, {covers, int(files.size())})));
+                MessageType::Info, UiString::message(storageOnlySomeFilesId, {covers, int(files.size())})));
         }
     }
     if (_externalButton->isChecked())
-        status.notifications.append(UserNotification(MessageType::Info, text(savedLaterId)));
+        status.notifications.append(UserNotification(MessageType::Info, storageText(savedLaterId)));
     return status;
 }
 

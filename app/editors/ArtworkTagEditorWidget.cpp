@@ -64,7 +64,7 @@ unsigned int const previousId = 0x644d1430;
 unsigned int const nextId = 0x44a0ae8e;
 unsigned int const pixelSizeId = 0x9180ca39;
 unsigned int const positionId = 0xfbd1c1a7;
-unsigned int const imageFilesId = 0xa22e7fbb;
+unsigned int const artworkImageFilesId = 0xa22e7fbb;
 unsigned int const addCoverTitleId = 0xdaddc41d;
 unsigned int const addCoverId = 0x7f507371;
 unsigned int const saveCoverTitleId = 0xf69feaee;
@@ -79,7 +79,7 @@ unsigned int const closeId = 0x308f19fb;
 unsigned int const dropCoverId = 0x9e408872;
 unsigned int const propertiesTitleId = 0x5e32e612;
 unsigned int const editPropertiesId = 0x0efa4ed3;
-unsigned int const onlySomeFilesId = 0x71180ba0;
+unsigned int const artworkOnlySomeFilesId = 0x71180ba0;
 
 struct CommandText
 {
@@ -758,7 +758,7 @@ void ArtworkTagEditorWidget::onImportArtwork()
     for (QString const& format : ImageUtil::supportedReadFormats())
         formats.append(format.toLower());
     QString const filter =
-        QStringLiteral("%1 (*.%2)").arg(UiString(imageFilesId).toString(true), formats.join(QStringLiteral(" *.")));
+        QStringLiteral("%1 (*.%2)").arg(UiString(artworkImageFilesId).toString(true), formats.join(QStringLiteral(" *.")));
     QString const path = QDir::fromNativeSeparators(IUserPrompt::instance()->openFileName(
         this, UiString(addCoverTitleId).toString(true), uniformFolderPath(), filter));
     if (path.isEmpty())
@@ -781,7 +781,7 @@ void ArtworkTagEditorWidget::onExportArtwork()
     CodedImage const image = currentUniformImage();
     if (image.data().isEmpty())
         return;
-    QString const filter = QStringLiteral("%1 (*.%2)").arg(UiString(imageFilesId).toString(true), image.fileExtension());
+    QString const filter = QStringLiteral("%1 (*.%2)").arg(UiString(artworkImageFilesId).toString(true), image.fileExtension());
     QString const path = QDir::fromNativeSeparators(IUserPrompt::instance()->saveFileName(
         this, UiString(saveCoverTitleId).toString(true), uniformFolderPath(), filter));
     if (path.isEmpty())
@@ -962,7 +962,7 @@ void ArtworkTagEditorWidget::onShowArtworkInfo()
     int const files = selectedFiles().size();
     if (covers < files) {
         dialog->setUserNotifications(
-            {UserNotification(MessageType::Info, UiString(onlySomeFilesId).arg(qlonglong(covers)).arg(qlonglong(files)).toString(true))});
+            {UserNotification(MessageType::Info, UiString(artworkOnlySomeFilesId).arg(qlonglong(covers)).arg(qlonglong(files)).toString(true))});
     }
     if (IUserPrompt::instance()->exec(dialog.get()) == QDialog::Accepted) {
         details->updateData();

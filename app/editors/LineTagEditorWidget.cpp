@@ -18,8 +18,8 @@
 
 namespace {
 
-unsigned int const editId = 0x0f0ac303;
-unsigned int const undoEditId = 0x6bf67822;
+unsigned int const lineEditId = 0x0f0ac303;
+unsigned int const lineUndoEditId = 0x6bf67822;
 unsigned int const addId = 0xb75bc2b4;
 unsigned int const removeId = 0xb873b8db;
 unsigned int const propertiesId = 0x197abeeb;
@@ -78,11 +78,11 @@ void LineTagEditorWidget::addLineToGui()
     line->buttonLayout->setSpacing(0);
     _layout->addLayout(line->buttonLayout, row, 1, Qt::AlignLeft | Qt::AlignTop);
 
-    line->editButton = createToolButton("edit", editId);
+    line->editButton = createToolButton("edit", lineEditId);
     line->editButton->hide();
     connect(line->editButton, &QToolButton::clicked, this, &LineTagEditorWidget::onEditOrUndoButtonClicked);
     line->buttonLayout->addWidget(line->editButton);
-    line->undoButton = createToolButton("undo", undoEditId);
+    line->undoButton = createToolButton("undo", lineUndoEditId);
     line->undoButton->hide();
     connect(line->undoButton, &QToolButton::clicked, this, &LineTagEditorWidget::onEditOrUndoButtonClicked);
     line->buttonLayout->addWidget(line->undoButton);

@@ -27,9 +27,9 @@ unsigned int const openId = 0x39a65eae;
 unsigned int const openLyricsFileId = 0x0b779f6c;
 unsigned int const saveAsFileId = 0x558eeaef;
 unsigned int const saveLyricsId = 0xb0494e66;
-unsigned int const editId = 0x2495e06b;
-unsigned int const undoEditId = 0x0458e600;
-unsigned int const propertiesId = 0x7952b989;
+unsigned int const lyricsEditId = 0x2495e06b;
+unsigned int const lyricsUndoEditId = 0x0458e600;
+unsigned int const lyricsPropertiesId = 0x7952b989;
 unsigned int const textFilesId = 0x68efbda6;
 unsigned int const discardQuestionId = 0xa04c15c5;
 unsigned int const addLyricsId = 0x182fa37f;
@@ -45,9 +45,9 @@ LyricsTagEditorWidget::LyricsTagEditorWidget(TagItemType itemType, TagEditorType
     : UniformTagEditorWidget(itemType, editorType, parent)
     , _openAction(new QAction(IconProvider::icon("open"), UiString(openId).toString(true), this))
     , _saveAction(new QAction(IconProvider::icon("save"), UiString(saveAsFileId).toString(true), this))
-    , _editAction(new QAction(IconProvider::icon("edit"), UiString(editId).toString(true), this))
-    , _undoAction(new QAction(IconProvider::icon("undo"), UiString(undoEditId).toString(true), this))
-    , _propertiesAction(new QAction(IconProvider::icon("list"), UiString(propertiesId).toString(true), this))
+    , _editAction(new QAction(IconProvider::icon("edit"), UiString(lyricsEditId).toString(true), this))
+    , _undoAction(new QAction(IconProvider::icon("undo"), UiString(lyricsUndoEditId).toString(true), this))
+    , _propertiesAction(new QAction(IconProvider::icon("list"), UiString(lyricsPropertiesId).toString(true), this))
     , _textEdit(new QPlainTextEdit)
 {
     _openAction->setWhatsThis(UiString(openLyricsFileId).toString(true));

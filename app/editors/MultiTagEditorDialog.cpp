@@ -10,7 +10,7 @@
 
 namespace {
 
-unsigned int const titleId = 0xc2fb79f6;
+unsigned int const multiTitleId = 0xc2fb79f6;
 
 } // namespace
 
@@ -21,7 +21,7 @@ MultiTagEditorDialog::MultiTagEditorDialog(AudioFileSelection const& selection, 
     , _operationQueue(operationQueue)
 {
     setWindowIcon(IconProvider::icon("editTag"));
-    setWindowTitle(UiString(titleId).toString(true));
+    setWindowTitle(UiString(multiTitleId).toString(true));
     QList<CommonDialogPage*> pages;
     for (int category = 0; category <= int(TagItemCategory::UserDefinedTags); ++category) {
         auto* page = new MultiTagEditorDialogPage(selection, TagItemCategory(category));

@@ -11,7 +11,7 @@
 
 namespace {
 
-unsigned int const removeId = 0xb873b8db;
+unsigned int const ratingRemoveId = 0xb873b8db;
 
 } // namespace
 
@@ -28,7 +28,7 @@ QList<QWidget*> RatingTagEditorWidget::createCustomEditorButtons(QWidget* editor
     auto* button = new QToolButton(parent);
     button->setIcon(IconProvider::icon("remove"));
     button->setAutoRaise(true);
-    button->setToolTip(UiString(removeId).arg(toUiString(TagItemType::Rating)).toString(true));
+    button->setToolTip(UiString(ratingRemoveId).arg(toUiString(TagItemType::Rating)).toString(true));
     connect(button, &QToolButton::clicked, static_cast<RatingWidget*>(editor), &RatingWidget::clearRating);
     return {button};
 }

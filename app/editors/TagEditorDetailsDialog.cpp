@@ -15,12 +15,12 @@
 
 namespace {
 
-unsigned int const propertiesId = 0x197abeeb;
-unsigned int const descriptionId = 0x4215abdc;
+unsigned int const detailsPropertiesId = 0x197abeeb;
+unsigned int const detailsDescriptionId = 0x4215abdc;
 unsigned int const languageId = 0x87ccd8f5;
-unsigned int const editId = 0x0f0ac303;
-unsigned int const undoEditId = 0x6bf67822;
-unsigned int const onlySomeFilesId = 0x1986a176;
+unsigned int const detailsEditId = 0x0f0ac303;
+unsigned int const detailsUndoEditId = 0x6bf67822;
+unsigned int const detailsOnlySomeFilesId = 0x1986a176;
 
 } // namespace
 
@@ -31,7 +31,7 @@ TagEditorDetailsDialog::TagEditorDetailsDialog(TagEditorDetails const& details, 
 {
     mainLayout->setSizeConstraint(QLayout::SetFixedSize);
     setWindowIcon(IconProvider::icon("list"));
-    setWindowTitle(UiString(propertiesId).arg(toUiString(itemType)).toString(true));
+    setWindowTitle(UiString(detailsPropertiesId).arg(toUiString(itemType)).toString(true));
     setDialogLayout(_layout);
     for (auto it = details.constBegin(); it != details.constEnd(); ++it) {
         int const row = _inputLines.size();
@@ -43,7 +43,7 @@ TagEditorDetailsDialog::TagEditorDetailsDialog(TagEditorDetails const& details, 
             line->editor = new ExtLineEdit(this);
         QString labelText;
         if (it.key() == TagEditorDetail::Description)
-            labelText = UiString(descriptionId).toString(false);
+            labelText = UiString(detailsDescriptionId).toString(false);
         else if (it.key() == TagEditorDetail::Language)
             labelText = UiString(languageId).toString(false);
         auto* label = new QLabel(UiString(labelText).toString(true), this);
@@ -55,12 +55,12 @@ TagEditorDetailsDialog::TagEditorDetailsDialog(TagEditorDetails const& details, 
         line->editButton = new QToolButton(this);
         line->editButton->setIcon(IconProvider::icon("edit"));
         line->editButton->setAutoRaise(true);
-        line->editButton->setToolTip(UiString(editId).arg(labelText).toString(true));
+        line->editButton->setToolTip(UiString(detailsEditId).arg(labelText).toString(true));
         line->editButton->hide();
         line->undoButton = new QToolButton(this);
         line->undoButton->setIcon(IconProvider::icon("undo"));
         line->undoButton->setAutoRaise(true);
-        line->undoButton->setToolTip(UiString(undoEditId).arg(labelText).toString(true));
+        line->undoButton->setToolTip(UiString(detailsUndoEditId).arg(labelText).toString(true));
         line->undoButton->hide();
         buttons->addWidget(line->editButton);
         buttons->addWidget(line->undoButton);
@@ -76,7 +76,7 @@ TagEditorDetailsDialog::TagEditorDetailsDialog(TagEditorDetails const& details, 
         }
     }
     if (updateCount < fileCount) {
-        _notification = UiString(onlySomeFilesId)
+        _notification = UiString(detailsOnlySomeFilesId)
                             .arg(updateCount)
                             .arg(fileCount)
                             .arg(toUiString(itemType))

@@ -14,7 +14,7 @@
 
 namespace {
 
-QString native(QString const& path)
+QString nativeOperationPath(QString const& path)
 {
     return QDir::toNativeSeparators(path);
 }
@@ -28,7 +28,7 @@ QString placedPath(QString const& source, QString const& target)
 }
 
 // A path as the file objects name their files: absolute and cleaned.
-QString pathKey(QString const& path)
+QString operationPathKey(QString const& path)
 {
     return path.isEmpty() ? QString() : FileSystem::absolutePath(path);
 }
@@ -43,37 +43,37 @@ FileSystemOperation::FileSystemOperation(QObject* parent)
 void FileSystemOperation::createFile(QString const& path, QByteArray const& data)
 {
     _steps.append({Type::CreateFile, path, data});
-    _paths.append({pathKey(path), QString()});
+    _paths.append({operationPathKey(path), QString()});
 }
 
 void FileSystemOperation::deleteFile(QString const& path)
 {
     _steps.append({Type::DeleteFile, path, QVariant()});
-    _paths.append({pathKey(path), QString()});
+    _paths.append({operationPathKey(path), QString()});
 }
 
 void FileSystemOperation::copyFile(QString const& source, QString const& target)
 {
     _steps.append({Type::CopyFile, source, target});
-    _paths.append({pathKey(source), pathKey(target)});
+    _paths.append({operationPathKey(source), operationPathKey(target)});
 }
 
 void FileSystemOperation::moveFile(QString const& source, QString const& target)
 {
     _steps.append({Type::MoveFile, source, target});
-    _paths.append({pathKey(source), pathKey(target)});
+    _paths.append({operationPathKey(source), operationPathKey(target)});
 }
 
 void FileSystemOperation::createFolder(QString const& path)
 {
     _steps.append({Type::CreateDir, path, QVariant()});
-    _paths.append({pathKey(path), QString()});
+    _paths.append({operationPathKey(path), QString()});
 }
 
 void FileSystemOperation::deleteFolder(QString const& path)
 {
     _steps.append({Type::DeleteEmptyDir, path, QVariant()});
-    _paths.append({pathKey(path), QString()});
+    _paths.append({operationPathKey(path), QString()});
 }
 
 void FileSystemOperation::applyStep_E(AtomicOperation& step)
@@ -87,33 +87,33 @@ void FileSystemOperation::applyStep_E(AtomicOperation& step)
         if (path.isEmpty())
             throw Exception(0xce53f4d8);
         if (FileSystem::exists(path))
-            throw Exception(0x50462f81, {native(path)});
+            throw Exception(0x50462f81, {nativeOperationPath(path)});
         FileStream::writeFile_E(path, data);
-        Logger::logInfo(0xf2925182, {native(path)});
+        Logger::logInfo(0xf2925182, {nativeOperationPath(path)});
         break;
     }
     case Type::DeleteFile:
         if (path.isEmpty())
             throw Exception(0xa3e4c330);
         if (!FileSystem::exists(path))
-            throw Exception(0x7b23a5ef, {native(path)});
+            throw Exception(0x7b23a5ef, {nativeOperationPath(path)});
         // Only files: removing a folder would take everything in it.
         if (FileSystem::isDir(path))
-            throw Exception(0x8aa3e7d9, {native(path)});
+            throw Exception(0x8aa3e7d9, {nativeOperationPath(path)});
         if (_keepBinaryData) {
             FileStream stream(path);
             stream.open_E(QIODevice::ReadOnly);
             step.arg2 = stream.readAll_E();
         }
         FileSystem::remove_E(path);
-        Logger::logInfo(0x390dc5d8, {native(path)});
+        Logger::logInfo(0x390dc5d8, {nativeOperationPath(path)});
         break;
     case Type::CopyFile: {
         QString const target = step.arg2.toString();
         if (path.isEmpty() || target.isEmpty())
             throw Exception(0xa24359ec);
         FileSystem::copy_E(path, target);
-        Logger::logInfo(0xac3333df, {native(path), native(target)});
+        Logger::logInfo(0xac3333df, {nativeOperationPath(path), nativeOperationPath(target)});
         break;
     }
     case Type::MoveFile: {
@@ -121,32 +121,32 @@ void FileSystemOperation::applyStep_E(AtomicOperation& step)
         if (path.isEmpty() || target.isEmpty())
             throw Exception(0xa69c091f);
         FileSystem::move_E(path, target);
-        Logger::logInfo(0x648721ce, {native(path), native(target)});
+        Logger::logInfo(0x648721ce, {nativeOperationPath(path), nativeOperationPath(target)});
         break;
     }
     case Type::CreateDir:
         if (path.isEmpty())
             throw Exception(0xcf99d42d);
         if (FileSystem::isRoot(path))
-            throw Exception(0x5305688d, {native(path)});
+            throw Exception(0x5305688d, {nativeOperationPath(path)});
         if (FileSystem::exists(path))
-            throw Exception(0xcd85d3e9, {native(path)});
+            throw Exception(0xcd85d3e9, {nativeOperationPath(path)});
         if (!FileSystem::exists(FileSystem::parentDirPath(path)))
-            throw Exception(0xec6696c7, {native(path)});
+            throw Exception(0xec6696c7, {nativeOperationPath(path)});
         FileSystem::createDir_E(path);
-        Logger::logInfo(0x9d143d9d, {native(path)});
+        Logger::logInfo(0x9d143d9d, {nativeOperationPath(path)});
         break;
     case Type::DeleteEmptyDir:
         if (path.isEmpty())
             throw Exception(0x6899fb68);
         if (FileSystem::isRoot(path))
-            throw Exception(0x3bfca9f0, {native(path)});
+            throw Exception(0x3bfca9f0, {nativeOperationPath(path)});
         if (!FileSystem::exists(path))
-            throw Exception(0x0ddc76c8, {native(path)});
+            throw Exception(0x0ddc76c8, {nativeOperationPath(path)});
         if (!FileSystem::isEmptyDir(path))
-            throw Exception(0xf0b77c41, {native(path)});
+            throw Exception(0xf0b77c41, {nativeOperationPath(path)});
         FileSystem::remove_E(path);
-        Logger::logInfo(0x56c52b47, {native(path)});
+        Logger::logInfo(0x56c52b47, {nativeOperationPath(path)});
         break;
     default:
         break;
@@ -161,19 +161,19 @@ void FileSystemOperation::undoStep_E(AtomicOperation& step)
         if (path.isEmpty())
             throw Exception(0x1eba2e83);
         if (!FileSystem::exists(path))
-            throw Exception(0x5e4797c2, {native(path)});
+            throw Exception(0x5e4797c2, {nativeOperationPath(path)});
         FileSystem::remove_E(path);
-        Logger::logInfo(0x88f2d6f4, {native(path)});
+        Logger::logInfo(0x88f2d6f4, {nativeOperationPath(path)});
         break;
     case Type::DeleteFile:
         if (path.isEmpty())
             throw Exception(0xbedfa096);
         if (step.arg2.toByteArray().isEmpty() && !_keepBinaryData)
-            throw Exception(0x9a40a33b, {native(path)});
+            throw Exception(0x9a40a33b, {nativeOperationPath(path)});
         if (FileSystem::exists(path))
-            throw Exception(0x2b30faee, {native(path)});
+            throw Exception(0x2b30faee, {nativeOperationPath(path)});
         FileStream::writeFile_E(path, step.arg2.toByteArray());
-        Logger::logInfo(0xa47b6272, {native(path)});
+        Logger::logInfo(0xa47b6272, {nativeOperationPath(path)});
         break;
     case Type::CopyFile: {
         QString const target = step.arg2.toString();
@@ -181,7 +181,7 @@ void FileSystemOperation::undoStep_E(AtomicOperation& step)
             throw Exception(0xfe07cc51);
         QString const copy = placedPath(path, target);
         FileSystem::remove_E(copy);
-        Logger::logInfo(0x0d44f43a, {native(path), native(copy)});
+        Logger::logInfo(0x0d44f43a, {nativeOperationPath(path), nativeOperationPath(copy)});
         break;
     }
     case Type::MoveFile: {
@@ -192,30 +192,30 @@ void FileSystemOperation::undoStep_E(AtomicOperation& step)
         // Whatever took the old place meanwhile stays: neither overwritten nor, being a folder,
         // made to receive the file.
         if (FileSystem::exists(path))
-            throw Exception(0x0a2a4ffb, {native(moved), native(path)});
+            throw Exception(0x0a2a4ffb, {nativeOperationPath(moved), nativeOperationPath(path)});
         FileSystem::move_E(moved, path);
-        Logger::logInfo(0x29db21f6, {native(path), native(moved)});
+        Logger::logInfo(0x29db21f6, {nativeOperationPath(path), nativeOperationPath(moved)});
         break;
     }
     case Type::CreateDir:
         if (path.isEmpty())
             throw Exception(0xac684ec5);
         if (!FileSystem::exists(path))
-            throw Exception(0xcf8f5419, {native(path)});
+            throw Exception(0xcf8f5419, {nativeOperationPath(path)});
         if (!FileSystem::isEmptyDir(path))
-            throw Exception(0x699fe92c, {native(path)});
+            throw Exception(0x699fe92c, {nativeOperationPath(path)});
         FileSystem::remove_E(path);
-        Logger::logInfo(0xb75ba740, {native(path)});
+        Logger::logInfo(0xb75ba740, {nativeOperationPath(path)});
         break;
     case Type::DeleteEmptyDir:
         if (path.isEmpty())
             throw Exception(0x30387438);
         if (FileSystem::exists(path))
-            throw Exception(0x20df6371, {native(path)});
+            throw Exception(0x20df6371, {nativeOperationPath(path)});
         if (!FileSystem::exists(FileSystem::parentDirPath(path)))
-            throw Exception(0xb547bf2f, {native(path)});
+            throw Exception(0xb547bf2f, {nativeOperationPath(path)});
         FileSystem::createDir_E(path);
-        Logger::logInfo(0x63905bad, {native(path)});
+        Logger::logInfo(0x63905bad, {nativeOperationPath(path)});
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QList>
+#include <QtCore/QMetaType>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -34,3 +35,5 @@ struct BasicNamingPattern
     }
     bool operator!=(BasicNamingPattern const& other) const { return !(*this == other); }
 };
+
+Q_DECLARE_METATYPE(BasicNamingPattern)

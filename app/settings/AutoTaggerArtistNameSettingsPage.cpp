@@ -10,7 +10,7 @@
 
 namespace {
 
-QString text(unsigned int id)
+QString artistNamePageText(unsigned int id)
 {
     return UiString(id).toString(true);
 }
@@ -23,7 +23,7 @@ QString fieldName(TagItemType type)
 // A description that names the preferred language, followed by the note on cover spellings.
 QString withCoverNote(UiString description)
 {
-    return description.toString(true) + QLatin1Char(' ') + text(0x966f8ad3);
+    return description.toString(true) + QLatin1Char(' ') + artistNamePageText(0x966f8ad3);
 }
 
 } // namespace
@@ -32,11 +32,11 @@ void AutoTaggerArtistNameSettingsPage::createSettingWidgets()
 {
     artistNameFormatEditor = new EnumSettingEditorWidget(IdMainHandler::artistNameFormatSetting,
                                                          EnumSettingEditorWidget::SingleChoice, this);
-    artistNameFormatEditor->addValue(text(0x25876ffd), 0);
-    artistNameFormatEditor->addValue(text(0x6be9d809), 1);
-    artistNameFormatEditor->addValue(text(0xd5dad404), 2);
-    artistNameFormatEditor->addValue(text(0x3dcaa729), 3);
-    addSettingWidget(artistNameFormatEditor, text(0x597f2ee9),
+    artistNameFormatEditor->addValue(artistNamePageText(0x25876ffd), 0);
+    artistNameFormatEditor->addValue(artistNamePageText(0x6be9d809), 1);
+    artistNameFormatEditor->addValue(artistNamePageText(0xd5dad404), 2);
+    artistNameFormatEditor->addValue(artistNamePageText(0x3dcaa729), 3);
+    addSettingWidget(artistNameFormatEditor, artistNamePageText(0x597f2ee9),
                      UiString(0x94a4b330).arg(fieldName(TagItemType::Artist)).arg(fieldName(TagItemType::AlbumArtist))
                          .toString(true));
     connect(artistNameFormatEditor, &SettingEditorWidget::valueChanged, this,
@@ -44,9 +44,9 @@ void AutoTaggerArtistNameSettingsPage::createSettingWidgets()
 
     sortableArtistNameFormatEditor = new EnumSettingEditorWidget(IdMainHandler::sortableArtistNameFormatSetting,
                                                                  EnumSettingEditorWidget::SingleChoice, this);
-    sortableArtistNameFormatEditor->addValue(text(0x6be9d809), 1);
-    sortableArtistNameFormatEditor->addValue(text(0x3dcaa729), 3);
-    addSettingWidget(sortableArtistNameFormatEditor, text(0x6075c10e),
+    sortableArtistNameFormatEditor->addValue(artistNamePageText(0x6be9d809), 1);
+    sortableArtistNameFormatEditor->addValue(artistNamePageText(0x3dcaa729), 3);
+    addSettingWidget(sortableArtistNameFormatEditor, artistNamePageText(0x6075c10e),
                      UiString(0x94a4b330)
                          .arg(fieldName(TagItemType::ArtistSortName))
                          .arg(fieldName(TagItemType::AlbumArtistSortName))
@@ -56,18 +56,18 @@ void AutoTaggerArtistNameSettingsPage::createSettingWidgets()
 
     QString const localization = AutoTaggerLocalizationSettingsPage::id;
     localizeArtistNamesEditor =
-        new BooleanSettingEditorWidget(IdMainHandler::localizeArtistNamesSetting, text(0x09a1f83d), this);
-    addSettingWidget(localizeArtistNamesEditor, text(0x09a1f83d), withCoverNote(UiString(0x634fd7d5).arg(localization)));
+        new BooleanSettingEditorWidget(IdMainHandler::localizeArtistNamesSetting, artistNamePageText(0x09a1f83d), this);
+    addSettingWidget(localizeArtistNamesEditor, artistNamePageText(0x09a1f83d), withCoverNote(UiString(0x634fd7d5).arg(localization)));
     localizeSpecialArtistNamesEditor =
-        new BooleanSettingEditorWidget(IdMainHandler::localizeSpecialArtistNamesSetting, text(0xae221713), this);
-    addSettingWidget(localizeSpecialArtistNamesEditor, text(0xae221713),
+        new BooleanSettingEditorWidget(IdMainHandler::localizeSpecialArtistNamesSetting, artistNamePageText(0xae221713), this);
+    addSettingWidget(localizeSpecialArtistNamesEditor, artistNamePageText(0xae221713),
                      withCoverNote(UiString(0x5a95be2c).arg(localization)));
     standardizeArtistNameChangesEditor =
-        new BooleanSettingEditorWidget(IdMainHandler::standardizeArtistNameChangesSetting, text(0x1543b52d), this);
-    addSettingWidget(standardizeArtistNameChangesEditor, text(0x1543b52d), withCoverNote(UiString(0x410eff82)));
+        new BooleanSettingEditorWidget(IdMainHandler::standardizeArtistNameChangesSetting, artistNamePageText(0x1543b52d), this);
+    addSettingWidget(standardizeArtistNameChangesEditor, artistNamePageText(0x1543b52d), withCoverNote(UiString(0x410eff82)));
     removeContributingArtistsEditor =
-        new BooleanSettingEditorWidget(IdMainHandler::removeContributingArtistNamesSetting, text(0xb074cca1), this);
-    addSettingWidget(removeContributingArtistsEditor, text(0xb074cca1), text(0x73ea8b54));
+        new BooleanSettingEditorWidget(IdMainHandler::removeContributingArtistNamesSetting, artistNamePageText(0xb074cca1), this);
+    addSettingWidget(removeContributingArtistsEditor, artistNamePageText(0xb074cca1), artistNamePageText(0x73ea8b54));
     updateGui();
 }
 

@@ -61,7 +61,7 @@
 
 namespace {
 
-QString text(unsigned int id)
+QString settingsText(unsigned int id)
 {
     return UiString(id).toString(true);
 }
@@ -108,21 +108,21 @@ SettingsDialog::SettingsDialog(QWidget* parent, Qt::WindowFlags flags)
     , _updateSetSavesAtOpening(UpdateSetConfigDialog::saveCount())
 {
     setWindowIcon(IconProvider::icon("settings"));
-    setWindowTitle(text(0x70a00605));
+    setWindowTitle(settingsText(0x70a00605));
 
-    restoreDefaultsButton = new QPushButton(text(0x5fed4110), this);
+    restoreDefaultsButton = new QPushButton(settingsText(0x5fed4110), this);
     auto* restoreMenu = new QMenu(restoreDefaultsButton);
-    restorePageDefaultsAction = restoreMenu->addAction(text(0xa9f75fbd));
-    restoreAllDefaultsAction = restoreMenu->addAction(text(0x5fb6994f));
+    restorePageDefaultsAction = restoreMenu->addAction(settingsText(0xa9f75fbd));
+    restoreAllDefaultsAction = restoreMenu->addAction(settingsText(0x5fb6994f));
     restoreDefaultsButton->setMenu(restoreMenu);
     connect(restorePageDefaultsAction, &QAction::triggered, this, &SettingsDialog::onRestorePageDefaults);
     connect(restoreAllDefaultsAction, &QAction::triggered, this, &SettingsDialog::onRestoreAllDefaults);
     buttonLayout->addWidget(restoreDefaultsButton);
 
-    importExportButton = new QPushButton(text(0xca6a8863), this);
+    importExportButton = new QPushButton(settingsText(0xca6a8863), this);
     auto* fileMenu = new QMenu(importExportButton);
-    importAction = fileMenu->addAction(text(0x6a9a47d0));
-    exportAction = fileMenu->addAction(text(0xeca075d5));
+    importAction = fileMenu->addAction(settingsText(0x6a9a47d0));
+    exportAction = fileMenu->addAction(settingsText(0xeca075d5));
     importExportButton->setMenu(fileMenu);
     connect(importAction, &QAction::triggered, this, &SettingsDialog::onImportSettings);
     connect(exportAction, &QAction::triggered, this, &SettingsDialog::onExportSettings);
@@ -131,71 +131,71 @@ SettingsDialog::SettingsDialog(QWidget* parent, Qt::WindowFlags flags)
     QString const tagging = BrindletuneApp::audioTaggingSetting;
     auto const format = [&tagging](QString const& group) { return tagging + QLatin1Char('/') + group; };
 
-    internetAccessPage = settingsPage<InternetAccessSettingsPage>(QString(), text(0x60a32d92), "internet",
+    internetAccessPage = settingsPage<InternetAccessSettingsPage>(QString(), settingsText(0x60a32d92), "internet",
                                                                   InternetAccessSettingsPage::id);
-    auto* artworkDownloadPage = settingsPage<ArtworkDownloadSettingsPage>(QString(), text(0x9e74d4f0), "download",
+    auto* artworkDownloadPage = settingsPage<ArtworkDownloadSettingsPage>(QString(), settingsText(0x9e74d4f0), "download",
                                                                           ArtworkDownloadSettingsPage::id);
     connect(artworkDownloadPage, &CommonDialogPage::pageIdLinkActivated, artworkDownloadPage,
             &ArtworkDownloadSettingsPage::onPageIdLinkActivated);
     auto* artworkFormattingPage = settingsPage<ArtworkFormattingSettingsPage>(
-        QString(), text(0x1ccc6912), "convertImage", ArtworkFormattingSettingsPage::id);
+        QString(), settingsText(0x1ccc6912), "convertImage", ArtworkFormattingSettingsPage::id);
     artworkFormattingPage->childPages = {
-        settingsPage<ArtworkImageFormatSettingsPage>(QString(), text(0x705a7c5b), "convertImage"),
-        settingsPage<ArtworkResizingSettingsPage>(QString(), text(0x2fe64958), "resizeImage"),
+        settingsPage<ArtworkImageFormatSettingsPage>(QString(), settingsText(0x705a7c5b), "convertImage"),
+        settingsPage<ArtworkResizingSettingsPage>(QString(), settingsText(0x2fe64958), "resizeImage"),
     };
 
     QList<CommonDialogPage*> const pages = {
         internetAccessPage,
-        groupPage(text(0xcf939b97), "autoTag",
+        groupPage(settingsText(0xcf939b97), "autoTag",
                   {
-                      settingsPage<AutoTaggerArtistNameSettingsPage>(QString(), text(0x4a4d4770), "user",
+                      settingsPage<AutoTaggerArtistNameSettingsPage>(QString(), settingsText(0x4a4d4770), "user",
                                                                      AutoTaggerArtistNameSettingsPage::id),
-                      settingsPage<AutoTaggerAlbumSettingsPage>(QString(), text(0xef09ded6), "disc"),
-                      settingsPage<AutoTaggerCapitalizationSettingsPage>(QString(), text(0x4d38d594), "capitalize"),
-                      settingsPage<AutoTaggerChangedTagsSettingsPage>(QString(), text(0x5e5102b3), "editTag"),
-                      settingsPage<AutoTaggerLocalizationSettingsPage>(QString(), text(0x61636dbd), "comment",
+                      settingsPage<AutoTaggerAlbumSettingsPage>(QString(), settingsText(0xef09ded6), "disc"),
+                      settingsPage<AutoTaggerCapitalizationSettingsPage>(QString(), settingsText(0x4d38d594), "capitalize"),
+                      settingsPage<AutoTaggerChangedTagsSettingsPage>(QString(), settingsText(0x5e5102b3), "editTag"),
+                      settingsPage<AutoTaggerLocalizationSettingsPage>(QString(), settingsText(0x61636dbd), "comment",
                                                                        AutoTaggerLocalizationSettingsPage::id),
                   }),
         groupPage(toUiString(TagItemType::Artwork).toString(true), "image",
                   {
                       artworkDownloadPage,
-                      settingsPage<ArtworkSizeSettingsPage>(QString(), text(0xf5d40153), "resizeImage",
+                      settingsPage<ArtworkSizeSettingsPage>(QString(), settingsText(0xf5d40153), "resizeImage",
                                                             ArtworkSizeSettingsPage::id),
                       artworkFormattingPage,
                   }),
-        groupPage(text(0x8fbcd59e), "find",
+        groupPage(settingsText(0x8fbcd59e), "find",
                   {
-                      settingsPage<UserInterfaceLanguageSettingsPage>(QString(), text(0xea109f2f), "comment",
+                      settingsPage<UserInterfaceLanguageSettingsPage>(QString(), settingsText(0xea109f2f), "comment",
                                                                       UserInterfaceLanguageSettingsPage::id),
-                      settingsPage<UserInterfaceColumnsSettingsPage>(QString(), text(0xddef22b9), "column",
+                      settingsPage<UserInterfaceColumnsSettingsPage>(QString(), settingsText(0xddef22b9), "column",
                                                                      UserInterfaceColumnsSettingsPage::id),
-                      settingsPage<UserInterfaceColorsSettingsPage>(QString(), text(0xa17f20b3), "color",
+                      settingsPage<UserInterfaceColorsSettingsPage>(QString(), settingsText(0xa17f20b3), "color",
                                                                     UserInterfaceColorsSettingsPage::id),
-                      settingsPage<UserInterfaceMenuStyleSettingsPage>(QString(), text(0x5067b2ea), "menu"),
+                      settingsPage<UserInterfaceMenuStyleSettingsPage>(QString(), settingsText(0x5067b2ea), "menu"),
                   }),
-        settingsPage<AudioFileSettingsPage>(QString(), text(0x3003f18b), "audioFile"),
-        groupPage(text(0x29dd7b0e), "tag",
+        settingsPage<AudioFileSettingsPage>(QString(), settingsText(0x3003f18b), "audioFile"),
+        groupPage(settingsText(0x29dd7b0e), "tag",
                   {
-                      settingsPage<TaggingGeneralSettingsPage>(tagging, text(0x9fcdc338), "tag"),
-                      settingsPage<TaggingFormatsSettingsPage>(tagging, text(0x6cbe2404), "tag"),
+                      settingsPage<TaggingGeneralSettingsPage>(tagging, settingsText(0x9fcdc338), "tag"),
+                      settingsPage<TaggingFormatsSettingsPage>(tagging, settingsText(0x6cbe2404), "tag"),
                       settingsPage<TaggingId3v1SettingsPage>(format(AudioTaggingOptions::id3v1Setting),
-                                                             text(0x3357e1ca), "tag"),
+                                                             settingsText(0x3357e1ca), "tag"),
                       settingsPage<TaggingId3v2SettingsPage>(format(AudioTaggingOptions::id3v2Setting),
-                                                             text(0xe12b72f5), "tag"),
+                                                             settingsText(0xe12b72f5), "tag"),
                       settingsPage<TaggingVorbisSettingsPage>(format(AudioTaggingOptions::vorbisSetting),
-                                                              text(0x41589dae), "tag"),
+                                                              settingsText(0x41589dae), "tag"),
                       settingsPage<TaggingFlacSettingsPage>(format(AudioTaggingOptions::flacSetting),
-                                                            text(0xa5b22f63), "tag"),
+                                                            settingsText(0xa5b22f63), "tag"),
                       settingsPage<TaggingSpeexSettingsPage>(format(AudioTaggingOptions::speexSetting),
-                                                             text(0xf0c621c7), "tag"),
+                                                             settingsText(0xf0c621c7), "tag"),
                       settingsPage<TaggingAsfSettingsPage>(format(AudioTaggingOptions::asfSetting),
-                                                           text(0x24bdbfae), "tag"),
+                                                           settingsText(0x24bdbfae), "tag"),
                       settingsPage<TaggingMp4SettingsPage>(format(AudioTaggingOptions::mp4Setting),
-                                                           text(0x053f24f9), "tag"),
+                                                           settingsText(0x053f24f9), "tag"),
                       settingsPage<TaggingRiffSettingsPage>(format(AudioTaggingOptions::riffSetting),
-                                                            text(0x942cc5fa), "tag"),
+                                                            settingsText(0x942cc5fa), "tag"),
                       settingsPage<TaggingAiffSettingsPage>(format(AudioTaggingOptions::aiffSetting),
-                                                            text(0x8bed42d5), "tag"),
+                                                            settingsText(0x8bed42d5), "tag"),
                   }),
     };
     setTopLevelPages(pages);
@@ -299,7 +299,7 @@ void SettingsDialog::onRestorePageDefaults()
 
 void SettingsDialog::onRestoreAllDefaults()
 {
-    if (IUserPrompt::instance()->question(this, windowTitle(), text(0x88dad466), QMessageBox::Yes | QMessageBox::No,
+    if (IUserPrompt::instance()->question(this, windowTitle(), settingsText(0x88dad466), QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
@@ -327,12 +327,12 @@ void SettingsDialog::settingsReplaced()
 void SettingsDialog::onImportSettings()
 {
     QWidget* parent = messageParent();
-    QString const filter = QStringLiteral("%1 (*.xml)").arg(text(0x3cdfb7ec));
+    QString const filter = QStringLiteral("%1 (*.xml)").arg(settingsText(0x3cdfb7ec));
     QString const path =
-        FileSystem::toSlashSeparators(IUserPrompt::instance()->openFileName(parent, text(0x6a9a47d0), QString(), filter));
+        FileSystem::toSlashSeparators(IUserPrompt::instance()->openFileName(parent, settingsText(0x6a9a47d0), QString(), filter));
     if (path.isEmpty())
         return;
-    if (IUserPrompt::instance()->question(parent, messageTitle(), text(0xb41dd1ba), QMessageBox::Yes | QMessageBox::No,
+    if (IUserPrompt::instance()->question(parent, messageTitle(), settingsText(0xb41dd1ba), QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
@@ -352,9 +352,9 @@ void SettingsDialog::onImportSettings()
 void SettingsDialog::onExportSettings()
 {
     QWidget* parent = messageParent();
-    QString const filter = QStringLiteral("%1 (*.xml)").arg(text(0x3cdfb7ec));
+    QString const filter = QStringLiteral("%1 (*.xml)").arg(settingsText(0x3cdfb7ec));
     QString const path =
-        FileSystem::toSlashSeparators(IUserPrompt::instance()->saveFileName(parent, text(0xeca075d5), QString(), filter));
+        FileSystem::toSlashSeparators(IUserPrompt::instance()->saveFileName(parent, settingsText(0xeca075d5), QString(), filter));
     if (path.isEmpty())
         return;
     writeSettings();
@@ -387,7 +387,7 @@ void SettingsDialog::accept()
         window->onSettingsChanged();
     QDialog::accept();
     if (BrindletuneApp::guiLocale() != _guiLocaleAtConstruction)
-        IUserPrompt::instance()->information(messageParent(), messageTitle(), text(0xb7fcacea));
+        IUserPrompt::instance()->information(messageParent(), messageTitle(), settingsText(0xb7fcacea));
 }
 
 void SettingsDialog::reject()

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString text(unsigned int id)
+QString taggingPageText(unsigned int id)
 {
     return UiString(id).toString(true);
 }
@@ -23,13 +23,13 @@ QString TaggingSettingsPage::settingKey(QString const& name) const
 
 void TaggingSettingsPage::addBooleanEditor(QString const& key, unsigned int titleId, unsigned int tipId)
 {
-    addSettingWidget(new BooleanSettingEditorWidget(key, text(titleId), this), text(titleId), text(tipId));
+    addSettingWidget(new BooleanSettingEditorWidget(key, taggingPageText(titleId), this), taggingPageText(titleId), taggingPageText(tipId));
 }
 
 void TaggingSettingsPage::addPaddingSizeEditor(QString const& name, unsigned int titleId, unsigned int tipId)
 {
     auto* editor = new ByteSizeSettingEditorWidget(settingKey(name), this);
-    addSettingWidget(editor, text(titleId), text(tipId));
+    addSettingWidget(editor, taggingPageText(titleId), taggingPageText(tipId));
     editor->editor->setRange(0, maximumPaddingSize);
 }
 
@@ -46,10 +46,10 @@ void TaggingSettingsPage::addMaximumPaddingSizeEditor(QString const& name)
 void TaggingSettingsPage::addId3VersionEditor(QString const& name)
 {
     auto* editor = new EnumSettingEditorWidget(settingKey(name), EnumSettingEditorWidget::SingleChoice, this);
-    editor->addValue(text(0xe5f3c246), 2);
-    editor->addValue(text(0x347bd730), 3);
-    editor->addValue(text(0xf8d6c5c7), 4);
-    addSettingWidget(editor, text(0x978aa42b), text(0x11ce3bd8));
+    editor->addValue(taggingPageText(0xe5f3c246), 2);
+    editor->addValue(taggingPageText(0x347bd730), 3);
+    editor->addValue(taggingPageText(0xf8d6c5c7), 4);
+    addSettingWidget(editor, taggingPageText(0x978aa42b), taggingPageText(0x11ce3bd8));
 }
 
 void TaggingSettingsPage::addId3TextEncodingEditor(QString const& name, UiString const& tagName)
@@ -57,24 +57,24 @@ void TaggingSettingsPage::addId3TextEncodingEditor(QString const& name, UiString
     auto* editor = new EnumSettingEditorWidget(settingKey(name), EnumSettingEditorWidget::SingleChoice, this);
     for (int encoding = 0; encoding <= 6; ++encoding)
         editor->addValue(toUiString(static_cast<Id3v2TextEncoding>(encoding)).toString(true), encoding);
-    addSettingWidget(editor, text(0xfcf0d50e), UiString(0x98c4e5c4).arg(tagName.toString(false)).toString(true));
+    addSettingWidget(editor, taggingPageText(0xfcf0d50e), UiString(0x98c4e5c4).arg(tagName.toString(false)).toString(true));
 }
 
 void TaggingSettingsPage::addId3v1TextEncodingEditor(QString const& name)
 {
     auto* editor = new EnumSettingEditorWidget(settingKey(name), EnumSettingEditorWidget::SingleChoice, this);
-    editor->addValue(text(0x363c8f2e), 0);
-    editor->addValue(text(0xf709a3f5), 1);
-    editor->addValue(text(0x95253045), 2);
-    addSettingWidget(editor, text(0xfcf0d50e),
+    editor->addValue(taggingPageText(0x363c8f2e), 0);
+    editor->addValue(taggingPageText(0xf709a3f5), 1);
+    editor->addValue(taggingPageText(0x95253045), 2);
+    addSettingWidget(editor, taggingPageText(0xfcf0d50e),
                      UiString(0x98c4e5c4).arg(UiString(0x3357e1ca).toString(false)).toString(true));
 }
 
 void TaggingSettingsPage::addCoverArtTypeEditor(QString const& name, UiString const& formatName)
 {
     auto* editor = new EnumSettingEditorWidget(settingKey(name), EnumSettingEditorWidget::SingleChoice, this);
-    editor->addValue(text(0x17fe2e04), 0);
-    editor->addValue(text(0x49308c21), 1);
-    editor->addValue(text(0xc76b97e2), 2);
-    addSettingWidget(editor, text(0x2ef2d3f0), UiString(0xe9fb5c37).arg(formatName.toString(false)).toString(true));
+    editor->addValue(taggingPageText(0x17fe2e04), 0);
+    editor->addValue(taggingPageText(0x49308c21), 1);
+    editor->addValue(taggingPageText(0xc76b97e2), 2);
+    addSettingWidget(editor, taggingPageText(0x2ef2d3f0), UiString(0xe9fb5c37).arg(formatName.toString(false)).toString(true));
 }

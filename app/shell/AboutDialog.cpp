@@ -27,14 +27,14 @@
 
 namespace {
 
-QString text(unsigned int id)
+QString aboutText(unsigned int id)
 {
     return UiString(id).toString(true);
 }
 
 QString heading(unsigned int id)
 {
-    return QStringLiteral("<h1 style='margin-top: 40px;'>%1</h1>").arg(text(id));
+    return QStringLiteral("<h1 style='margin-top: 40px;'>%1</h1>").arg(aboutText(id));
 }
 
 } // namespace
@@ -79,10 +79,10 @@ QString AboutDialog::html(QString const& code)
                 .arg(QCoreApplication::applicationName());
     QString const website = QCoreApplication::organizationDomain();
     html += QStringLiteral("<h2 align='center' style='font-weight: normal;'>%1 %2<br/><a href='%3'>%4</a></h2>")
-                .arg(text(0x1b7eaecc), QCoreApplication::applicationVersion(), website, website);
+                .arg(aboutText(0x1b7eaecc), QCoreApplication::applicationVersion(), website, website);
     html += QStringLiteral("<p align='center'>%1</p>").arg(UiString(0xd63b9ae5).arg(BrindletuneApp::compileTimeYear()).toString(true));
     html += heading(0x8a7ba585);
-    html += QStringLiteral("<p>%1</p>").arg(text(0xdce0ee18));
+    html += QStringLiteral("<p>%1</p>").arg(aboutText(0xdce0ee18));
     try {
         html += FileStream::readTextFile_E(QStringLiteral(":/translations/credits-%1.txt").arg(code), TextCodec::utf8);
     } catch (Exception const&) {
@@ -91,15 +91,15 @@ QString AboutDialog::html(QString const& code)
     html += heading(0x5c3cb2be);
     html += QStringLiteral("<p>%1</p>")
                 .arg(UiString(0xf60da346)
-                         .arg(QStringLiteral("<a href='eula/eula-%1.txt'>%2</a>").arg(code, text(0x5c3cb2be)))
+                         .arg(QStringLiteral("<a href='eula/eula-%1.txt'>%2</a>").arg(code, aboutText(0x5c3cb2be)))
                          .toString(true));
     html += heading(0x0b34c7f1);
     html += QStringLiteral("<p>%1</p>")
                 .arg(UiString(0xf876396a)
-                         .arg(QStringLiteral("<a href='privacy-policy/privacy-policy-%1.txt'>%2</a>").arg(code, text(0x0b34c7f1)))
+                         .arg(QStringLiteral("<a href='privacy-policy/privacy-policy-%1.txt'>%2</a>").arg(code, aboutText(0x0b34c7f1)))
                          .toString(true));
     html += heading(0x8c99a4e4);
-    html += QStringLiteral("<p>%1</p>").arg(text(0x80b56524));
+    html += QStringLiteral("<p>%1</p>").arg(aboutText(0x80b56524));
     return html;
 }
 

@@ -35,7 +35,7 @@
 
 namespace {
 
-QAction* makeAction(char const* icon, unsigned int text, unsigned int whatsThis,
+QAction* makeFileAction(char const* icon, unsigned int text, unsigned int whatsThis,
                     QKeySequence const& shortcut = QKeySequence())
 {
     return ActionUtil::createAction(IconProvider::icon(icon), UiString(text).toString(true),
@@ -49,20 +49,20 @@ QString libraryWhatsThis(unsigned int verb)
     return text.toString(true);
 }
 
-IMainWindowServices* services()
+IMainWindowServices* fileServices()
 {
     return IMainWindowServices::instance();
 }
 
-QWidget* dialogParent()
+QWidget* fileDialogParent()
 {
-    IMainWindowServices* window = services();
+    IMainWindowServices* window = fileServices();
     return window ? window->dialogParent() : nullptr;
 }
 
 QString dialogTitle()
 {
-    IMainWindowServices* window = services();
+    IMainWindowServices* window = fileServices();
     return window ? window->dialogTitle() : BrindletuneApp::appName;
 }
 
@@ -112,32 +112,32 @@ FileActions::~FileActions() = default;
 
 QAction* FileActions::addFileAction()
 {
-    return Static::constant([] { return makeAction("addFile", 0x763fa3cc, 0xc8a3ec5e, QKeySequence::Open); });
+    return Static::constant([] { return makeFileAction("addFile", 0x763fa3cc, 0xc8a3ec5e, QKeySequence::Open); });
 }
 
 QAction* FileActions::addFolderAction()
 {
-    return Static::constant([] { return makeAction("addFolder", 0x088b6e2d, 0x9b1acdc9); });
+    return Static::constant([] { return makeFileAction("addFolder", 0x088b6e2d, 0x9b1acdc9); });
 }
 
 QAction* FileActions::addSubfolderAction()
 {
-    return Static::constant([] { return makeAction("addSubfolder", 0x28b3418e, 0x580f3f1a); });
+    return Static::constant([] { return makeFileAction("addSubfolder", 0x28b3418e, 0x580f3f1a); });
 }
 
 QAction* FileActions::saveAction()
 {
-    return Static::constant([] { return makeAction("save", 0xf4513afa, 0xbfb8ca08, QKeySequence::Save); });
+    return Static::constant([] { return makeFileAction("save", 0xf4513afa, 0xbfb8ca08, QKeySequence::Save); });
 }
 
 QAction* FileActions::saveAllAction()
 {
-    return Static::constant([] { return makeAction("saveAll", 0xc7f8a5e7, 0x3a47c0b7); });
+    return Static::constant([] { return makeFileAction("saveAll", 0xc7f8a5e7, 0x3a47c0b7); });
 }
 
 QAction* FileActions::autoTaggerAction()
 {
-    return Static::constant([] { return makeAction("autoTag", 0xcf939b97, 0x724f6ddf); });
+    return Static::constant([] { return makeFileAction("autoTag", 0xcf939b97, 0x724f6ddf); });
 }
 
 QAction* FileActions::moveToLibraryAction()
@@ -158,38 +158,38 @@ QAction* FileActions::copyToLibraryAction()
 
 QAction* FileActions::removeAction()
 {
-    return Static::constant([] { return makeAction("removeFile", 0x07ad8095, 0xda8c5605, QKeySequence::Close); });
+    return Static::constant([] { return makeFileAction("removeFile", 0x07ad8095, 0xda8c5605, QKeySequence::Close); });
 }
 
 QAction* FileActions::removeAllAction()
 {
-    return Static::constant([] { return makeAction("removeAllFiles", 0xabc857cc, 0x946fb80d); });
+    return Static::constant([] { return makeFileAction("removeAllFiles", 0xabc857cc, 0x946fb80d); });
 }
 
 QAction* FileActions::openInFileManagerAction()
 {
-    return Static::constant([] { return makeAction("open", 0x16760f76, 0x8d1f6fab); });
+    return Static::constant([] { return makeFileAction("open", 0x16760f76, 0x8d1f6fab); });
 }
 
 QAction* FileActions::openInMusicPlayerAction()
 {
-    return Static::constant([] { return makeAction("play", 0x4999bf89, 0x804e1dbe); });
+    return Static::constant([] { return makeFileAction("play", 0x4999bf89, 0x804e1dbe); });
 }
 
 QAction* FileActions::showPropertiesAction()
 {
-    return Static::constant([] { return makeAction("list", 0x7952b989, 0x66072dd9); });
+    return Static::constant([] { return makeFileAction("list", 0x7952b989, 0x66072dd9); });
 }
 
 QList<AudioFile const*> FileActions::selectedFiles()
 {
-    IMainWindowServices* window = services();
+    IMainWindowServices* window = fileServices();
     return window ? window->currentSelection().audioFiles() : QList<AudioFile const*>();
 }
 
 QList<AudioFile const*> FileActions::allFiles()
 {
-    IMainWindowServices* window = services();
+    IMainWindowServices* window = fileServices();
     if (!window || !window->modelData())
         return {};
     QSet<AudioFile const*> const& files = window->modelData()->audioFiles();
@@ -202,7 +202,7 @@ QList<AudioFile const*> FileActions::allFiles()
 void FileActions::updateActions()
 {
     ActionTree::updateActions();
-    IMainWindowServices* window = services();
+    IMainWindowServices* window = fileServices();
     AudioFileSelection const selection = window ? window->currentSelection() : AudioFileSelection();
     bool const selected = !selection.isEmpty();
     bool const anyFile = window && window->modelData() && !window->modelData()->audioFiles().isEmpty();
@@ -239,7 +239,7 @@ QString FileActions::pickFolder(QString const& caption)
     QString const start = BrindletuneApp::lastBrowsingPath();
     // The prompt answers with '/' separators already; a backslash is a name character here.
     QString const folder =
-        QDir::fromNativeSeparators(IUserPrompt::instance()->existingDirectory(dialogParent(), caption, start));
+        QDir::fromNativeSeparators(IUserPrompt::instance()->existingDirectory(fileDialogParent(), caption, start));
     if (!folder.isEmpty())
         BrindletuneApp::storeLastBrowsingPath(folder);
     return folder;
@@ -247,7 +247,7 @@ QString FileActions::pickFolder(QString const& caption)
 
 void FileActions::removeFiles(QList<AudioFile const*> const& files)
 {
-    IMainWindowServices* window = services();
+    IMainWindowServices* window = fileServices();
     if (!window || files.isEmpty())
         return;
     QList<AudioFile*> removed;
@@ -267,7 +267,7 @@ void FileActions::removeFiles(QList<AudioFile const*> const& files)
 void FileActions::onAddFile()
 {
     try {
-        QStringList paths = IUserPrompt::instance()->openFileNames(dialogParent(), UiString(0x763fa3cc).toString(true),
+        QStringList paths = IUserPrompt::instance()->openFileNames(fileDialogParent(), UiString(0x763fa3cc).toString(true),
                                                                    BrindletuneApp::lastBrowsingPath(), audioFileFilter());
         if (paths.isEmpty())
             return;
@@ -354,7 +354,7 @@ void FileActions::onRemove()
     if (files.isEmpty())
         return;
     QString const text = UiString(0xc9fb5c98).arg(files.size()).toString(true);
-    if (IUserPrompt::instance()->question(dialogParent(), dialogTitle(), text, QMessageBox::Yes | QMessageBox::No,
+    if (IUserPrompt::instance()->question(fileDialogParent(), dialogTitle(), text, QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::Yes) == QMessageBox::Yes)
         removeFiles(files);
 }
@@ -365,7 +365,7 @@ void FileActions::onRemoveAll()
     if (files.isEmpty())
         return;
     QString const text = UiString(0x5571210e).arg(files.size()).toString(true);
-    if (IUserPrompt::instance()->question(dialogParent(), dialogTitle(), text, QMessageBox::Yes | QMessageBox::No,
+    if (IUserPrompt::instance()->question(fileDialogParent(), dialogTitle(), text, QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::Yes) == QMessageBox::Yes)
         removeFiles(files);
 }
@@ -386,7 +386,7 @@ void FileActions::onOpenInMusicPlayer()
 
 void FileActions::onShowProperties()
 {
-    IMainWindowServices* window = services();
+    IMainWindowServices* window = fileServices();
     if (!window)
         return;
     BufferedLogger logger;

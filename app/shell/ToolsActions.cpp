@@ -33,7 +33,7 @@
 
 namespace {
 
-QAction* makeAction(char const* icon, unsigned int text, unsigned int whatsThis)
+QAction* makeToolsAction(char const* icon, unsigned int text, unsigned int whatsThis)
 {
     return ActionUtil::createAction(IconProvider::icon(icon), UiString(text).toString(true),
                                     UiString(whatsThis).toString(true));
@@ -49,20 +49,20 @@ QAction* makeFolderAction(char const* icon, unsigned int text, unsigned int verb
     return ActionUtil::createAction(IconProvider::icon(icon), UiString(text).toString(true), whatsThis);
 }
 
-IMainWindowServices* services()
+IMainWindowServices* toolsServices()
 {
     return IMainWindowServices::instance();
 }
 
 // Runs a command; an Exception never leaves it: what it logged is shown in the log dialog.
-void guarded(std::function<void()> const& command)
+void guardedTool(std::function<void()> const& command)
 {
     BufferedLogger logger;
     try {
         command();
     } catch (Exception const&) {
         if (logger.lastErrorOrWarning().type() != MessageType::None)
-            LogMessageDialog::showDialog(&logger, services() ? services()->dialogParent() : nullptr);
+            LogMessageDialog::showDialog(&logger, toolsServices() ? toolsServices()->dialogParent() : nullptr);
     }
 }
 
@@ -145,7 +145,7 @@ bool ToolsActions::allowsCommand(QAction const* action, AudioFileSelection const
 void ToolsActions::updateActions()
 {
     ActionTree::updateActions();
-    IMainWindowServices* window = services();
+    IMainWindowServices* window = toolsServices();
     AudioFileSelection const selection = window ? window->currentSelection() : AudioFileSelection();
     QTableView const* view = window ? window->tableView() : nullptr;
     bool const rectangular = view && view->selectionModel()
@@ -160,42 +160,42 @@ void ToolsActions::updateActions()
 
 QAction* ToolsActions::autoTaggerAction()
 {
-    return Static::constant([] { return makeAction("autoTag", 0xcf939b97, 0x724f6ddf); });
+    return Static::constant([] { return makeToolsAction("autoTag", 0xcf939b97, 0x724f6ddf); });
 }
 
 QAction* ToolsActions::databaseTaggerAction()
 {
-    return Static::constant([] { return makeAction("onlineTag", 0xba89e3bc, 0xac5fa38f); });
+    return Static::constant([] { return makeToolsAction("onlineTag", 0xba89e3bc, 0xac5fa38f); });
 }
 
 QAction* ToolsActions::filenameTaggerAction()
 {
-    return Static::constant([] { return makeAction("fileTag", 0x6d4285df, 0xe577875f); });
+    return Static::constant([] { return makeToolsAction("fileTag", 0x6d4285df, 0xe577875f); });
 }
 
 QAction* ToolsActions::capitalizeAction()
 {
-    return Static::constant([] { return makeAction("capitalize", 0x4d38d594, 0x46492027); });
+    return Static::constant([] { return makeToolsAction("capitalize", 0x4d38d594, 0x46492027); });
 }
 
 QAction* ToolsActions::insertSequenceAction()
 {
-    return Static::constant([] { return makeAction("addSequence", 0xcf5e0f03, 0x4c320b82); });
+    return Static::constant([] { return makeToolsAction("addSequence", 0xcf5e0f03, 0x4c320b82); });
 }
 
 QAction* ToolsActions::insertTextAction()
 {
-    return Static::constant([] { return makeAction("addText", 0xbfcf430b, 0xef1d457c); });
+    return Static::constant([] { return makeToolsAction("addText", 0xbfcf430b, 0xef1d457c); });
 }
 
 QAction* ToolsActions::overwriteTextAction()
 {
-    return Static::constant([] { return makeAction("overwriteText", 0xfe1288a4, 0xc2e4b098); });
+    return Static::constant([] { return makeToolsAction("overwriteText", 0xfe1288a4, 0xc2e4b098); });
 }
 
 QAction* ToolsActions::removeTextAction()
 {
-    return Static::constant([] { return makeAction("removeText", 0xdf930411, 0x5292a5e8); });
+    return Static::constant([] { return makeToolsAction("removeText", 0xdf930411, 0x5292a5e8); });
 }
 
 QAction* ToolsActions::moveToFolderAction()
@@ -210,7 +210,7 @@ QAction* ToolsActions::copyToFolderAction()
 
 QAction* ToolsActions::renameAction()
 {
-    return Static::constant([] { return makeAction("rename", 0x292f761d, 0x7ce1a87d); });
+    return Static::constant([] { return makeToolsAction("rename", 0x292f761d, 0x7ce1a87d); });
 }
 
 // --- Capitalisation ---------------------------------------------------------------------------
@@ -256,7 +256,7 @@ void ToolsActions::onDatabaseTagger()
 
 void ToolsActions::onFilenameTagger()
 {
-    IMainWindowServices* window = services();
+    IMainWindowServices* window = toolsServices();
     if (!window)
         return;
     if (window->currentSelection().filesToTypes().size() > maximumFilenameTaggerFiles) {
@@ -264,7 +264,7 @@ void ToolsActions::onFilenameTagger()
                                              UiString(0xd17bf661).toString(true));
         return;
     }
-    guarded([window] {
+    guardedTool([window] {
         FileTaggerDialog dialog(window->dialogParent());
         IUserPrompt::instance()->exec(&dialog);
     });
@@ -277,8 +277,8 @@ void ToolsActions::onCapitalize()
     int const style = action ? action->data().toInt(&isStyle) : 0;
     if (!isStyle)
         return;
-    guarded([style] {
-        IMainWindowServices* window = services();
+    guardedTool([style] {
+        IMainWindowServices* window = toolsServices();
         if (!window)
             return;
         QObject temporary;
@@ -290,8 +290,8 @@ void ToolsActions::onCapitalize()
 
 void ToolsActions::processText(int mode)
 {
-    guarded([mode] {
-        IMainWindowServices* window = services();
+    guardedTool([mode] {
+        IMainWindowServices* window = toolsServices();
         if (!window)
             return;
         TextProcessingDialog dialog(TextProcessingDialog::Mode(mode), window->currentSelection(),
@@ -325,8 +325,8 @@ namespace {
 // Runs a tool dialog modally over the main window and deletes it when it returns.
 void runDialog(std::function<QDialog*(QWidget*)> const& make)
 {
-    guarded([&make] {
-        IMainWindowServices* window = services();
+    guardedTool([&make] {
+        IMainWindowServices* window = toolsServices();
         if (!window)
             return;
         std::unique_ptr<QDialog> dialog(make(window->dialogParent()));

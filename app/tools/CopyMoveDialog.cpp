@@ -103,6 +103,7 @@ QHash<AudioFile const*, QString> CopyMoveDialog::targetFilePaths_E(bool absolute
     TsExpression* expression = TsParser::parseFormatString_E(folderNamePatternString(), &owner);
     TsVariable::_counterHash.clear();
     conflictingPaths.clear();
+    targetFiles.clear();
     QHash<AudioFile const*, QString> result;
 
     QString const destination = destinationFolder();
@@ -115,7 +116,9 @@ QHash<AudioFile const*, QString> CopyMoveDialog::targetFilePaths_E(bool absolute
 
     ConflictFreeNaming naming;
     QList<TsExpression*> const levels{expression};
-    for (AudioFile const* file : RenameDialog::selectedFiles()) {
+    // The selection is read once per computation: mapping it from the table is the dearest step.
+    targetFiles = RenameDialog::selectedFiles();
+    for (AudioFile const* file : qAsConst(targetFiles)) {
         QString const current = FileSystem::cleanPath(file->path());
         // Every component a plain name: tag values like "..", "C:" or a leading "/" stay below
         // the destination.
@@ -142,7 +145,7 @@ void CopyMoveDialog::updatePreview()
     previewWidget->clearPreview();
     try {
         QHash<AudioFile const*, QString> const targets = targetFilePaths_E(false);
-        for (AudioFile const* file : RenameDialog::selectedFiles()) {
+        for (AudioFile const* file : qAsConst(targetFiles)) {
             auto const it = targets.constFind(file);
             if (it != targets.constEnd())
                 targetPaths.append(*it);
@@ -207,7 +210,7 @@ void CopyMoveDialog::accept()
     }
 
     AudioFileSelection const selection = window->currentSelection();
-    QList<AudioFile const*> const files = RenameDialog::selectedFiles();
+    QList<AudioFile const*> const files = targetFiles;
     if (!RenameDialog::saveModifiedFilesFirst(this, files, logger))
         return;
 
@@ -260,6 +263,8 @@ void CopyMoveDialog::accept()
         }
     }
     compound->setDescription(UiString(isCopy ? 0x1029544b : 0x8786021c).arg(files.size()).toString(false));
+    // Undo and redo ask before they touch the disk, naming this operation.
+    fileSystem->setDescription(compound->description());
     if (isCopy) {
         compound->addOperation(fileSystem);
     } else {

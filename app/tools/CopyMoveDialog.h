@@ -42,6 +42,8 @@ public:
     FolderPatternEditorWidget* folderPatternEditor = nullptr;
     FileSystemPreviewWidget* previewWidget = nullptr;
     QTimer previewTimer;
+    // The files of the last computation of targets, in table order.
+    QList<AudioFile const*> targetFiles;
     QStringList targetPaths;
     QSet<QString> conflictingPaths;
 

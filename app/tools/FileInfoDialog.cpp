@@ -190,14 +190,24 @@ void FileInfoDialog::displayData()
         ModelDataType const& type = fileInfoTypes.at(row);
         VariantUtil::UniformData common;
         bool differ = false;
+        // Files mostly share a value: its display text is made once for a run of equal values.
+        QVariant lastRaw;
+        QVariant lastShown;
         for (AudioFile const* file : files) {
             QVariant value;
             if (type.category == ModelDataTypeCategory::FileAttributeTypeCategory) {
                 value = ModelDataProvider::data(file->path(), FileAttributeType(type.type), Qt::DisplayRole);
             } else {
                 AudioAttributes const attributes = file->attributes();
-                if (attributes.valid)
-                    value = ModelDataProvider::data(attributes, AudioAttributeType(type.type), Qt::DisplayRole);
+                if (attributes.valid) {
+                    auto const attribute = AudioAttributeType(type.type);
+                    QVariant const raw = ModelDataProvider::data(attributes, attribute, Qt::UserRole);
+                    if (!lastRaw.isValid() || raw != lastRaw || raw.userType() != lastRaw.userType()) {
+                        lastShown = ModelDataProvider::data(attributes, attribute, Qt::DisplayRole);
+                        lastRaw = raw;
+                    }
+                    value = lastShown;
+                }
             }
             if (common.addData(value)) {
                 differ = true;
@@ -285,12 +295,26 @@ void FileInfoDialog::onSelectedTagChanged()
         VariantUtil::UniformData common;
         bool differ = false;
         bool any = false;
+        // The text of a run of equal values (and revisions) is made once.
+        QVariant lastValue;
+        QVariant lastRevision;
+        QString lastText;
         for (AudioTag const* tag : tags) {
             TagInfo const* info = tag->info();
-            if (!info || !info->info(key).isValid())
+            if (!info)
                 continue;
+            QVariant const value = info->info(key);
+            if (!value.isValid())
+                continue;
+            QVariant const revision = key == TagInfoType::Version ? info->info(TagInfoType::Revision) : QVariant();
+            if (!any || value != lastValue || value.userType() != lastValue.userType() || revision != lastRevision
+                || revision.userType() != lastRevision.userType()) {
+                lastText = tagInfoText(type, info, key);
+                lastValue = value;
+                lastRevision = revision;
+            }
             any = true;
-            if (common.addData(tagInfoText(type, info, key))) {
+            if (common.addData(lastText)) {
                 differ = true;
                 break;
             }

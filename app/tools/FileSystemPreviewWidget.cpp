@@ -144,9 +144,12 @@ void FileSystemPreviewWidget::clearHighlights(QTreeWidgetItem* item)
 {
     if (!item)
         return;
+    // Only items that carry a colour are written: each write is a change signal of the model.
     if (item != invisibleRootItem()) {
-        item->setData(0, Qt::BackgroundRole, QVariant());
-        item->setData(0, Qt::ForegroundRole, QVariant());
+        if (item->data(0, Qt::BackgroundRole).isValid())
+            item->setData(0, Qt::BackgroundRole, QVariant());
+        if (item->data(0, Qt::ForegroundRole).isValid())
+            item->setData(0, Qt::ForegroundRole, QVariant());
     }
     for (int i = 0; i < item->childCount(); ++i)
         clearHighlights(item->child(i));

@@ -498,6 +498,10 @@ void FileTaggerDialog::updatePreviewTableHeaders()
 void FileTaggerDialog::updatePreviewTableCells()
 {
     bool const advanced = isAdvancedMode();
+    // Items are kept only while the table keeps its columns: a table item finds its own cell by
+    // the index it got when it was set, which a change of the column count makes stale (every
+    // change of a kept item would then search the whole table).
+    bool const keepItems = filledColumnCount == previewTable->columnCount();
     for (int r = 0; r < previewTable->rowCount(); ++r) {
         for (int c = 0; c < previewTable->columnCount(); ++c) {
             if (c == 0) {
@@ -511,13 +515,30 @@ void FileTaggerDialog::updatePreviewTableCells()
                 delete previewTable->takeItem(r, c);
                 continue;
             }
-            auto* item = new QTableWidgetItem(row.at(c - 1));
             int const k = paintedCells.at(r).at(c - 1);
-            if (advanced && k >= 0)
+            QTableWidgetItem* item = previewTable->item(r, c);
+            if (!item || !keepItems) {
+                item = new QTableWidgetItem(row.at(c - 1));
+                if (advanced && k >= 0)
+                    paintItem(item, k);
+                previewTable->setItem(r, c, item);
+                continue;
+            }
+            // The cell's item is kept and brought to what a new one would show: one edit changes
+            // few texts, and an item made anew for every cell costs the time of the whole table.
+            if (item->text() != row.at(c - 1))
+                item->setText(row.at(c - 1));
+            if (advanced && k >= 0) {
                 paintItem(item, k);
-            previewTable->setItem(r, c, item);
+            } else {
+                for (int role : {int(Qt::ToolTipRole), int(Qt::BackgroundRole), int(Qt::ForegroundRole)}) {
+                    if (item->data(role).isValid())
+                        item->setData(role, QVariant());
+                }
+            }
         }
     }
+    filledColumnCount = previewTable->columnCount();
     LayoutUtil::resizeColumnsToContents(previewTable);
 }
 

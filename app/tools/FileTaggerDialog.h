@@ -76,6 +76,8 @@ public:
     QList<AdvancedInterpretationEntry> advancedEntries;
     QList<QList<int>> paintedCells;
     bool forwardingHeaderEvent = false;
+    // The column count of the preview when its cells were last filled.
+    int filledColumnCount = -1;
     QCursor brushCursor;
 
     QRadioButton* autoSplitButton = nullptr;

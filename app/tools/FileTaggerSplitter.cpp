@@ -10,7 +10,7 @@
 namespace {
 
 // The code points of the text, a surrogate pair as one string of two units.
-QStringList codePoints(QString const& text)
+QStringList splitterCodePoints(QString const& text)
 {
     QStringList points;
     for (int i = 0; i < text.size(); ++i) {
@@ -74,7 +74,7 @@ FileTaggerSplitter::FormatPattern FileTaggerSplitter::parseFormatPattern(QString
     QString part;
     QString name;
     bool inPlaceholder = false;
-    for (QString const& c : codePoints(text)) {
+    for (QString const& c : splitterCodePoints(text)) {
         if (c == QLatin1String("%")) {
             if (!inPlaceholder) {
                 inPlaceholder = true;
@@ -110,7 +110,7 @@ QStringList FileTaggerSplitter::splitRegexPattern(QString const& text)
     QString part;
     int depth = 0;
     bool escaped = false;
-    for (QString const& c : codePoints(text)) {
+    for (QString const& c : splitterCodePoints(text)) {
         if (escaped) {
             escaped = false;
             if (c == QLatin1String("\\") && depth == 0) {

@@ -41,7 +41,7 @@
 
 namespace {
 
-QString text(unsigned int id)
+QString findReplaceText(unsigned int id)
 {
     return UiString(id).toString(true);
 }
@@ -55,7 +55,7 @@ AudioFileSelection mainWindowSelection(IAudioFileModel* model)
 // A group box with a top-aligned column of the widgets.
 QGroupBox* columnGroup(unsigned int title, QList<QWidget*> const& widgets, QWidget* parent)
 {
-    auto* group = new QGroupBox(text(title), parent);
+    auto* group = new QGroupBox(findReplaceText(title), parent);
     auto* layout = new QVBoxLayout(group);
     layout->setAlignment(Qt::AlignTop);
     for (QWidget* widget : widgets)
@@ -103,44 +103,44 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
         modeGroup->addAction(action);
     }
 
-    findGroup = new QGroupBox(text(0xbdbcf250), central);
+    findGroup = new QGroupBox(findReplaceText(0xbdbcf250), central);
     auto* fields = new QGridLayout(findGroup);
     findField = new ContentAssistLineEdit(findGroup);
-    replaceLabel = new QLabel(text(0x03f5cb4e), findGroup);
+    replaceLabel = new QLabel(findReplaceText(0x03f5cb4e), findGroup);
     replaceField = new ContentAssistLineEdit(findGroup);
-    fields->addWidget(new QLabel(text(0xbdbcf250), findGroup), 0, 0);
+    fields->addWidget(new QLabel(findReplaceText(0xbdbcf250), findGroup), 0, 0);
     fields->addWidget(findField, 0, 1);
     fields->addWidget(replaceLabel, 1, 0);
     fields->addWidget(replaceField, 1, 1);
     grid->addWidget(findGroup, 0, 0, 1, 2);
 
-    allFilesButton = new QRadioButton(text(0x72c1f083));
+    allFilesButton = new QRadioButton(findReplaceText(0x72c1f083));
     allFilesButton->setChecked(true);
-    displayedFilesButton = new QRadioButton(text(0x93ed48a0));
-    selectedFilesButton = new QRadioButton(text(0xce9ed28c));
-    currentSelectionButton = new QRadioButton(text(0x12202630));
-    currentScopeButton = new QRadioButton(text(0x49684c4f));
+    displayedFilesButton = new QRadioButton(findReplaceText(0x93ed48a0));
+    selectedFilesButton = new QRadioButton(findReplaceText(0xce9ed28c));
+    currentSelectionButton = new QRadioButton(findReplaceText(0x12202630));
+    currentScopeButton = new QRadioButton(findReplaceText(0x49684c4f));
     grid->addWidget(columnGroup(0x33e88133,
                                 {allFilesButton, displayedFilesButton, selectedFilesButton, currentSelectionButton,
                                  currentScopeButton},
                                 central),
                     1, 0);
 
-    forwardButton = new QRadioButton(text(0x3622a17b));
+    forwardButton = new QRadioButton(findReplaceText(0x3622a17b));
     forwardButton->setChecked(true);
-    backwardButton = new QRadioButton(text(0x50f21ae1));
+    backwardButton = new QRadioButton(findReplaceText(0x50f21ae1));
     grid->addWidget(columnGroup(0xba965a79, {forwardButton, backwardButton}, central), 1, 1);
 
-    caseSensitiveBox = new QCheckBox(text(0xdea62173));
-    wholeWordBox = new QCheckBox(text(0xc7bd02f3));
-    wildcardsBox = new QCheckBox(text(0xc538f45d));
-    regexBox = new QCheckBox(text(0xb1d6cdc2));
-    wrapBox = new QCheckBox(text(0x1ac0e22c));
+    caseSensitiveBox = new QCheckBox(findReplaceText(0xdea62173));
+    wholeWordBox = new QCheckBox(findReplaceText(0xc7bd02f3));
+    wildcardsBox = new QCheckBox(findReplaceText(0xc538f45d));
+    regexBox = new QCheckBox(findReplaceText(0xb1d6cdc2));
+    wrapBox = new QCheckBox(findReplaceText(0x1ac0e22c));
     wrapBox->setChecked(true);
     grid->addWidget(columnGroup(0x7f1a489a, {caseSensitiveBox, wholeWordBox, wildcardsBox, regexBox, wrapBox}, central),
                     2, 0);
 
-    auto* operatorGroup = new QGroupBox(text(0xa04e698d), central);
+    auto* operatorGroup = new QGroupBox(findReplaceText(0xa04e698d), central);
     auto* operators = new QGridLayout(operatorGroup);
     operators->setHorizontalSpacing(20);
     for (SearchQueryComparisonOperator op : allSearchQueryComparisonOperators()) {
@@ -153,7 +153,7 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     operatorButtons.first()->setChecked(true);
     grid->addWidget(operatorGroup, 2, 1);
 
-    auto* columnsGroup = new QGroupBox(text(0xddef22b9), central);
+    auto* columnsGroup = new QGroupBox(findReplaceText(0xddef22b9), central);
     auto* columnsLayout = new QVBoxLayout(columnsGroup);
     columnsBox = new ExtComboBox(columnsGroup);
     columnsLayout->addWidget(columnsBox);
@@ -162,17 +162,17 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
 
     auto* commands = new QGridLayout();
     buttonLayout->insertLayout(1, commands);
-    findButton = new QPushButton(text(0xbdbcf250));
-    findAllButton = new QPushButton(text(0x7bc1fdc1));
-    replaceButton = new QPushButton(text(0x03f5cb4e));
-    replaceAllButton = new QPushButton(text(0x17d093f0));
+    findButton = new QPushButton(findReplaceText(0xbdbcf250));
+    findAllButton = new QPushButton(findReplaceText(0x7bc1fdc1));
+    replaceButton = new QPushButton(findReplaceText(0x03f5cb4e));
+    replaceAllButton = new QPushButton(findReplaceText(0x17d093f0));
     commands->addWidget(findButton, 0, 0);
     commands->addWidget(findAllButton, 0, 1);
     commands->addWidget(replaceButton, 1, 0);
     commands->addWidget(replaceAllButton, 1, 1);
     buttonLayout->removeWidget(cancelButton);
     commands->addWidget(cancelButton, 2, 1);
-    cancelButton->setText(text(0x308f19fb));
+    cancelButton->setText(findReplaceText(0x308f19fb));
     okButton->hide();
     okButton->setDefault(false);
 
@@ -213,7 +213,7 @@ void FindReplaceDialog::updateGui()
     QAction const* modeAction = _findMode ? EditActions::findAction() : EditActions::replaceAction();
     setWindowTitle(modeAction->text());
     setWindowIcon(modeAction->icon());
-    findGroup->setTitle(text(_findMode ? 0xbdbcf250 : 0x03f5cb4e));
+    findGroup->setTitle(findReplaceText(_findMode ? 0xbdbcf250 : 0x03f5cb4e));
 
     replaceLabel->setVisible(!_findMode);
     replaceField->setVisible(!_findMode);
@@ -271,7 +271,7 @@ void FindReplaceDialog::setVisible(bool visible)
             searchableColumns.append(type);
         }
         columnsBox->clear();
-        columnsBox->addItem(text(0x20dc207c), -1);
+        columnsBox->addItem(findReplaceText(0x20dc207c), -1);
         for (int i = 0; i < searchableColumns.size(); ++i)
             columnsBox->addItem(QIcon(), toUiString(searchableColumns.at(i)).toString(true), i);
         updateGui();
@@ -297,11 +297,11 @@ CommonDialogPage::InputStatus FindReplaceDialog::inputStatus() const
     if (!findField)
         return status;
     if (wildcardsBox->isChecked())
-        status.notifications.append(UserNotification(MessageType::Info, text(0x9d84698e)));
+        status.notifications.append(UserNotification(MessageType::Info, findReplaceText(0x9d84698e)));
     if (regexBox->isChecked())
-        status.notifications.append(UserNotification(MessageType::Info, text(0xe2f4e5c4)));
+        status.notifications.append(UserNotification(MessageType::Info, findReplaceText(0xe2f4e5c4)));
     if (!isValidPattern()) {
-        status.notifications.append(UserNotification(MessageType::Error, text(0x08fc8d77)));
+        status.notifications.append(UserNotification(MessageType::Error, findReplaceText(0x08fc8d77)));
         status.acceptable = false;
     }
     if (findField->text().isEmpty())

@@ -151,12 +151,15 @@ void RenameDialog::updateTargetFilePaths_E()
     QObject owner;
     TsExpression* expression = TsParser::parseFormatString_E(fileNamePatternString(), &owner);
     TsVariable::_counterHash.clear();
+    previewFiles.clear();
     targetPaths.clear();
     conflictingPaths.clear();
     unnamedFileCount = 0;
     ConflictFreeNaming naming;
     QList<TsExpression*> const levels{expression};
-    for (AudioFile const* file : selectedFiles()) {
+    // The selection is read once per computation: mapping it from the table is the dearest step.
+    previewFiles = selectedFiles();
+    for (AudioFile const* file : qAsConst(previewFiles)) {
         QString const current = file->path();
         QString const folder = FileSystem::parentDirPath(current);
         QString const base = NamingPatternPath::fileBaseName(levels, file);
@@ -189,6 +192,7 @@ void RenameDialog::updatePreview()
         updateTargetFilePaths_E();
         computed = true;
     } catch (Exception const&) {
+        previewFiles.clear();
         targetPaths.clear();
         conflictingPaths.clear();
     }
@@ -201,7 +205,7 @@ void RenameDialog::updatePreview()
     Qt::CaseSensitivity const cs = FileSystem::caseSensitivity();
     QStringList paths;
     paths.reserve(targetPaths.size());
-    for (AudioFile const* file : selectedFiles()) {
+    for (AudioFile const* file : qAsConst(previewFiles)) {
         auto const it = targetPaths.constFind(file);
         if (it != targetPaths.constEnd())
             paths.append(*it);
@@ -273,7 +277,7 @@ void RenameDialog::accept()
     }
 
     AudioFileSelection const selection = window->currentSelection();
-    QList<AudioFile const*> const files = selectedFiles();
+    QList<AudioFile const*> const files = previewFiles;
     if (!RenameDialog::saveModifiedFilesFirst(this, files, logger))
         return;
 
@@ -304,6 +308,8 @@ void RenameDialog::accept()
         newFiles.append(moved);
     }
     compound->setDescription(UiString(0xd64ae9ad).arg(files.size()).toString(false));
+    // Undo and redo ask before they touch the disk, naming this operation.
+    fileSystem->setDescription(compound->description());
     remove->setAudioFiles(oldFiles);
     insert->setAudioFiles(newFiles);
     compound->addOperation(remove);

@@ -44,6 +44,8 @@ public:
     FilePatternEditorWidget* patternEditor = nullptr;
     FileSystemPreviewWidget* previewWidget = nullptr;
     QTimer previewTimer;
+    // The files of the last computation, in table order, and their targets.
+    QList<AudioFile const*> previewFiles;
     QHash<AudioFile const*, QString> targetPaths;
     QSet<QString> conflictingPaths;
     // Files of the last computation that the pattern gave no name: they keep theirs.

@@ -11,7 +11,7 @@ namespace {
 
 // Runs one step; an Exception ends only that step.
 template <typename F>
-void attempt(F&& step)
+void attemptStep(F&& step)
 {
     try {
         step();
@@ -29,16 +29,16 @@ BRINDLE_FUZZ_TARGET(ogg)
     OggStreamIo const* ogg = OggStreamIo::instance();
     SpeexStreamIo const* speex = SpeexStreamIo::instance();
     AudioTag const* tag = nullptr;
-    attempt([&] {
+    attemptStep([&] {
         MemoryStream input(data, QIODevice::ReadOnly);
         QList<AudioTag*> const tags = ogg->readTags_E(&input, {}, nullptr, &owner);
         tag = tags.value(0, nullptr);
     });
-    attempt([&] {
+    attemptStep([&] {
         MemoryStream input(data, QIODevice::ReadOnly);
         ogg->readAudioAttributes_E(&input, nullptr);
     });
-    attempt([&] {
+    attemptStep([&] {
         MemoryStream output(data, QIODevice::ReadWrite);
         ogg->writeTags_E(&output, tag, {}, nullptr);
         output.seek_E(0);
@@ -50,13 +50,13 @@ BRINDLE_FUZZ_TARGET(ogg)
     });
 
     AudioTag const* raw = nullptr;
-    attempt([&] {
+    attemptStep([&] {
         MemoryStream input(data, QIODevice::ReadOnly);
         raw = speex->readTags_E(&input, {}, nullptr, &owner).value(0, nullptr);
         input.seek_E(0);
         speex->readAudioAttributes_E(&input, nullptr);
     });
-    attempt([&] {
+    attemptStep([&] {
         MemoryStream output(data, QIODevice::ReadWrite);
         speex->writeTags_E(&output, raw, {}, nullptr);
         output.seek_E(0);

@@ -34,7 +34,7 @@ StringTagItem const* asString(TagItem const* item)
     return item->dataType() == stringDataType ? dynamic_cast<StringTagItem const*>(item) : nullptr;
 }
 
-QString textOf(TagItem const* item)
+QString tagItemText(TagItem const* item)
 {
     return item->toString(QString());
 }
@@ -211,9 +211,9 @@ QStringList AudioTag::obtainNumberStrings(TagItemType numberType, TagItemType co
     QStringList result;
     for (int i = 0; i < numbers.size(); ++i) {
         if (i < counts.size())
-            result.append(QStringLiteral("%1/%2").arg(textOf(numbers[i]), textOf(counts[i])));
+            result.append(QStringLiteral("%1/%2").arg(tagItemText(numbers[i]), tagItemText(counts[i])));
         else
-            result.append(textOf(numbers[i]));
+            result.append(tagItemText(numbers[i]));
     }
     return result;
 }
@@ -410,7 +410,7 @@ void AudioTag::removeDuplicateTagItems()
         TagItemType const type = item->type();
         bool duplicate = false;
         for (auto const& [keptType, other] : kept) {
-            if (keptType == type && item->isEqual(other) && textOf(item) == textOf(other)) {
+            if (keptType == type && item->isEqual(other) && tagItemText(item) == tagItemText(other)) {
                 duplicate = true;
                 break;
             }
@@ -430,14 +430,14 @@ bool AudioTag::reorderMultipleArtistTagItems(QList<TagItem*>& items)
     if (items.size() < 2)
         return false;
     for (int candidate = 0; candidate < items.size(); ++candidate) {
-        QString const combined = textOf(items[candidate]);
+        QString const combined = tagItemText(items[candidate]);
         // (position in the combined text, index in the list) of every other item
         QList<QPair<int, int>> positions;
         bool found = true;
         for (int i = 0; i < items.size() && found; ++i) {
             if (i == candidate)
                 continue;
-            int const position = combined.indexOf(textOf(items[i]).trimmed(), 0, Qt::CaseSensitive);
+            int const position = combined.indexOf(tagItemText(items[i]).trimmed(), 0, Qt::CaseSensitive);
             if (position < 0)
                 found = false;
             else
@@ -558,7 +558,7 @@ void AudioTag::clean()
         // Per index string, its fields: each the items of one field in tag order.
         QHash<QString, QList<QList<int>>> groups;
         for (int i : qAsConst(texts)) {
-            QList<QList<int>>& fields = groups[StringUtil::indexString(textOf(items[i].item))];
+            QList<QList<int>>& fields = groups[StringUtil::indexString(tagItemText(items[i].item))];
             auto field = std::find_if(fields.begin(), fields.end(), [&](QList<int> const& f) {
                 return isSameField(items[f.first()].item, items[i].item);
             });
@@ -572,9 +572,9 @@ void AudioTag::clean()
                 if (field.size() < 2)
                     continue;
                 int longest = field.first();
-                int longestSize = textOf(items[longest].item).size();
+                int longestSize = tagItemText(items[longest].item).size();
                 for (int i : field) {
-                    int const size = textOf(items[i].item).size();
+                    int const size = tagItemText(items[i].item).size();
                     if (size > longestSize) {
                         longest = i;
                         longestSize = size;

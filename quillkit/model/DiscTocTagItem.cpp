@@ -20,7 +20,7 @@ unsigned int const parseStringWarning = 0xac61c9e3;
 unsigned int const parseBytesWarning = 0xb3fdaf6b;
 
 int const descriptorSize = 8;
-int const headerSize = 4;
+int const tocHeaderSize = 4;
 // The data length field of the shortest binary table accepted: first and last track number and
 // two descriptors, so at least one track besides the lead-out.
 int const minimumDataLength = 2 + 2 * descriptorSize;
@@ -31,7 +31,7 @@ int const dataTrackBit = 0x04;
 int const copyPermittedBit = 0x02;
 int const preEmphasisBit = 0x01;
 
-quint32 bigEndian32(char const* data)
+quint32 tocUInt32(char const* data)
 {
     auto const* bytes = reinterpret_cast<unsigned char const*>(data);
     return (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) | quint32(bytes[3]);
@@ -43,7 +43,7 @@ void appendBigEndian16(QByteArray& bytes, int value)
     bytes.append(char(value & 0xFF));
 }
 
-void appendBigEndian32(QByteArray& bytes, quint32 value)
+void appendTocUInt32(QByteArray& bytes, quint32 value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
         bytes.append(char((value >> shift) & 0xFF));
@@ -112,7 +112,7 @@ QByteArray DiscTocTagItem::toBytes() const
     QByteArray bytes;
     if (isEmpty())
         return bytes;
-    bytes.reserve(headerSize + descriptorSize * entries.size());
+    bytes.reserve(tocHeaderSize + descriptorSize * entries.size());
     appendBigEndian16(bytes, 2 + descriptorSize * entries.size());
     bytes.append(char(firstTrackNumber & 0xFF));
     bytes.append(char(lastTrackNumber & 0xFF));
@@ -130,7 +130,7 @@ QByteArray DiscTocTagItem::toBytes() const
         bytes.append(char(control));
         bytes.append(char(entry.trackNumber & 0xFF));
         bytes.append(char(entry.reserved2 & 0xFF));
-        appendBigEndian32(bytes, entry.address);
+        appendTocUInt32(bytes, entry.address);
     }
     return bytes;
 }
@@ -149,7 +149,7 @@ DiscTocTagItem* DiscTocTagItem::fromBinary(QByteArray const& bytes)
     item->lastTrackNumber = data[3];
     if (item->lastTrackNumber < item->firstTrackNumber)
         return nullptr;
-    for (int position = headerSize; position < size; position += descriptorSize) {
+    for (int position = tocHeaderSize; position < size; position += descriptorSize) {
         if (size - position < descriptorSize)
             return nullptr;
         Entry entry;
@@ -162,7 +162,7 @@ DiscTocTagItem* DiscTocTagItem::fromBinary(QByteArray const& bytes)
         entry.hasPreEmphasis = adrAndControl & preEmphasisBit;
         entry.trackNumber = data[position + 2];
         entry.reserved2 = data[position + 3];
-        entry.address = bigEndian32(bytes.constData() + position + 4);
+        entry.address = tocUInt32(bytes.constData() + position + 4);
         if (entry.trackNumber != leadOutTrackNumber
             && (entry.trackNumber < item->firstTrackNumber || entry.trackNumber > item->lastTrackNumber))
             return nullptr;

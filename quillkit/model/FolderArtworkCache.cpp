@@ -111,7 +111,7 @@ Cache& cache()
 std::atomic<quint64> picturesRead{0};
 
 // Whether the name ends in a dot and the name of a readable image format, in any letter case.
-bool hasImageSuffix(QString const& name)
+bool hasArtworkImageSuffix(QString const& name)
 {
     int const dot = name.lastIndexOf(QLatin1Char('.'));
     return dot >= 0 && dot + 1 < name.size() && ImageUtil::isReadFormat(name.mid(dot + 1));
@@ -127,7 +127,7 @@ QStringList imageNames(QString const& folder)
     while (it.hasNext()) {
         it.next();
         QString const name = it.fileName();
-        if (hasImageSuffix(name))
+        if (hasArtworkImageSuffix(name))
             names.append(name);
     }
     QList<QPair<QString, QString>> keyed;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr unsigned int unknownStreamId = 0x1a2260ff;
 constexpr unsigned int unsupportedVersionId = 0x5eab6855;
-constexpr int samplesPerFrame = 1152;
+constexpr int samplesPerMusePackFrame = 1152;
 // Samples the decoder of stream version 7 drops at the start.
 constexpr quint64 version7Delay = 481;
 constexpr int maxVarIntBytes = 10;
@@ -52,7 +52,7 @@ void readVersion7_E(IoStream* stream, AudioAttributes& result)
     result.channels = 2;
     quint64 samples = 0;
     if (frames != 0) {
-        samples = std::max(quint64(frames - 1) * samplesPerFrame + lastFrameSamples, version7Delay);
+        samples = std::max(quint64(frames - 1) * samplesPerMusePackFrame + lastFrameSamples, version7Delay);
         samples -= version7Delay;
     }
     CodecHeader::setDurationAndBitrate(result, double(samples));

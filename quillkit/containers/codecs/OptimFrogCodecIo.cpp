@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr unsigned int corruptedFileId = 0x4fc0f8ac;
+constexpr unsigned int corruptedOptimFrogFileId = 0x4fc0f8ac;
 constexpr unsigned int invalidHeaderSizeId = 0xc95ec11b;
 constexpr quint32 minimumHeaderSize = 15;
 
@@ -38,7 +38,7 @@ AudioAttributes OptimFrogCodecIo::readAudioAttributes_E(IoStream* stream, long l
 {
     constexpr auto le = QSysInfo::LittleEndian;
     if (stream->read_E(4) != "OFR ")
-        throw Exception(corruptedFileId, {stream->identifier()});
+        throw Exception(corruptedOptimFrogFileId, {stream->identifier()});
     quint32 const headerSize = stream->readInt_E<quint32>(le);
     if (headerSize < minimumHeaderSize)
         throw Exception(invalidHeaderSizeId, {stream->identifier(), headerSize});

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr unsigned int corruptedFileId = 0x691e8bf8;
+constexpr unsigned int corruptedTakFileId = 0x691e8bf8;
 constexpr unsigned int invalidStreamInfoSizeId = 0xcbeae4ad;
 constexpr unsigned int invalidEncoderInfoSizeId = 0x271ddb7c;
 constexpr unsigned int noStreamInfoId = 0x757f0aca;
@@ -40,7 +40,7 @@ AudioAttributes TakCodecIo::readAudioAttributes_E(IoStream* stream, long long au
 {
     qint64 const start = stream->device()->pos();
     if (stream->read_E(4) != "tBaK")
-        throw Exception(corruptedFileId, {stream->identifier()});
+        throw Exception(corruptedTakFileId, {stream->identifier()});
 
     AudioAttributes result = CodecHeader::presetAttributes(stream, audioDataSize);
     result.codecType = 12;

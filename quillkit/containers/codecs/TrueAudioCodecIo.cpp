@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr unsigned int corruptedFileId = 0xd577d3be;
+constexpr unsigned int corruptedTrueAudioFileId = 0xd577d3be;
 
 } // namespace
 
@@ -22,7 +22,7 @@ AudioAttributes TrueAudioCodecIo::readAudioAttributes_E(IoStream* stream, long l
 {
     constexpr auto le = QSysInfo::LittleEndian;
     if (stream->read_E(4) != "TTA1")
-        throw Exception(corruptedFileId, {stream->identifier()});
+        throw Exception(corruptedTrueAudioFileId, {stream->identifier()});
 
     AudioAttributes result = CodecHeader::presetAttributes(stream, audioDataSize);
     result.codecType = 13;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr unsigned int corruptedFileId = 0x2d7ce90b;
+constexpr unsigned int corruptedWavPackFileId = 0x2d7ce90b;
 constexpr unsigned int corruptedBlockId = 0x14cd120a;
 constexpr unsigned int invalidSampleCountId = 0xef622c0c;
 
@@ -97,7 +97,7 @@ AudioAttributes WavPackCodecIo::readAudioAttributes_E(IoStream* stream, long lon
     qint64 const start = stream->device()->pos();
     qint64 const audioEnd = start + audioDataSize;
     if (stream->read_E(4) != "wvpk")
-        throw Exception(corruptedFileId, {stream->identifier()});
+        throw Exception(corruptedWavPackFileId, {stream->identifier()});
     BlockHeader const first = readHeaderAfterId_E(stream, start);
 
     AudioAttributes result = CodecHeader::presetAttributes(stream, audioDataSize);

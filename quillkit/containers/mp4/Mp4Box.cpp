@@ -21,7 +21,7 @@ void appendUInt16(QByteArray& bytes, quint16 value)
     bytes.append(char(value & 0xff));
 }
 
-void appendUInt32(QByteArray& bytes, quint32 value)
+void appendBigEndianUInt32(QByteArray& bytes, quint32 value)
 {
     for (int shift = 24; shift >= 0; shift -= 8)
         bytes.append(char((value >> shift) & 0xff));
@@ -121,13 +121,13 @@ void Mp4Box::writeToStream_E(IoStream* stream) const
     if (!raw) {
         QByteArray header;
         header.reserve(16);
-        appendUInt32(header, size > maxSize32 ? 1u : quint32(size));
+        appendBigEndianUInt32(header, size > maxSize32 ? 1u : quint32(size));
         QByteArray type = name.toLatin1().left(4);
         type.append(4 - type.size(), '\0');
         header.append(type);
         if (size > maxSize32) {
-            appendUInt32(header, quint32(quint64(size) >> 32));
-            appendUInt32(header, quint32(quint64(size) & 0xFFFFFFFFu));
+            appendBigEndianUInt32(header, quint32(quint64(size) >> 32));
+            appendBigEndianUInt32(header, quint32(quint64(size) & 0xFFFFFFFFu));
         }
         stream->write_E(header);
     }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr QSysInfo::Endian bigEndian = QSysInfo::BigEndian;
+constexpr QSysInfo::Endian mp4ByteOrder = QSysInfo::BigEndian;
 
 // How the tree reader treats a box type: descend into it (after a prefix of its own bytes), keep
 // its whole payload, or leave it in the file.
@@ -88,10 +88,10 @@ void loadBox_E(IoStream* stream, Mp4Box* box)
 bool sizeFieldIsZero_E(IoStream* stream, Mp4Box const* box)
 {
     stream->seek_E(box->offset);
-    quint32 const size32 = stream->readInt_E<quint32>(bigEndian);
+    quint32 const size32 = stream->readInt_E<quint32>(mp4ByteOrder);
     if (box->headerSize == 16 && size32 == 1) {
         stream->seek_E(box->offset + 8);
-        return stream->readInt_E<quint64>(bigEndian) == 0;
+        return stream->readInt_E<quint64>(mp4ByteOrder) == 0;
     }
     return size32 == 0;
 }
@@ -124,14 +124,14 @@ void shiftChunkOffsets_E(IoStream const* stream, Mp4Box* table, QList<OldRange> 
         throw Exception(Mp4StreamIo::chunkOffsetsId, {id, table->name});
     MemoryStream entries(table->data, QIODevice::ReadWrite);
     entries.seek_E(4);
-    quint32 const count = entries.readInt_E<quint32>(bigEndian);
+    quint32 const count = entries.readInt_E<quint32>(mp4ByteOrder);
     if (8 + qint64(count) * entrySize > table->data.size())
         throw Exception(Mp4StreamIo::chunkOffsetsId, {id, table->name});
     bool changed = false;
     for (quint32 i = 0; i < count; ++i) {
         qint64 const at = 8 + qint64(i) * entrySize;
         entries.seek_E(at);
-        quint64 const stored = wide ? entries.readInt_E<quint64>(bigEndian) : entries.readInt_E<quint32>(bigEndian);
+        quint64 const stored = wide ? entries.readInt_E<quint64>(mp4ByteOrder) : entries.readInt_E<quint32>(mp4ByteOrder);
         auto const range = std::find_if(ranges.cbegin(), ranges.cend(), [stored](OldRange const& r) {
             return stored >= quint64(r.begin) && stored < quint64(r.end);
         });
@@ -146,9 +146,9 @@ void shiftChunkOffsets_E(IoStream const* stream, Mp4Box* table, QList<OldRange> 
             throw Exception(Mp4StreamIo::chunkOffsetRangeId, {id, table->name, shifted});
         entries.seek_E(at);
         if (wide)
-            entries.writeInt_E<quint64>(quint64(shifted), bigEndian);
+            entries.writeInt_E<quint64>(quint64(shifted), mp4ByteOrder);
         else
-            entries.writeInt_E<quint32>(quint32(shifted), bigEndian);
+            entries.writeInt_E<quint32>(quint32(shifted), mp4ByteOrder);
         changed = true;
     }
     if (changed)
@@ -205,7 +205,7 @@ HeaderRead readBoxHeader_E(IoStream* stream, qint64 start, qint64 end, qint64 de
                            QString const& parentName, int& boxCount, BoxHeader& header)
 {
     stream->seek_E(start);
-    quint32 const size32 = stream->readInt_E<quint32>(bigEndian);
+    quint32 const size32 = stream->readInt_E<quint32>(mp4ByteOrder);
     header.type = QString::fromLatin1(stream->read_E(4));
     header.start = start;
     header.headerSize = 8;
@@ -213,7 +213,7 @@ HeaderRead readBoxHeader_E(IoStream* stream, qint64 start, qint64 end, qint64 de
     if (size32 == 1) {
         if (end - (start + 8) < 8)
             return topLevel ? HeaderRead::RawTail : HeaderRead::End;
-        declared = stream->readInt_E<quint64>(bigEndian);
+        declared = stream->readInt_E<quint64>(mp4ByteOrder);
         header.headerSize = 16;
     }
     bool const toEnd = declared == 0;
@@ -261,7 +261,7 @@ HeaderRead readBoxHeader_E(IoStream* stream, qint64 start, qint64 end, qint64 de
         // their child boxes.
         if (parentName == QLatin1String("stsd") && payloadSize >= 28) {
             stream->seek_E(start + header.headerSize + 8);
-            quint16 const version = stream->readInt_E<quint16>(bigEndian);
+            quint16 const version = stream->readInt_E<quint16>(mp4ByteOrder);
             if (version == 1)
                 prefix = 44;
             else if (version == 2)

@@ -192,7 +192,7 @@ QString atom(char const* latin1)
 
 // The text of a "data" value, a "mean" or a "name": UTF-8 up to the first zero byte, invalid
 // sequences and a leading byte-order mark dropped, line breaks as LF.
-QString decodeText(QByteArray const& bytes)
+QString decodeDataText(QByteArray const& bytes)
 {
     QString const text = TextCodec::utf8->decode_E(bytes, -1, true, TextCodec::DropInvalid);
     return StringUtil::convertNewlines(text, LineBreakType::Lf);
@@ -201,7 +201,7 @@ QString decodeText(QByteArray const& bytes)
 // The text of a "mean" or "name" box: its payload after the version and flags.
 QString fullBoxText(Mp4StreamIo::Box const& box)
 {
-    return box.data.size() > 4 ? decodeText(box.data.mid(4)) : QString();
+    return box.data.size() > 4 ? decodeDataText(box.data.mid(4)) : QString();
 }
 
 quint32 bigEndianValue(QByteArray const& bytes, int at, int width)
@@ -229,7 +229,7 @@ void append(AudioTag* tag, TagItem* item)
 }
 
 // A new item of the kind from the text; nothing when the kind refuses it.
-void appendText(AudioTag* tag, TagItemType type, QString const& text)
+void appendItemText(AudioTag* tag, TagItemType type, QString const& text)
 {
     std::unique_ptr<TagItem> item(TagItem::create(type, nullptr));
     if (item && item->setValue(text))
@@ -277,7 +277,7 @@ void Mp4StreamIo::decodeDataBox_E(IoStream const* stream, Box const& itemBox, Bo
 
     switch (typeCode) {
     case 1: {
-        QString const text = decodeText(value);
+        QString const text = decodeDataText(value);
         if (text.trimmed().isEmpty())
             return;
         if (name == QLatin1String("----")) {
@@ -340,7 +340,7 @@ void Mp4StreamIo::decodeDataBox_E(IoStream const* stream, Box const& itemBox, Bo
                         break;
                     }
                     default:
-                        appendText(tag, *type, text);
+                        appendItemText(tag, *type, text);
                         break;
                     }
                 } catch (Exception const&) {
@@ -372,7 +372,7 @@ void Mp4StreamIo::decodeDataBox_E(IoStream const* stream, Box const& itemBox, Bo
                 break;
             }
             default:
-                appendText(tag, *type, text);
+                appendItemText(tag, *type, text);
                 break;
             }
         } catch (Exception const&) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-QByteArray const commentMagic = QByteArrayLiteral("\x03vorbis");
+QByteArray const vorbisCommentMagic = QByteArrayLiteral("\x03vorbis");
 
 } // namespace
 
@@ -28,7 +28,7 @@ QList<AudioTag*> VorbisStreamIo::readOggTags_E(IoStream const* stream, QList<QBy
         return {};
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();
-    return OggCommentPacket::readCommentPacket_E(stream, packets, headerPacketCount, commentMagic, options, parent);
+    return OggCommentPacket::readCommentPacket_E(stream, packets, headerPacketCount, vorbisCommentMagic, options, parent);
 }
 
 void VorbisStreamIo::writeOggTags_E(IoStream const* stream, QList<QByteArray>& packets, AudioTag const* tag,
@@ -38,7 +38,7 @@ void VorbisStreamIo::writeOggTags_E(IoStream const* stream, QList<QByteArray>& p
         return;
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();
-    QString const vendor = OggCommentPacket::replacedVendor_E(stream, packets, headerPacketCount, commentMagic);
+    QString const vendor = OggCommentPacket::replacedVendor_E(stream, packets, headerPacketCount, vorbisCommentMagic);
     QByteArray const& old = packets.at(OggCommentPacket::commentPacketIndex);
     AudioTag empty;
     if (!tag)

@@ -104,49 +104,49 @@ bool isInfoList(RiffChunk const* chunk)
     return chunk->id == QLatin1String("LIST") && chunk->data == "INFO";
 }
 
-bool isStreamedId(QString const& id)
+bool isStreamedRiffId(QString const& id)
 {
     return id == QLatin1String("data") || id == QLatin1String("JUNK") || id == QLatin1String("PAD ");
 }
 
-[[noreturn]] void throwTooLarge(IoStream* stream, qint64 size, qint64 offset)
+[[noreturn]] void throwRiffTooLarge(IoStream* stream, qint64 size, qint64 offset)
 {
     throw Exception(RiffStreamIo::chunkTooLargeId, {stream->identifier(), size, offset});
 }
 
-ChunkTree::ReadRules readRules(QSysInfo::Endian byteOrder)
+ChunkTree::ReadRules riffReadRules(QSysInfo::Endian byteOrder)
 {
     ChunkTree::ReadRules rules;
     rules.byteOrder = byteOrder;
     rules.isContainer = &RiffChunk::isContainerId;
-    rules.isStreamed = &isStreamedId;
-    rules.throwTooLarge = &throwTooLarge;
+    rules.isStreamed = &isStreamedRiffId;
+    rules.throwTooLarge = &throwRiffTooLarge;
     return rules;
 }
 
 // The whole tree of the file from the stream position: the head checked, the root read with its
 // sub-chunks, the bytes after it noted. A root without sub-chunks raises invalidTreeId.
-struct FileTree
+struct RiffFileTree
 {
     QSysInfo::Endian byteOrder = QSysInfo::LittleEndian;
     qint64 start = 0;
     ChunkTree::RootTree<RiffChunk> tree;
 };
 
-FileTree readFileTree_E(RiffStreamIo const* io, IoStream* stream, unsigned int invalidTreeId, QObject* parent)
+RiffFileTree readRiffFileTree_E(RiffStreamIo const* io, IoStream* stream, unsigned int invalidTreeId, QObject* parent)
 {
-    FileTree file;
+    RiffFileTree file;
     file.start = stream->device()->pos();
     file.byteOrder = io->verifyStream_E(stream);
     stream->seek_E(file.start);
-    file.tree = ChunkTree::readRootTree_E<RiffChunk>(stream, readRules(file.byteOrder), parent);
+    file.tree = ChunkTree::readRootTree_E<RiffChunk>(stream, riffReadRules(file.byteOrder), parent);
     if (!file.tree.root || file.tree.root->children.isEmpty())
         throw Exception(invalidTreeId, {stream->identifier()});
     return file;
 }
 
 // What the attributes need of the tree: the first data chunk and the first format chunk.
-struct KeptChunks : IAudioStreamIo::ReadState
+struct RiffKeptChunks : IAudioStreamIo::ReadState
 {
     QSysInfo::Endian byteOrder = QSysInfo::LittleEndian;
     qint64 audioDataSize = 0;
@@ -155,9 +155,9 @@ struct KeptChunks : IAudioStreamIo::ReadState
     QByteArray format;
 };
 
-std::unique_ptr<KeptChunks> keptChunks(FileTree const& file)
+std::unique_ptr<RiffKeptChunks> riffKeptChunks(RiffFileTree const& file)
 {
-    auto kept = std::make_unique<KeptChunks>();
+    auto kept = std::make_unique<RiffKeptChunks>();
     kept->byteOrder = file.byteOrder;
     RiffChunk const* dataChunk = nullptr;
     RiffChunk const* formatChunk = nullptr;
@@ -217,7 +217,7 @@ QByteArray payloadOf_E(IoStream* stream, RiffChunk const* chunk)
         return chunk->data;
     qint64 const size = chunk->size - 8;
     if (size > ChunkTree::maxInMemoryPayloadSize)
-        throwTooLarge(stream, chunk->size, chunk->offset);
+        throwRiffTooLarge(stream, chunk->size, chunk->offset);
     stream->seek_E(chunk->offset + 8);
     return stream->read_E(size);
 }
@@ -305,7 +305,7 @@ QList<RiffChunk*> RiffStreamIo::readChunkTree_E(IoStream* stream, qint64 size, Q
     qint64 const end = stream->device()->pos() + size;
     std::unique_ptr<QObject> scratch(new QObject);
     QList<RiffChunk*> const chunks =
-        ChunkTree::readChunks_E<RiffChunk>(stream, end, end, 0, readRules(byteOrder), scratch.get());
+        ChunkTree::readChunks_E<RiffChunk>(stream, end, end, 0, riffReadRules(byteOrder), scratch.get());
     for (RiffChunk* chunk : chunks)
         chunk->setParent(parent);
     return chunks;
@@ -330,9 +330,9 @@ QList<AudioTag*> RiffStreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTa
         options = &AudioTaggingOptions::defaultOptions();
 
     QObject scratch;
-    FileTree const file = readFileTree_E(this, stream, invalidTreeOnReadId, &scratch);
+    RiffFileTree const file = readRiffFileTree_E(this, stream, invalidTreeOnReadId, &scratch);
     RiffChunk const* root = file.tree.root;
-    kept = keptChunks(file);
+    kept = riffKeptChunks(file);
 
     auto* riffTag = new AudioTag(&scratch);
     QList<AudioTag*> id3Tags;
@@ -499,7 +499,7 @@ void RiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
         options = &AudioTaggingOptions::defaultOptions();
 
     QObject scratch;
-    FileTree file = readFileTree_E(this, stream, invalidTreeOnWriteId, &scratch);
+    RiffFileTree file = readRiffFileTree_E(this, stream, invalidTreeOnWriteId, &scratch);
     RiffChunk* root = file.tree.root;
 
     // Old tag chunks and all padding go; the space they leave before the audio data is noted.
@@ -577,13 +577,13 @@ void RiffStreamIo::deleteTags_E(IoStream* stream, QList<AudioTagType> const& typ
 AudioAttributes RiffStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const
 {
     QObject scratch;
-    FileTree const file = readFileTree_E(this, stream, invalidTreeOnAttributesId, &scratch);
-    return readKeptAudioAttributes_E(stream, codec, *keptChunks(file));
+    RiffFileTree const file = readRiffFileTree_E(this, stream, invalidTreeOnAttributesId, &scratch);
+    return readKeptAudioAttributes_E(stream, codec, *riffKeptChunks(file));
 }
 
 AudioAttributes RiffStreamIo::readKeptAudioAttributes_E(IoStream* stream, ICodecIo const*, ReadState const& kept) const
 {
-    auto const& chunks = static_cast<KeptChunks const&>(kept);
+    auto const& chunks = static_cast<RiffKeptChunks const&>(kept);
     QSysInfo::Endian const order = chunks.byteOrder;
     qint64 const audioDataSize = chunks.audioDataSize;
     qint64 const audioOffset = chunks.audioOffset;

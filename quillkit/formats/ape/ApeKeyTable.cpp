@@ -7,7 +7,7 @@ namespace ApeKeyTable {
 
 namespace {
 
-struct ReadRow
+struct ApeReadRow
 {
     char const* normalizedKey;
     TagItemType type;
@@ -19,7 +19,7 @@ using R = ReadRule;
 
 // Every key read, in index form. Several keys may lead to one kind; a key written by the writer
 // is always among them.
-ReadRow const readRows[] = {
+ApeReadRow const apeReadRows[] = {
     {"acoustidid", T::AcoustId, R::Plain},
     {"album", T::Album, R::Plain},
     {"albumartist", T::AlbumArtist, R::Plain},
@@ -114,14 +114,14 @@ ReadRow const readRows[] = {
     {"replaygainalbumpeak", T::VolumeAdjustment, R::AlbumPeak},
 };
 
-struct WriteRow
+struct ApeWriteRow
 {
     TagItemType type;
     char const* key;
 };
 
 // The kinds written as one text item under one key, ascending by kind.
-WriteRow const writeRows[] = {
+ApeWriteRow const apeWriteRows[] = {
     {T::AcoustId, "ACOUSTID_ID"},
     {T::Album, "Album"},
     {T::AlbumArtist, "ALBUMARTIST"},
@@ -211,7 +211,7 @@ QHash<QString, ReadKey> const& readKeys()
 {
     return Static::constant([] {
         QHash<QString, ReadKey> keys;
-        for (ReadRow const& row : readRows)
+        for (ApeReadRow const& row : apeReadRows)
             keys.insert(QString::fromLatin1(row.normalizedKey), ReadKey{row.type, row.rule});
         return keys;
     });
@@ -228,7 +228,7 @@ QList<QPair<TagItemType, QString>> const& singleKeyKinds()
 {
     return Static::constant([] {
         QList<QPair<TagItemType, QString>> kinds;
-        for (WriteRow const& row : writeRows)
+        for (ApeWriteRow const& row : apeWriteRows)
             kinds.append(qMakePair(row.type, QString::fromLatin1(row.key)));
         return kinds;
     });
@@ -238,7 +238,7 @@ QString writtenKey(TagItemType type)
 {
     auto const& keys = Static::constant([] {
         QHash<TagItemType, QString> hash;
-        for (WriteRow const& row : writeRows)
+        for (ApeWriteRow const& row : apeWriteRows)
             hash.insert(row.type, QString::fromLatin1(row.key));
         return hash;
     });

@@ -55,7 +55,7 @@ void appendUInt32(QByteArray& bytes, quint32 value)
 }
 
 // Everything one read collects besides the items it appends at once.
-struct ReadState
+struct ApeReadState
 {
     AudioTag* tag = nullptr;
     IoStream* stream = nullptr;
@@ -91,7 +91,7 @@ double replayGainValue(QString const& value, bool isGain)
 
 // The items one value of a text or link item makes, by the reading of its key; throws when the
 // value cannot be converted (the caller keeps it as a user-defined item then).
-void readValue_E(ReadState& state, ReadKey const& reading, QString const& value)
+void readValue_E(ApeReadState& state, ReadKey const& reading, QString const& value)
 {
     AudioTag* tag = state.tag;
     switch (reading.rule) {
@@ -218,7 +218,7 @@ QString readKey_E(IoStream* stream, qint64 end)
 }
 
 // Reads the values of one text or link item, which ends at itemEnd.
-void readTextItem_E(ReadState& state, QString const& key, QString const& normalizedKey, bool isLink, qint64 itemEnd)
+void readTextItem_E(ApeReadState& state, QString const& key, QString const& normalizedKey, bool isLink, qint64 itemEnd)
 {
     IoStream* stream = state.stream;
     ReadKey const* reading = ApeKeyTable::readKey(normalizedKey);
@@ -240,7 +240,7 @@ void readTextItem_E(ReadState& state, QString const& key, QString const& normali
     }
 }
 
-void readBinaryItem_E(ReadState& state, QString const& key, QString const& normalizedKey, qint64 itemEnd)
+void readBinaryItem_E(ApeReadState& state, QString const& key, QString const& normalizedKey, qint64 itemEnd)
 {
     IoStream* stream = state.stream;
     if (normalizedKey.startsWith(ApeKeyTable::coverArtPrefix)) {
@@ -270,7 +270,7 @@ void readBinaryItem_E(ReadState& state, QString const& key, QString const& norma
 }
 
 // Appends what the read collected besides the items made at once.
-void finishRead(ReadState& state)
+void finishRead(ApeReadState& state)
 {
     AudioTag* tag = state.tag;
     QSet<QString> artists;
@@ -461,7 +461,7 @@ AudioTag* ApeTagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOptio
     auto* tag = new AudioTag(&scratch);
     tag->setInfo(info);
 
-    ReadState state;
+    ApeReadState state;
     state.tag = tag;
     state.stream = stream;
 

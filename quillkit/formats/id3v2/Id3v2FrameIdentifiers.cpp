@@ -6,14 +6,14 @@
 
 namespace {
 
-struct Row
+struct FrameIdentifierRow
 {
     char const* v22;
     char const* v23;
     char const* v24;
 };
 
-constexpr Row frameIdentifierRows[] = {
+constexpr FrameIdentifierRow frameIdentifierRows[] = {
     {"CRA", "AENC", "AENC"},
     {"PIC", "APIC", "APIC"},
     {"", "", "ASPI"},
@@ -158,7 +158,7 @@ QList<Id3v2FrameIdentifiers::FrameIdentifier> const& Id3v2FrameIdentifiers::rows
     return Static::constant([] {
         QList<FrameIdentifier> rows;
         rows.reserve(int(std::size(frameIdentifierRows)));
-        for (Row const& row : frameIdentifierRows)
+        for (FrameIdentifierRow const& row : frameIdentifierRows)
             rows.append({QString::fromLatin1(row.v22), QString::fromLatin1(row.v23), QString::fromLatin1(row.v24)});
         return rows;
     });

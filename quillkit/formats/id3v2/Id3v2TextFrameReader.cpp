@@ -28,7 +28,7 @@ namespace {
 
 QString const dateFormat = QStringLiteral("yyyy-MM-ddThh:mm:ss:zzz");
 
-qint64 remaining(IoStream* stream)
+qint64 remainingFrameBytes(IoStream* stream)
 {
     return stream->device()->size() - stream->device()->pos();
 }
@@ -415,7 +415,7 @@ void readUserDefinedLinkFrame_E(Id3v2ReadContext& context, IoStream* frame)
     TextCodec const* codec = context.io->encodingFromByte(frame->readByte_E());
     QString const description = readString_E(frame, codec);
     QString const key = StringUtil::indexString(description);
-    while (remaining(frame) > 0) {
+    while (remainingFrameBytes(frame) > 0) {
         QString const url = readString_E(frame, nullptr).trimmed();
         if (url.isEmpty())
             continue;
@@ -446,7 +446,7 @@ void readLinkFrame_E(Id3v2ReadContext& context, QString const& id, IoStream* fra
     // Only the podcast feed carries an encoding byte; the other links are plain texts.
     TextCodec const* codec =
         id == QLatin1String("WFED") ? context.io->encodingFromByte(frame->readByte_E()) : nullptr;
-    while (remaining(frame) > 0) {
+    while (remainingFrameBytes(frame) > 0) {
         QString const url = readString_E(frame, codec).trimmed();
         if (url.isEmpty())
             continue;
@@ -477,7 +477,7 @@ void readPeopleListFrame_E(Id3v2ReadContext& context, bool musicians, IoStream* 
     };
     TextCodec const* codec = context.io->encodingFromByte(frame->readByte_E());
     auto list = std::make_unique<InvolvedPeopleListTagItem>();
-    while (remaining(frame) > 0) {
+    while (remainingFrameBytes(frame) > 0) {
         QString const role = readString_E(frame, codec);
         QString const name = readString_E(frame, codec);
         if (name.trimmed().isEmpty())

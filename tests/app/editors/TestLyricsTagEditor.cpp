@@ -23,7 +23,7 @@ AudioFile* lyricsFile(QString const& path, QString const& text, QObject* parent)
     return fileWithItems(path, {new LyricsTagItem(text, QString(), QLocale::English)}, parent);
 }
 
-bool apply(TagEditorWidget* editor, OperationQueue& queue)
+bool applyPending(TagEditorWidget* editor, OperationQueue& queue)
 {
     if (!editor->hasPendingChanges())
         return false;
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(prompt.requestsOf(QStringLiteral("openFileName")).first().dir, dir.path());
         QCOMPARE(editor->textEdit()->toPlainText(), QStringLiteral("Über die See\nzweite Zeile"));
-        QVERIFY(apply(editor, queue));
+        QVERIFY(applyPending(editor, queue));
         QCOMPARE(texts(a, TagItemType::Lyrics), QStringList{"Über die See\nzweite Zeile"});
         QVERIFY(queue.undoStack().last()->description().startsWith(QStringLiteral("add lyrics to")));
 

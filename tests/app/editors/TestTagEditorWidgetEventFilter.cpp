@@ -19,7 +19,7 @@ using namespace EditorFixture;
 namespace {
 
 // The main window as far as the filter needs it: the command "edit currently selected tags".
-class Services : public IMainWindowServices
+class EventFilterServices : public IMainWindowServices
 {
 public:
     QAction* action = nullptr;
@@ -54,7 +54,7 @@ public:
     }
 };
 
-QLineEdit* field(TagEditorWidget* editor)
+QLineEdit* editorField(TagEditorWidget* editor)
 {
     return qobject_cast<QLineEdit*>(static_cast<LineTagEditorWidget*>(editor)->inputLines().at(0)->editor);
 }
@@ -73,7 +73,7 @@ class TestTagEditorWidgetEventFilter : public QObject
     QLineEdit* outside = nullptr;
     QScrollArea* scrollArea = nullptr;
     EventLog log;
-    Services services;
+    EventFilterServices services;
 
 private slots:
     void initTestCase()
@@ -134,17 +134,17 @@ private slots:
     // second click inside the second posts nothing; the table (outside) ends the edit.
     void movingBetweenEditors()
     {
-        QTest::mouseClick(field(title), Qt::LeftButton);
+        QTest::mouseClick(editorField(title), Qt::LeftButton);
         QApplication::processEvents();
         QCOMPARE(log.events, QStringList{"title started"});
         QSignalSpy finished(title, &TagEditorWidget::editingFinished);
-        QTest::mouseClick(field(artist), Qt::LeftButton);
+        QTest::mouseClick(editorField(artist), Qt::LeftButton);
         QCOMPARE(TagEditorWidgetEventFilter::instance()->currentEditor(), artist);
         QCOMPARE(finished.count(), 0); // posted, not sent
         QApplication::processEvents();
         QCOMPARE(log.events, (QStringList{"title started", "title finished", "artist started"}));
         QCOMPARE(finished.count(), 1);
-        QTest::mouseClick(field(artist), Qt::LeftButton);
+        QTest::mouseClick(editorField(artist), Qt::LeftButton);
         QApplication::processEvents();
         QCOMPARE(log.events.size(), 3);
 
@@ -158,7 +158,7 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(log.events.last(), QStringLiteral("artist finished"));
         QVERIFY(!TagEditorWidgetEventFilter::instance()->currentEditor());
-        QVERIFY(!field(artist)->hasFocus());
+        QVERIFY(!editorField(artist)->hasFocus());
     }
 
     // F2 (and Shift+F2) inside the current editor reaches the field, not the table command;
@@ -166,9 +166,9 @@ private slots:
     void editShortcutInsideTheEditor()
     {
         QSignalSpy triggered(services.action, &QAction::triggered);
-        QTest::mouseClick(field(title), Qt::LeftButton);
-        QTest::keyClick(field(title), Qt::Key_F2);
-        QTest::keyClick(field(title), Qt::Key_F2, Qt::ShiftModifier);
+        QTest::mouseClick(editorField(title), Qt::LeftButton);
+        QTest::keyClick(editorField(title), Qt::Key_F2);
+        QTest::keyClick(editorField(title), Qt::Key_F2, Qt::ShiftModifier);
         QCOMPARE(triggered.count(), 0);
         QTest::mouseClick(outside, Qt::LeftButton);
         QTest::keyClick(outside, Qt::Key_F2);
@@ -179,20 +179,20 @@ private slots:
     // to the usual handling.
     void tabGoesToTheEditor()
     {
-        QTest::mouseClick(field(title), Qt::LeftButton);
-        QVERIFY(field(title)->hasFocus());
-        QTest::keyClick(field(title), Qt::Key_Tab);
+        QTest::mouseClick(editorField(title), Qt::LeftButton);
+        QVERIFY(editorField(title)->hasFocus());
+        QTest::keyClick(editorField(title), Qt::Key_Tab);
         QVERIFY(log.events.contains(QStringLiteral("title tab")));
-        QTest::mouseClick(field(cell), Qt::LeftButton);
+        QTest::mouseClick(editorField(cell), Qt::LeftButton);
         QCOMPARE(TagEditorWidgetEventFilter::instance()->currentEditor(), cell);
-        QTest::keyClick(field(cell), Qt::Key_Tab);
+        QTest::keyClick(editorField(cell), Qt::Key_Tab);
         QVERIFY(!log.events.contains(QStringLiteral("cell tab")));
     }
 
     // Finishing at once (before save or close): the finished signal comes now.
     void finishCurrentEditAtOnce()
     {
-        QTest::mouseClick(field(title), Qt::LeftButton);
+        QTest::mouseClick(editorField(title), Qt::LeftButton);
         QSignalSpy finished(title, &TagEditorWidget::editingFinished);
         TagEditorWidgetEventFilter::instance()->finishCurrentEdit();
         QCOMPARE(finished.count(), 1);
@@ -202,7 +202,7 @@ private slots:
     // Deleting the current editor leaves none, and nothing is logged (checked in cleanup).
     void deletingTheCurrentEditor()
     {
-        QTest::mouseClick(field(artist), Qt::LeftButton);
+        QTest::mouseClick(editorField(artist), Qt::LeftButton);
         QCOMPARE(TagEditorWidgetEventFilter::instance()->currentEditor(), artist);
         delete artist;
         QVERIFY(!TagEditorWidgetEventFilter::instance()->currentEditor());

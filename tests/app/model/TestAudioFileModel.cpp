@@ -18,6 +18,7 @@
 #include "basalkit/xml/Settings.h"
 #include "quillkit/model/AudioTag.h"
 #include "tests/support/AppTestUtil.h"
+#include "tests/support/ModelColumns.h"
 #include "tests/support/ScriptedUserPrompt.h"
 
 #include <QtGui/QGuiApplication>
@@ -27,11 +28,11 @@
 
 namespace {
 
-ModelDataType const title = ModelDataType::tagItem(int(TagItemType::Title));
-ModelDataType const artist = ModelDataType::tagItem(int(TagItemType::Artist));
-ModelDataType const cover = ModelDataType::tagItem(int(TagItemType::Artwork));
-ModelDataType const fileSize = ModelDataType::fileAttribute(int(FileAttributeType::FileSize));
-ModelDataType const fileName = ModelDataType::fileAttribute(int(FileAttributeType::FileName));
+using ModelColumns::title;
+using ModelColumns::artist;
+using ModelColumns::cover;
+using ModelColumns::fileSize;
+using ModelColumns::fileName;
 
 // The rows and columns of the dataChanged signals caught, one "top,left-bottom,right" each.
 QStringList ranges(QSignalSpy const& spy)

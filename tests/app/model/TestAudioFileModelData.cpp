@@ -31,7 +31,7 @@ QStringList tree(AudioFileModelData const& data)
     return lines;
 }
 
-QString title(AudioFile const* file)
+QString fileTitle(AudioFile const* file)
 {
     return file->tag(AudioTagType::All)->tagString(TagItemType::Title);
 }

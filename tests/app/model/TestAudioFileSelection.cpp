@@ -3,6 +3,7 @@
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileSelection.h"
 #include "tests/app/model/RecordingModel.h"
+#include "tests/support/ModelColumns.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtTest/QtTest>
@@ -17,9 +18,9 @@ namespace {
 using Cell = std::pair<AudioFile const*, ModelDataType>;
 using CellSet = std::set<Cell>;
 
-ModelDataType const title = ModelDataType::tagItem(int(TagItemType::Title));
-ModelDataType const artist = ModelDataType::tagItem(int(TagItemType::Artist));
-ModelDataType const fileName = ModelDataType::fileAttribute(int(FileAttributeType::FileName));
+using ModelColumns::title;
+using ModelColumns::artist;
+using ModelColumns::fileName;
 
 // The cells as the file map holds them, checked against the type map: both must name the same
 // cells and hold no empty set.

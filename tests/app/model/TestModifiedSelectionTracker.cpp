@@ -11,6 +11,7 @@
 #include "quillkit/model/AudioTag.h"
 #include "tests/app/model/ModelTestUtil.h"
 #include "tests/app/model/RecordingModel.h"
+#include "tests/support/ModelColumns.h"
 #include "tests/support/ScriptedUserPrompt.h"
 
 #include <QtCore/QTemporaryDir>
@@ -18,8 +19,8 @@
 
 namespace {
 
-ModelDataType const title = ModelDataType::tagItem(int(TagItemType::Title));
-ModelDataType const artist = ModelDataType::tagItem(int(TagItemType::Artist));
+using ModelColumns::title;
+using ModelColumns::artist;
 
 } // namespace
 

@@ -57,7 +57,7 @@ CodedImage picture(int width, int height)
     return coded;
 }
 
-ArtworkTagItem* cover(CodedImage const& image, ArtworkTagType type, QString const& description = QString())
+ArtworkTagItem* coverItem(CodedImage const& image, ArtworkTagType type, QString const& description = QString())
 {
     return new ArtworkTagItem(image, type, description);
 }
@@ -134,11 +134,11 @@ private slots:
         QFETCH(QString, winner);
         QObject owner;
         auto* file = new AudioFile(QStringLiteral("/m/a.mp3"), &owner);
-        ModelTestUtil::combinedTag(file)->appendTagItem(cover(oldImage, front, QStringLiteral("old")));
+        ModelTestUtil::combinedTag(file)->appendTagItem(coverItem(oldImage, front, QStringLiteral("old")));
         ModelUpdateOperation operation(AudioFileSelection(nullptr));
         AudioTag* tag = operation.newAudioTag(file);
         tag->removeTagItems(TagItemType::Artwork);
-        tag->appendTagItem(cover(newImage, front, QStringLiteral("new")));
+        tag->appendTagItem(coverItem(newImage, front, QStringLiteral("new")));
         QCOMPARE(names(operation.previewTagItems(file, TagItemType::Artwork, UpdateType::UpdateIfBetter)),
                  QStringList{winner});
     }
@@ -150,12 +150,12 @@ private slots:
         QObject owner;
         auto* file = new AudioFile(QStringLiteral("/m/a.mp3"), &owner);
         AudioTag* old = ModelTestUtil::combinedTag(file);
-        old->appendTagItem(cover(picture(10, 10), back, QStringLiteral("old back")));
-        old->appendTagItem(cover(picture(10, 10), front, QStringLiteral("old front")));
+        old->appendTagItem(coverItem(picture(10, 10), back, QStringLiteral("old back")));
+        old->appendTagItem(coverItem(picture(10, 10), front, QStringLiteral("old front")));
         ModelUpdateOperation operation(AudioFileSelection(nullptr));
         AudioTag* tag = operation.newAudioTag(file);
         tag->removeTagItems(TagItemType::Artwork);
-        tag->appendTagItem(cover(picture(20, 20), front, QStringLiteral("new front")));
+        tag->appendTagItem(coverItem(picture(20, 20), front, QStringLiteral("new front")));
         QCOMPARE(names(operation.previewTagItems(file, TagItemType::Artwork, UpdateType::UpdateAlways)),
                  (QStringList{"new front", "old back"}));
         QCOMPARE(names(operation.previewTagItems(file, TagItemType::Artwork, UpdateType::KeepExistingAddNew)),
@@ -180,8 +180,8 @@ private slots:
         auto* file = new AudioFile(QStringLiteral("/m/a.mp3"), &owner);
         ModelUpdateOperation operation(AudioFileSelection(nullptr));
         AudioTag* tag = operation.newAudioTag(file);
-        tag->appendTagItem(cover(picture(10, 10), back, QStringLiteral("back")));
-        tag->appendTagItem(cover(picture(10, 10), front, QStringLiteral("front")));
+        tag->appendTagItem(coverItem(picture(10, 10), back, QStringLiteral("back")));
+        tag->appendTagItem(coverItem(picture(10, 10), front, QStringLiteral("front")));
         QCOMPARE(names(operation.previewTagItems(file, TagItemType::Artwork, UpdateType::UpdateIfEmpty)),
                  (QStringList{"back", "front"}));
     }
@@ -216,7 +216,7 @@ private slots:
         AudioTag* old = ModelTestUtil::combinedTag(file);
         old->setTagValue(TagItemType::Title, QStringLiteral("Old title"), 0);
         old->setTagValue(TagItemType::Artist, QStringLiteral("Old artist"), 0);
-        old->appendTagItem(cover(picture(40, 40), front, QStringLiteral("small")));
+        old->appendTagItem(coverItem(picture(40, 40), front, QStringLiteral("small")));
         auto* bare = new AudioFile(QStringLiteral("/m/b.mp3"), &owner);
 
         ModelUpdateOperation operation(AudioFileSelection(nullptr));
@@ -225,7 +225,7 @@ private slots:
             tag->setTagValue(TagItemType::Title, QStringLiteral("New title"), 0);
             tag->setTagValue(TagItemType::Artist, QStringLiteral("New artist"), 0);
             tag->removeTagItems(TagItemType::Artwork);
-            tag->appendTagItem(cover(picture(50, 50), front, QStringLiteral("big")));
+            tag->appendTagItem(coverItem(picture(50, 50), front, QStringLiteral("big")));
         }
         AudioTag const* tagObject = operation.tags().value(file).newTag;
         QMap<ModelDataType, UpdateType> set;

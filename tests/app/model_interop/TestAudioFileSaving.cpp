@@ -65,7 +65,7 @@ QByteArray audioMd5(QString const& path)
                                                                  QStringLiteral("md5"), QStringLiteral("-")});
 }
 
-QStringList argumentsOf(BufferedLogger const& logger, unsigned int id)
+QStringList savedArgumentsOf(BufferedLogger const& logger, unsigned int id)
 {
     QStringList result;
     for (LogEvent const& event : logger.events()) {
@@ -227,7 +227,7 @@ private slots:
         Settings::setValue(AudioFileHandler::updateUnchangedFilesSetting, false);
         BufferedLogger logger;
         QVERIFY(AppTestUtil::saveFromEventLoop(files, false));
-        QCOMPARE(argumentsOf(logger, 0xd473a285),
+        QCOMPARE(savedArgumentsOf(logger, 0xd473a285),
                  (QStringList{QDir::toNativeSeparators(paths.at(0)), QDir::toNativeSeparators(paths.at(2))}));
         QCOMPARE(logger.lastOfType({MessageType::Info}).id(), 0xc8a21172u);
         QCOMPARE(logger.lastOfType({MessageType::Info}).arguments(), (QList<QVariant>{1, 2}));
@@ -293,7 +293,7 @@ private slots:
         QStringList failed{QDir::toNativeSeparators(deleted), QDir::toNativeSeparators(folder),
                            QDir::toNativeSeparators(text), QDir::toNativeSeparators(growing)};
         failed.sort();
-        QCOMPARE(argumentsOf(logger, 0x2241b959), failed);
+        QCOMPARE(savedArgumentsOf(logger, 0x2241b959), failed);
         QCOMPARE(logger.lastErrorOrWarning().id(), 0x1d681f1fu);
         QCOMPARE(logger.lastErrorOrWarning().arguments(),
                  (QList<QVariant>{4, 10, QStringLiteral("help/file-system-error-en.txt")}));
@@ -326,8 +326,8 @@ private slots:
         }
         Settings::remove(AudioFileHandler::updateUnchangedFilesSetting);
         ModelDataProvider::setUiLocale(QLocale(QLocale::English));
-        QCOMPARE(argumentsOf(again, 0x2241b959).size(), 4);
-        QCOMPARE(argumentsOf(again, 0xd473a285).size(), 6);
+        QCOMPARE(savedArgumentsOf(again, 0x2241b959).size(), 4);
+        QCOMPARE(savedArgumentsOf(again, 0xd473a285).size(), 6);
         QCOMPARE(again.lastErrorOrWarning().id(), 0x6f7652b5u);
         QCOMPARE(again.lastErrorOrWarning().arguments(),
                  (QList<QVariant>{4, 4, QStringLiteral("help/file-system-error-de.txt"), 6}));
@@ -364,7 +364,7 @@ private slots:
         LogEvent const summary = logger.lastErrorOrWarning();
         QCOMPARE(summary.id(), 0x1d681f1fu);
         QCOMPARE(summary.arguments().value(0).toInt(), 1);
-        QStringList const failed = argumentsOf(logger, 0x2241b959);
+        QStringList const failed = savedArgumentsOf(logger, 0x2241b959);
         QCOMPARE(failed, QStringList{QDir::toNativeSeparators(paths.first())});
         // Each file is either saved or left as it was.
         QHash<QString, QString> const titles = mutagenTitles(paths.mid(1));

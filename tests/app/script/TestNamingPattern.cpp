@@ -11,8 +11,6 @@
 
 #include <QtTest/QtTest>
 
-Q_DECLARE_METATYPE(BasicNamingPattern)
-
 using namespace ScriptTestFiles;
 
 namespace {

@@ -18,7 +18,7 @@ namespace {
 
 using Context = CommonActionCode::Context;
 
-ModelDataType tagType(TagItemType type)
+ModelDataType tagColumn(TagItemType type)
 {
     return ModelDataType::tagItem(int(type));
 }
@@ -37,8 +37,8 @@ class TestServices : public IMainWindowServices
 {
 public:
     TestServices(int files, QObject* owner)
-        : model(GridTestModel::makeFiles(files, owner), {fileName, tagType(TagItemType::Title),
-                                                          tagType(TagItemType::Artist), tagType(TagItemType::Album)})
+        : model(GridTestModel::makeFiles(files, owner), {fileName, tagColumn(TagItemType::Title),
+                                                          tagColumn(TagItemType::Artist), tagColumn(TagItemType::Album)})
         , tracker(&model)
         , selection(&model)
     {
@@ -64,7 +64,7 @@ public:
     void editTitle(AudioFile* file, QString const& title)
     {
         AudioFileSelection cell(&model);
-        cell.unite(file, tagType(TagItemType::Title));
+        cell.unite(file, tagColumn(TagItemType::Title));
         auto* operation = new ModelUpdateOperation(cell);
         operation->newAudioTag(file)->setTagValue(TagItemType::Title, title, 0);
         queue.apply(operation);
@@ -111,7 +111,7 @@ private slots:
         QObject owner;
         TestServices services(3, &owner);
         QList<AudioFile const*> const files{services.model.files().at(0), services.model.files().at(1)};
-        services.selection.unite(files, {fileName, tagType(TagItemType::Title)});
+        services.selection.unite(files, {fileName, tagColumn(TagItemType::Title)});
         CommonActionCode::deleteTags(Context(context));
 
         QStringList actual;
@@ -138,8 +138,8 @@ private slots:
         GridTestModel::tagOf(file)->setTagValue(TagItemType::Genre, QStringLiteral("Ska"), 0);
         GridTestModel::tagOf(file)->setTagValue(TagItemType::Artist, QStringLiteral("changed"), 0);
 
-        services.selection.unite(file, tagType(TagItemType::Genre));
-        services.selection.unite(file, tagType(TagItemType::Title));
+        services.selection.unite(file, tagColumn(TagItemType::Genre));
+        services.selection.unite(file, tagColumn(TagItemType::Title));
         CommonActionCode::revertTags(Context::Selection);
         QCOMPARE(row(file), QStringLiteral("first edit/changed/b0"));
         QVERIFY(!GridTestModel::tagOf(file)->contains(TagItemType::Genre));

@@ -6,6 +6,7 @@
 #include "app/shell/AudioFileTableView.h"
 #include "tests/app/shell_gui/StandInTableEditors.h"
 #include "tests/support/AppTestUtil.h"
+#include "tests/support/ModelColumns.h"
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestSupport.h"
 
@@ -14,8 +15,8 @@
 
 namespace {
 
-ModelDataType const title = ModelDataType::tagItem(int(TagItemType::Title));
-ModelDataType const artist = ModelDataType::tagItem(int(TagItemType::Artist));
+using ModelColumns::title;
+using ModelColumns::artist;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "app/shell/AudioFileTableView.h"
 #include "tests/app/shell_gui/StandInTableEditors.h"
 #include "tests/support/AppTestUtil.h"
+#include "tests/support/ModelColumns.h"
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestSupport.h"
 
@@ -21,11 +22,11 @@
 
 namespace {
 
-ModelDataType const title = ModelDataType::tagItem(int(TagItemType::Title));
-ModelDataType const artist = ModelDataType::tagItem(int(TagItemType::Artist));
-ModelDataType const album = ModelDataType::tagItem(int(TagItemType::Album));
-ModelDataType const trackNumber = ModelDataType::tagItem(int(TagItemType::TrackNumber));
-ModelDataType const fileName = ModelDataType::fileAttribute(int(FileAttributeType::FileName));
+using ModelColumns::title;
+using ModelColumns::artist;
+using ModelColumns::album;
+using ModelColumns::trackNumber;
+using ModelColumns::fileName;
 
 using Cells = QList<QPoint>; // x = column, y = row
 

@@ -15,6 +15,7 @@
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagItemCategory.h"
+#include "tests/app/shell_gui/DefaultTableColumns.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
@@ -31,10 +32,6 @@
 #include <memory>
 
 namespace {
-
-// Columns of the default table.
-enum Column { FileName = 0, Title = 1, Artist = 2, AlbumArtist = 3, Album = 4, Cover = 5, TrackNumber = 6,
-              ReleaseDate = 10 };
 
 QString undoText(unsigned int id, QString const& description)
 {

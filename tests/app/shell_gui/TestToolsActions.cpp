@@ -8,6 +8,7 @@
 #include "app/shell/ToolsActions.h"
 #include "basalkit/messages/UiString.h"
 #include "quillkit/model/AudioTag.h"
+#include "tests/app/shell_gui/DefaultTableColumns.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
@@ -20,10 +21,6 @@
 #include <memory>
 
 namespace {
-
-// Columns of the default table.
-enum Column { FileName = 0, Title = 1, Artist = 2, Album = 4, Cover = 5, TrackNumber = 6, ReleaseDate = 10,
-              Genre = 12 };
 
 QAction* styleAction(CapitalizationStyle style)
 {

@@ -222,6 +222,8 @@ private slots:
         QCOMPARE(f.window.operationQueue()->lastUndoOperation()->description(), QStringLiteral("move 2 audio files"));
         f.prompt.buttonAnswers.enqueue(QMessageBox::Yes);
         f.window.operationQueue()->undo();
+        QVERIFY2(f.prompt.requests.last().text.contains(QLatin1String("\"move 2 audio files\"")),
+                 qPrintable(f.prompt.requests.last().text));
         QCOMPARE(f.onDisk(), (QStringList{"in/a.mp3", "in/b.mp3"}));
         QCOMPARE(f.inTable(), (QStringList{"in/a.mp3", "in/b.mp3"}));
         f.prompt.buttonAnswers.enqueue(QMessageBox::Yes);

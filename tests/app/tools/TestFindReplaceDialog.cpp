@@ -27,19 +27,19 @@
 
 namespace {
 
-using F = SearchFixture;
+using SearchF = SearchFixture;
 
 // The search fixture's four files with a handler wired as the main window wires it, the dialog
 // over them and a dock for the list of matches.
 struct DialogFixture
 {
-    F f;
+    SearchF f;
     SearchHandler handler;
     ScriptedUserPrompt prompt;
     QDockWidget* dock;
     FindReplaceDialog dialog;
 
-    explicit DialogFixture(QList<ModelDataType> const& columns = F::columns())
+    explicit DialogFixture(QList<ModelDataType> const& columns = SearchF::columns())
         : f(true, columns)
         , handler(f.model(), f.window.operationQueue())
         , dock(new QDockWidget(f.window.window()))
@@ -201,10 +201,10 @@ private slots:
     // the other choices stay from one showing to the next.
     void columnsOffered()
     {
-        DialogFixture d({F::fileName(), F::title(), ModelDataType::tagItem(int(TagItemType::Artwork)), F::artist()});
+        DialogFixture d({SearchF::fileName(), SearchF::title(), ModelDataType::tagItem(int(TagItemType::Artwork)), SearchF::artist()});
         d.open(true);
         FindReplaceDialog& dialog = d.dialog;
-        QCOMPARE(dialog.searchableColumns, (QList<ModelDataType>{F::fileName(), F::title(), F::artist()}));
+        QCOMPARE(dialog.searchableColumns, (QList<ModelDataType>{SearchF::fileName(), SearchF::title(), SearchF::artist()}));
         QCOMPARE(dialog.columnsBox->count(), 4);
         QCOMPARE(dialog.columnsBox->itemText(0), QStringLiteral("All columns"));
         QCOMPARE(dialog.columnsBox->itemText(3), QStringLiteral("Artist"));
@@ -212,7 +212,7 @@ private slots:
         dialog.caseSensitiveBox->setChecked(true);
         dialog.findField->setText(QStringLiteral("x"));
         std::unique_ptr<SearchQuery> query(dialog.query(nullptr));
-        QCOMPARE(query->scope.dataTypes, QList<ModelDataType>{F::title()});
+        QCOMPARE(query->scope.dataTypes, QList<ModelDataType>{SearchF::title()});
         dialog.hide();
         d.open(false);
         QCOMPARE(dialog.columnsBox->currentIndex(), 0);
@@ -413,8 +413,8 @@ private slots:
             dialog.regexBox->click();
         int const steps = d.f.window.operationQueue()->undoStack().size();
         dialog.replaceAllButton->click();
-        QCOMPARE(d.f.text(0, F::title()), title0);
-        QCOMPARE(d.f.text(3, F::title()), title3);
+        QCOMPARE(d.f.text(0, SearchF::title()), title0);
+        QCOMPARE(d.f.text(3, SearchF::title()), title3);
         QCOMPARE(d.f.window.operationQueue()->undoStack().size(), steps + 1);
         QCOMPARE(d.prompt.requests.size(), 1);
         QCOMPARE(d.prompt.requests.first().title, QStringLiteral("Replace"));
@@ -423,7 +423,7 @@ private slots:
         QVERIFY(dialog.isVisible());
         QVERIFY(!d.handler.query);
         d.f.window.operationQueue()->undo();
-        QCOMPARE(d.f.text(0, F::title()), QStringLiteral("Blue Fern"));
+        QCOMPARE(d.f.text(0, SearchF::title()), QStringLiteral("Blue Fern"));
     }
 
     // Replace replaces the match at the current cell and moves on to the next one.
@@ -436,8 +436,8 @@ private slots:
         dialog.replaceField->setText(QStringLiteral("Oak"));
         d.f.setCurrent(0, 1);
         dialog.replaceButton->click();
-        QCOMPARE(d.f.text(0, F::title()), QStringLiteral("Blue Oak"));
-        QCOMPARE(d.f.text(3, F::title()), QStringLiteral("fern"));
+        QCOMPARE(d.f.text(0, SearchF::title()), QStringLiteral("Blue Oak"));
+        QCOMPARE(d.f.text(3, SearchF::title()), QStringLiteral("fern"));
         QCOMPARE(d.f.current(), QStringLiteral("3,1"));
     }
 };

@@ -22,8 +22,6 @@
 #include <QtWidgets/QSpacerItem>
 #include <QtWidgets/QToolButton>
 
-Q_DECLARE_METATYPE(BasicNamingPattern)
-
 namespace {
 
 QList<QToolButton*> buttonsOf(PatternEditorWidget::EditorLine const& line)

@@ -15,11 +15,9 @@
 
 #include <QtWidgets/QPushButton>
 
-Q_DECLARE_METATYPE(BasicNamingPattern)
-
 namespace {
 
-BasicNamingPattern advanced(QString const& script)
+BasicNamingPattern advancedScript(QString const& script)
 {
     return BasicNamingPattern{false, {{script}}};
 }
@@ -130,7 +128,7 @@ private slots:
         for (QString const& file : existing)
             f.writeFile(file);
         RenameDialog dialog;
-        dialog.patternEditor->setPattern(advanced(pattern));
+        dialog.patternEditor->setPattern(advancedScript(pattern));
         dialog.updatePreview();
         QStringList sortedTargets = targets;
         sortedTargets.sort();
@@ -150,7 +148,7 @@ private slots:
         RenameFixture f;
         f.load({"x.mp3=||||a", "y.MP3=||||A"});
         RenameDialog dialog;
-        dialog.patternEditor->setPattern(advanced(QStringLiteral("%title%")));
+        dialog.patternEditor->setPattern(advancedScript(QStringLiteral("%title%")));
         dialog.updatePreview();
         QStringList const targets = relativeTargets(f, dialog);
         QVERIFY2(targets == (QStringList{"A (2).MP3", "a.mp3"}) || targets == (QStringList{"A.MP3", "a (2).mp3"}),
@@ -163,7 +161,7 @@ private slots:
         RenameFixture f;
         f.load({"a.mp3=||||Title"});
         RenameDialog dialog;
-        dialog.patternEditor->setPattern(advanced(QStringLiteral("%album% - %title%")));
+        dialog.patternEditor->setPattern(advancedScript(QStringLiteral("%album% - %title%")));
         dialog.updatePreview();
         QCOMPARE(relativeTargets(f, dialog), QStringList{"- Title.mp3"});
     }
@@ -173,7 +171,7 @@ private slots:
         RenameFixture f;
         f.load({"a.mp3=||||", "b.mp3=||||x"});
         RenameDialog dialog;
-        dialog.patternEditor->setPattern(advanced(QStringLiteral("%title%")));
+        dialog.patternEditor->setPattern(advancedScript(QStringLiteral("%title%")));
         dialog.updatePreview();
         QCOMPARE(dialog.unnamedFileCount, 1);
         QVERIFY(hasNotification(dialog, MessageType::Warning, QStringLiteral("The pattern gives 1 audio files no name")));
@@ -195,7 +193,7 @@ private slots:
         RenameFixture f;
         f.load({"a.mp3=||||x"});
         RenameDialog dialog;
-        dialog.patternEditor->setPattern(advanced(pattern));
+        dialog.patternEditor->setPattern(advancedScript(pattern));
         dialog.updatePreview();
         QCOMPARE(dialog.previewWidget->topLevelItemCount(), 0);
         QVERIFY(!dialog.okButton->isEnabled());
@@ -207,7 +205,7 @@ private slots:
         RenameFixture f;
         f.load({"A/a.mp3=||||Song", "A/b.mp3=||||Song", "B/c.mp3=||||Other"});
         RenameDialog dialog;
-        dialog.patternEditor->setPattern(advanced(QStringLiteral("%title%")));
+        dialog.patternEditor->setPattern(advancedScript(QStringLiteral("%title%")));
         dialog.updatePreview();
         QCOMPARE(dialog.previewWidget->rootPath(), f.dir.path());
         QStringList paths = dialog.previewWidget->paths();
@@ -218,7 +216,7 @@ private slots:
         RenameFixture one;
         one.load({"A/a.mp3=||||Song"});
         RenameDialog single;
-        single.patternEditor->setPattern(advanced(QStringLiteral("%title%")));
+        single.patternEditor->setPattern(advancedScript(QStringLiteral("%title%")));
         single.updatePreview();
         QCOMPARE(single.previewWidget->rootPath(), one.path("A"));
         QCOMPARE(single.previewWidget->paths(), QStringList{"Song.mp3"});
@@ -232,7 +230,7 @@ private slots:
         RenameDialog dialog;
         QVERIFY(dialog.previewTimer.isActive());
         QCOMPARE(dialog.previewTimer.interval(), 150);
-        dialog.patternEditor->setPattern(advanced(QStringLiteral("%title%")));
+        dialog.patternEditor->setPattern(advancedScript(QStringLiteral("%title%")));
         QVERIFY(dialog.previewTimer.isActive());
         QCOMPARE(dialog.previewWidget->topLevelItemCount(), 0);
         QTRY_COMPARE(dialog.previewWidget->paths(), QStringList{"Song.mp3"});
@@ -247,7 +245,7 @@ private slots:
         f.load({"a.mp3=||||Song", "b.mp3=||||Song", "c.mp3=||||Song"});
         f.writeFile(QStringLiteral("Song (2).mp3"));
         RenameDialog dialog;
-        dialog.patternEditor->setPattern(advanced(QStringLiteral("%title%")));
+        dialog.patternEditor->setPattern(advancedScript(QStringLiteral("%title%")));
         dialog.updatePreview();
         QStringList const previewed = relativeTargets(f, dialog);
         QString const first = QDir(f.dir.path()).relativeFilePath(f.window.fileModel()->rows().first()->path());
@@ -263,13 +261,16 @@ private slots:
         QCOMPARE(f.window.operationQueue()->undoStack().size(), 1);
         QCOMPARE(f.window.operationQueue()->undoStack().first()->description(), QStringLiteral("rename 3 audio files"));
         QVERIFY(prompt.requests.last().kind == QStringLiteral("exec"));
-        QCOMPARE(BasicNamingPattern::readFromSettings(RenameDialog::patternSetting), advanced(QStringLiteral("%title%")));
+        QCOMPARE(BasicNamingPattern::readFromSettings(RenameDialog::patternSetting), advancedScript(QStringLiteral("%title%")));
         // The renamed objects keep their tags.
         for (AudioFile const* file : f.window.fileModel()->rows())
             QCOMPARE(file->tags().value(AudioTagType::All)->tagString(TagItemType::Title), QStringLiteral("Song"));
 
         prompt.buttonAnswers.enqueue(QMessageBox::Yes);
         f.window.operationQueue()->undo();
+        // The question names the renaming.
+        QVERIFY2(prompt.requests.last().text.contains(QLatin1String("\"rename 3 audio files\"")),
+                 qPrintable(prompt.requests.last().text));
         QCOMPARE(f.onDisk(), (QStringList{"Song (2).mp3", "a.mp3", "b.mp3", "c.mp3"}));
         QCOMPARE(f.inTable(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
         prompt.buttonAnswers.enqueue(QMessageBox::Yes);
@@ -286,15 +287,29 @@ private slots:
         f.load({"a.mp3=||||One", "b.mp3=||||Two"});
         QFile::remove(f.path(QStringLiteral("b.mp3")));
         RenameDialog dialog;
-        dialog.patternEditor->setPattern(advanced(QStringLiteral("%title%")));
+        dialog.patternEditor->setPattern(advancedScript(QStringLiteral("%title%")));
         dialog.accept();
         QCOMPARE(f.onDisk(), QStringList{"One.mp3"});
         QCOMPARE(f.inTable(), (QStringList{"One.mp3", "b.mp3"}));
         QVERIFY(!prompt.requestsOf(QStringLiteral("exec")).isEmpty());
     }
 
-    void unsavedChangesCancelled()
+    // Files with unsaved changes: the question names them; "cancel" leaves everything as it was;
+    // "save" saves them, and a save that reports errors (these files hold no audio) stops the
+    // rename with its messages shown. A save without errors, then the rename, is checked on real
+    // files (app_tools_interop).
+    void unsavedChanges_data()
     {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
+        QTest::newRow("save reporting errors") << int(QMessageBox::Save) << true;
+    }
+
+    void unsavedChanges()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, saved);
         ScriptedUserPrompt prompt;
         RenameFixture f;
         QList<AudioFile*> const files = f.load({"a.mp3=||||One", "b.mp3=||||Two"});
@@ -306,16 +321,25 @@ private slots:
         f.window.selectAll();
 
         RenameDialog dialog;
-        dialog.patternEditor->setPattern(advanced(QStringLiteral("%title%")));
-        prompt.buttonAnswers.enqueue(QMessageBox::Cancel);
-        dialog.accept();
+        dialog.patternEditor->setPattern(advancedScript(QStringLiteral("%title%")));
+        prompt.buttonAnswers.enqueue(QMessageBox::StandardButton(answer));
+        // A save runs its writer under the progress window: from a slot of the running event loop.
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            dialog.accept();
+            loop.quit();
+        });
+        loop.exec();
         QList<ScriptedUserPrompt::Request> const questions = prompt.requestsOf(QStringLiteral("message"));
         QCOMPARE(questions.size(), 1);
         QVERIFY(questions.first().text.startsWith(QStringLiteral("You have selected 1 audio files with unsaved changes")));
         QCOMPARE(questions.first().buttons, QMessageBox::Save | QMessageBox::Cancel);
+        QCOMPARE(!prompt.requestsOf(QStringLiteral("exec")).isEmpty(), saved);
         QCOMPARE(f.onDisk(), (QStringList{"a.mp3", "b.mp3"}));
+        QCOMPARE(f.inTable(), (QStringList{"a.mp3", "b.mp3"}));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(f.window.operationQueue()->undoStack().size(), 1);
+        QCOMPARE(f.window.changeTracker()->modifiedSelection().isEmpty(), saved);
     }
 
     // The tools commands run their dialogs modally through the prompt and delete them after.

@@ -2,13 +2,12 @@
 #include "basalkit/text/TextCodec.h"
 #include "tests/basalkit/io/StreamFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextCodecMetaType.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtTest/QtTest>
-
-Q_DECLARE_METATYPE(TextCodec const*)
 
 class TestFileStream : public QObject
 {

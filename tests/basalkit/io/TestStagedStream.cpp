@@ -21,7 +21,7 @@
 
 namespace {
 
-QByteArray pattern(int size, char first = 'A')
+QByteArray patternBytes(int size, char first = 'A')
 {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i)
@@ -151,7 +151,7 @@ private slots:
     {
         QTest::addColumn<Edits>("edits");
         QTest::addColumn<bool>("inPlace");
-        QByteArray const tag = pattern(9, 'a');
+        QByteArray const tag = patternBytes(9, 'a');
         QTest::newRow("nothing") << Edits{} << true;
         QTest::newRow("overwrite inside") << Edits{write(10, tag)} << true;
         QTest::newRow("write over the end") << Edits{write(95, tag)} << true;
@@ -169,7 +169,7 @@ private slots:
     {
         QFETCH(Edits, edits);
         QFETCH(bool, inPlace);
-        QByteArray const original = pattern(100);
+        QByteArray const original = patternBytes(100);
         QByteArray const expected = edited(original, edits);
 
         MemoryStream base(original, QIODevice::ReadWrite);
@@ -193,12 +193,12 @@ private slots:
     {
         QRandomGenerator random(20261217);
         for (int round = 0; round < 400; ++round) {
-            QByteArray const original = pattern(random.bounded(0, 120), char('A' + round % 5));
+            QByteArray const original = patternBytes(random.bounded(0, 120), char('A' + round % 5));
             Edits edits;
             qint64 size = original.size();
             for (int i = random.bounded(1, 8); i > 0; --i) {
                 qint64 const at = random.bounded(int(size) + 1);
-                QByteArray const bytes = pattern(random.bounded(1, 40), char('a' + i));
+                QByteArray const bytes = patternBytes(random.bounded(1, 40), char('a' + i));
                 switch (random.bounded(4)) {
                 case 0:
                     edits.append(write(at, bytes));
@@ -238,9 +238,9 @@ private slots:
         QTest::addColumn<Edits>("edits");
         QTest::addColumn<StagedFileCommit::Method>("method");
         QTest::newRow("unchanged") << Edits{} << StagedFileCommit::Method::Unchanged;
-        QTest::newRow("tag rewritten in its room") << Edits{write(0, pattern(50, 'a'))} << StagedFileCommit::Method::InPlace;
-        QTest::newRow("tag added at the end") << Edits{write(1000, pattern(50, 'a'))} << StagedFileCommit::Method::InPlace;
-        QTest::newRow("tag grows at the head") << Edits{insert(0, pattern(50, 'a'))} << StagedFileCommit::Method::Replaced;
+        QTest::newRow("tag rewritten in its room") << Edits{write(0, patternBytes(50, 'a'))} << StagedFileCommit::Method::InPlace;
+        QTest::newRow("tag added at the end") << Edits{write(1000, patternBytes(50, 'a'))} << StagedFileCommit::Method::InPlace;
+        QTest::newRow("tag grows at the head") << Edits{insert(0, patternBytes(50, 'a'))} << StagedFileCommit::Method::Replaced;
         QTest::newRow("tag shrinks at the head") << Edits{remove(0, 10)} << StagedFileCommit::Method::Replaced;
     }
 
@@ -248,7 +248,7 @@ private slots:
     {
         QFETCH(Edits, edits);
         QFETCH(StagedFileCommit::Method, method);
-        QByteArray const original = pattern(1000);
+        QByteArray const original = patternBytes(1000);
         QString const path = writeFixture(QStringLiteral("commit.bin"), original);
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
         ino_t const inode = inodeOf(path);
@@ -276,7 +276,7 @@ private slots:
         QFETCH(unsigned int, logId);
         QTemporaryDir folder(_dir.filePath(QStringLiteral("fallback-XXXXXX")));
         QString const path = folder.filePath(QStringLiteral("song.bin"));
-        QByteArray const original = pattern(5000);
+        QByteArray const original = patternBytes(5000);
         TestSupport::writeFile(path, original);
         QString const link = folder.filePath(QStringLiteral("linked.bin"));
         if (situation == QLatin1String("hard link")) {
@@ -287,7 +287,7 @@ private slots:
             QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         }
         ino_t const inode = inodeOf(path);
-        Edits const edits{insert(100, pattern(3000, 'a'))};
+        Edits const edits{insert(100, patternBytes(3000, 'a'))};
 
         BufferedLogger logger;
         StagedFileCommit::Method const method = commitEdits_E(path, edits);
@@ -303,12 +303,12 @@ private slots:
     // A save through a symbolic link replaces the file it points to and keeps the link.
     void replacesTheTargetOfALink()
     {
-        QByteArray const original = pattern(2000);
+        QByteArray const original = patternBytes(2000);
         QString const path = writeFixture(QStringLiteral("target.bin"), original);
         QString const link = _dir.filePath(QStringLiteral("link.bin"));
         QFile::remove(link);
         QVERIFY(QFile::link(path, link));
-        Edits const edits{insert(0, pattern(40, 'a'))};
+        Edits const edits{insert(0, patternBytes(40, 'a'))};
         QCOMPARE(commitEdits_E(link, edits), StagedFileCommit::Method::Replaced);
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(TestSupport::readFile(path), edited(original, edits));
@@ -319,7 +319,7 @@ private slots:
     {
         QTemporaryDir folder(_dir.filePath(QStringLiteral("leftovers-XXXXXX")));
         QString const path = folder.filePath(QStringLiteral("song.flac"));
-        TestSupport::writeFile(path, pattern(300));
+        TestSupport::writeFile(path, patternBytes(300));
         QStringList const kept = {QStringLiteral(".song.flac.notes"), QStringLiteral(".other.flac.Ab12cd.saving"),
                                   QStringLiteral(".song.flac.toolong1.saving")};
         for (QString const& name : kept + QStringList{QStringLiteral(".song.flac.Ab12cd.saving")})
@@ -336,9 +336,9 @@ private slots:
     {
         QTest::addColumn<Edits>("edits");
         QTest::addColumn<bool>("hardLink");
-        QTest::newRow("replacing") << Edits{insert(10, pattern(20000, 'a'))} << false;
-        QTest::newRow("appending in place") << Edits{write(50000, pattern(20000, 'a'))} << false;
-        QTest::newRow("moving in place") << Edits{insert(10, pattern(20000, 'a'))} << true;
+        QTest::newRow("replacing") << Edits{insert(10, patternBytes(20000, 'a'))} << false;
+        QTest::newRow("appending in place") << Edits{write(50000, patternBytes(20000, 'a'))} << false;
+        QTest::newRow("moving in place") << Edits{insert(10, patternBytes(20000, 'a'))} << true;
     }
 
     void failureForWantOfRoomLeavesTheFile()
@@ -347,7 +347,7 @@ private slots:
         QFETCH(bool, hardLink);
         QTemporaryDir folder(_dir.filePath(QStringLiteral("limit-XXXXXX")));
         QString const path = folder.filePath(QStringLiteral("song.bin"));
-        QByteArray const original = pattern(50000);
+        QByteArray const original = patternBytes(50000);
         TestSupport::writeFile(path, original);
         if (hardLink)
             QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(folder.filePath("link.bin")).constData()), 0);

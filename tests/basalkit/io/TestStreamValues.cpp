@@ -2,10 +2,10 @@
 #include "basalkit/text/TextCodec.h"
 #include "tests/basalkit/io/StreamFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextCodecMetaType.h"
 
 #include <QtTest/QtTest>
 
-Q_DECLARE_METATYPE(TextCodec const*)
 Q_DECLARE_METATYPE(SizeFieldType)
 Q_DECLARE_METATYPE(LineBreakType)
 Q_DECLARE_METATYPE(QSysInfo::Endian)

@@ -3,16 +3,15 @@
 #include "basalkit/text/TextCodecAdapter.h"
 #include "basalkit/text/Utf32TextCodec.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextCodecMetaType.h"
 
 #include <QtTest/QtTest>
 #include <thread>
 #include <vector>
 
-Q_DECLARE_METATYPE(TextCodec const*)
-
 namespace {
 
-QByteArray hex(char const* digits)
+QByteArray hexBytes(char const* digits)
 {
     return QByteArray::fromHex(digits);
 }
@@ -58,26 +57,26 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("steps");
 
-        QTest::newRow("ascii high byte") << TextCodec::ascii << hex("8041") << "!1 41@2";
-        QTest::newRow("latin1 all bytes") << TextCodec::latin1 << hex("00FF") << "0@1 ff@2";
-        QTest::newRow("cp1252 mapped") << TextCodec::cp1252 << hex("809F") << "20ac@1 178@2";
-        QTest::newRow("cp1252 undefined") << TextCodec::cp1252 << hex("818D8F909D") << "!1 !2 !3 !4 !5";
-        QTest::newRow("utf8 two bytes") << TextCodec::utf8 << hex("C3A9") << "e9@2";
-        QTest::newRow("utf8 bad continuation read again") << TextCodec::utf8 << hex("C341") << "!1 41@2";
-        QTest::newRow("utf8 input ends") << TextCodec::utf8 << hex("E282") << "!2";
-        QTest::newRow("utf8 beyond range") << TextCodec::utf8 << hex("F4908080") << "!4";
-        QTest::newRow("utf8 largest") << TextCodec::utf8 << hex("F48FBFBF") << "10ffff@4";
-        QTest::newRow("utf8 overlong null") << TextCodec::utf8 << hex("C080") << "0@2";
-        QTest::newRow("utf8 lead F8") << TextCodec::utf8 << hex("F841") << "!1 41@2";
-        QTest::newRow("utf16Le high then letter") << TextCodec::utf16Le << hex("3DD84100") << "!2 41@4";
-        QTest::newRow("utf16Le lone low") << TextCodec::utf16Le << hex("00DC") << "!2";
-        QTest::newRow("utf16Le high at end") << TextCodec::utf16Le << hex("3DD8") << "!4";
-        QTest::newRow("utf16Le high and one byte") << TextCodec::utf16Le << hex("3DD841") << "!4";
-        QTest::newRow("utf16Le odd byte") << TextCodec::utf16Le << hex("41") << "!2";
-        QTest::newRow("utf16Be pair") << TextCodec::utf16Be << hex("D83DDE00") << "1f600@4";
-        QTest::newRow("utf32Be beyond range") << TextCodec::utf32Be << hex("00110000") << "!4";
-        QTest::newRow("utf32Be surrogate") << TextCodec::utf32Be << hex("0000D800") << "d800@4";
-        QTest::newRow("utf32Le short") << TextCodec::utf32Le << hex("410000") << "!4";
+        QTest::newRow("ascii high byte") << TextCodec::ascii << hexBytes("8041") << "!1 41@2";
+        QTest::newRow("latin1 all bytes") << TextCodec::latin1 << hexBytes("00FF") << "0@1 ff@2";
+        QTest::newRow("cp1252 mapped") << TextCodec::cp1252 << hexBytes("809F") << "20ac@1 178@2";
+        QTest::newRow("cp1252 undefined") << TextCodec::cp1252 << hexBytes("818D8F909D") << "!1 !2 !3 !4 !5";
+        QTest::newRow("utf8 two bytes") << TextCodec::utf8 << hexBytes("C3A9") << "e9@2";
+        QTest::newRow("utf8 bad continuation read again") << TextCodec::utf8 << hexBytes("C341") << "!1 41@2";
+        QTest::newRow("utf8 input ends") << TextCodec::utf8 << hexBytes("E282") << "!2";
+        QTest::newRow("utf8 beyond range") << TextCodec::utf8 << hexBytes("F4908080") << "!4";
+        QTest::newRow("utf8 largest") << TextCodec::utf8 << hexBytes("F48FBFBF") << "10ffff@4";
+        QTest::newRow("utf8 overlong null") << TextCodec::utf8 << hexBytes("C080") << "0@2";
+        QTest::newRow("utf8 lead F8") << TextCodec::utf8 << hexBytes("F841") << "!1 41@2";
+        QTest::newRow("utf16Le high then letter") << TextCodec::utf16Le << hexBytes("3DD84100") << "!2 41@4";
+        QTest::newRow("utf16Le lone low") << TextCodec::utf16Le << hexBytes("00DC") << "!2";
+        QTest::newRow("utf16Le high at end") << TextCodec::utf16Le << hexBytes("3DD8") << "!4";
+        QTest::newRow("utf16Le high and one byte") << TextCodec::utf16Le << hexBytes("3DD841") << "!4";
+        QTest::newRow("utf16Le odd byte") << TextCodec::utf16Le << hexBytes("41") << "!2";
+        QTest::newRow("utf16Be pair") << TextCodec::utf16Be << hexBytes("D83DDE00") << "1f600@4";
+        QTest::newRow("utf32Be beyond range") << TextCodec::utf32Be << hexBytes("00110000") << "!4";
+        QTest::newRow("utf32Be surrogate") << TextCodec::utf32Be << hexBytes("0000D800") << "d800@4";
+        QTest::newRow("utf32Le short") << TextCodec::utf32Le << hexBytes("410000") << "!4";
     }
 
     void decodeCharacter()
@@ -112,25 +111,25 @@ private slots:
         QTest::addColumn<QString>("order");
 
         QTest::newRow("empty") << TextCodec::utf16 << QByteArray() << "undetermined";
-        QTest::newRow("utf8") << TextCodec::utf8 << hex("FEFF0041") << "undetermined";
-        QTest::newRow("big-endian mark") << TextCodec::utf16 << hex("FEFF0041") << "big";
-        QTest::newRow("little-endian mark") << TextCodec::utf16 << hex("FFFE4100") << "little";
-        QTest::newRow("only big-endian decodes") << TextCodec::utf16 << hex("410000DC") << "big";
-        QTest::newRow("only little-endian decodes") << TextCodec::utf16 << hex("0041DC00") << "little";
-        QTest::newRow("neither decodes") << TextCodec::utf16 << hex("DCDC") << "undetermined";
-        QTest::newRow("variance") << TextCodec::utf16 << hex("41004200") << "little";
-        QTest::newRow("variance big") << TextCodec::utf16 << hex("00480069") << "big";
-        QTest::newRow("one unit each way") << TextCodec::utf16 << hex("1234") << "undetermined";
+        QTest::newRow("utf8") << TextCodec::utf8 << hexBytes("FEFF0041") << "undetermined";
+        QTest::newRow("big-endian mark") << TextCodec::utf16 << hexBytes("FEFF0041") << "big";
+        QTest::newRow("little-endian mark") << TextCodec::utf16 << hexBytes("FFFE4100") << "little";
+        QTest::newRow("only big-endian decodes") << TextCodec::utf16 << hexBytes("410000DC") << "big";
+        QTest::newRow("only little-endian decodes") << TextCodec::utf16 << hexBytes("0041DC00") << "little";
+        QTest::newRow("neither decodes") << TextCodec::utf16 << hexBytes("DCDC") << "undetermined";
+        QTest::newRow("variance") << TextCodec::utf16 << hexBytes("41004200") << "little";
+        QTest::newRow("variance big") << TextCodec::utf16 << hexBytes("00480069") << "big";
+        QTest::newRow("one unit each way") << TextCodec::utf16 << hexBytes("1234") << "undetermined";
         // No variance either way: the reading with far more trailing zero bits is the wrong one.
-        QTest::newRow("trailing zeros") << TextCodec::utf16 << hex("0100010001000100010001000100010001000100")
+        QTest::newRow("trailing zeros") << TextCodec::utf16 << hexBytes("0100010001000100010001000100010001000100")
                                         << "little";
-        QTest::newRow("trailing zeros big") << TextCodec::utf16 << hex("0001000100010001000100010001000100010001")
+        QTest::newRow("trailing zeros big") << TextCodec::utf16 << hexBytes("0001000100010001000100010001000100010001")
                                             << "big";
-        QTest::newRow("fixed big") << TextCodec::utf16Be << hex("FFFE4100") << "big";
-        QTest::newRow("fixed little") << TextCodec::utf32Le << hex("0000FEFF") << "little";
-        QTest::newRow("utf32 only big decodes") << static_cast<TextCodec const*>(&utf32) << hex("00000041")
+        QTest::newRow("fixed big") << TextCodec::utf16Be << hexBytes("FFFE4100") << "big";
+        QTest::newRow("fixed little") << TextCodec::utf32Le << hexBytes("0000FEFF") << "little";
+        QTest::newRow("utf32 only big decodes") << static_cast<TextCodec const*>(&utf32) << hexBytes("00000041")
                                                 << "big";
-        QTest::newRow("utf32 little mark") << static_cast<TextCodec const*>(&utf32) << hex("FFFE000041000000")
+        QTest::newRow("utf32 little mark") << static_cast<TextCodec const*>(&utf32) << hexBytes("FFFE000041000000")
                                            << "little";
     }
 
@@ -144,10 +143,10 @@ private slots:
 
     void plainUtf32DecodesInTheOrderOfTheData()
     {
-        QCOMPARE(utf32.decode_E(hex("0000FEFF00000041"), -1, false, TextCodec::ThrowException), QStringLiteral("A"));
-        QCOMPARE(utf32.decode_E(hex("41000000"), -1, false, TextCodec::ThrowException), QStringLiteral("A"));
+        QCOMPARE(utf32.decode_E(hexBytes("0000FEFF00000041"), -1, false, TextCodec::ThrowException), QStringLiteral("A"));
+        QCOMPARE(utf32.decode_E(hexBytes("41000000"), -1, false, TextCodec::ThrowException), QStringLiteral("A"));
         QCOMPARE(utf32.encode_E(QStringLiteral("A"), -1, -1, true, false, TextCodec::ThrowException),
-                 hex("FFFE000041000000"));
+                 hexBytes("FFFE000041000000"));
     }
 
     void cp1252Tables()
@@ -191,17 +190,17 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("decoded");
 
-        QTest::newRow("UTF-8") << QByteArray("UTF-8") << hex("EFBBBF") << 1 << QString::fromUtf16(u"é\U0001F600")
-                               << hex("C3A9F09F9880") << hex("EFBBBFC3A9F09F9880") << QString::fromUtf16(u"é\U0001F600");
-        QTest::newRow("UTF-8 invalid") << QByteArray("UTF-8") << hex("EFBBBF") << 1 << QStringLiteral("A")
-                                       << hex("41") << hex("C34180") << QStringLiteral("A");
-        QTest::newRow("UTF-16LE") << QByteArray("UTF-16LE") << hex("FFFE") << 2 << QStringLiteral("AB")
-                                  << hex("41004200") << hex("410042") << QStringLiteral("A");
+        QTest::newRow("UTF-8") << QByteArray("UTF-8") << hexBytes("EFBBBF") << 1 << QString::fromUtf16(u"é\U0001F600")
+                               << hexBytes("C3A9F09F9880") << hexBytes("EFBBBFC3A9F09F9880") << QString::fromUtf16(u"é\U0001F600");
+        QTest::newRow("UTF-8 invalid") << QByteArray("UTF-8") << hexBytes("EFBBBF") << 1 << QStringLiteral("A")
+                                       << hexBytes("41") << hexBytes("C34180") << QStringLiteral("A");
+        QTest::newRow("UTF-16LE") << QByteArray("UTF-16LE") << hexBytes("FFFE") << 2 << QStringLiteral("AB")
+                                  << hexBytes("41004200") << hexBytes("410042") << QStringLiteral("A");
         QTest::newRow("ISO-8859-1 drops") << QByteArray("ISO-8859-1") << QByteArray() << 1
-                                          << QString::fromUtf16(u"a\u20ACb") << hex("6162") << hex("E9")
+                                          << QString::fromUtf16(u"a\u20ACb") << hexBytes("6162") << hexBytes("E9")
                                           << QString::fromUtf16(u"é");
         QTest::newRow("windows-1252") << QByteArray("windows-1252") << QByteArray() << 1
-                                      << QString::fromUtf16(u"\u201Cx\u201D") << hex("937894") << hex("80")
+                                      << QString::fromUtf16(u"\u201Cx\u201D") << hexBytes("937894") << hexBytes("80")
                                       << QString::fromUtf16(u"\u20AC");
     }
 
@@ -230,13 +229,13 @@ private slots:
         TextCodecAdapter const adapter(QTextCodec::codecForName("UTF-8"));
         // The wrapped codec writes no mark of its own; ours comes from bom().
         QCOMPARE(adapter.encode_E(QStringLiteral("ab"), -1, -1, true, true, TextCodec::ThrowException),
-                 hex("EFBBBF616200"));
+                 hexBytes("EFBBBF616200"));
         QCOMPARE(adapter.encode_E(QString::fromUtf16(u"aé"), -1, 2, false, false, TextCodec::ThrowException),
-                 hex("61"));
-        QCOMPARE(adapter.decode_E(hex("EFBBBF"), -1, false, TextCodec::ThrowException), QString());
-        QVERIFY(adapter.canDecodeString(hex("41C3A9")));
-        QVERIFY(!adapter.canDecodeString(hex("41C3")));
-        QVERIFY(!adapter.canDecodeString(hex("C341")));
+                 hexBytes("61"));
+        QCOMPARE(adapter.decode_E(hexBytes("EFBBBF"), -1, false, TextCodec::ThrowException), QString());
+        QVERIFY(adapter.canDecodeString(hexBytes("41C3A9")));
+        QVERIFY(!adapter.canDecodeString(hexBytes("41C3")));
+        QVERIFY(!adapter.canDecodeString(hexBytes("C341")));
 
         TextCodecAdapter const latin1(QTextCodec::codecForName("ISO-8859-1"));
         QVERIFY(latin1.canEncodeString(QString::fromUtf16(u"ÿ")));

@@ -1,11 +1,10 @@
 #include "basalkit/messages/Exception.h"
 #include "basalkit/text/TextCodec.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextCodecMetaType.h"
 
 #include <QtCore/QProcess>
 #include <QtTest/QtTest>
-
-Q_DECLARE_METATYPE(TextCodec const*)
 
 namespace {
 

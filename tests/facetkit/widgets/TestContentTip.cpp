@@ -9,7 +9,7 @@
 namespace {
 
 // The shared tip window, once it has been made.
-QLabel* tipLabel()
+QLabel* contentTipLabel()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->inherits("ContentTipLabel"))
@@ -56,7 +56,7 @@ private slots:
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
         ContentTip::showText(&owner, QPoint(10, 10), QStringLiteral("<b>YYYY</b>-MM<br>Year"), true);
-        QLabel* label = tipLabel();
+        QLabel* label = contentTipLabel();
         QVERIFY(label);
         QVERIFY(label->isVisible());
         QVERIFY(label->wordWrap());
@@ -89,7 +89,7 @@ private slots:
         // The tip forgets its owner: showing it for another widget must not touch the dead one.
         QLineEdit other;
         ContentTip::showText(&other, QPoint(20, 20), QStringLiteral("other tip"), true);
-        QVERIFY(tipLabel()->isVisible());
+        QVERIFY(contentTipLabel()->isVisible());
         ContentTip::showText(nullptr, QPoint(), QString(), true);
     }
 };

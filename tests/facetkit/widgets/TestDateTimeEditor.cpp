@@ -10,7 +10,7 @@
 
 namespace {
 
-QLabel* tipLabel()
+QLabel* editorTipLabel()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->inherits("ContentTipLabel"))
@@ -151,7 +151,7 @@ private slots:
         editor->setText(start);
         focusEditor();
         editor->setCursorPosition(cursor);
-        QLabel* label = tipLabel();
+        QLabel* label = editorTipLabel();
         QVERIFY(label);
         QTRY_VERIFY(label->isVisible());
         QCOMPARE(label->text(), tip);
@@ -170,7 +170,7 @@ private slots:
         editor->setText(QStringLiteral("2024"));
         focusEditor();
         editor->setCursorPosition(2);
-        QLabel* label = tipLabel();
+        QLabel* label = editorTipLabel();
         QTRY_VERIFY(label && label->isVisible());
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(!label->isVisible());

@@ -39,7 +39,7 @@ QString typeList(QList<AudioTagType> const& types)
     return texts.join(QLatin1Char(','));
 }
 
-QString describe(QList<TagItem*> const& items)
+QString describeItems(QList<TagItem*> const& items)
 {
     QStringList texts;
     for (TagItem const* item : items)
@@ -191,12 +191,7 @@ unsigned int thrownId(std::function<void()> const& call)
     return 0;
 }
 
-void writeFile(QString const& path, QByteArray const& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using TestSupport::writeFile;
 
 // Moves the modification time of a file or folder an hour back, as a folder of an album copied long
 // ago has it; the folder cache takes no folder whose files changed in the last seconds.
@@ -276,7 +271,7 @@ private slots:
                                                              AudioTagType::Id3v2, AudioTagType::VorbisComment}));
         AudioTag const* combined = stream->tag(AudioTagType::All);
         // Vorbis comment first, then ID3v2, then ID3v1; the titles alike are one.
-        QCOMPARE(describe(combined->tagItems()), QStringLiteral("104=Song, 1=Record, 11=Band"));
+        QCOMPARE(describeItems(combined->tagItems()), QStringLiteral("104=Song, 1=Record, 11=Band"));
         QCOMPARE(combined->info()->tagType(), AudioTagType::All);
         QCOMPARE(combined->info()->size(), 50 + 100 + 128);
         QVERIFY(combined->parent() == stream);
@@ -292,8 +287,8 @@ private slots:
                         {{TagItemType::Title, " Song "}, {TagItemType::AlbumMbid, "{{abc}}"}}}};
         AudioStream* stream = open(QStringLiteral("a.mp3"), &owner);
         stream->readTag_E();
-        QCOMPARE(describe(stream->tag(AudioTagType::Id3v2)->tagItems()), QStringLiteral("104=Song, 5={abc}"));
-        QCOMPARE(describe(stream->tag(AudioTagType::All)->tagItems()), QStringLiteral("104=Song, 5=abc"));
+        QCOMPARE(describeItems(stream->tag(AudioTagType::Id3v2)->tagItems()), QStringLiteral("104=Song, 5={abc}"));
+        QCOMPARE(describeItems(stream->tag(AudioTagType::All)->tagItems()), QStringLiteral("104=Song, 5=abc"));
     }
 
     void nextContainerAfterFailure()
@@ -305,7 +300,7 @@ private slots:
         AudioStream* stream = open(QStringLiteral("song.fla"), &owner);
         stream->readTag_E();
         QCOMPARE(journal, (QStringList{"free:read@0", "flac:read@100", "ogg:read@100"}));
-        QCOMPARE(describe(stream->tag(AudioTagType::All)->tagItems()),
+        QCOMPARE(describeItems(stream->tag(AudioTagType::All)->tagItems()),
                  QStringLiteral("1=Record, 104=Song, 11=Band"));
     }
 
@@ -347,7 +342,7 @@ private slots:
                  (QList<AudioTagType>{AudioTagType::All, AudioTagType::Id3v1, AudioTagType::Id3v2,
                                       AudioTagType::Lyrics3, AudioTagType::Ape}));
         // ID3v2, APE, then ID3v1; the empty Lyrics3 tag gives neither items nor size.
-        QCOMPARE(describe(stream->tag(AudioTagType::All)->tagItems()), QStringLiteral("104=a, 1=c, 104=b"));
+        QCOMPARE(describeItems(stream->tag(AudioTagType::All)->tagItems()), QStringLiteral("104=a, 1=c, 104=b"));
         QCOMPARE(stream->tag(AudioTagType::All)->info()->size(), 10 + 32 + 128);
     }
 
@@ -428,13 +423,13 @@ private slots:
                                  {TagItemType::Artist, "A; B"}, {TagItemType::Title, "x"}, {TagItemType::Genre, ""}}},
                                nullptr),
                        AudioTagType::All);
-        QString const stored = describe(stream->tag(AudioTagType::All)->tagItems());
+        QString const stored = describeItems(stream->tag(AudioTagType::All)->tagItems());
         AudioTaggingOptions options;
         options.updateTaggingDate = false;
         stream->setOptions(options);
         stream->saveTag_E();
-        QCOMPARE(describe(freeIo.written), QStringLiteral("104=x, 11=A; B, 11=B"));
-        QCOMPARE(describe(stream->tag(AudioTagType::All)->tagItems()), stored);
+        QCOMPARE(describeItems(freeIo.written), QStringLiteral("104=x, 11=A; B, 11=B"));
+        QCOMPARE(describeItems(stream->tag(AudioTagType::All)->tagItems()), stored);
 
         options.updateTaggingDate = true;
         stream->setOptions(options);
@@ -444,7 +439,7 @@ private slots:
         for (TagItem const* item : freeIo.written)
             dates += item->type() == TagItemType::TaggingDate ? 1 : 0;
         QCOMPARE(dates, 1);
-        QCOMPARE(describe(stream->tag(AudioTagType::All)->tagItems()), stored);
+        QCOMPARE(describeItems(stream->tag(AudioTagType::All)->tagItems()), stored);
     }
 
     // Named like audio but no regular file: refused before anything opens it (opening a FIFO

@@ -28,10 +28,10 @@ public:
     AudioAttributes readAudioAttributes_E(IoStream*, long long) const override { return {}; }
 };
 
-NullStreamIo freeIo;
-NullStreamIo flacIo;
-NullStreamIo oggIo;
-NullCodecIo mpegCodec;
+NullStreamIo nullFreeIo;
+NullStreamIo nullFlacIo;
+NullStreamIo nullOggIo;
+NullCodecIo nullMpegCodec;
 
 // A stream over a file that does not exist: a lookup by suffix must never open it.
 class UnopenableStream : public FileStream
@@ -62,10 +62,10 @@ private slots:
             AudioStream::registerStreamIo(AudioStreamIoKind(kind), nullptr);
         for (int kind = 0; kind <= int(AudioCodecIoKind::TrueAudio); ++kind)
             AudioStream::registerCodecIo(AudioCodecIoKind(kind), nullptr);
-        AudioStream::registerStreamIo(AudioStreamIoKind::Free, &freeIo);
-        AudioStream::registerStreamIo(AudioStreamIoKind::Flac, &flacIo);
-        AudioStream::registerStreamIo(AudioStreamIoKind::Ogg, &oggIo);
-        AudioStream::registerCodecIo(AudioCodecIoKind::Mpeg, &mpegCodec);
+        AudioStream::registerStreamIo(AudioStreamIoKind::Free, &nullFreeIo);
+        AudioStream::registerStreamIo(AudioStreamIoKind::Flac, &nullFlacIo);
+        AudioStream::registerStreamIo(AudioStreamIoKind::Ogg, &nullOggIo);
+        AudioStream::registerCodecIo(AudioCodecIoKind::Mpeg, &nullMpegCodec);
         // Kinds without an object: the library's own are taken out again.
         AudioStream::registerStreamIo(AudioStreamIoKind::Speex, nullptr);
         AudioStream::registerStreamIo(AudioStreamIoKind::Asf, nullptr);
@@ -107,17 +107,17 @@ private slots:
         UnopenableStream flac(QStringLiteral("/music/song.FLAC"));
         AudioStream::Description const* description = AudioStream::streamDescription(&flac);
         QVERIFY(description);
-        QCOMPARE(description->streamIos, (QList<IAudioStreamIo*>{&flacIo, &oggIo}));
+        QCOMPARE(description->streamIos, (QList<IAudioStreamIo*>{&nullFlacIo, &nullOggIo}));
         QCOMPARE(description->codecIo, nullptr);
 
         UnopenableStream mp3(QStringLiteral("/music/song.mp2"));
         description = AudioStream::streamDescription(&mp3);
         QVERIFY(description);
-        QCOMPARE(description->streamIos, (QList<IAudioStreamIo*>{&freeIo}));
-        QCOMPARE(description->codecIo, &mpegCodec);
+        QCOMPARE(description->streamIos, (QList<IAudioStreamIo*>{&nullFreeIo}));
+        QCOMPARE(description->codecIo, &nullMpegCodec);
 
         // Speex: the Ogg object is there, the Speex one is not registered and is skipped.
-        QCOMPARE(AudioStream::streamDescription(AudioStreamType::Speex)->streamIos, (QList<IAudioStreamIo*>{&oggIo}));
+        QCOMPARE(AudioStream::streamDescription(AudioStreamType::Speex)->streamIos, (QList<IAudioStreamIo*>{&nullOggIo}));
         QVERIFY(AudioStream::streamDescription(AudioStreamType::Asf)->streamIos.isEmpty());
         QCOMPARE(AudioStream::streamDescription(AudioStreamType::WavPack)->codecIo, nullptr);
 
@@ -126,8 +126,8 @@ private slots:
         AudioStream::registerStreamIo(AudioStreamIoKind::Ogg, &other);
         QCOMPARE(description, AudioStream::streamDescription(&mp3));
         QCOMPARE(AudioStream::streamDescription(AudioStreamType::Flac)->streamIos,
-                 (QList<IAudioStreamIo*>{&flacIo, &other}));
-        AudioStream::registerStreamIo(AudioStreamIoKind::Ogg, &oggIo);
+                 (QList<IAudioStreamIo*>{&nullFlacIo, &other}));
+        AudioStream::registerStreamIo(AudioStreamIoKind::Ogg, &nullOggIo);
     }
 
     void typesAndWrittenTags()

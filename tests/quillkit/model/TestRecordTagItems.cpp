@@ -1,4 +1,5 @@
 #include "quillkit/model/RecordTagItems.h"
+#include "tests/quillkit/model/TagItemPointer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtTest/QtTest>
@@ -10,7 +11,6 @@
 namespace {
 
 using Person = InvolvedPeopleListTagItem::InvolvedPerson;
-using ItemPointer = std::shared_ptr<TagItem>;
 // Changes one field of a record.
 using Change = std::function<void(TagItem*)>;
 
@@ -23,7 +23,6 @@ Change change(std::function<void(T*)> f)
 } // namespace
 
 Q_DECLARE_METATYPE(Person)
-Q_DECLARE_METATYPE(ItemPointer)
 Q_DECLARE_METATYPE(Change)
 
 class TestRecordTagItems : public QObject

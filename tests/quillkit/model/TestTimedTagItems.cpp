@@ -11,7 +11,7 @@
 namespace {
 
 using Phrase = SynchronizedLyricsTextPhrase;
-using Change = std::function<void(SynchronizedLyricsTagItem*)>;
+using LyricsChange = std::function<void(SynchronizedLyricsTagItem*)>;
 
 std::unique_ptr<SynchronizedLyricsTagItem> lyrics(QList<Phrase> const& phrases)
 {
@@ -28,7 +28,7 @@ QList<Phrase> const twoPhrases{{QStringLiteral("One"), 100}, {QStringLiteral("Tw
 } // namespace
 
 Q_DECLARE_METATYPE(Phrase)
-Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(LyricsChange)
 
 class TestTimedTagItems : public QObject
 {
@@ -62,23 +62,23 @@ private slots:
 
     void lyricsEquality_data()
     {
-        QTest::addColumn<Change>("changeItem");
+        QTest::addColumn<LyricsChange>("changeItem");
         QTest::addColumn<bool>("equal");
-        QTest::newRow("language") << Change([](SynchronizedLyricsTagItem* i) { i->language = QLocale::German; }) << true;
-        QTest::newRow("description") << Change([](SynchronizedLyricsTagItem* i) { i->description = "Verse"; }) << false;
-        QTest::newRow("content type") << Change([](SynchronizedLyricsTagItem* i) { i->contentType = 2; }) << false;
+        QTest::newRow("language") << LyricsChange([](SynchronizedLyricsTagItem* i) { i->language = QLocale::German; }) << true;
+        QTest::newRow("description") << LyricsChange([](SynchronizedLyricsTagItem* i) { i->description = "Verse"; }) << false;
+        QTest::newRow("content type") << LyricsChange([](SynchronizedLyricsTagItem* i) { i->contentType = 2; }) << false;
         QTest::newRow("time stamp unit")
-            << Change([](SynchronizedLyricsTagItem* i) { i->timeStampFormat = TimeStampFormat::MpegFrames; }) << false;
-        QTest::newRow("phrase order") << Change([](SynchronizedLyricsTagItem* i) { i->phrases.swapItemsAt(0, 1); })
+            << LyricsChange([](SynchronizedLyricsTagItem* i) { i->timeStampFormat = TimeStampFormat::MpegFrames; }) << false;
+        QTest::newRow("phrase order") << LyricsChange([](SynchronizedLyricsTagItem* i) { i->phrases.swapItemsAt(0, 1); })
                                       << false;
-        QTest::newRow("phrase text") << Change([](SynchronizedLyricsTagItem* i) { i->phrases[1].text = "two"; }) << false;
-        QTest::newRow("time stamp") << Change([](SynchronizedLyricsTagItem* i) { i->phrases[1].timeStamp++; }) << false;
-        QTest::newRow("extra phrase") << Change([](SynchronizedLyricsTagItem* i) { i->phrases << Phrase(); }) << false;
+        QTest::newRow("phrase text") << LyricsChange([](SynchronizedLyricsTagItem* i) { i->phrases[1].text = "two"; }) << false;
+        QTest::newRow("time stamp") << LyricsChange([](SynchronizedLyricsTagItem* i) { i->phrases[1].timeStamp++; }) << false;
+        QTest::newRow("extra phrase") << LyricsChange([](SynchronizedLyricsTagItem* i) { i->phrases << Phrase(); }) << false;
     }
 
     void lyricsEquality()
     {
-        QFETCH(Change, changeItem);
+        QFETCH(LyricsChange, changeItem);
         QFETCH(bool, equal);
         auto const item = lyrics(twoPhrases);
         auto const other = lyrics(twoPhrases);

@@ -1,12 +1,11 @@
 #include "quillkit/model/UnknownTagItems.h"
+#include "tests/quillkit/model/TagItemPointer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtTest/QtTest>
 #include <memory>
 
 namespace {
-
-using ItemPointer = std::shared_ptr<TagItem>;
 
 // An item of kind T with the key and the text or bytes.
 template <typename T, typename Value>
@@ -16,8 +15,6 @@ std::shared_ptr<T> make(QString const& key, Value const& value)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(ItemPointer)
 
 class TestUnknownTagItems : public QObject
 {

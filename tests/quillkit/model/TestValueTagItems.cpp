@@ -1,4 +1,5 @@
 #include "quillkit/model/ValueTagItems.h"
+#include "tests/quillkit/model/TagItemPointer.h"
 #include "tests/quillkit/model/TranslationTable.h"
 #include "tests/support/PartialDates.h"
 #include "tests/support/TestSupport.h"
@@ -14,11 +15,7 @@ QString repeated(QString const& text, int length)
     return text.repeated(length / text.size() + 1).left(length);
 }
 
-using ItemPointer = std::shared_ptr<TagItem>;
-
 } // namespace
-
-Q_DECLARE_METATYPE(ItemPointer)
 
 class TestValueTagItems : public QObject
 {

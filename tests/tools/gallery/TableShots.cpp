@@ -19,7 +19,7 @@
 
 namespace {
 
-bool german(GalleryCamera const& camera)
+bool tableInGerman(GalleryCamera const& camera)
 {
     return camera.language() == QLatin1String("de");
 }
@@ -37,7 +37,7 @@ QList<ModelDataType> defaultColumns()
 }
 
 // Two albums and a loose track, with invented names.
-QList<AudioFile*> audioFiles(QObject* owner)
+QList<AudioFile*> sampleAudioFiles(QObject* owner)
 {
     struct Track
     {
@@ -83,7 +83,7 @@ QList<AudioFile*> audioFiles(QObject* owner)
 // with a few cells selected; then the log's dialog for the number of rows.
 GALLERY_SHOT(fileTableAndDocks)
 {
-    bool const de = german(camera);
+    bool const de = tableInGerman(camera);
     BufferedLogger logger;
     logger.setEnabled(false);
     QList<std::pair<QString, MessageType>> const events{
@@ -115,7 +115,7 @@ GALLERY_SHOT(fileTableAndDocks)
     browser->updateTree();
     auto* log = new LogDockWidget(&logger, &window);
     window.addDockWidget(Qt::BottomDockWidgetArea, log);
-    data.insert(audioFiles(nullptr));
+    data.insert(sampleAudioFiles(nullptr));
     view->selectionModel()->select(QItemSelection(proxy.index(1, 1), proxy.index(3, 2)), QItemSelectionModel::Select);
     window.resize(1300, 720);
     camera.shoot(&window);
