@@ -7,6 +7,8 @@
 //   bench_appmodel readers THREADS PATH... the reader threads alone
 //   bench_appmodel save THREADS PATH...    save a changed title (same length) with THREADS writers,
 //                                          then a canceled save
+//   bench_appmodel rename PATH...          rename the files (a copy: they are renamed back by the
+//                                          undo) with the rename tool's compound: apply, undo
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileBrowsingNode.h"
 #include "app/model/AudioFileHandler.h"
@@ -15,6 +17,10 @@
 #include "app/model/AudioFileProxyModel.h"
 #include "app/model/AudioFileReaderThread.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/CompoundOperation.h"
+#include "app/model/FileSystemOperation.h"
+#include "app/model/ModelInsertOperation.h"
+#include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/ModelRemoveOperation.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
@@ -219,18 +225,33 @@ int load(QStringList const& paths)
     for (AudioFile const* file : files)
         edit->newAudioTag(file)->setTagValue(TagItemType::Album, QStringLiteral("Northern Paper Anthology"), 0);
     double const build = ms(timer);
+    // The tracker's share: a second tracker that knows the same files does what the window's
+    // does after each step (the modified highlight of the window's tracker is in the step's time).
+    ModifiedSelectionTracker probe(services.fileModel());
+    for (AudioFile const* file : files)
+        probe.onAudioFileLoaded(const_cast<AudioFile*>(file));
+    auto trackerShare = [&](char const* name) {
+        QElapsedTimer share;
+        share.start();
+        probe.onOperationQueueChanged(edit);
+        figure(name, ms(share), "ms");
+    };
     timer.restart();
     queue->apply(edit);
     double const apply = ms(timer);
     figure("album edit of every file: build", build, "ms");
     figure("album edit of every file: apply", apply, "ms");
     figure("memory of the edit per file", (residentBytes() - beforeEdit) / 1024.0 / n, "KiB");
+    trackerShare("tracker's share of the apply");
+    figure("cells modified", probe.modifiedSelection().cellCount(), "cells");
     timer.restart();
     queue->undo();
     figure("undo of the edit", ms(timer), "ms");
+    trackerShare("tracker's share of the undo");
     timer.restart();
     queue->redo();
     figure("redo of the edit", ms(timer), "ms");
+    trackerShare("tracker's share of the redo");
 
     auto* remove = new ModelRemoveOperation(AudioFileSelection(services.fileModel()));
     QList<AudioFile*> owned;
@@ -337,6 +358,55 @@ int save(int threads, QStringList const& paths)
     return 0;
 }
 
+// Renames every file as the rename tool does (one compound: remove the old objects, move the
+// files, insert new objects carrying the tags), then undoes it (the files get their names back).
+int rename(QStringList const& paths)
+{
+    TestMainWindowServices services;
+    ScriptedUserPrompt prompt;
+    AudioFileHandler::addAudioFiles(paths, QString());
+    QList<AudioFile const*> const files = services.modelData()->displayedAudioFiles();
+    QObject owner;
+    QElapsedTimer timer;
+    timer.start();
+    auto* compound = new CompoundOperation(&owner);
+    auto* remove = new ModelRemoveOperation(services.currentSelection(), &owner);
+    auto* insert = new ModelInsertOperation(services.currentSelection(), &owner);
+    auto* fileSystem = new FileSystemOperation(&owner);
+    QList<AudioFile*> oldFiles, newFiles;
+    for (AudioFile const* file : files) {
+        oldFiles.append(const_cast<AudioFile*>(file));
+        QFileInfo const info(file->path());
+        QString const target = info.dir().filePath(info.completeBaseName() + QStringLiteral(" renamed.") + info.suffix());
+        fileSystem->moveFile(file->path(), target);
+        auto* moved = new AudioFile(target, &owner);
+        for (auto it = file->tags().constBegin(); it != file->tags().constEnd(); ++it)
+            moved->setTag(it.value()->clone(moved), it.key());
+        newFiles.append(moved);
+    }
+    remove->setAudioFiles(oldFiles);
+    insert->setAudioFiles(newFiles);
+    compound->addOperation(remove);
+    compound->addOperation(fileSystem);
+    compound->addOperation(insert);
+    double const build = ms(timer);
+    timer.restart();
+    services.operationQueue()->apply(compound);
+    double const apply = ms(timer);
+    figure("files renamed", files.size(), "files");
+    figure("rename: build the compound", build, "ms");
+    figure("rename: apply", apply, "ms");
+    prompt.buttonAnswers.enqueue(QMessageBox::Yes); // the undo's question
+    timer.restart();
+    services.operationQueue()->undo();
+    figure("rename: undo", ms(timer), "ms");
+    int back = 0;
+    for (AudioFile const* file : files)
+        back += QFileInfo::exists(file->path()) ? 1 : 0;
+    figure("files back under their names", back, "files");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -356,7 +426,7 @@ int main(int argc, char** argv)
         threads = args.takeFirst().toInt();
     QStringList const paths = audioPaths(args);
     if (paths.isEmpty() || (threads <= 0 && (mode == QLatin1String("readers") || mode == QLatin1String("save")))) {
-        std::fprintf(stderr, "usage: bench_appmodel load|plain PATH... | readers|save THREADS PATH...\n");
+        std::fprintf(stderr, "usage: bench_appmodel load|plain|rename PATH... | readers|save THREADS PATH...\n");
         return 1;
     }
     if (mode == QLatin1String("load"))
@@ -367,6 +437,8 @@ int main(int argc, char** argv)
         return readers(threads, paths);
     if (mode == QLatin1String("save"))
         return save(threads, paths);
+    if (mode == QLatin1String("rename"))
+        return rename(paths);
     std::fprintf(stderr, "unknown mode %s\n", qPrintable(mode));
     return 1;
 }

@@ -108,3 +108,18 @@ QList<AudioFileGroup*> AudioFileGroup::createGroups(QHash<AudioFile const*, Audi
     }
     return groups;
 }
+
+bool AudioFileGroup::isGroupingType(ModelDataType const& type)
+{
+    if (!type.isTagItem())
+        return false;
+    switch (TagItemType(type.type)) {
+    case TagItemType::Album:
+    case TagItemType::AlbumArtist:
+    case TagItemType::Artist:
+    case TagItemType::PartOfCompilation:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -5,6 +5,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include "app/model/ModelDataType.h"
+
 class AudioFile;
 class AudioTag;
 
@@ -39,6 +41,9 @@ public:
     // albums first, then various-artist albums, then the tracks of each artist.
     static QList<AudioFileGroup*> createGroups(QHash<AudioFile const*, AudioTag const*> const& tags,
                                                QObject* parent);
+    // Whether the grouping reads the data type (album, album artist, artist, compilation): a
+    // change of other fields leaves every group as it is.
+    static bool isGroupingType(ModelDataType const& type);
 
 private:
     AudioFileGroup(AudioFileGroupType type, QString const& artist, QString const& album, QObject* parent);

@@ -1,6 +1,7 @@
 #include "app/model/AudioFileModel.h"
 
 #include "app/model/AudioFile.h"
+#include "app/model/AudioFileGroup.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/ModelInsertOperation.h"
@@ -220,9 +221,14 @@ void AudioFileModel::update_E(ModelUpdateOperation* operation, OperationApplyTyp
             file->setTag(tags.at(i) ? tags.at(i)->clone(nullptr) : nullptr, AudioTagType::All);
         }
         _data->dropCachedValues(files, QSet<ModelDataType>(changedTypes.constBegin(), changedTypes.constEnd()));
-        _data->updateBrowsingTree();
-        emit _data->dataChanged();
-        _data->adjustPathToDisplay();
+        // The tree files the songs by these fields only; an edit of any other leaves it as it is.
+        bool const regroup = std::any_of(changedTypes.constBegin(), changedTypes.constEnd(),
+                                         [](ModelDataType const& type) { return AudioFileGroup::isGroupingType(type); });
+        if (regroup) {
+            _data->updateBrowsingTree();
+            emit _data->dataChanged();
+            _data->adjustPathToDisplay();
+        }
     }
 
     QHash<AudioFile const*, int> const& shown = rowsByFile();

@@ -10,6 +10,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 quint64 cacheKey(ModelDataType const& type, int role)
@@ -288,6 +292,12 @@ int AudioFileModelData::deleteUnreferencedAudioFiles(QSet<AudioFile const*> cons
         _cache.remove(file);
         delete file;
     }
+#ifdef __GLIBC__
+    // The many small blocks of the files (read in several threads, so spread over the allocator's
+    // arenas) go back to the system, not only to the allocator.
+    if (unreferenced.size() >= 100)
+        malloc_trim(0);
+#endif
     return unreferenced.size();
 }
 

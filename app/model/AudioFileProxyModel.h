@@ -3,7 +3,11 @@
 #include "app/model/IAudioFileModel.h"
 #include "facetkit/itemviews/ExtSortFilterProxyModel.h"
 
+#include <QtCore/QCollator>
 #include <QtCore/QItemSelection>
+
+#include <optional>
+#include <vector>
 
 // The sorting proxy of the file table, which the table view shows. It sorts by the comparable form
 // of the cells (Qt::UserRole + 1), maps indexes and selections to its source and forwards the
@@ -37,6 +41,10 @@ public:
     void setHighlight(AudioFileHighlightType type, QItemSelection const& selection) override;
 
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Row by row, the rows that follow each other on the other side joined into one range: the
+    // same cells as the base class's mapping, which makes a range of every single cell.
+    QItemSelection mapSelectionToSource(QItemSelection const& proxySelection) const override;
+    QItemSelection mapSelectionFromSource(QItemSelection const& sourceSelection) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 public slots:
@@ -47,6 +55,18 @@ signals:
     void selectionChanged(QItemSelection const& selection);
     void selectionUpdated();
 
+protected:
+    // While sort() runs, texts are compared by collation keys made once per row, which order them
+    // as the locale-aware comparison does; everything else as the base class compares it.
+    bool lessThan(QModelIndex const& left, QModelIndex const& right) const override;
+
 private:
+    // Makes the keys of the column's texts, for one sort of every row.
+    void makeSortKeys(int column);
+    void dropSortKeys();
+
     IAudioFileModel* _source;
+    // The keys of the sort column's texts by source row (none for other values), during sort().
+    std::vector<std::optional<QCollatorSortKey>> _sortKeys;
+    int _sortKeyColumn = -1;
 };

@@ -107,16 +107,19 @@ void ModelUpdateOperation::apply_E()
 {
     if (description().isEmpty())
         setDescription(defaultDescription());
+    _lastApplyType = OperationApplyType::Apply;
     model()->update_E(this, OperationApplyType::Apply);
 }
 
 void ModelUpdateOperation::undo_E()
 {
+    _lastApplyType = OperationApplyType::Undo;
     model()->update_E(this, OperationApplyType::Undo);
 }
 
 void ModelUpdateOperation::redo_E()
 {
+    _lastApplyType = OperationApplyType::Redo;
     model()->update_E(this, OperationApplyType::Redo);
 }
 

@@ -67,6 +67,9 @@ public:
     // The same with the id and the map of an update set.
     void restrictByUpdateSet(UpdateSet const& set);
 
+    // How the operation last ran (apply, undo or redo); Apply before it ran.
+    OperationApplyType lastApplyType() const { return _lastApplyType; }
+
     // Names the operation from its changed cells unless it has a description, then applies it.
     void apply_E() override;
     void undo_E() override;
@@ -81,4 +84,5 @@ private:
     mutable bool _stale = false;
     mutable AudioFileSelection _modifiedSelection;
     bool _selectOnApply = false;
+    OperationApplyType _lastApplyType = OperationApplyType::Apply;
 };

@@ -16,20 +16,43 @@ ModifiedSelectionTracker::ModifiedSelectionTracker(IAudioFileModel* model, QObje
 
 ModifiedSelectionTracker::~ModifiedSelectionTracker() = default;
 
-void ModifiedSelectionTracker::setSavedTag(AudioFile const* file, AudioTag const* tag)
+AudioTag const* ModifiedSelectionTracker::savedTag(AudioFile const* file) const
+{
+    auto const found = _savedTags.constFind(file);
+    if (found != _savedTags.constEnd())
+        return found.value();
+    return file && _files.contains(file) ? file->tag(AudioTagType::All) : nullptr;
+}
+
+void ModifiedSelectionTracker::dropSavedTag(AudioFile const* file)
 {
     auto const found = _savedTags.find(file);
     if (found != _savedTags.end()) {
         delete found.value();
         _savedTags.erase(found);
     }
-    if (tag)
-        _savedTags.insert(file, tag->clone(this));
+}
+
+void ModifiedSelectionTracker::setSavedTag(AudioFile const* file, AudioTag const* tag)
+{
+    AudioTag* const copy = tag ? tag->clone(this) : nullptr;
+    dropSavedTag(file);
+    _files.insert(file);
+    _savedTags.insert(file, copy);
+}
+
+void ModifiedSelectionTracker::keepSavedTag(AudioFile const* file, AudioTag const* before)
+{
+    if (_files.contains(file) && !_savedTags.contains(file))
+        _savedTags.insert(file, before ? before->clone(this) : nullptr);
 }
 
 void ModifiedSelectionTracker::updateSavedTag(AudioFile const* file)
 {
-    setSavedTag(file, file ? file->tag(AudioTagType::All) : nullptr);
+    if (!file)
+        return;
+    dropSavedTag(file);
+    _files.insert(file);
 }
 
 void ModifiedSelectionTracker::onAudioFileLoaded(AudioFile* file)
@@ -40,7 +63,8 @@ void ModifiedSelectionTracker::onAudioFileLoaded(AudioFile* file)
 
 void ModifiedSelectionTracker::onAudioFileAboutToBeDeleted(AudioFile* file)
 {
-    setSavedTag(file, nullptr);
+    dropSavedTag(file);
+    _files.remove(file);
     _modifiedSelection.subtract(file);
     _newFiles.remove(file);
 }
@@ -75,8 +99,16 @@ void ModifiedSelectionTracker::processOperation(Operation* operation)
         return;
     AudioFileSelection const touched = update->modifiedSelection();
     _modifiedSelection.subtract(touched);
+    bool const undone = update->lastApplyType() == OperationApplyType::Undo;
+    ModelUpdateOperation::TagMap const& tags = update->tags();
     for (auto it = touched.filesToTypes().constBegin(); it != touched.filesToTypes().constEnd(); ++it) {
         AudioFile const* file = it.key();
+        // The first change since the file was read or saved: what it had before is its saved tag.
+        if (!_savedTags.contains(file)) {
+            auto const change = tags.constFind(file);
+            if (change != tags.constEnd())
+                keepSavedTag(file, undone ? change.value().newTag : change.value().oldTag);
+        }
         QSet<TagItemType> const different
             = AudioTag::differentTagItemTypes(savedTag(file), file->tag(AudioTagType::All));
         for (TagItemType type : different) {

@@ -396,7 +396,7 @@ void AppMainWindow::onSelectionUpdated()
             _findReplaceDialog->updateGui();
         statusBar()->showMessage(UiString(0x0854a4be)
                                      .arg(_currentSelection.filesToTypes().size())
-                                     .arg(_model->rows().size())
+                                     .arg(_model->itemModel()->rowCount())
                                      .toString(true));
         // Both docks reload their editors from the files' current tags, also after every update.
         if (_tagEditorDock)

@@ -4,6 +4,7 @@
 #include "basalkit/messages/Exception.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QHash>
 #include <QtCore/QMutexLocker>
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
@@ -41,6 +42,27 @@ FormatNames formatNames(QString const& format)
     if (format == QLatin1String("TIFF"))
         return {"tif", "image/tiff", "TIF"};
     return {"", "image", ""};
+}
+
+// What the image reader told of one encoding of the shared set.
+struct ReaderAttributes
+{
+    bool known = false;
+    int byteCount = 0;
+    QSize size;
+    QByteArray format;
+    int quality = -1;
+    bool supportsQuality = false;
+};
+
+// The reader's answers for the encodings of the shared set, by the address of the set's buffer:
+// equal encodings share that buffer, so the header of each is read once. An entry is made when
+// its buffer enters the set and dropped when the set lets it go, so an address is never taken
+// for another buffer allocated there later. Guarded by the set's mutex.
+QHash<char const*, ReaderAttributes>& readerAttributes()
+{
+    static QHash<char const*, ReaderAttributes> attributes;
+    return attributes;
 }
 
 } // namespace
@@ -122,20 +144,42 @@ void CodedImage::updateImageAttributes()
         _quality = -1;
         return;
     }
-    QBuffer buffer;
-    buffer.setData(_data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // The format first: some plug-ins (ICO) no longer recognise their data once the size has
-    // been read from it.
-    QByteArray const format = reader.format();
-    _size = reader.size();
-    if (!format.isEmpty())
-        _format = QString::fromLatin1(format).toUpper();
-    int const quality = reader.quality();
-    if (quality != -1)
-        _quality = quality;
-    else if (!reader.supportsOption(QImageIOHandler::Quality))
+    ReaderAttributes read;
+    bool shared = false;
+    {
+        QMutexLocker locker(&_mutex);
+        auto const found = readerAttributes().constFind(_data.constData());
+        shared = found != readerAttributes().constEnd() && found->byteCount == _data.size();
+        if (shared && found->known)
+            read = *found;
+    }
+    if (!read.known) {
+        QBuffer buffer;
+        buffer.setData(_data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        // The format first: some plug-ins (ICO) no longer recognise their data once the size has
+        // been read from it.
+        read.format = reader.format();
+        read.size = reader.size();
+        read.quality = reader.quality();
+        if (read.quality == -1)
+            read.supportsQuality = reader.supportsOption(QImageIOHandler::Quality);
+        read.known = true;
+        read.byteCount = _data.size();
+        if (shared) {
+            QMutexLocker locker(&_mutex);
+            auto const found = readerAttributes().find(_data.constData());
+            if (found != readerAttributes().end() && found->byteCount == _data.size())
+                *found = read;
+        }
+    }
+    _size = read.size;
+    if (!read.format.isEmpty())
+        _format = QString::fromLatin1(read.format).toUpper();
+    if (read.quality != -1)
+        _quality = read.quality;
+    else if (!read.supportsQuality)
         _quality = -1;
 }
 
@@ -145,10 +189,14 @@ void CodedImage::deDuplicateImageData()
     if (_data.isEmpty())
         return;
     auto const found = _imageCache.constFind(_data);
-    if (found != _imageCache.constEnd())
+    if (found != _imageCache.constEnd()) {
         _data = *found;
-    else
+    } else {
         _imageCache.insert(_data);
+        ReaderAttributes entry;
+        entry.byteCount = _data.size();
+        readerAttributes().insert(_data.constData(), entry);
+    }
 }
 
 void CodedImage::purgeStaticCache()
@@ -156,10 +204,12 @@ void CodedImage::purgeStaticCache()
     QMutexLocker locker(&_mutex);
     for (auto it = _imageCache.begin(); it != _imageCache.end();) {
         // Held by the set alone.
-        if (it->isDetached())
+        if (it->isDetached()) {
+            readerAttributes().remove(it->constData());
             it = _imageCache.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
 }
 

@@ -99,9 +99,30 @@ int writeAll(int fd, char const* data, qint64 count, qint64 offset)
     return 0;
 }
 
-// Copies count bytes from one file to another; returns errno on failure.
+// Copies count bytes from one file to another; returns errno on failure. The kernel copies them
+// where it can (no trip through this process's memory, and a shared extent on file systems that
+// have them); otherwise they are read and written here.
 int copyRange(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 count, std::vector<char>& buffer)
 {
+#ifdef Q_OS_LINUX
+    while (count > 0) {
+        off_t in = off_t(fromOffset);
+        off_t out = off_t(toOffset);
+        ssize_t const n = ::copy_file_range(from, &in, to, &out, size_t(count), 0);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)
+                break; // copied below
+            return errno;
+        }
+        if (n == 0)
+            return EIO; // the old file became shorter under us
+        fromOffset += n;
+        toOffset += n;
+        count -= n;
+    }
+#endif
     while (count > 0) {
         ssize_t const n = ::pread(from, buffer.data(), size_t(std::min<qint64>(count, qint64(buffer.size()))),
                                   off_t(fromOffset));
@@ -137,16 +158,6 @@ void removeLeftovers(QString const& folder, QString const& fileName)
             continue;
         Logger::logInfo(0x488c2944, {QDir::toNativeSeparators(dir.filePath(name))});
         ::unlink(path.constData());
-    }
-}
-
-void syncFolder(QString const& folder)
-{
-    int const fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        // The rename is done; a folder that cannot be synced leaves it to the system.
-        (void)::fsync(fd);
-        ::close(fd);
     }
 }
 
@@ -239,7 +250,10 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged)
     }
     if (::fchmod(newFile.fd(), info.st_mode & 07777) != 0)
         fail(errno);
-    if (::fsync(newFile.fd()) != 0)
+    // The new bytes reach the disk before the new file takes the old one's name. The folder is not
+    // synced after the rename: a crash before the system writes it leaves the old file (and a
+    // leftover the next save removes), which is as safe and saves a second flush per file.
+    if (::fdatasync(newFile.fd()) != 0)
         fail(errno);
     if (int const error = newFile.close())
         fail(error);
@@ -247,7 +261,6 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged)
         != 0)
         throw Exception(0xf7ff5c73, {staged->identifier(), systemError(errno)});
     newFile.release();
-    syncFolder(folder);
     Logger::logInfo(0x81f538ee, {staged->identifier()});
     return Method::Replaced;
 #else

@@ -24,9 +24,8 @@ BRINDLE_FUZZ_TARGET(vorbiscomment)
     {
         // Lengths from the input must never stretch a stream that could grow.
         MemoryStream growable(data, QIODevice::ReadWrite);
-        VorbisCommentTagIo::Options options;
         try {
-            io->vorbisCommentSize_E(&growable, &options);
+            io->vorbisCommentSize_E(&growable, true);
         } catch (Exception const&) {
         }
         if (growable.device()->size() != data.size())
@@ -40,9 +39,10 @@ BRINDLE_FUZZ_TARGET(vorbiscomment)
     for (int coverArtType : {1, 2}) {
         AudioTaggingOptions options;
         options.vorbisComment.coverArtType = VorbisCommentCoverArtType(coverArtType);
-        options.vorbisComment.vendor = QStringLiteral("fuzz");
+        TagWriteRequest request;
+        request.vendor = QStringLiteral("fuzz");
         MemoryStream output;
-        io->writeTag_E(&output, tag, &options);
+        io->writeTag_E(&output, tag, &options, request);
         MemoryStream again(output.data_E(), QIODevice::ReadOnly);
         if (!io->locateTag_E(&again, true, &owner))
             abort();

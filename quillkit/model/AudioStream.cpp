@@ -9,6 +9,7 @@
 #include "basalkit/messages/Logger.h"
 #include "basalkit/progress/ThreadUtil.h"
 #include "quillkit/containers/BuiltInStreamIos.h"
+#include "quillkit/containers/free/FreeStreamIo.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/FolderArtworkCache.h"
 #include "quillkit/model/IAudioStreamIo.h"
@@ -451,6 +452,17 @@ void AudioStream::saveTag_E(AudioTagType) const
         // The writers store linked pictures back into their files; those outside the folder, and
         // those whose file could not be read, are left out rather than written.
         dropUnsafeLinkedArtwork(combined, true);
+        // The linked pictures are stored here, once, into the save's own copy: the writers then
+        // find them up to date and leave every item of the tag they are given as it is. One that
+        // cannot be stored is left to the writers, which fail or keep the link as their format
+        // does.
+        for (TagItem* item : path.isEmpty() ? QList<TagItem*>() : combined->tagItems(TagItemType::Artwork)) {
+            try {
+                static_cast<ArtworkTagItem*>(item)->updateLinkedArtwork_E(path);
+            } catch (Exception const&) {
+                // met again by the writers
+            }
+        }
         for (WrittenTagType const& type : written) {
             if (type.updateType == WrittenTagUpdateType::Update)
                 saveList.append(type.type);
@@ -495,10 +507,17 @@ void AudioStream::saveTag_E(AudioTagType) const
             staged = std::make_unique<StagedStream>(_stream);
             try {
                 staged->seek_E(containerStart);
-                if (combined && !saveList.isEmpty())
-                    io->writeTags_E(staged.get(), combined, saveList, &_options);
-                if (!removeList.isEmpty())
-                    io->deleteTags_E(staged.get(), removeList, &_options);
+                if (auto const* free = dynamic_cast<FreeStreamIo const*>(io)) {
+                    // The blocks of a free stream are found once for both steps.
+                    free->saveTags_E(staged.get(), combined, saveList, removeList, &_options);
+                } else {
+                    if (combined && !saveList.isEmpty())
+                        io->writeTags_E(staged.get(), combined, saveList, &_options);
+                    if (!removeList.isEmpty()) {
+                        staged->seek_E(containerStart);
+                        io->deleteTags_E(staged.get(), removeList, &_options);
+                    }
+                }
                 saved = true;
                 break;
             } catch (Exception const&) {

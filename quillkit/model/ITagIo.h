@@ -2,6 +2,7 @@
 
 #include "quillkit/model/AudioTagType.h"
 #include "quillkit/model/TagItemType.h"
+#include "quillkit/model/TagWriteRequest.h"
 
 #include <QtCore/QList>
 
@@ -29,8 +30,11 @@ public:
     // the tag takes over info, which is destroyed with it when the read fails.
     virtual AudioTag* readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOptions const* options,
                                 QObject* parent) const = 0;
-    // Writes one complete block at the stream position, never seeking.
-    virtual void writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options) const = 0;
+    // Writes one complete block at the stream position, never seeking. The request carries what
+    // this write is for beyond the user's options (the block it replaces, the container's
+    // values); a writer leaves the tag and its items as they are.
+    virtual void writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options,
+                            TagWriteRequest const& request = {}) const = 0;
     // The kinds of tag item a block of the format can hold.
     virtual QList<TagItemType> supportedTags() const = 0;
 

@@ -200,13 +200,14 @@ void FlacStreamIo::writeTag_E(IoStream const* stream, QList<FlacBlock>& blocks, 
         throw Exception(writeNoStreamInfoId, {stream->identifier()});
 
     if (tag) {
-        AudioTaggingOptions commentOptions = *options;
-        commentOptions.vorbisComment.coverArtType = VorbisCommentCoverArtType::None;
-        commentOptions.vorbisComment.vendor = vendor;
-        commentOptions.vorbisComment.framingBit = false;
+        // The pictures go into blocks of their own, not into the comment.
+        TagWriteRequest request;
+        request.coverArtType = VorbisCommentCoverArtType::None;
+        request.vendor = vendor;
+        request.framingBit = false;
         MemoryStream comment;
         comment.setRelatedFilePath(stream->relatedFilePath());
-        VorbisCommentTagIo::instance()->writeTag_E(&comment, tag, &commentOptions);
+        VorbisCommentTagIo::instance()->writeTag_E(&comment, tag, options, request);
 
         QList<FlacBlock> added;
         added.append(FlacBlock{-1, VorbisCommentBlock, comment.data_E()});
@@ -290,9 +291,6 @@ QList<AudioTag*> FlacStreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTa
     state->metadataEnd = stream->device()->pos();
     kept = std::move(state);
 
-    AudioTaggingOptions commentOptions = *options;
-    commentOptions.vorbisComment.framingBit = false;
-
     QObject scratch;
     AudioTag* result = nullptr;
     QList<FlacBlock> used;
@@ -304,7 +302,7 @@ QList<AudioTag*> FlacStreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTa
             auto body = blockStream(stream, block.data);
             AudioTag* tag = nullptr;
             if (block.type == VorbisCommentBlock) {
-                tag = VorbisCommentTagIo::instance()->readTag_E(body.get(), nullptr, &commentOptions, &scratch);
+                tag = VorbisCommentTagIo::instance()->readTag_E(body.get(), nullptr, options, &scratch);
             } else {
                 std::unique_ptr<ArtworkTagItem> picture(FlacPictureBlock::read_E(body.get(), nullptr));
                 tag = new AudioTag(&scratch);

@@ -147,10 +147,16 @@ void FreeStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
 {
     if (!tag)
         throw Exception(nullTagId, {stream->identifier()});
+    FreeStreamTagManager manager(stream);
+    writeTags_E(manager, tag, types, options);
+}
+
+void FreeStreamIo::writeTags_E(FreeStreamTagManager& manager, AudioTag const* tag, QList<AudioTagType> const& types,
+                               AudioTaggingOptions const* options) const
+{
+    IoStream* const stream = manager.stream();
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();
-
-    FreeStreamTagManager manager(stream);
     manager.ensureCorrectTagOrder_E();
     // A stream whose audio cannot be told apart from its tags gets no tag written into it: a tag
     // added to an empty file, or a second ID3v2 tag in front of one that claims more bytes than
@@ -172,18 +178,21 @@ void FreeStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
 
         // The ID3v2 writer pads a tag that fits to the old block's size, so that it is written
         // over the old block without moving the audio.
-        AudioTaggingOptions copy(*options);
-        copy.id3v2.oldTagSize = existing.isEmpty() ? 0 : existing.first()->size();
-
+        TagWriteRequest request;
+        request.oldTagSize = existing.isEmpty() ? 0 : existing.first()->size();
         MemoryStream memory;
         memory.setRelatedFilePath(stream->relatedFilePath());
-        io->writeTag_E(&memory, tag, &copy);
-        if (prepended)
-            memory.seek_E(0);
-        QObject scratch;
-        TagInfo* written = io->locateTag_E(&memory, prepended, &scratch);
-        if (!written || written->size() <= 0 || written->binaryData().size() != written->size())
+        io->writeTag_E(&memory, tag, options, request);
+        // What the writer wrote is the whole block: its description is made from its bytes, not
+        // found again in them.
+        QByteArray const bytes = memory.data_E();
+        if (bytes.isEmpty())
             throw Exception(writtenTagNotFoundId, {stream->identifier()});
+        auto* written = new TagInfo();
+        written->setTagType(type);
+        written->setOffset(0);
+        written->setSize(int(bytes.size()));
+        written->setBinaryData(bytes);
         written->setIsPrepended(prepended);
 
         if (existing.isEmpty()) {
@@ -202,11 +211,27 @@ void FreeStreamIo::deleteTags_E(IoStream* stream, QList<AudioTagType> const& typ
                                 AudioTaggingOptions const*) const
 {
     FreeStreamTagManager manager(stream);
+    deleteTags_E(manager, types);
+}
+
+void FreeStreamIo::deleteTags_E(FreeStreamTagManager& manager, QList<AudioTagType> const& types) const
+{
     QList<TagInfo*> const infos = manager.tagInfos();
     for (int i = infos.size() - 1; i >= 0; --i)
         if (requested(types, infos.at(i)->tagType()))
             manager.deleteTag_E(infos.at(i));
     manager.ensureCorrectTagOrder_E();
+}
+
+void FreeStreamIo::saveTags_E(IoStream* stream, AudioTag const* tag, QList<AudioTagType> const& saved,
+                              QList<AudioTagType> const& removed, AudioTaggingOptions const* options) const
+{
+    // The blocks are found once; the manager follows every edit.
+    FreeStreamTagManager manager(stream);
+    if (tag && !saved.isEmpty())
+        writeTags_E(manager, tag, saved, options);
+    if (!removed.isEmpty())
+        deleteTags_E(manager, removed);
 }
 
 AudioAttributes FreeStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const

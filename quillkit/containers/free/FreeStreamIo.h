@@ -37,6 +37,10 @@ public:
     // Removes every block of the requested types.
     void deleteTags_E(IoStream* stream, QList<AudioTagType> const& types,
                       AudioTaggingOptions const* options) const override;
+    // What a save does: writes the tag (unless null) in each format of saved, then removes the
+    // blocks of each format of removed, over the blocks as found once.
+    void saveTags_E(IoStream* stream, AudioTag const* tag, QList<AudioTagType> const& saved,
+                    QList<AudioTagType> const& removed, AudioTaggingOptions const* options) const;
     // The codec reader's attributes of the audio between the blocks.
     AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const override;
     AudioAttributes readKeptAudioAttributes_E(IoStream* stream, ICodecIo const* codec,
@@ -59,4 +63,7 @@ private:
     QList<AudioTag*> readTags_E(IoStream* stream, FreeStreamTagManager const& manager, QList<AudioTagType> const& types,
                                 AudioTaggingOptions const* options, QObject* parent) const;
     AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec, qint64 begin, qint64 end) const;
+    void writeTags_E(FreeStreamTagManager& manager, AudioTag const* tag, QList<AudioTagType> const& types,
+                     AudioTaggingOptions const* options) const;
+    void deleteTags_E(FreeStreamTagManager& manager, QList<AudioTagType> const& types) const;
 };

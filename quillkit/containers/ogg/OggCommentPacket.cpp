@@ -84,14 +84,13 @@ void dropPositions(AudioTag* tag)
     tag->setInfo(kept);
 }
 
-AudioTaggingOptions commentOptions(AudioTaggingOptions const* options, QString const& vendor,
-                                   VorbisCommentCoverArtType coverArtType, bool framingBit)
+TagWriteRequest commentRequest(QString const& vendor, VorbisCommentCoverArtType coverArtType, bool framingBit)
 {
-    AudioTaggingOptions copy = options ? *options : AudioTaggingOptions::defaultOptions();
-    copy.vorbisComment.vendor = vendor;
-    copy.vorbisComment.coverArtType = coverArtType;
-    copy.vorbisComment.framingBit = framingBit;
-    return copy;
+    TagWriteRequest request;
+    request.vendor = vendor;
+    request.coverArtType = coverArtType;
+    request.framingBit = framingBit;
+    return request;
 }
 
 bool wantsVorbisComment(QList<AudioTagType> const& types)

@@ -2,6 +2,7 @@
 
 #include "quillkit/model/AudioTagType.h"
 #include "quillkit/formats/vorbis/VorbisCommentTagIoOptions.h"
+#include "quillkit/model/TagWriteRequest.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -49,10 +50,9 @@ QString replacedVendor_E(IoStream const* file, QList<QByteArray> const& packets,
 // nothing in the file.
 void dropPositions(AudioTag* tag);
 
-// A copy of the options whose Vorbis comment block writes the vendor, picture style and framing
-// byte given.
-AudioTaggingOptions commentOptions(AudioTaggingOptions const* options, QString const& vendor,
-                                   VorbisCommentCoverArtType coverArtType, bool framingBit);
+// The request of a comment packet's Vorbis comment: the vendor, picture style and framing byte
+// given.
+TagWriteRequest commentRequest(QString const& vendor, VorbisCommentCoverArtType coverArtType, bool framingBit);
 
 // Whether the types ask for Vorbis comments (an empty list asks for every type).
 bool wantsVorbisComment(QList<AudioTagType> const& types);

@@ -45,8 +45,8 @@ void OpusStreamIo::writeOggTags_E(IoStream const* stream, QList<QByteArray>& pac
     AudioTag empty;
     if (!tag)
         tag = &empty;
-    AudioTaggingOptions const copy = OggCommentPacket::commentOptions(
-        options, vendor, VorbisCommentCoverArtType::MetadataBlockPicture, false);
+    TagWriteRequest const request =
+        OggCommentPacket::commentRequest(vendor, VorbisCommentCoverArtType::MetadataBlockPicture, false);
 
     QObject owner;
     MemoryStream packet(old, QIODevice::ReadWrite);
@@ -58,7 +58,7 @@ void OpusStreamIo::writeOggTags_E(IoStream const* stream, QList<QByteArray>& pac
         trailing = old.mid(int(commentPrefixSize + qint64(info->size())));
 
     packet.seek_E(commentPrefixSize);
-    io->writeTag_E(&packet, tag, &copy);
+    io->writeTag_E(&packet, tag, options, request);
     if (!trailing.isEmpty() && (trailing.at(0) & 0x01)) {
         // Binary data that other programs keep after the comment.
         packet.write_E(trailing);

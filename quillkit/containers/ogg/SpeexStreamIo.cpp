@@ -29,10 +29,10 @@ void SpeexStreamIo::verifyStream_E(IoStream* stream) const
         throw Exception(0x0a92342c, {stream->identifier()});
 }
 
-AudioTaggingOptions SpeexStreamIo::commentOptions(AudioTaggingOptions const* options, QString const& vendor) const
+TagWriteRequest SpeexStreamIo::commentRequest(AudioTaggingOptions const* options, QString const& vendor,
+                                              bool framingBit) const
 {
-    return OggCommentPacket::commentOptions(options, vendor, VorbisCommentCoverArtType(options->speex.coverArtType),
-                                            options->vorbisComment.framingBit);
+    return OggCommentPacket::commentRequest(vendor, VorbisCommentCoverArtType(options->speex.coverArtType), framingBit);
 }
 
 QList<AudioTag*> SpeexStreamIo::readTags_E(IoStream* stream, QList<AudioTagType> const& types,
@@ -72,19 +72,17 @@ void SpeexStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Aud
     qint64 const commentStart = start + headerSize;
     stream->seek_E(commentStart);
     VorbisCommentTagIo const* io = VorbisCommentTagIo::instance();
-    VorbisCommentTagIo::Options withoutFramingByte = options->vorbisComment;
-    withoutFramingByte.framingBit = false;
-    qint64 oldSize = io->vorbisCommentSize_E(stream, &withoutFramingByte);
+    qint64 oldSize = io->vorbisCommentSize_E(stream, false);
     // The old comment's bytes are replaced: they must all be there.
     qint64 const size = stream->device()->size();
     if (commentStart + oldSize > size)
         throw Exception(0x565fb084, {stream->identifier()});
     // Nothing marks where the audio begins but the comment's end. A framing byte is replaced (and
-    // written again) only where the options want one and the byte after the comment is one: a
+    // written again) only where the byte after the comment is one: a
     // comment without it keeps the first audio byte, and an audio byte 0x01 taken for it is
     // written back as the same byte.
     bool framingByte = false;
-    if (options->vorbisComment.framingBit && commentStart + oldSize < size) {
+    if (commentStart + oldSize < size) {
         stream->seek_E(commentStart + oldSize);
         framingByte = stream->readByte_E() == 0x01;
     }
@@ -93,11 +91,9 @@ void SpeexStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Aud
     stream->seek_E(commentStart);
     QString const vendor = stream->readString_E(TextCodec::utf8, SizeFieldUInt32Le, -1, -1, false);
 
-    AudioTaggingOptions copy = commentOptions(options, vendor);
-    copy.vorbisComment.framingBit = framingByte;
     MemoryStream comment;
     comment.setRelatedFilePath(stream->relatedFilePath());
-    io->writeTag_E(&comment, tag, &copy);
+    io->writeTag_E(&comment, tag, options, commentRequest(options, vendor, framingByte));
     stream->seek_E(commentStart);
     stream->replace_E(oldSize, comment.data_E());
 }
@@ -114,9 +110,7 @@ AudioAttributes SpeexStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo 
     verifyStream_E(stream);
     stream->seek_E(start);
     QByteArray const header = stream->read_E(headerSize);
-    VorbisCommentTagIo::Options withFramingByte;
-    withFramingByte.framingBit = true;
-    qint64 const commentSize = VorbisCommentTagIo::instance()->vorbisCommentSize_E(stream, &withFramingByte);
+    qint64 const commentSize = VorbisCommentTagIo::instance()->vorbisCommentSize_E(stream, true);
     qint64 const size = stream->device()->size();
     AudioAttributes attributes = headerAttributes_E(header);
     attributes.containerType = AudioContainerType::None;
@@ -153,10 +147,9 @@ void SpeexStreamIo::writeOggTags_E(IoStream const* stream, QList<QByteArray>& pa
     AudioTag empty;
     if (!tag)
         tag = &empty;
-    AudioTaggingOptions const copy = commentOptions(options, vendor);
     MemoryStream comment;
     comment.setRelatedFilePath(stream->relatedFilePath());
-    VorbisCommentTagIo::instance()->writeTag_E(&comment, tag, &copy);
+    VorbisCommentTagIo::instance()->writeTag_E(&comment, tag, options, commentRequest(options, vendor, true));
     packets[OggCommentPacket::commentPacketIndex] = comment.data_E();
 }
 

@@ -3,6 +3,7 @@
 #include "quillkit/containers/ogg/IOggAudioStreamIo.h"
 #include "quillkit/containers/ogg/SpeexStreamIoOptions.h"
 #include "quillkit/model/IAudioStreamIo.h"
+#include "quillkit/model/TagWriteRequest.h"
 
 #include <QtCore/QString>
 
@@ -58,6 +59,6 @@ private:
 
     // The attributes of the header at the start of the bytes.
     AudioAttributes headerAttributes_E(QByteArray const& header) const;
-    // The options of the comment writer: the Speex picture style and the old vendor.
-    AudioTaggingOptions commentOptions(AudioTaggingOptions const* options, QString const& vendor) const;
+    // The request of the comment writer: the Speex picture style, the old vendor and the framing byte.
+    TagWriteRequest commentRequest(AudioTaggingOptions const* options, QString const& vendor, bool framingBit) const;
 };

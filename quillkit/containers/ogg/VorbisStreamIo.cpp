@@ -43,13 +43,13 @@ void VorbisStreamIo::writeOggTags_E(IoStream const* stream, QList<QByteArray>& p
     AudioTag empty;
     if (!tag)
         tag = &empty;
-    AudioTaggingOptions const copy = OggCommentPacket::commentOptions(
-        options, vendor, VorbisCommentCoverArtType(options->vorbis.coverArtType), options->vorbisComment.framingBit);
+    TagWriteRequest const request =
+        OggCommentPacket::commentRequest(vendor, VorbisCommentCoverArtType(options->vorbis.coverArtType), true);
 
     MemoryStream packet(old, QIODevice::ReadWrite);
     packet.setRelatedFilePath(stream->relatedFilePath());
     packet.seek_E(commentPrefixSize);
-    VorbisCommentTagIo::instance()->writeTag_E(&packet, tag, &copy);
+    VorbisCommentTagIo::instance()->writeTag_E(&packet, tag, options, request);
     packet.resize_E(packet.device()->pos());
     packets[OggCommentPacket::commentPacketIndex] = packet.data_E();
 }

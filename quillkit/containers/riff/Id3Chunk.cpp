@@ -23,16 +23,11 @@ bool holdsTag(QByteArray const& payload)
 QByteArray encodeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options, int version,
                        int textEncoding)
 {
-    AudioTaggingOptions id3Options = *options;
-    id3Options.id3v2.version = version;
-    id3Options.id3v2.textEncoding = textEncoding;
-    id3Options.id3v2.useUnsync = false;
-    id3Options.id3v2.preferredPaddingSize = 0;
-    id3Options.id3v2.maximumPaddingSize = 1;
-    id3Options.id3v2.oldTagSize = 0;
+    TagWriteRequest request;
+    request.id3v2Chunk = TagWriteRequest::Id3v2Chunk{version, textEncoding};
     MemoryStream buffer;
     buffer.setRelatedFilePath(stream->relatedFilePath());
-    Id3v2TagIo::instance()->writeTag_E(&buffer, tag, &id3Options);
+    Id3v2TagIo::instance()->writeTag_E(&buffer, tag, options, request);
     return buffer.data_E();
 }
 

@@ -610,7 +610,8 @@ void ApeTagIo::encodeArtwork_E(QList<QByteArray>& items, QList<TagItem*> const& 
     encodeTagItems_E(items, QStringLiteral("Picture"), linked);
 }
 
-void ApeTagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options) const
+void ApeTagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options,
+                          TagWriteRequest const&) const
 {
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();

@@ -63,7 +63,8 @@ public:
     // Writes one complete version 2 block (header, items smallest first, footer) at the stream
     // position. Linked pictures are saved into their image files relative to the stream's related
     // file path; a failure there leaves the call before anything is written.
-    void writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options) const override;
+    void writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options,
+                    TagWriteRequest const& request = {}) const override;
     // The 82 kinds the format holds, ascending.
     QList<TagItemType> supportedTags() const override;
 

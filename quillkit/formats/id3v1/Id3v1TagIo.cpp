@@ -224,7 +224,8 @@ void Id3v1TagIo::readTagItem_E(IoStream* stream, AudioTag* tag, TagItemType type
     }
 }
 
-void Id3v1TagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options) const
+void Id3v1TagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options,
+                            TagWriteRequest const&) const
 {
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();

@@ -53,7 +53,8 @@ public:
     AudioTag* readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOptions const* options,
                         QObject* parent) const override;
     // Writes the 128 bytes of a block from the stream position.
-    void writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options) const override;
+    void writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options,
+                    TagWriteRequest const& request = {}) const override;
     // Album, artist, comment, genre, release date, title, track number.
     QList<TagItemType> supportedTags() const override;
 

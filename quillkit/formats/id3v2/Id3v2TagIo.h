@@ -108,11 +108,19 @@ public:
     AudioTag* readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOptions const* options,
                         QObject* parent) const override;
     // Writes one complete block (header, frames, padding) at the stream position in two writes;
-    // a failure before the first write leaves the stream untouched.
-    void writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options) const override;
+    // a failure before the first write leaves the stream untouched. The padding is paddingSize's
+    // for the block the request replaces; a block for a chunk has none.
+    void writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options,
+                    TagWriteRequest const& request = {}) const override;
     QList<TagItemType> supportedTags() const override;
 
     // --- block layout -----------------------------------------------------------------------
+
+    // The padding of a new block of newSize bytes before padding (header and frames) that replaces
+    // a block of oldSize bytes (0 for none): exactly what fills the old block when that takes no
+    // more than the maximum padding, so that the block is written over the old one without moving
+    // the audio; otherwise the preferred padding.
+    static qint64 paddingSize(qint64 oldSize, qint64 newSize, Options const& options);
 
     // 3 characters for version 2.2, 4 for 2.3 and 2.4, each 'A' to 'Z', '0' to '9' or space.
     bool isValidFrameId(QString const& id, Id3v2Version version) const;

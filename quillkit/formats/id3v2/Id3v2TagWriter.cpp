@@ -700,11 +700,28 @@ void writeUserDefinedLinks_E(WriteContext const& c)
 
 } // namespace
 
-void Id3v2TagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options) const
+qint64 Id3v2TagIo::paddingSize(qint64 oldSize, qint64 newSize, Options const& options)
+{
+    if (oldSize > 0 && newSize <= oldSize && oldSize - newSize <= options.maximumPaddingSize)
+        return oldSize - newSize;
+    return options.preferredPaddingSize;
+}
+
+void Id3v2TagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options,
+                            TagWriteRequest const& request) const
 {
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();
     Options const* id3v2 = &options->id3v2;
+    // A block for a chunk takes the container's version and encoding, and is never unsynchronised.
+    Options chunkOptions;
+    if (request.id3v2Chunk) {
+        chunkOptions = *id3v2;
+        chunkOptions.version = request.id3v2Chunk->version;
+        chunkOptions.textEncoding = request.id3v2Chunk->textEncoding;
+        chunkOptions.useUnsync = false;
+        id3v2 = &chunkOptions;
+    }
     int const version = id3v2->version;
     if (version < 2 || version > 4)
         throw Exception(unknownWriteVersionId, {version});
@@ -755,13 +772,9 @@ void Id3v2TagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingO
     }
     frames.seek_E(frames.device()->size());
 
-    qint64 const used = frames.device()->size();
-    qint64 const oldSize = id3v2->oldTagSize;
-    qint64 padding = id3v2->preferredPaddingSize;
-    // Fill the space of the block this one replaces exactly, when the padding that takes is not
-    // too large, so that the audio need not move.
-    if (used + 9 < oldSize && oldSize - used - 10 <= id3v2->maximumPaddingSize)
-        padding = oldSize - used - 10;
+    qint64 const headerSize = 10;
+    qint64 const padding =
+        request.id3v2Chunk ? 0 : paddingSize(request.oldTagSize, headerSize + frames.device()->size(), *id3v2);
     frames.write_E('\0', padding);
 
     header.append(char(flags));

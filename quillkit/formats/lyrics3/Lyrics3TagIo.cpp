@@ -296,7 +296,8 @@ void Lyrics3TagIo::encodeTagItem_E(IoStream* stream, QString const& id, AudioTag
         encodeField_E(stream, id, item->toString(QString()));
 }
 
-void Lyrics3TagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const*) const
+void Lyrics3TagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const*,
+                              TagWriteRequest const&) const
 {
     QString lyrics;
     bool stamped = false;

@@ -45,7 +45,8 @@ public:
                         QObject* parent) const override;
     // Writes one version 2 block at the stream position. The block is made in memory first: a
     // block too large for its size field throws before anything is written.
-    void writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options) const override;
+    void writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options,
+                    TagWriteRequest const& request = {}) const override;
     QList<TagItemType> supportedTags() const override;
 
     // The lyrics item of a lyrics text: synchronised lyrics when it holds "[mm:ss]" time stamps,

@@ -694,7 +694,7 @@ TagInfo* VorbisCommentTagIo::locateTag_E(IoStream* stream, bool prepended, QObje
     return info.release();
 }
 
-quint32 VorbisCommentTagIo::vorbisCommentSize_E(IoStream* stream, Options const* options) const
+quint32 VorbisCommentTagIo::vorbisCommentSize_E(IoStream* stream, bool framingBit) const
 {
     QIODevice* device = stream->device();
     qint64 const start = device->pos();
@@ -703,7 +703,7 @@ quint32 VorbisCommentTagIo::vorbisCommentSize_E(IoStream* stream, Options const*
     for (quint32 i = 0; i < count; ++i)
         skip_E(stream, stream->readInt_E<quint32>(QSysInfo::LittleEndian));
     qint64 size = device->pos() - start;
-    if (options->framingBit) {
+    if (framingBit) {
         // Counted whatever the byte holds; the stream is not extended for a missing one.
         ++size;
         if (device->pos() < device->size())
@@ -790,10 +790,10 @@ void VorbisCommentTagIo::addFieldToList(QStringList& fields, QString const& name
 }
 
 QStringList VorbisCommentTagIo::fieldList(IoStream const* stream, AudioTag const* tag,
-                                          AudioTaggingOptions const* options) const
+                                          AudioTaggingOptions const* options, TagWriteRequest const& request) const
 {
     QStringList fields;
-    QString const vendor = options->vorbisComment.vendor.trimmed();
+    QString const vendor = request.vendor.trimmed();
     QMap<TagItemType, QList<TagItem*>> const groups = tag->tagItemGroups();
     for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
         auto const names = writeNames().constFind(it.key());
@@ -810,7 +810,8 @@ QStringList VorbisCommentTagIo::fieldList(IoStream const* stream, AudioTag const
                 break;
             }
             case TagItemType::Artwork:
-                addPictureFields(fields, stream, items, options->vorbisComment.coverArtType);
+                addPictureFields(fields, stream, items,
+                                 request.coverArtType.value_or(options->vorbisComment.coverArtType));
                 break;
             case TagItemType::DiscCount:
             case TagItemType::ReleaseCountry:
@@ -877,18 +878,19 @@ QStringList VorbisCommentTagIo::fieldList(IoStream const* stream, AudioTag const
     return fields;
 }
 
-void VorbisCommentTagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options) const
+void VorbisCommentTagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options,
+                                    TagWriteRequest const& request) const
 {
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();
     // Every line break inside the block is a single line feed.
     WriteLineBreakScope const lineBreaks(stream, LineBreakType::Lf);
 
-    stream->writeString_E(options->vorbisComment.vendor, TextCodec::utf8, SizeFieldUInt32Le, -1, -1, false, false);
-    QStringList const fields = tag ? fieldList(stream, tag, options) : QStringList();
+    stream->writeString_E(request.vendor, TextCodec::utf8, SizeFieldUInt32Le, -1, -1, false, false);
+    QStringList const fields = tag ? fieldList(stream, tag, options, request) : QStringList();
     stream->writeInt_E<quint32>(quint32(fields.size()), QSysInfo::LittleEndian);
     for (QString const& field : fields)
         stream->writeString_E(field, TextCodec::utf8, SizeFieldUInt32Le, -1, -1, false, false);
-    if (options->vorbisComment.framingBit)
+    if (request.framingBit)
         stream->writeByte_E('\x01');
 }

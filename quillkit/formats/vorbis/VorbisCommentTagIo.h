@@ -48,16 +48,18 @@ public:
     // be read throws, and destroys info with the partial tag.
     AudioTag* readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOptions const* options,
                         QObject* parent) const override;
-    // Writes the whole block from the stream position, leaving the stream at its end. Vendor,
-    // picture style and framing byte come from the options' Vorbis comment block.
-    void writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options) const override;
+    // Writes the whole block from the stream position, leaving the stream at its end. Vendor and
+    // framing byte come from the request, the picture style from the request or else from the
+    // options' Vorbis comment block.
+    void writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options,
+                    TagWriteRequest const& request = {}) const override;
     // The 79 kinds the writer stores, ascending.
     QList<TagItemType> supportedTags() const override;
 
-    // The byte size of the block at the stream position, the framing byte counted when the
-    // options ask for one; leaves the stream after the block. A length that leads past the end of
-    // the stream throws (the stream is never extended). options must not be null.
-    quint32 vorbisCommentSize_E(IoStream* stream, Options const* options) const;
+    // The byte size of the block at the stream position, the framing byte counted when asked for;
+    // leaves the stream after the block. A length that leads past the end of the stream throws
+    // (the stream is never extended).
+    quint32 vorbisCommentSize_E(IoStream* stream, bool framingBit) const;
 
     // Appends name=text for each item whose value text is not blank, the text trimmed.
     void addFieldToList(QStringList& fields, QString const& name, QList<TagItem*> const& items) const;
@@ -68,5 +70,6 @@ public:
 private:
     VorbisCommentTagIo() = default;
 
-    QStringList fieldList(IoStream const* stream, AudioTag const* tag, AudioTaggingOptions const* options) const;
+    QStringList fieldList(IoStream const* stream, AudioTag const* tag, AudioTaggingOptions const* options,
+                          TagWriteRequest const& request) const;
 };

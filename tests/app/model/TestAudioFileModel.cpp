@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/model/AudioFile.h"
+#include "app/model/AudioFileBrowsingNode.h"
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileProxyModel.h"
@@ -45,6 +46,15 @@ QStringList ranges(QSignalSpy const& spy)
     }
     result.sort();
     return result;
+}
+
+// The cells of a selection as (row, column) pairs.
+QSet<QPair<int, int>> cellSet(QItemSelection const& selection)
+{
+    QSet<QPair<int, int>> cells;
+    for (QModelIndex const& index : selection.indexes())
+        cells.insert(qMakePair(index.row(), index.column()));
+    return cells;
 }
 
 int cellCount(QItemSelection const& selection)
@@ -280,6 +290,50 @@ private slots:
         QCOMPARE(cellCount(f.model.itemSelection(wider)), 2);
     }
 
+    // The proxy maps selections row by row: the cells are those of the per-cell mapping of the
+    // base class, in few ranges, also over a sorted and filtered table.
+    void proxySelectionMapping_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("sorted") << QString();
+        QTest::newRow("sorted and filtered") << QStringLiteral("^[^q]");
+    }
+
+    void proxySelectionMapping()
+    {
+        QFETCH(QString, filter);
+        Fixture f;
+        QStringList titles;
+        for (char const* word : {"quiet", "amber", "wire", "echo", "quill", "river", "glass", "night", "copper"})
+            titles.append(QStringLiteral("||Ola Brenner||") + QLatin1String(word));
+        f.data.insert(AppTestUtil::taggedFiles(titles, nullptr));
+        f.proxy.setFilterKeyColumn(1);
+        f.proxy.setFilterRegularExpression(filter);
+        f.proxy.sort(1, Qt::DescendingOrder);
+        int const rows = f.proxy.rowCount();
+        QVERIFY(rows > 4);
+
+        QItemSelection proxyCells;
+        proxyCells.select(f.proxy.index(0, 0), f.proxy.index(rows - 1, 4));
+        QItemSelection partial;
+        partial.select(f.proxy.index(1, 1), f.proxy.index(3, 2));
+        partial.select(f.proxy.index(rows - 1, 4), f.proxy.index(rows - 1, 4));
+        for (QItemSelection const& selection : {proxyCells, partial, QItemSelection()}) {
+            QItemSelection const source = f.proxy.mapSelectionToSource(selection);
+            QCOMPARE(cellSet(source), cellSet(f.proxy.QAbstractProxyModel::mapSelectionToSource(selection)));
+            QItemSelection const back = f.proxy.mapSelectionFromSource(source);
+            QCOMPARE(cellSet(back), cellSet(selection));
+            QCOMPARE(cellSet(back), cellSet(f.proxy.QAbstractProxyModel::mapSelectionFromSource(source)));
+        }
+        // The whole table is one source range when no row is filtered out.
+        if (filter.isEmpty())
+            QCOMPARE(f.proxy.mapSelectionToSource(proxyCells).size(), 1);
+        // Source rows the filter hides map to nothing.
+        QItemSelection all;
+        all.select(f.model.index(0, 0), f.model.index(f.model.rowCount() - 1, 4));
+        QCOMPARE(cellSet(f.proxy.mapSelectionFromSource(all)).size(), rows * 5);
+    }
+
     void updates_data()
     {
         QTest::addColumn<bool>("throughProxy");
@@ -321,6 +375,37 @@ private slots:
         f.queue.redo();
         QCOMPARE(f.text(file, title), QStringLiteral("Night Train"));
         QCOMPARE(selection.count(), 2);
+    }
+
+    // The browsing tree is rebuilt after edits of the fields it files the songs by, and only then.
+    void treeFollowsGroupingFields_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("artist") << int(TagItemType::Artist) << QStringLiteral("tracks/Mira Quill") << true;
+        QTest::newRow("album artist") << int(TagItemType::AlbumArtist) << QStringLiteral("tracks/Ola Brenner") << true;
+        QTest::newRow("title") << int(TagItemType::Title) << QStringLiteral("tracks/Ola Brenner") << false;
+        QTest::newRow("genre") << int(TagItemType::Genre) << QStringLiteral("tracks/Ola Brenner") << false;
+    }
+
+    void treeFollowsGroupingFields()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, node);
+        QFETCH(bool, rebuilt);
+        Fixture f;
+        QSignalSpy treeChanged(&f.data, &AudioFileModelData::dataChanged);
+        auto* operation = new ModelUpdateOperation(AudioFileSelection(&f.proxy));
+        operation->newAudioTag(f.files.at(0))->setTagValue(TagItemType(field), QStringLiteral("Mira Quill"), 0);
+        f.queue.apply(operation);
+        QCOMPARE(treeChanged.count(), rebuilt ? 1 : 0);
+        BrowsingNode const* found = f.data.rootNode()->childNode(node.split(QLatin1Char('/')));
+        QVERIFY(found);
+        QVERIFY(static_cast<AudioFileBrowsingNode const*>(found)->audioFiles.contains(f.files.at(0)));
+        f.queue.undo();
+        QCOMPARE(treeChanged.count(), rebuilt ? 2 : 0);
+        QVERIFY(!f.data.rootNode()->childNode({QStringLiteral("tracks"), QStringLiteral("Mira Quill")}));
     }
 
     // An update of files the path hides shows every file again, so that its cells are seen.

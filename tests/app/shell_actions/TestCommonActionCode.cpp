@@ -44,6 +44,8 @@ public:
     {
         for (AudioFile* file : model.files())
             tracker.onAudioFileLoaded(file);
+        // As the window wires them: the tracker sees every step of the queue.
+        QObject::connect(&queue, &OperationQueue::changed, &tracker, &ModifiedSelectionTracker::onOperationQueueChanged);
         install(this);
     }
     ~TestServices() override { install(nullptr); }

@@ -75,6 +75,7 @@ private slots:
     void emptyImage();
     void fromFile();
     void sharedEncodings();
+    void attributesAfterPurge();
     void setImage_data();
     void setImage();
     void formatTable_data();
@@ -219,6 +220,28 @@ void TestCodedImage::sharedEncodings()
     CodedImage::purgeStaticCache();
     QVERIFY(!CodedImage::_imageCache.contains(fresh()));
     QCOMPARE(CodedImage::_imageCache.size(), entries);
+}
+
+void TestCodedImage::attributesAfterPurge()
+{
+    // Two encodings of one length: a buffer freed by a purge may be allocated again for the other,
+    // whose attributes must still be its own.
+    QByteArray const tall = encoded(picture(4, 12), "BMP");
+    QByteArray const wide = encoded(picture(12, 4), "BMP");
+    QCOMPARE(tall.size(), wide.size());
+    for (int round = 0; round < 6; ++round) {
+        bool const isWide = round % 2;
+        QByteArray const& bytes = isWide ? wide : tall;
+        CodedImage::purgeStaticCache();
+        CodedImage first(QByteArray(bytes.constData(), bytes.size()));
+        CodedImage second(QByteArray(bytes.constData(), bytes.size()));
+        for (CodedImage const* image : {&first, &second}) {
+            QCOMPARE(image->size(), isWide ? QSize(12, 4) : QSize(4, 12));
+            QCOMPARE(image->format(), QStringLiteral("BMP"));
+            QCOMPARE(image->quality(), -1);
+        }
+    }
+    CodedImage::purgeStaticCache();
 }
 
 void TestCodedImage::setImage_data()

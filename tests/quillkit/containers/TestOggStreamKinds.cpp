@@ -116,11 +116,6 @@ private slots:
         vorbis->writeOggTags_E(file(&owner), packets, titled(&owner, "x"), {}, nullptr);
         QCOMPARE(packets.at(1), QByteArray("\x03vorbis") + commentBlock("x") + char(1));
         QCOMPARE(packets.at(2), setup);
-
-        AudioTaggingOptions options;
-        options.vorbisComment.framingBit = false;
-        vorbis->writeOggTags_E(file(&owner), packets, titled(&owner, "x"), {}, &options);
-        QCOMPARE(packets.at(1), QByteArray("\x03vorbis") + commentBlock("x"));
     }
 
     void speexWritesANewPacket()

@@ -92,10 +92,11 @@ inline std::unique_ptr<AudioTag> read_E(QByteArray const& data, AudioTaggingOpti
     return std::unique_ptr<AudioTag>(Id3v2TagIo::instance()->readTag_E(&stream, info, options, nullptr));
 }
 
-inline QByteArray write_E(AudioTag const* tag, AudioTaggingOptions const& options)
+inline QByteArray write_E(AudioTag const* tag, AudioTaggingOptions const& options,
+                          TagWriteRequest const& request = TagWriteRequest())
 {
     MemoryStream stream;
-    Id3v2TagIo::instance()->writeTag_E(&stream, tag, &options);
+    Id3v2TagIo::instance()->writeTag_E(&stream, tag, &options, request);
     return stream.data_E();
 }
 

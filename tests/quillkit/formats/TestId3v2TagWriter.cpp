@@ -282,24 +282,30 @@ private slots:
     {
         QTest::addColumn<int>("frameBytes");
         QTest::addColumn<int>("oldTagSize");
+        QTest::addColumn<bool>("chunk");
         QTest::addColumn<int>("blockSize");
-        QTest::newRow("no old tag") << 1000 << 0 << 3058;
-        QTest::newRow("fills the old tag") << 1000 << 4096 << 4096;
-        QTest::newRow("exactly fits") << 4086 << 4096 << 4096;
-        QTest::newRow("one byte too many") << 4087 << 4096 << 6145;
-        QTest::newRow("padding above the maximum") << 1000 << 20000 << 3058;
+        QTest::newRow("no old tag") << 1000 << 0 << false << 3058;
+        QTest::newRow("fills the old tag") << 1000 << 4096 << false << 4096;
+        QTest::newRow("exactly fits") << 4086 << 4096 << false << 4096;
+        QTest::newRow("one byte too many") << 4087 << 4096 << false << 6145;
+        QTest::newRow("padding above the maximum") << 1000 << 20000 << false << 3058;
+        QTest::newRow("padding at the maximum") << 1000 << 9202 << false << 9202;
+        QTest::newRow("in a chunk: none") << 1000 << 4096 << true << 1010;
     }
 
     void padding()
     {
         QFETCH(int, frameBytes);
         QFETCH(int, oldTagSize);
+        QFETCH(bool, chunk);
         QFETCH(int, blockSize);
         AudioTag tag;
         add(tag, new UnknownId3v2DataTagItem(QStringLiteral("XYZ1"), QByteArray(frameBytes - 10, 'x')));
-        AudioTaggingOptions o = AudioTaggingOptions::defaultOptions();
-        o.id3v2.oldTagSize = oldTagSize;
-        QByteArray const block = write_E(&tag, o);
+        TagWriteRequest request;
+        request.oldTagSize = oldTagSize;
+        if (chunk)
+            request.id3v2Chunk = TagWriteRequest::Id3v2Chunk{3, int(Id3v2TextEncoding::Latin1)};
+        QByteArray const block = write_E(&tag, AudioTaggingOptions::defaultOptions(), request);
         QCOMPARE(block.size(), blockSize);
         QCOMPARE(Id3v2TagIo::instance()->fromSyncSafeInt(be32ToInt(block.mid(6, 4))), unsigned(blockSize - 10));
     }
@@ -601,8 +607,9 @@ private slots:
         QByteArray const first = write_E(&tag, o);
         std::unique_ptr<AudioTag> read = read_E(first, &o);
         QVERIFY(read);
-        o.id3v2.oldTagSize = first.size();
-        QByteArray const second = write_E(read.get(), o);
+        TagWriteRequest request;
+        request.oldTagSize = first.size();
+        QByteArray const second = write_E(read.get(), o, request);
         QCOMPARE(second.size(), first.size());
         QCOMPARE(second, first);
         std::unique_ptr<AudioTag> again = read_E(second, &o);

@@ -142,11 +142,14 @@ ArtworkTagItem* picture(QByteArray const& bytes, ArtworkTagType type = ArtworkTa
     return new ArtworkTagItem(CodedImage(bytes), type, description);
 }
 
-QByteArray writeBlock(AudioTag const* tag, AudioTaggingOptions options = AudioTaggingOptions())
+QByteArray writeBlock(AudioTag const* tag, AudioTaggingOptions const& options = AudioTaggingOptions(),
+                      QString const& vendor = QString())
 {
-    options.vorbisComment.framingBit = false;
+    TagWriteRequest request;
+    request.vendor = vendor;
+    request.framingBit = false;
     MemoryStream stream;
-    VorbisCommentTagIo::instance()->writeTag_E(&stream, tag, &options);
+    VorbisCommentTagIo::instance()->writeTag_E(&stream, tag, &options, request);
     return stream.data_E();
 }
 
@@ -252,15 +255,13 @@ private slots:
         QFETCH(qint64, size);
 
         MemoryStream stream(bytes, QIODevice::ReadWrite);
-        VorbisCommentTagIo::Options options;
-        options.framingBit = framing;
         if (size < 0) {
-            QVERIFY_EXCEPTION_THROWN(VorbisCommentTagIo::instance()->vorbisCommentSize_E(&stream, &options),
+            QVERIFY_EXCEPTION_THROWN(VorbisCommentTagIo::instance()->vorbisCommentSize_E(&stream, framing),
                                      Exception);
             QCOMPARE(stream.device()->size(), qint64(bytes.size()));
             return;
         }
-        QCOMPARE(qint64(VorbisCommentTagIo::instance()->vorbisCommentSize_E(&stream, &options)), size);
+        QCOMPARE(qint64(VorbisCommentTagIo::instance()->vorbisCommentSize_E(&stream, framing)), size);
         QCOMPARE(stream.device()->pos(), std::min(size, qint64(bytes.size())));
     }
 
@@ -432,10 +433,11 @@ private slots:
         QCOMPARE(stream.device()->pos(), qint64(9));
         QCOMPARE(writeBlock(&tag), QByteArray(8, '\0'));
 
-        options.vorbisComment.vendor = QStringLiteral("v\r\nw");
+        TagWriteRequest request;
+        request.vendor = QStringLiteral("v\r\nw");
         MemoryStream withVendor;
         withVendor.setWriteLineBreakType(LineBreakType::CrLf);
-        VorbisCommentTagIo::instance()->writeTag_E(&withVendor, &tag, &options);
+        VorbisCommentTagIo::instance()->writeTag_E(&withVendor, &tag, &options, request);
         QCOMPARE(withVendor.data_E(), le32(3) + "v\nw" + le32(0) + '\x01');
         QCOMPARE(withVendor.writeLineBreakType(), LineBreakType::CrLf);
     }
@@ -526,9 +528,8 @@ private slots:
         AudioTaggingOptions options;
         options.multipleArtistsInExtraFieldOnly = multipleArtists;
         options.vorbisComment.coverArtType = VorbisCommentCoverArtType(coverArtType);
-        options.vorbisComment.vendor = QStringLiteral("the vendor");
         QString vendor;
-        QCOMPARE(fieldsOf(writeBlock(&tag, options), &vendor), fields);
+        QCOMPARE(fieldsOf(writeBlock(&tag, options, QStringLiteral("the vendor")), &vendor), fields);
         QCOMPARE(vendor, QStringLiteral("the vendor"));
     }
 
@@ -588,11 +589,10 @@ private slots:
 
         AudioTaggingOptions options;
         options.vorbisComment.coverArtType = VorbisCommentCoverArtType(coverArtType);
-        options.vorbisComment.vendor = QStringLiteral("the vendor");
         options.multipleArtistsInExtraFieldOnly = multipleArtists;
-        QByteArray const first = writeBlock(&tag, options);
+        QByteArray const first = writeBlock(&tag, options, QStringLiteral("the vendor"));
         std::unique_ptr<AudioTag> read = readBlock(first);
-        QByteArray const second = writeBlock(read.get(), options);
+        QByteArray const second = writeBlock(read.get(), options, QStringLiteral("the vendor"));
         QCOMPARE(fieldsOf(second), fieldsOf(first));
         QCOMPARE(second, first);
 
@@ -609,7 +609,6 @@ private slots:
     {
         using T = TagItemType;
         AudioTaggingOptions options;
-        options.vorbisComment.vendor = QStringLiteral("the vendor");
         QStringList failures;
         for (TagItemType kind : VorbisCommentTagIo::instance()->supportedTags()) {
             TagItem* made = nullptr;
@@ -682,11 +681,11 @@ private slots:
             // A link is stored as a field of its own name, which reads back as a text of that name.
             if (kind == T::UserDefinedLink)
                 original = QStringLiteral("121:MY_LINK|http://example.invalid/");
-            QByteArray const first = writeBlock(&tag, options);
+            QByteArray const first = writeBlock(&tag, options, QStringLiteral("the vendor"));
             std::unique_ptr<AudioTag> read = readBlock(first);
             QStringList back = describe(read->tagItems());
             back.removeAll(QStringLiteral("35:the vendor"));
-            QByteArray const second = writeBlock(read.get(), options);
+            QByteArray const second = writeBlock(read.get(), options, QStringLiteral("the vendor"));
             if (back != QStringList{original} || second != first)
                 failures << QStringLiteral("%1 -> %2 -> %3").arg(original, back.join(QLatin1Char('|')),
                                                                  fieldsOf(first).join(QLatin1Char('|')).left(200));

@@ -115,9 +115,10 @@ private slots:
         tag.appendTagItem(people);
         AudioTaggingOptions options;
         options.multipleArtistsInExtraFieldOnly = true;
-        options.vorbisComment.vendor = QStringLiteral("Brindle test vendor");
+        TagWriteRequest request;
+        request.vendor = QStringLiteral("Brindle test vendor");
         MemoryStream stream;
-        VorbisCommentTagIo::instance()->writeTag_E(&stream, &tag, &options);
+        VorbisCommentTagIo::instance()->writeTag_E(&stream, &tag, &options, request);
 
         QJsonArray const parsed = QJsonDocument::fromJson(run(QStringLiteral("/usr/bin/python3"),
                                                               {QStringLiteral("-c"), QStringLiteral(

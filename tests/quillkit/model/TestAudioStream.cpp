@@ -364,11 +364,11 @@ private slots:
         QTest::addColumn<bool>("saved");
 
         QTest::newRow("mp3") << "a.mp3" << true << false << QStringList()
-                             << QStringList{"free:write 2,3@0", "free:delete 4,5@3"} << true;
+                             << QStringList{"free:write 2,3@0", "free:delete 4,5@0"} << true;
         QTest::newRow("mp3 without tag")
             << "a.mp3" << false << false << QStringList() << QStringList{"free:delete 2,3,4,5@0"} << true;
         QTest::newRow("mp3 keeping ID3v1")
-            << "a.mp3" << true << true << QStringList() << QStringList{"free:write 3@0", "free:delete 4,5@3"} << true;
+            << "a.mp3" << true << true << QStringList() << QStringList{"free:write 3@0", "free:delete 4,5@0"} << true;
         QTest::newRow("flac: free blocks go after the write")
             << "a.flac" << true << false << QStringList()
             << QStringList{"free:read@0", "flac:write 6@100", "free:delete @0"} << true;
