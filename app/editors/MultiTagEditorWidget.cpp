@@ -7,6 +7,7 @@
 #include "facetkit/util/LayoutUtil.h"
 #include "quillkit/model/TagItem.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -63,6 +64,28 @@ QScrollArea* MultiTagEditorWidget::addTabLayout(QLayout* layout, QString const& 
     return scrollArea;
 }
 
+void MultiTagEditorWidget::fitTabToPage(QScrollArea* tab)
+{
+    QWidget* page = tab->widget();
+    int const width = page->minimumSizeHint().width();
+    if (width == page->minimumWidth())
+        return;
+    page->setMinimumWidth(width);
+    tab->setMinimumWidth(width + tab->verticalScrollBar()->sizeHint().width());
+}
+
+bool MultiTagEditorWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        if (auto* page = qobject_cast<QWidget*>(watched)) {
+            if (auto* tab = qobject_cast<QScrollArea*>(page->parentWidget() ? page->parentWidget()->parentWidget()
+                                                                              : nullptr))
+                fitTabToPage(tab);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void MultiTagEditorWidget::addCategory(TagItemCategory category)
 {
     if (_categoryTagEditorWidgets.contains(category))
@@ -116,9 +139,9 @@ void MultiTagEditorWidget::addCategory(TagItemCategory category)
         rows.insert(type, box);
     }
     for (QScrollArea* tab : qAsConst(tabs)) {
-        QWidget* page = tab->widget();
-        page->setMinimumWidth(page->minimumSizeHint().width());
-        tab->setMinimumWidth(page->minimumWidth() + tab->verticalScrollBar()->sizeHint().width());
+        fitTabToPage(tab);
+        // The form needs more room once values differ (the texts and the edit buttons they bring).
+        tab->widget()->installEventFilter(this);
     }
     _tagEditorWidgets.append(editors);
     _categoryTagEditorWidgets.insert(category, editors);

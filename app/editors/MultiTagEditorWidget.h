@@ -44,7 +44,13 @@ signals:
     void editingFinished(TagEditorWidget* editor);
     void editingCanceled(TagEditorWidget* editor);
 
+protected:
+    // Keeps each tab as wide as its form needs when the form's needs change.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    static void fitTabToPage(QScrollArea* tab);
+
     QTabWidget* _tabWidget;
     QList<TagEditorWidget*> _tagEditorWidgets;
     QMap<TagItemCategory, QList<TagEditorWidget*>> _categoryTagEditorWidgets;

@@ -118,6 +118,8 @@ void TagEditorWidget::setWidgetUniformState(QWidget* widget, bool uniform)
             spinBox->setSpecialValueText(different);
             spinBox->setValue(spinBox->minimum());
         }
+        // The layout takes the new width of the text.
+        spinBox->updateGeometry();
     } else if (auto* textEdit = qobject_cast<QPlainTextEdit*>(widget)) {
         if (!uniform && textEdit->maximumWidth() > 99)
             textEdit->setPlainText(different);

@@ -8,6 +8,16 @@ ExtSpinBox::ExtSpinBox(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+QSize ExtSpinBox::minimumSizeHint() const
+{
+    // QAbstractSpinBox keeps the minimum it computed before the special value text was set, and a
+    // layout short of space then cuts that text off; the size hint does follow the text.
+    QSize size = QSpinBox::minimumSizeHint();
+    if (!specialValueText().isEmpty())
+        size.setWidth(qMax(size.width(), sizeHint().width()));
+    return size;
+}
+
 void ExtSpinBox::wheelEvent(QWheelEvent* event)
 {
     if (hasFocus())

@@ -19,6 +19,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 
@@ -145,6 +146,33 @@ private slots:
                          + title->mapTo(&widget, QPoint(0, 0)).x(),
                      artist->inputLines().at(0)->editor->geometry().right()
                          + artist->mapTo(&widget, QPoint(0, 0)).x());
+    }
+
+    // Values that differ bring the "different" text and the edit buttons: the form's tab widens
+    // with them, so that the number fields beside "of" still show the whole text.
+    void differentValuesWidenTheForm()
+    {
+        MultiTagEditorWidget widget;
+        widget.addCategory(TagItemCategory::BasicTags);
+        auto* tab = qobject_cast<QScrollArea*>(widget.tabWidget()->widget(0));
+        int const narrow = tab->minimumWidth();
+        QObject owner;
+        EditorTestModel model;
+        AudioFile* a = file("/m/a.mp3", Values{{TagItemType::Title, "A"}, {TagItemType::TrackNumber, 1}}, &owner);
+        AudioFile* b = file("/m/b.mp3", Values{{TagItemType::Title, "B"}, {TagItemType::TrackNumber, 2}}, &owner);
+        AudioFileSelection selection(&model);
+        for (TagItemType type : TagItem::byCategory(TagItemCategory::BasicTags)) {
+            selection.unite(a, ModelDataType::tagItem(int(type)));
+            selection.unite(b, ModelDataType::tagItem(int(type)));
+        }
+        widget.show();
+        widget.resize(widget.minimumSizeHint());
+        widget.setSelection(selection);
+        QTRY_VERIFY(tab->minimumWidth() > narrow);
+        auto* number = editorOf(widget.categoryTagEditorWidgets().value(TagItemCategory::BasicTags),
+                                TagItemType::TrackNumber)->findChild<QSpinBox*>();
+        QVERIFY(number && !number->specialValueText().isEmpty());
+        QTRY_VERIFY(number->width() >= number->minimumSizeHint().width());
     }
 
     // Fields that need the room get a tab of their own, after or before the form as they come.

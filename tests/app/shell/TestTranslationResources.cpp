@@ -3,13 +3,14 @@
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
 #include <QtXml/QDomDocument>
 
-// The translation files of every library of the program: they load without a duplicate id, and
-// every entry is complete.
+// The translation files of every library of the program: they load without a duplicate id, every
+// entry is complete, and every text id the windows' code names has an entry.
 class TestTranslationResources : public QObject
 {
     Q_OBJECT
@@ -86,6 +87,34 @@ private slots:
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A text id without an entry gives an empty text: a command without a name, a task link or a
+    // label that silently does not show. Ids are written as eight lower-case hex digits; the code of
+    // the program and the GUI library uses that form for nothing else.
+    void sourceIdsHaveEntries()
+    {
+        UiString::createTranslations_E(german, usEnglish);
+        QRegularExpression const idLiteral(QStringLiteral("\\b0x[0-9a-f]{8}\\b"));
+        QStringList missing;
+        int checked = 0;
+        for (char const* library : {"app", "facetkit"}) {
+            QDirIterator it(TestSupport::sourcePath(QString::fromLatin1(library)), QStringList{"*.cpp", "*.h"}, QDir::Files,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QString const code = QString::fromUtf8(file.readAll());
+                for (auto match = idLiteral.globalMatch(code); match.hasNext();) {
+                    QString const id = match.next().captured();
+                    ++checked;
+                    if (!UiString::_translations.contains(id.toUInt(nullptr, 16)))
+                        missing << QStringLiteral("%1 in %2").arg(id, it.fileName());
+                }
+            }
+        }
+        QVERIFY(checked > 1000);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
     }
 };
 

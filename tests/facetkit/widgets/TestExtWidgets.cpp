@@ -9,6 +9,7 @@
 #include <QtTest/QSpontaneKeyEvent>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -177,6 +178,27 @@ private slots:
         QTest::keyClick(&spin, Qt::Key_Backspace);
         QCOMPARE(spin.text(), QString());
         QCOMPARE(spin.value(), 0);
+    }
+
+    // A text set after the box was laid out (the editors' "different") is not cut off in a
+    // layout that is short of space.
+    void specialTextWidth()
+    {
+        QWidget row;
+        auto* layout = new QHBoxLayout(&row);
+        auto* spin = new ExtSpinBox();
+        spin->setRange(0, 2147483647);
+        spin->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        layout->addWidget(spin);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        row.resize(row.minimumSizeHint());
+        int const plain = spin->minimumSizeHint().width();
+        spin->setSpecialValueText(QStringLiteral("a rather long special value text"));
+        spin->updateGeometry();
+        QCOMPARE(spin->minimumSizeHint().width(), spin->sizeHint().width());
+        QVERIFY(spin->minimumSizeHint().width() > plain);
+        QTRY_VERIFY(spin->width() >= spin->minimumSizeHint().width());
     }
 
     void tableSignals_data()

@@ -22,6 +22,8 @@ public:
 
     // Runs a dialog given to the prompt's exec(); returns its result code.
     std::function<int(QDialog*)> execHandler;
+    // The prompt's answer to a folder dialog.
+    QString folderAnswer;
 
     // Set by the gallery.
     QString _shot;
@@ -33,8 +35,23 @@ public:
 // Registers a shot; used through GALLERY_SHOT.
 bool registerGalleryShot(char const* name, std::function<void(GalleryCamera&)> shot);
 
+// Registers a shot of the program mode (gallery --program); used through PROGRAM_SHOT.
+bool registerProgramShot(char const* name, std::function<void(GalleryCamera&)> shot);
+
+// The program mode: the program's own start-up (its settings in a home folder of its own, with the
+// "locale" setting "en" or "de", its translations, font and style sheet) and its main window, shown
+// over the whole screen. False when start-up failed. The window lives until the gallery ends; the
+// program shots run on it one after another, in the order of their definitions.
+bool startProgram(QString const& language);
+
 // Defines a shot: GALLERY_SHOT(name) { build a window; camera.shoot(window); }
 #define GALLERY_SHOT(name)                                                                         \
     static void galleryShot_##name(GalleryCamera& camera);                                         \
     static bool const galleryShotRegistered_##name = registerGalleryShot(#name, galleryShot_##name); \
     static void galleryShot_##name(GalleryCamera& camera)
+
+// Defines a shot of the program mode: PROGRAM_SHOT(name) { drive the running main window; camera.shoot(...); }
+#define PROGRAM_SHOT(name)                                                                         \
+    static void programShot_##name(GalleryCamera& camera);                                         \
+    static bool const programShotRegistered_##name = registerProgramShot(#name, programShot_##name); \
+    static void programShot_##name(GalleryCamera& camera)

@@ -2,7 +2,10 @@
 // program would and saves what the screen shows as PNG files, for people to look at. Run it under
 // Xvfb (see run-gallery) in each screen size and language.
 //
-// gallery --out FOLDER [--lang en|de] [--only SHOT[,SHOT...]] [--list]
+// gallery --out FOLDER [--lang en|de] [--program] [--only SHOT[,SHOT...]] [--list]
+//
+// --program photographs the real program instead: its main window over a folder of real files,
+// its docks, tool dialogs and settings dialog, opened through its own commands.
 
 #include "tests/tools/gallery/Gallery.h"
 
@@ -31,9 +34,17 @@
 
 namespace {
 
-std::vector<std::pair<QString, std::function<void(GalleryCamera&)>>>& shots()
+using ShotList = std::vector<std::pair<QString, std::function<void(GalleryCamera&)>>>;
+
+ShotList& shots()
 {
-    static std::vector<std::pair<QString, std::function<void(GalleryCamera&)>>> registered;
+    static ShotList registered;
+    return registered;
+}
+
+ShotList& programShots()
+{
+    static ShotList registered;
     return registered;
 }
 
@@ -83,7 +94,11 @@ public:
         return {};
     }
     QString saveFileName(QWidget*, QString const&, QString const&, QString const&, QString*) override { return {}; }
-    QString existingDirectory(QWidget*, QString const&, QString const&) override { return {}; }
+    QString existingDirectory(QWidget*, QString const&, QString const&) override
+    {
+        GalleryCamera* camera = currentCamera();
+        return camera ? camera->folderAnswer : QString();
+    }
 };
 
 } // namespace
@@ -91,6 +106,12 @@ public:
 bool registerGalleryShot(char const* name, std::function<void(GalleryCamera&)> shot)
 {
     shots().emplace_back(QString::fromLatin1(name), std::move(shot));
+    return true;
+}
+
+bool registerProgramShot(char const* name, std::function<void(GalleryCamera&)> shot)
+{
+    programShots().emplace_back(QString::fromLatin1(name), std::move(shot));
     return true;
 }
 
@@ -144,6 +165,7 @@ int main(int argc, char** argv)
     QString output = QDir::currentPath();
     QString language = QStringLiteral("en");
     QStringList only;
+    bool program = false;
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--out") && i + 1 < args.size())
             output = args.at(++i);
@@ -151,12 +173,14 @@ int main(int argc, char** argv)
             language = args.at(++i);
         else if (args.at(i) == QLatin1String("--only") && i + 1 < args.size())
             only = args.at(++i).split(QLatin1Char(','));
+        else if (args.at(i) == QLatin1String("--program"))
+            program = true;
         else if (args.at(i) == QLatin1String("--list")) {
-            for (auto const& shot : shots())
+            for (auto const& shot : program ? programShots() : shots())
                 std::printf("%s\n", qPrintable(shot.first));
             return 0;
         } else {
-            std::fprintf(stderr, "usage: gallery --out FOLDER [--lang en|de] [--only SHOT,...] [--list]\n");
+            std::fprintf(stderr, "usage: gallery --out FOLDER [--lang en|de] [--program] [--only SHOT,...] [--list]\n");
             return 2;
         }
     }
@@ -164,38 +188,47 @@ int main(int argc, char** argv)
 
     initResourceTrees();
     IconProvider::_iconRootPaths.append(QStringLiteral(":/icons"));
-    {
-        // The gallery never reads or writes the user's settings.
-        QMutexLocker lock(&Settings::_mutex);
-        Settings::_cache.clear();
-        Settings::defaultSettings() = XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"),
-                                                              QStringLiteral("UTF-8"));
-        Settings::settings() = XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"),
-                                                       QStringLiteral("UTF-8"));
-    }
-    QLocale const locale = language == QLatin1String("de") ? QLocale(QLocale::German, QLocale::Germany)
-                                                           : QLocale(QLocale::English, QLocale::UnitedStates);
-    QLocale::setDefault(locale);
-    QTranslator qtTranslator;
-    if (locale.language() != QLocale::English
-        && qtTranslator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                             QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTranslator);
-    try {
-        UiString::createTranslations_E(locale, QLocale(QLocale::English, QLocale::UnitedStates));
-    } catch (Exception const& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-        return 1;
-    }
-
     GalleryPrompt prompt;
     IUserPrompt::install(&prompt);
+    QTranslator qtTranslator;
+    if (program) {
+        if (!startProgram(language)) {
+            IUserPrompt::install(nullptr);
+            return 1;
+        }
+    } else {
+        {
+            // The gallery never reads or writes the user's settings.
+            QMutexLocker lock(&Settings::_mutex);
+            Settings::_cache.clear();
+            Settings::defaultSettings() = XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"),
+                                                                  QStringLiteral("UTF-8"));
+            Settings::settings() = XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"),
+                                                           QStringLiteral("UTF-8"));
+        }
+        QLocale const locale = language == QLatin1String("de") ? QLocale(QLocale::German, QLocale::Germany)
+                                                               : QLocale(QLocale::English, QLocale::UnitedStates);
+        QLocale::setDefault(locale);
+        if (locale.language() != QLocale::English
+            && qtTranslator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                 QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&qtTranslator);
+        try {
+            UiString::createTranslations_E(locale, QLocale(QLocale::English, QLocale::UnitedStates));
+        } catch (Exception const& e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            IUserPrompt::install(nullptr);
+            return 1;
+        }
+    }
+
     QStringList written;
-    for (auto const& [name, shot] : shots()) {
+    for (auto const& [name, shot] : program ? programShots() : shots()) {
         if (!only.isEmpty() && !only.contains(name))
             continue;
         GalleryCamera camera;
-        camera._shot = name;
+        // The program's pictures beside the gallery's in one folder: "program-<shot>".
+        camera._shot = program ? QStringLiteral("program-") + name : name;
         camera._language = language;
         camera._outputFolder = output;
         camera._written = &written;
