@@ -21,6 +21,7 @@
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
+#include "bench/BenchTimer.h"
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
 #include "quillkit/model/AudioTag.h"
@@ -76,34 +77,6 @@ long residentKiB()
     return -1;
 }
 
-double cpuMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-// Wall and CPU times of repeated runs of the job: the medians and the ranges.
-void report(char const* name, std::function<void()> const& job, std::function<void()> const& prepare = {})
-{
-    std::vector<double> times;
-    std::vector<double> cpu;
-    for (int run = 0; run < runs; ++run) {
-        if (prepare)
-            prepare();
-        QElapsedTimer timer;
-        double const start = cpuMilliseconds();
-        timer.start();
-        job();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        cpu.push_back(cpuMilliseconds() - start);
-    }
-    std::sort(times.begin(), times.end());
-    std::sort(cpu.begin(), cpu.end());
-    std::printf("%-8s wall median %8.2f ms (%.2f-%.2f), cpu median %8.2f ms (%.2f-%.2f), %d runs\n", name,
-                times[times.size() / 2], times.front(), times.back(), cpu[cpu.size() / 2], cpu.front(), cpu.back(), runs);
-}
-
 QList<AudioFile*> makeFiles(QObject* parent)
 {
     QList<AudioFile*> files;
@@ -137,7 +110,7 @@ void benchPattern(QList<AudioFile*> const& files)
     QString const root = QStringLiteral("/library");
     qint64 length = 0;
     long const before = residentKiB();
-    report("pattern", [&] {
+    BenchTimer::report("pattern", runs, [&] {
         for (AudioFile const* f : files)
             length += NamingPatternPath::filePath(root, pattern.subfolderPath, folder, file, f).size();
     });
@@ -170,7 +143,7 @@ void benchSearch(QList<AudioFile*> const& files)
                       SearchQueryComparisonOperator::Contains);
     query.findAll(); // warms the display texts
     int count = 0;
-    report("findall", [&] { count = query.findAll(); });
+    BenchTimer::report("findall", runs, [&] { count = query.findAll(); });
     std::printf("         %d matches in %d cells\n", count, query.scope.cellCount());
 
     SearchScope titles(model);
@@ -180,8 +153,8 @@ void benchSearch(QList<AudioFile*> const& files)
     songs.findAll();
     songs.result->currentIndex = 5000;
     int edit = 0;
-    report(
-        "refresh",
+    BenchTimer::report(
+        "refresh", runs,
         [&] {
             songs.scope.refresh();
             songs.result->refresh(songs.scope);
