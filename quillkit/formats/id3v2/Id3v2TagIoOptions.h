@@ -12,7 +12,6 @@ struct Id3v2TagIoOptions
     bool useIncompatibleItunesTags = false;
     int preferredPaddingSize = 2048; // bytes
     int maximumPaddingSize = 8192; // bytes
-    int oldTagSize = 0; // bytes of the block the write replaces, 0 when none; set by the caller of the writer
 
     // The block read from the keys under prefix (the path of the block's settings element); each
     // field the settings hold is replaced as read, without a range check.

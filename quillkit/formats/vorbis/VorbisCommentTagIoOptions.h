@@ -14,8 +14,6 @@ enum class VorbisCommentCoverArtType : int {
 struct VorbisCommentTagIoOptions
 {
     VorbisCommentCoverArtType coverArtType = VorbisCommentCoverArtType::MetadataBlockPicture;
-    QString vendor; // vendor string to write; set by the embedding container
-    bool framingBit = true; // whether the framing bit is written; set by the embedding container
 
     // The block read from the keys under prefix (the path of the block's settings element); each
     // field the settings hold is replaced as read, without a range check.

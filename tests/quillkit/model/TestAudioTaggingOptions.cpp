@@ -121,10 +121,7 @@ private slots:
         QCOMPARE(options.id3v1.textEncoding, 2);
         QCOMPARE(options.id3v2.version, 3);
         QCOMPARE(options.id3v2.textEncoding, 6);
-        QCOMPARE(options.id3v2.oldTagSize, 0);
         QCOMPARE(options.vorbisComment.coverArtType, VorbisCommentCoverArtType::MetadataBlockPicture);
-        QVERIFY(options.vorbisComment.vendor.isEmpty());
-        QVERIFY(options.vorbisComment.framingBit);
         QCOMPARE(options.writtenTagTypes, AudioTaggingOptions::defaultWrittenTagTypes());
     }
 
@@ -221,18 +218,6 @@ private slots:
         QVERIFY(found);
     }
 
-    // Fields without a key are reset, whatever the caller had set before.
-    void writerOwnedFieldsAreNotRead()
-    {
-        loadUserSettings({{QStringLiteral("id3v2/oldTagSize"), QStringLiteral("4096")},
-                          {QStringLiteral("vorbisComment/vendor"), QStringLiteral("x")},
-                          {QStringLiteral("vorbisComment/framingBit"), QStringLiteral("false")}});
-        AudioTaggingOptions const options = AudioTaggingOptions::readFromSettings(QStringLiteral("tagging"));
-        QCOMPARE(options.id3v2.oldTagSize, 0);
-        QVERIFY(options.vorbisComment.vendor.isEmpty());
-        QVERIFY(options.vorbisComment.framingBit);
-    }
-
     // What each block writes under its keys reads back as the same values.
     void blocksWriteTheirKeys()
     {
@@ -246,7 +231,7 @@ private slots:
         options.speex = {2};
         options.vorbis = {0};
         options.id3v1 = {1};
-        options.id3v2 = {4, 0, true, true, 11, 12, 0};
+        options.id3v2 = {4, 0, true, true, 11, 12};
         options.vorbisComment.coverArtType = VorbisCommentCoverArtType::CoverArt;
         QString const prefix = QStringLiteral("tagging/");
         AiffStreamIoOptions::writeToSettings(options.aiff, prefix + QStringLiteral("aiff"));
