@@ -5,6 +5,7 @@
 #include "basalkit/messages/Exception.h"
 #include "quillkit/containers/asf/AsfObject.h"
 #include "quillkit/containers/asf/AsfUuids.h"
+#include "quillkit/model/TagPadding.h"
 
 #include <QtCore/QtEndian>
 
@@ -267,12 +268,8 @@ AudioAttributes AsfStreamIo::readKeptAudioAttributes_E(IoStream* stream, ICodecI
 
 qint64 AsfStreamIo::paddingSize(qint64 oldSize, qint64 newSize, Options const& options)
 {
-    qint64 const freed = oldSize - newSize;
-    qint64 size = 0;
-    if (freed >= AsfObject::headerSize)
-        size = freed > options.maximumPaddingSize ? options.preferredPaddingSize : freed;
-    else if (freed != 0)
-        size = options.preferredPaddingSize;
+    qint64 const size = TagPadding::size(oldSize, newSize, options.preferredPaddingSize, options.maximumPaddingSize,
+                                         AsfObject::headerSize);
     // Any size but 0 gives an object, at least its header (also for a negative setting).
     return size == 0 ? 0 : std::max<qint64>(size, AsfObject::headerSize);
 }

@@ -13,6 +13,7 @@
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/TagInfo.h"
+#include "quillkit/model/TagPadding.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QObject>
@@ -251,14 +252,8 @@ void FlacStreamIo::writeTag_E(IoStream const* stream, QList<FlacBlock>& blocks, 
     // The padding block fills what the new blocks leave of the old space, so that the audio
     // stays where it is; where that is not possible it takes the preferred size.
     qint64 const newSize = blockListSize(kept);
-    qint64 padding = 0;
-    if (newSize + 3 < oldSize) {
-        padding = oldSize - newSize;
-        if (padding > options->flac.maximumPaddingSize)
-            padding = options->flac.preferredPaddingSize;
-    } else if (newSize != oldSize) {
-        padding = options->flac.preferredPaddingSize;
-    }
+    qint64 const padding = TagPadding::size(oldSize, newSize, options->flac.preferredPaddingSize,
+                                            options->flac.maximumPaddingSize, 4);
     if (padding > 0 && padding < 4)
         throw Exception(invalidPaddingId, {stream->identifier(), padding});
     if (padding >= 4) {

@@ -10,6 +10,7 @@
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/TagInfo.h"
+#include "quillkit/model/TagPadding.h"
 
 #include <algorithm>
 #include <memory>
@@ -764,17 +765,11 @@ void Mp4StreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audio
         Mp4Box* const mdat = mediaData.first();
         // The bytes freed before the media data, less those the new boxes take there.
         layOut();
-        qint64 const leftover = mdat->offset - mdat->expectedOffset;
-        qint64 const maximum = options->mp4.maximumPaddingSize;
-        qint64 const preferred = options->mp4.preferredPaddingSize;
-        qint64 padding = 0;
-        if (leftover < 0 || leftover > maximum || (leftover >= 1 && leftover <= 7)) {
-            if (preferred < 0 || (preferred >= 1 && preferred <= 7))
-                throw Exception(invalidPaddingId, {preferred});
-            padding = preferred;
-        } else {
-            padding = leftover;
-        }
+        qint64 const padding = TagPadding::size(mdat->offset, mdat->expectedOffset, options->mp4.preferredPaddingSize,
+                                                options->mp4.maximumPaddingSize, 8);
+        // Only a preferred size gives a box too small for its header.
+        if (padding < 0 || (padding >= 1 && padding <= 7))
+            throw Exception(invalidPaddingId, {padding});
         if (padding > 0) {
             auto* free = new Mp4Box(QStringLiteral("free"), QByteArray(int(padding - 8), '\0'), nullptr);
             int const mdatIndex = root->children.indexOf(mdat);

@@ -6,6 +6,7 @@
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/TagInfo.h"
+#include "quillkit/model/TagPadding.h"
 
 #include <algorithm>
 #include <memory>
@@ -64,10 +65,9 @@ void OpusStreamIo::writeOggTags_E(IoStream const* stream, QList<QByteArray>& pac
         packet.write_E(trailing);
     } else {
         qint64 const position = packet.device()->pos();
-        qint64 const room = old.size() - position;
         int const maximum = std::max(0, options->opus.maximumPaddingSize);
         int const preferred = std::max(0, options->opus.preferredPaddingSize);
-        packet.write_E('\0', room >= 0 && room <= maximum ? room : preferred);
+        packet.write_E('\0', TagPadding::size(old.size(), position, preferred, maximum));
     }
     packet.resize_E(packet.device()->pos());
     packets[OggCommentPacket::commentPacketIndex] = packet.data_E();

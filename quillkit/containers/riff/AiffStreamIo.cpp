@@ -14,6 +14,7 @@
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/RecordTagItems.h"
 #include "quillkit/model/TagInfo.h"
+#include "quillkit/model/TagPadding.h"
 #include "quillkit/model/ValueTagItems.h"
 
 #include <QtCore/QDateTime>
@@ -465,13 +466,15 @@ void AiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
         form->insertChild(new AiffChunk(QStringLiteral("ID3 "), id3, nullptr));
     }
 
-    int const maximumPadding = std::max(0, options->aiff.maximumPaddingSize);
-    if (freed > 0 && freed <= maximumPadding) {
+    // The room the removed chunks leave before the audio stays as padding (a chunk of its own, so
+    // at least a chunk header); there is no preferred size.
+    qint64 const padding = TagPadding::size(freed, 0, 0, std::max(0, options->aiff.maximumPaddingSize), 8);
+    if (padding > 0) {
         if (!soundChunk)
             throw Exception(soundChunkNotFoundId, {stream->identifier()});
-        if (freed < 8 || (freed & 1))
-            throw Exception(invalidPaddingSizeId, {stream->identifier(), freed});
-        form->insertChild(new AiffChunk(QStringLiteral("JUNK"), QByteArray(int(freed - 8), '\0'), nullptr),
+        if (padding & 1)
+            throw Exception(invalidPaddingSizeId, {stream->identifier(), padding});
+        form->insertChild(new AiffChunk(QStringLiteral("JUNK"), QByteArray(int(padding - 8), '\0'), nullptr),
                           form->children.indexOf(soundChunk));
     }
 

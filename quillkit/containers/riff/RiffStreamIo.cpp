@@ -18,6 +18,7 @@
 #include "quillkit/model/ICodecIo.h"
 #include "quillkit/model/RecordTagItems.h"
 #include "quillkit/model/TagInfo.h"
+#include "quillkit/model/TagPadding.h"
 #include "quillkit/model/UnknownTagItems.h"
 #include "quillkit/model/ValueTagItems.h"
 
@@ -553,13 +554,15 @@ void RiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
         root->insertChild(new RiffChunk(QStringLiteral("id3 "), id3, nullptr));
     }
 
-    int const maximumPadding = std::max(0, options->riff.maximumPaddingSize);
-    if (freed > 0 && freed <= maximumPadding) {
+    // The room the removed chunks leave before the audio stays as padding (a chunk of its own, so
+    // at least a chunk header); there is no preferred size.
+    qint64 const padding = TagPadding::size(freed, 0, 0, std::max(0, options->riff.maximumPaddingSize), 8);
+    if (padding > 0) {
         if (!dataChunk)
             throw Exception(dataChunkNotFoundId, {stream->identifier()});
-        if (freed < 8 || (freed & 1))
-            throw Exception(invalidPaddingSizeId, {freed});
-        root->insertChild(new RiffChunk(QStringLiteral("JUNK"), QByteArray(int(freed - 8), '\0'), nullptr),
+        if (padding & 1)
+            throw Exception(invalidPaddingSizeId, {padding});
+        root->insertChild(new RiffChunk(QStringLiteral("JUNK"), QByteArray(int(padding - 8), '\0'), nullptr),
                           root->children.indexOf(dataChunk));
     }
 

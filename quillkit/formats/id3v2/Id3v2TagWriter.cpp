@@ -11,6 +11,7 @@
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/DiscTocTagItem.h"
 #include "quillkit/model/RecordTagItems.h"
+#include "quillkit/model/TagPadding.h"
 #include "quillkit/model/TimedTagItems.h"
 #include "quillkit/model/UnknownTagItems.h"
 #include "quillkit/model/ValueTagItems.h"
@@ -702,9 +703,7 @@ void writeUserDefinedLinks_E(WriteContext const& c)
 
 qint64 Id3v2TagIo::paddingSize(qint64 oldSize, qint64 newSize, Options const& options)
 {
-    if (oldSize > 0 && newSize <= oldSize && oldSize - newSize <= options.maximumPaddingSize)
-        return oldSize - newSize;
-    return options.preferredPaddingSize;
+    return TagPadding::size(oldSize, newSize, options.preferredPaddingSize, options.maximumPaddingSize);
 }
 
 void Id3v2TagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options,
