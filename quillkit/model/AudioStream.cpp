@@ -495,18 +495,22 @@ void AudioStream::saveTag_E(AudioTagType) const
         // Every writer works on a staged copy of the stream; the file changes only once the whole
         // save is built, in one commit. A container object that fails leaves nothing behind, so the
         // next one starts from the file as it is.
-        IAudioStreamIo* const freeIo = _description ? separateFreeStreamIo() : nullptr;
-        qint64 containerStart = 0;
-        if (freeIo) {
-            QObject temporary;
-            containerStart = freeBlocksEnd(freeIo, &temporary).value_or(0);
-        }
+        // The free blocks glued around a container (an ID3v2 tag before a wave file, say) go with
+        // the container's new tag: they are found once and cut from each attempt's copy before
+        // the container writes, which then starts at 0 and ends where the file does.
+        IAudioStreamIo const* const freeIo = _description ? separateFreeStreamIo() : nullptr;
+        QList<IAudioStreamIo::BlockRange> const freeBlocks =
+            freeIo ? freeIo->locateBlocks(_stream) : QList<IAudioStreamIo::BlockRange>();
         std::unique_ptr<StagedStream> staged;
         QList<IAudioStreamIo*> const ios = _description ? _description->streamIos : QList<IAudioStreamIo*>();
         for (IAudioStreamIo const* io : ios) {
             staged = std::make_unique<StagedStream>(_stream);
             try {
-                staged->seek_E(containerStart);
+                for (int i = freeBlocks.size() - 1; i >= 0; --i) {
+                    staged->seek_E(freeBlocks.at(i).offset);
+                    staged->remove_E(freeBlocks.at(i).size);
+                }
+                staged->seek_E(0);
                 if (auto const* free = dynamic_cast<FreeStreamIo const*>(io)) {
                     // The blocks of a free stream are found once for both steps.
                     free->saveTags_E(staged.get(), combined, saveList, removeList, &_options);
@@ -514,7 +518,7 @@ void AudioStream::saveTag_E(AudioTagType) const
                     if (combined && !saveList.isEmpty())
                         io->writeTags_E(staged.get(), combined, saveList, &_options);
                     if (!removeList.isEmpty()) {
-                        staged->seek_E(containerStart);
+                        staged->seek_E(0);
                         io->deleteTags_E(staged.get(), removeList, &_options);
                     }
                 }
@@ -524,14 +528,8 @@ void AudioStream::saveTag_E(AudioTagType) const
                 // the next container object is tried
             }
         }
-        if (saved) {
-            // The free blocks around a container go with the container's new tag.
-            if (freeIo) {
-                staged->seek_E(0);
-                freeIo->deleteTags_E(staged.get(), {}, &_options);
-            }
+        if (saved)
             StagedFileCommit::commit_E(staged.get());
-        }
     } catch (...) {
         device->close();
         throw;

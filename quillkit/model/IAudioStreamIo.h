@@ -59,6 +59,17 @@ public:
         return readAudioAttributes_E(stream, codec);
     }
 
+    // Where a block lies in the stream.
+    struct BlockRange
+    {
+        qint64 offset;
+        qint64 size;
+    };
+    // Where this container's blocks lie, in file order, for a save that removes them whole while
+    // another container writes the tags (the free blocks glued around a wave or FLAC file). A
+    // block that cannot be found ends the list. By default none.
+    virtual QList<BlockRange> locateBlocks(IoStream* /*stream*/) const { return QList<BlockRange>(); }
+
 protected:
     IAudioStreamIo() = default;
     ~IAudioStreamIo() = default;

@@ -234,6 +234,15 @@ void FreeStreamIo::saveTags_E(IoStream* stream, AudioTag const* tag, QList<Audio
         deleteTags_E(manager, removed);
 }
 
+QList<IAudioStreamIo::BlockRange> FreeStreamIo::locateBlocks(IoStream* stream) const
+{
+    FreeStreamTagManager const manager(stream);
+    QList<BlockRange> ranges;
+    for (TagInfo const* info : manager.tagInfos())
+        ranges.append({info->offset(), info->size()});
+    return ranges;
+}
+
 AudioAttributes FreeStreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const
 {
     if (!codec)

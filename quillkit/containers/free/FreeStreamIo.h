@@ -41,6 +41,8 @@ public:
     // blocks of each format of removed, over the blocks as found once.
     void saveTags_E(IoStream* stream, AudioTag const* tag, QList<AudioTagType> const& saved,
                     QList<AudioTagType> const& removed, AudioTaggingOptions const* options) const;
+    // Where the blocks are, in file order, as the writes find them.
+    QList<BlockRange> locateBlocks(IoStream* stream) const override;
     // The codec reader's attributes of the audio between the blocks.
     AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const override;
     AudioAttributes readKeptAudioAttributes_E(IoStream* stream, ICodecIo const* codec,

@@ -157,6 +157,15 @@ public:
         return attributes;
     }
 
+    QList<BlockRange> locateBlocks(IoStream* stream) const override
+    {
+        journal.append(QStringLiteral("%1:locate@%2").arg(name).arg(stream->device()->pos()));
+        QList<BlockRange> ranges;
+        for (TagSpec const& spec : tags)
+            ranges.append({spec.offset, spec.size});
+        return ranges;
+    }
+
     QString name;
     QList<TagSpec> tags;
     std::function<void(AudioTag*)> extra; // adds items to the first returned tag
@@ -362,25 +371,32 @@ private slots:
         QTest::addColumn<QStringList>("failing");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<bool>("saved");
+        QTest::addColumn<QByteArray>("content");
 
+        // The fake writers write "tag" where they start; the file holds 1000 bytes, the blocks
+        // glued around a FLAC file the first 100 and the last 128 of them.
+        QByteArray const file(1000, 'a');
+        QByteArray const written = "tag" + file.mid(3);
+        QByteArray const container = file.mid(100, 772);
         QTest::newRow("mp3") << "a.mp3" << true << false << QStringList()
-                             << QStringList{"free:write 2,3@0", "free:delete 4,5@0"} << true;
-        QTest::newRow("mp3 without tag")
-            << "a.mp3" << false << false << QStringList() << QStringList{"free:delete 2,3,4,5@0"} << true;
-        QTest::newRow("mp3 keeping ID3v1")
-            << "a.mp3" << true << true << QStringList() << QStringList{"free:write 3@0", "free:delete 4,5@0"} << true;
-        QTest::newRow("flac: free blocks go after the write")
-            << "a.flac" << true << false << QStringList()
-            << QStringList{"free:read@0", "flac:write 6@100", "free:delete @0"} << true;
+                             << QStringList{"free:write 2,3@0", "free:delete 4,5@0"} << true << written;
+        QTest::newRow("mp3 without tag") << "a.mp3" << false << false << QStringList()
+                                         << QStringList{"free:delete 2,3,4,5@0"} << true << file;
+        QTest::newRow("mp3 keeping ID3v1") << "a.mp3" << true << true << QStringList()
+                                           << QStringList{"free:write 3@0", "free:delete 4,5@0"} << true << written;
+        // The free blocks are found once and go with the container's write, which starts where
+        // they no longer are.
+        QTest::newRow("flac: free blocks go with the write")
+            << "a.flac" << true << false << QStringList() << QStringList{"free:locate@0", "flac:write 6@0"} << true
+            << "tag" + container.mid(3);
         QTest::newRow("flac written as ogg")
             << "a.flac" << true << false << QStringList{"flac"}
-            << QStringList{"free:read@0", "flac:write 6@100", "ogg:write 6@100", "free:delete @0"} << true;
+            << QStringList{"free:locate@0", "flac:write 6@0", "ogg:write 6@0"} << true << "tag" + container.mid(3);
         QTest::newRow("flac: no writer, free blocks stay")
             << "a.flac" << true << false << QStringList{"flac", "ogg"}
-            << QStringList{"free:read@0", "flac:write 6@100", "ogg:write 6@100"} << false;
-        QTest::newRow("flac without tag")
-            << "a.flac" << false << false << QStringList()
-            << QStringList{"free:read@0", "flac:delete 6@100", "free:delete @0"} << true;
+            << QStringList{"free:locate@0", "flac:write 6@0", "ogg:write 6@0"} << false << file;
+        QTest::newRow("flac without tag") << "a.flac" << false << false << QStringList()
+                                          << QStringList{"free:locate@0", "flac:delete 6@0"} << true << container;
     }
 
     void save()
@@ -391,9 +407,10 @@ private slots:
         QFETCH(QStringList, failing);
         QFETCH(QStringList, expected);
         QFETCH(bool, saved);
+        QFETCH(QByteArray, content);
 
         QObject owner;
-        freeIo.tags = {flacFreeTags().first()};
+        freeIo.tags = flacFreeTags();
         flacIo.failWrite = failing.contains(QStringLiteral("flac"));
         oggIo.failWrite = failing.contains(QStringLiteral("ogg"));
         AudioStream* stream = open(file, &owner);
@@ -410,6 +427,7 @@ private slots:
         QCOMPARE(thrownId([&] { stream->saveTag_E(); }), saved ? 0u : 0x510e203au);
         QCOMPARE(journal, expected);
         QVERIFY(!stream->stream()->device()->isOpen());
+        QCOMPARE(TestSupport::readFile(path(file)), content);
     }
 
     // The writers get a tidied copy of the combined tag: duplicates gone, artists in order, empty
