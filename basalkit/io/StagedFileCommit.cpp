@@ -7,6 +7,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
 
 #include <algorithm>
 #include <cerrno>
@@ -142,15 +144,49 @@ int copyRange(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 count
     return 0;
 }
 
+// The leftovers of killed saves, by folder and by the name of the file each was saving. Only a
+// process that was killed leaves one (a save that fails removes its own new file), so a process
+// lists a folder once, at its first save into it, rather than at every save: saving every file of
+// a large folder would list it once per file. What the listing found goes save by save.
+class Leftovers
+{
+public:
+    static QStringList take(QString const& folder, QString const& fileName)
+    {
+        static Leftovers instance;
+        QMutexLocker const lock(&instance._mutex);
+        auto found = instance._byFolder.find(folder);
+        if (found == instance._byFolder.end())
+            found = instance._byFolder.insert(folder, list(folder));
+        return found->take(fileName);
+    }
+
+private:
+    static QHash<QString, QStringList> list(QString const& folder)
+    {
+        QHash<QString, QStringList> byFile;
+        QStringList const names = QDir(folder).entryList({QLatin1Char('*') + leftoverSuffix},
+                                                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        // ".NAME.XXXXXX.saving"
+        int const decoration = 1 + 1 + leftoverRandomSize + int(leftoverSuffix.size());
+        for (QString const& name : names) {
+            if (name.size() <= decoration)
+                continue;
+            QString const fileName = name.mid(1, name.size() - decoration);
+            if (StagedFileCommit::isSaveLeftoverOf(name, fileName))
+                byFile[fileName].append(name);
+        }
+        return byFile;
+    }
+
+    QMutex _mutex;
+    QHash<QString, QHash<QString, QStringList>> _byFolder;
+};
+
 void removeLeftovers(QString const& folder, QString const& fileName)
 {
     QDir const dir(folder);
-    // The name is compared by isSaveLeftoverOf: a file name may hold wildcard letters.
-    QStringList const names = dir.entryList({QLatin1Char('*') + leftoverSuffix},
-                                            QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (QString const& name : names) {
-        if (!StagedFileCommit::isSaveLeftoverOf(name, fileName))
-            continue;
+    for (QString const& name : Leftovers::take(folder, fileName)) {
         QByteArray const path = QFile::encodeName(dir.filePath(name));
         struct stat info {};
         // Only a file of our own, never what a link points to.

@@ -16,7 +16,8 @@ class StagedStream;
 //   writable, there is no room for a copy) the content is moved in place with the room reserved
 //   first, and the log says why.
 // A save that fails before anything moved throws with the file as it was. The hidden file of a save
-// that was killed is removed by the next save of the same file.
+// that was killed is removed by the next save of the same file (a process lists each folder for
+// them once, at its first save there: only a killed process leaves one).
 class StagedFileCommit
 {
 public:

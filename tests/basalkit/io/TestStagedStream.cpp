@@ -328,6 +328,15 @@ private slots:
         QStringList expected = kept + QStringList{QStringLiteral("song.flac")};
         expected.sort();
         QCOMPARE(folderEntries(folder.path()), expected);
+
+        // The folder was listed once: the next file's leftover goes with that file's save.
+        QString const other = folder.filePath(QStringLiteral("other.flac"));
+        TestSupport::writeFile(other, patternBytes(300));
+        QCOMPARE(commitEdits_E(other, {insert(0, "new head")}), StagedFileCommit::Method::Replaced);
+        expected.removeOne(QStringLiteral(".other.flac.Ab12cd.saving"));
+        expected.append(QStringLiteral("other.flac"));
+        expected.sort();
+        QCOMPARE(folderEntries(folder.path()), expected);
     }
 
     // A commit that cannot get the room (here a file-size limit) fails with the file byte for byte
