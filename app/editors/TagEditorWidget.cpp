@@ -194,7 +194,8 @@ void TagEditorWidget::deleteOwnedItems()
     for (TagItem const* item : qAsConst(_ownedItems))
         delete item;
     _ownedItems.clear();
-    _entries.clear();
+    // clear() would keep the room of every file loaded before.
+    _entries = QVector<FileEntry>();
 }
 
 void TagEditorWidget::releaseEntry(FileEntry const& entry)
