@@ -159,13 +159,14 @@ void RenameDialog::updateTargetFilePaths_E()
     QList<TsExpression*> const levels{expression};
     // The selection is read once per computation: mapping it from the table is the dearest step.
     previewFiles = selectedFiles();
+    bool const trim = NamingPatternPath::trimSeparators();
     for (AudioFile const* file : qAsConst(previewFiles)) {
         QString const current = file->path();
         QString const folder = FileSystem::parentDirPath(current);
-        QString const base = NamingPatternPath::fileBaseName(levels, file);
+        QString const base = NamingPatternPath::fileBaseName(levels, file, trim);
         QString target;
         if (!base.isEmpty()) {
-            QString const suffix = FileSystem::fileSuffix(QFileInfo(current).fileName());
+            QString const suffix = FileSystem::fileSuffix(current);
             QString const dottedSuffix = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
             QString const name = NamingPatternPath::limitedName(base, dottedSuffix.toUtf8().size()) + dottedSuffix;
             target = NamingPatternPath::pathBelowRoot(folder, {name});
@@ -303,6 +304,7 @@ void RenameDialog::accept()
         QString const target = targetPaths.value(file);
         fileSystem->moveFile(file->path(), target);
         auto* moved = new AudioFile(target, &owner);
+        moved->copyAttributesFrom(*file);
         for (auto it = file->tags().constBegin(); it != file->tags().constEnd(); ++it)
             moved->setTag(it.value()->clone(moved), it.key());
         newFiles.append(moved);
