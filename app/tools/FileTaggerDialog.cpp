@@ -28,6 +28,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator64>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QStandardItemModel>
@@ -40,6 +41,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
@@ -57,6 +59,44 @@ QWidget* pageOf(QLayout* layout)
     auto* page = new QWidget();
     page->setLayout(layout);
     return page;
+}
+
+
+// Resizes every column to its contents as the header's ResizeToContents does, for a table whose
+// cells show one line of text in the table's font: the widest text plus the margins the style
+// draws around it, or the header's own size hint when that is wider. Each distinct text is
+// measured once with the font metrics; the delegate lays out every cell's text again on each
+// resize, which for a few hundred rows costs more than the whole split.
+void fitPreviewColumnsToTexts(QTableWidget* table)
+{
+    QHeaderView* header = table->horizontalHeader();
+    QFontMetrics const metrics(table->font());
+    QStyle const* style = table->style();
+    int const margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1)
+        + (table->showGrid() ? 1 : 0);
+    QHash<QString, int> widths;
+    bool const stretch = header->stretchLastSection();
+    header->setStretchLastSection(false);
+    for (int c = 0; c < table->columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        int widest = 0;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            QTableWidgetItem const* item = table->item(r, c);
+            if (!item)
+                continue;
+            QString const text = item->text();
+            if (text.isEmpty())
+                continue;
+            auto it = widths.constFind(text);
+            if (it == widths.constEnd())
+                it = widths.insert(text, metrics.horizontalAdvance(text));
+            widest = qMax(widest, *it);
+        }
+        int const width = qMax(widest > 0 ? widest + margin : 0, header->sectionSizeHint(c));
+        header->resizeSection(c, qBound(header->minimumSectionSize(), width, header->maximumSectionSize()));
+    }
+    header->setStretchLastSection(stretch);
 }
 
 } // namespace
@@ -539,7 +579,7 @@ void FileTaggerDialog::updatePreviewTableCells()
         }
     }
     filledColumnCount = previewTable->columnCount();
-    LayoutUtil::resizeColumnsToContents(previewTable);
+    fitPreviewColumnsToTexts(previewTable);
 }
 
 bool FileTaggerDialog::eventFilter(QObject* watched, QEvent* event)
