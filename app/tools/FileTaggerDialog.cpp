@@ -7,6 +7,7 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/script/DataTypeModel.h"
+#include "app/script/RegExpMatcher.h"
 #include "app/shell/ModelDataTypeComboBox.h"
 #include "app/shell/ModelDataTypeTreeView.h"
 #include "app/tools/FileTaggerSplitter.h"
@@ -65,16 +66,15 @@ QWidget* pageOf(QLayout* layout)
 // Resizes every column to its contents as the header's ResizeToContents does, for a table whose
 // cells show one line of text in the table's font: the widest text plus the margins the style
 // draws around it, or the header's own size hint when that is wider. Each distinct text is
-// measured once with the font metrics; the delegate lays out every cell's text again on each
-// resize, which for a few hundred rows costs more than the whole split.
-void fitPreviewColumnsToTexts(QTableWidget* table)
+// measured once with the font metrics and kept in widths; the delegate lays out every cell's
+// text again on each resize, which for a few hundred rows costs more than the whole split.
+void fitPreviewColumnsToTexts(QTableWidget* table, QHash<QString, int>& widths)
 {
     QHeaderView* header = table->horizontalHeader();
     QFontMetrics const metrics(table->font());
     QStyle const* style = table->style();
     int const margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1)
         + (table->showGrid() ? 1 : 0);
-    QHash<QString, int> widths;
     bool const stretch = header->stretchLastSection();
     header->setStretchLastSection(false);
     for (int c = 0; c < table->columnCount(); ++c) {
@@ -333,9 +333,9 @@ void FileTaggerDialog::doSplit()
         QString const pattern = characterSplitButton->isChecked()
             ? FileTaggerSplitter::characterClassPattern(characterEdit->text())
             : regexSplitEdit->text();
-        QRegularExpression const regex = FileTaggerSplitter::createRegex(pattern);
+        RegExpMatcher matcher(FileTaggerSplitter::createRegex(pattern));
         for (QStringList const& sources : sourceStrings)
-            splitResult.append(FileTaggerSplitter::splitRow(sources, regex));
+            splitResult.append(FileTaggerSplitter::splitRow(sources, matcher));
     } else {
         QStringList parts;
         if (formatPatternButton->isChecked()) {
@@ -579,7 +579,11 @@ void FileTaggerDialog::updatePreviewTableCells()
         }
     }
     filledColumnCount = previewTable->columnCount();
-    fitPreviewColumnsToTexts(previewTable);
+    if (previewTextFont != previewTable->font() || previewTextWidths.size() > 200000) {
+        previewTextWidths.clear();
+        previewTextFont = previewTable->font();
+    }
+    fitPreviewColumnsToTexts(previewTable, previewTextWidths);
 }
 
 bool FileTaggerDialog::eventFilter(QObject* watched, QEvent* event)
