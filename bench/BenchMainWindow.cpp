@@ -44,6 +44,7 @@
 #include <functional>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -234,6 +235,7 @@ int load(QString const& folder, bool cold)
         return 2;
     }
     qint64 const baseline = residentBytes();
+    qint64 const heapBaseline = qint64(mallinfo2().uordblks);
     CursorWatch watch(window);
     Span load;
     watch.loadTimer = &load;
@@ -255,6 +257,7 @@ int load(QString const& folder, bool cold)
     qint64 const covers = coverBytes(files);
     figure("cover bytes held (each shared array once)", covers / 1024.0, "KiB");
     qint64 const loaded = residentBytes();
+    qint64 const heapLoaded = qint64(mallinfo2().uordblks);
     figure("resident per file after load, covers excluded", (loaded - baseline - covers) / 1024.0 / n, "KiB");
     if (cold)
         return 0;
@@ -319,6 +322,10 @@ int load(QString const& folder, bool cold)
                100.0 * (residentBytes() - baseline) / (loaded - baseline), "% of the load's growth");
         figure("resident after removing all files, per loaded file", (residentBytes() - baseline) / 1024.0 / n,
                "KiB");
+        // The allocator's blocks in use (not what it holds from the system): what the program keeps.
+        figure("heap in use after removing all files, against before loading",
+               100.0 * (qint64(mallinfo2().uordblks) - heapBaseline) / (heapLoaded - heapBaseline),
+               "% of the load's growth");
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // Speed of the tag editor dock over 10,000 in-memory files of about 20 tag items each, in the model
 // objects the main window owns (over an offscreen table), with the dock reloaded as the window
 // reloads it after every selection change and every update:
-// - the reload of the basic and supplementary tags' editors after a selection change;
+// - the reload of the basic and supplementary tags' editors after a selection change, and after an
+//   update of one of the selected files;
 // - one title edit applied through the dock: the pending check, the operation, its apply and the
 //   reload after it; then its undo with the reload after it;
 // - the heap the applied edit keeps (the operation on the undo stack and the files' new tags).
@@ -12,10 +13,12 @@
 #include "app/editors/LineTagEditorWidget.h"
 #include "app/editors/MultiTagEditorDockWidget.h"
 #include "app/editors/MultiTagEditorWidget.h"
+#include "app/editors/TagEditorDockReloader.h"
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/ModelInsertOperation.h"
+#include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagItemCategory.h"
@@ -133,9 +136,12 @@ int main(int argc, char** argv)
     window.window()->addDockWidget(Qt::LeftDockWidgetArea, dock);
     window.window()->show();
     MultiTagEditorWidget* editors = dock->editorWidget();
-    // As the main window: the dock follows every update (and the selection it makes).
-    QObject::connect(window.tableModel(), &AudioFileModel::selectionUpdated, editors,
-                     [&] { editors->setSelection(window.currentSelection()); });
+    // As the main window: the dock follows every update (and the selection it makes), hears which
+    // files each operation changed, and loads at the next turn of the event loop (here: flush()).
+    QObject::connect(window.tableModel(), &AudioFileModel::selectionUpdated, dock,
+                     [&] { dock->setSelection(window.currentSelection()); });
+    QObject::connect(queue, &OperationQueue::changed, dock, &MultiTagEditorDockWidget::noteOperation);
+    TagEditorDockReloader* reloader = dock->reloader();
 
     QTableView* view = window.tableView();
     QAbstractItemModel* model = view->model();
@@ -146,6 +152,17 @@ int main(int argc, char** argv)
 
     figure("dock reload after a selection change, all files", [&] { editors->setSelection(AudioFileSelection()); },
            [&] { editors->setSelection(all); });
+    // The dock as loaded, then one file's title changed by an operation (another in each run).
+    int edits = 0;
+    figure("dock reload after an update of one file, all files selected",
+           [&] {
+               editors->setSelection(all);
+               auto* edit = new ModelUpdateOperation(AudioFileSelection(window.fileModel()));
+               edit->newAudioTag(files.at(count / 2))->setTagValue(TagItemType::Title, QStringLiteral("Edit %1").arg(++edits), 0);
+               queue->apply(edit);
+           },
+           [&] { reloader->flush(); });
+    queue->clear();
 
     auto* title = qobject_cast<LineTagEditorWidget*>(editors->categoryTagEditorWidgets()
                                                           .value(TagItemCategory::BasicTags)
@@ -158,6 +175,7 @@ int main(int argc, char** argv)
         // The titles as loaded (they differ), the dock reloaded by the undo.
         while (!queue->undoStack().isEmpty())
             queue->undo();
+        reloader->flush();
         editors->setSelection(all);
         LineTagEditorWidget::InputLine* line = title->inputLines().value(0);
         line->editButton->click();
@@ -167,14 +185,19 @@ int main(int argc, char** argv)
     size_t heapAfter = 0;
     figure("title edit applied through the dock (pending check, accept, apply, reload)", startEdit, [&] {
         dock->onEditingFinished(title);
+        reloader->flush();
     });
 
     figure("undo of the title edit (and the reload)",
            [&] {
                if (queue->undoStack().isEmpty())
                    queue->redo();
+               reloader->flush();
            },
-           [&] { queue->undo(); });
+           [&] {
+               queue->undo();
+               reloader->flush();
+           });
 
     // The heap one applied edit keeps: the queue empty and the dock loaded before, the edit on the
     // undo stack and the dock reloaded after.
@@ -182,6 +205,7 @@ int main(int argc, char** argv)
     startEdit();
     heapBefore = heapInUse();
     dock->onEditingFinished(title);
+    reloader->flush();
     heapAfter = heapInUse();
     std::printf("heap kept by the applied edit\t%.1f\tKiB per file\t%.1f\tMiB in all\n",
                 (double(heapAfter) - double(heapBefore)) / 1024.0 / count,

@@ -107,7 +107,7 @@ QList<TagItem*> ArtworkTagEditorWidget::mimeDataToTagItems(QMimeData const* data
 
 bool ArtworkTagEditorWidget::insertMimeDataItems(QMimeData const* data)
 {
-    if (_editedTagItems.isEmpty())
+    if (fileCount() == 0)
         return false;
     QObject temporary;
     QList<TagItem*> const items = mimeDataToTagItems(data, &temporary);
@@ -134,7 +134,7 @@ bool ArtworkTagEditorWidget::insertMimeDataItems(QMimeData const* data)
 
 bool ArtworkTagEditorWidget::acceptsDrag(QMimeData const* data, QObject const* source, Qt::DropActions actions) const
 {
-    if (_editedTagItems.isEmpty() || source == _artworkLabel || !(actions & Qt::CopyAction))
+    if (fileCount() == 0 || source == _artworkLabel || !(actions & Qt::CopyAction))
         return false;
     QObject temporary;
     return !mimeDataToTagItems(data, &temporary).isEmpty();
@@ -188,7 +188,7 @@ void ArtworkTagEditorWidget::onDownloadArtwork()
 
 void ArtworkTagEditorWidget::onImportArtwork()
 {
-    if (_editedTagItems.isEmpty())
+    if (fileCount() == 0)
         return;
     QStringList formats;
     for (QString const& format : ImageUtil::supportedReadFormats())

@@ -614,7 +614,7 @@ void ArtworkTagEditorWidget::updateActions(bool hasImage)
 {
     bool const multi = isMultiMode();
     bool const dock = _editorType == TagEditorType::Dock;
-    bool const files = !_editedTagItems.isEmpty();
+    bool const files = fileCount() != 0;
     bool const position = files && _currentIndex != -1;
     bool const image = position && hasImage;
     struct Rule

@@ -149,11 +149,25 @@ void MultiTagEditorWidget::addCategory(TagItemCategory category)
 
 void MultiTagEditorWidget::setSelection(AudioFileSelection const& selection)
 {
+    load(selection, nullptr);
+}
+
+void MultiTagEditorWidget::reloadSelection(AudioFileSelection const& selection,
+                                           AudioFileSelection::FileSet const& changedFiles)
+{
+    load(selection, &changedFiles);
+}
+
+void MultiTagEditorWidget::load(AudioFileSelection const& selection, AudioFileSelection::FileSet const* changedFiles)
+{
     LayoutUtil::setGuiLock(this, true);
     for (auto it = _categoryTagEditorWidgets.constBegin(); it != _categoryTagEditorWidgets.constEnd(); ++it) {
         int width = 0;
         for (TagEditorWidget* editor : it.value()) {
-            editor->setSelection(selection);
+            if (changedFiles)
+                editor->reloadSelection(selection, *changedFiles);
+            else
+                editor->setSelection(selection);
             auto* lineEditor = qobject_cast<LineTagEditorWidget*>(editor);
             if (!lineEditor)
                 continue;

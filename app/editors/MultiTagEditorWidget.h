@@ -26,6 +26,10 @@ public:
     void addCategory(TagItemCategory category);
     // Loads every editor with the cells and aligns the button columns of each category.
     void setSelection(AudioFileSelection const& selection);
+    // The same for a selection that may share files with the one loaded; the editors read again
+    // only the files that are new to them, that they had edited, or whose tags changed
+    // (TagEditorWidget::reloadSelection).
+    void reloadSelection(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles);
     QScrollArea* addTabLayout(QLayout* layout, QString const& title);
 
     QTabWidget* tabWidget() const { return _tabWidget; }
@@ -50,6 +54,7 @@ protected:
 
 private:
     static void fitTabToPage(QScrollArea* tab);
+    void load(AudioFileSelection const& selection, AudioFileSelection::FileSet const* changedFiles);
 
     QTabWidget* _tabWidget;
     QList<TagEditorWidget*> _tagEditorWidgets;

@@ -1,5 +1,6 @@
 #include "app/editors/TagEditorDockWidget.h"
 
+#include "app/editors/TagEditorDockReloader.h"
 #include "app/editors/TagEditorWidget.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelUpdateOperation.h"
@@ -14,6 +15,25 @@ TagEditorDockWidget::TagEditorDockWidget(OperationQueue* operationQueue, QWidget
 {
     _stack->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setWidget(_stack);
+    _reloader = new TagEditorDockReloader(
+        this, [this](AudioFileSelection const& selection, AudioFileSelection::FileSet const* changedFiles) {
+            if (!_editor)
+                return;
+            if (changedFiles)
+                _editor->reloadSelection(selection, *changedFiles);
+            else
+                _editor->setSelection(selection);
+        });
+}
+
+void TagEditorDockWidget::setSelection(AudioFileSelection const& selection)
+{
+    _reloader->setSelection(selection);
+}
+
+void TagEditorDockWidget::noteOperation(Operation const* operation)
+{
+    _reloader->noteOperation(operation);
 }
 
 void TagEditorDockWidget::setEditor(TagEditorWidget* editor)
@@ -31,6 +51,9 @@ void TagEditorDockWidget::setEditor(TagEditorWidget* editor)
 
 void TagEditorDockWidget::onEditingFinished(TagEditorWidget* editor)
 {
+    // Editors still to be loaded may point at replaced items; loading them drops the edit, as
+    // a change of the selection does.
+    _reloader->flush();
     if (!editor || !_operationQueue || !editor->hasPendingChanges())
         return;
     QObject parent;

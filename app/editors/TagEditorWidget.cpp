@@ -21,6 +21,9 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 unsigned int const differentTextId = 0x815e0964;
@@ -191,14 +194,20 @@ void TagEditorWidget::deleteOwnedItems()
     for (TagItem const* item : qAsConst(_ownedItems))
         delete item;
     _ownedItems.clear();
-    _editedTagItems.clear();
-    _loadedTagItems.clear();
+    // clear() would keep the room of every file loaded before.
+    _entries = QVector<FileEntry>();
 }
 
-void TagEditorWidget::setSelection(AudioFileSelection const& selection)
+void TagEditorWidget::releaseEntry(FileEntry const& entry)
 {
-    _selection = selection;
-    QList<AudioFile const*> const files = selection.audioFiles();
+    if (entry.edited.isSharedWith(entry.loaded))
+        return;
+    for (TagItem* item : entry.edited)
+        deleteOwned(item);
+}
+
+void TagEditorWidget::setLoadedPositions(int largestCount)
+{
     switch (_editorType) {
     case TagEditorType::InPlace:
     case TagEditorType::FirstValue:
@@ -206,49 +215,126 @@ void TagEditorWidget::setSelection(AudioFileSelection const& selection)
         _loadedIndexCount = 1;
         break;
     case TagEditorType::AppendValue:
-        _firstIndex = selectionTagItemIndexCount(_tagItemType, selection);
+        _firstIndex = largestCount;
         _loadedIndexCount = 0;
         break;
     case TagEditorType::AllValues:
     case TagEditorType::Dock:
         _firstIndex = 0;
-        _loadedIndexCount = selectionTagItemIndexCount(_tagItemType, selection);
+        _loadedIndexCount = largestCount;
         break;
     }
     _indexCount = _loadedIndexCount;
+}
+
+TagEditorWidget::FileEntry TagEditorWidget::readEntry(AudioFile const* file) const
+{
+    FileEntry entry;
+    entry.file = file;
+    AudioTag const* tag = file ? file->tag(AudioTagType::All) : nullptr;
+    entry.tag = tag;
+    if (!tag)
+        return entry;
+    // A first-value editor needs the first item only; the others take every item of the type
+    // (the positions start at 0) or none (an appending editor), and the count.
+    bool const firstOnly = _editorType == TagEditorType::InPlace || _editorType == TagEditorType::FirstValue;
+    bool const keep = _editorType != TagEditorType::AppendValue;
+    for (TagItem* item : tag->tagItems()) {
+        if (item->type() != _tagItemType)
+            continue;
+        ++entry.count;
+        if (keep)
+            entry.edited.append(item);
+        if (firstOnly)
+            break;
+    }
+    entry.loaded = entry.edited;
+    return entry;
+}
+
+void TagEditorWidget::setSelection(AudioFileSelection const& selection)
+{
+    _selection = selection;
     deleteOwnedItems();
-    _editedTagItems.reserve(files.size());
-    _loadedTagItems.reserve(files.size());
-    int const end = _firstIndex + _loadedIndexCount;
-    // Files without an item in the window share one list of empty positions until one is edited.
-    QList<TagItem*> emptyWindow;
-    for (int i = 0; i < _loadedIndexCount; ++i)
-        emptyWindow.append(nullptr);
-    for (AudioFile const* file : files) {
-        // The window of the file's items of the type, read in one walk over its tag.
-        QList<TagItem*> edited;
-        if (AudioTag const* tag = file ? file->tag(AudioTagType::All) : nullptr) {
-            int position = 0;
-            for (TagItem* item : tag->tagItems()) {
-                if (item->type() != _tagItemType)
-                    continue;
-                if (position >= _firstIndex) {
-                    if (edited.isEmpty())
-                        edited.reserve(_loadedIndexCount);
-                    edited.append(item);
-                }
-                if (++position == end)
-                    break;
+    _positionsChanged = false;
+    AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
+    _entries.reserve(files.size());
+    int largest = 0;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        _entries.append(readEntry(it.key()));
+        largest = qMax(largest, _entries.last().count);
+    }
+    setLoadedPositions(largest);
+    setupEditor();
+    // What the editor sets up for itself (a first empty line) is part of loading.
+    _positionsChanged = false;
+}
+
+void TagEditorWidget::reloadSelection(AudioFileSelection const& selection,
+                                      AudioFileSelection::FileSet const& changedFiles)
+{
+    // When most files changed, reading every file costs less than merging.
+    if (_positionsChanged || changedFiles.size() * 2 > selection.filesToTypes().size()) {
+        setSelection(selection);
+        return;
+    }
+    // Both the entries and the selection's files are ordered by file: one merge walk.
+    AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
+    QVector<FileEntry> entries;
+    entries.reserve(files.size());
+    int old = 0;
+    int largest = 0;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        AudioFile const* file = it.key();
+        while (old < _entries.size() && std::less<AudioFile const*>()(_entries.at(old).file, file))
+            releaseEntry(_entries.at(old++));
+        if (old < _entries.size() && _entries.at(old).file == file) {
+            FileEntry& kept = _entries[old++];
+            if (!changedFiles.contains(file) && kept.edited.isSharedWith(kept.loaded)
+                && kept.tag == (file ? file->tag(AudioTagType::All) : nullptr)) {
+                entries.append(std::move(kept));
+            } else {
+                releaseEntry(kept);
+                entries.append(readEntry(file));
             }
+        } else {
+            entries.append(readEntry(file));
         }
-        if (edited.isEmpty())
-            edited = emptyWindow;
-        while (edited.size() < _loadedIndexCount)
-            edited.append(nullptr);
-        _editedTagItems.insert(file, edited);
-        _loadedTagItems.insert(file, edited);
+        largest = qMax(largest, entries.last().count);
+    }
+    while (old < _entries.size())
+        releaseEntry(_entries.at(old++));
+    _entries = std::move(entries);
+    _selection = selection;
+    int const firstIndex = _firstIndex;
+    int const loadedIndexCount = _loadedIndexCount;
+    setLoadedPositions(largest);
+    if (_firstIndex != firstIndex || _loadedIndexCount != loadedIndexCount) {
+        // Other positions: every file is read again.
+        setSelection(selection);
+        return;
     }
     setupEditor();
+    _positionsChanged = false;
+}
+
+int TagEditorWidget::fileRow(AudioFile const* file) const
+{
+    // Loops over the files ask for the same file again or for the next one.
+    for (int row : {_lookupHint, _lookupHint + 1}) {
+        if (row >= 0 && row < _entries.size() && _entries.at(row).file == file) {
+            _lookupHint = row;
+            return row;
+        }
+    }
+    auto const it = std::lower_bound(_entries.constBegin(), _entries.constEnd(), file,
+                                     [](FileEntry const& entry, AudioFile const* value) {
+                                         return std::less<AudioFile const*>()(entry.file, value);
+                                     });
+    if (it == _entries.constEnd() || it->file != file)
+        return -1;
+    _lookupHint = int(it - _entries.constBegin());
+    return _lookupHint;
 }
 
 void TagEditorWidget::setupEditor()
@@ -259,16 +345,19 @@ void TagEditorWidget::setupEditor()
 void TagEditorWidget::updateData()
 {
     prepareUpdateData();
-    for (auto it = _editedTagItems.begin(); it != _editedTagItems.end(); ++it) {
-        AudioFile const* file = it.key();
-        QList<TagItem*>& items = it.value();
-        for (int i = 0; i < _indexCount && i < items.size(); ++i) {
+    for (int row = 0; row < _entries.size(); ++row) {
+        FileEntry& entry = _entries[row];
+        AudioFile const* file = entry.file;
+        _lookupHint = row;
+        for (int i = 0; i < _indexCount; ++i) {
             if (!mustBeUpdated(file, i))
                 continue;
-            TagItem* item = items.at(i);
+            TagItem* item = entry.edited.value(i, nullptr);
             if (isEmptyData(file, i)) {
-                deleteOwned(item);
-                items[i] = nullptr;
+                if (item) {
+                    deleteOwned(item);
+                    entry.edited[i] = nullptr;
+                }
                 continue;
             }
             if (!item) {
@@ -280,7 +369,9 @@ void TagEditorWidget::updateData()
                 item = ownedClone(item);
             }
             updateTagItem(item, file, i);
-            items[i] = item;
+            while (entry.edited.size() <= i)
+                entry.edited.append(nullptr);
+            entry.edited[i] = item;
         }
     }
 }
@@ -288,14 +379,14 @@ void TagEditorWidget::updateData()
 bool TagEditorWidget::hasPendingChanges()
 {
     updateData();
-    for (auto it = _editedTagItems.constBegin(); it != _editedTagItems.constEnd(); ++it) {
-        AudioTag const* tag = it.key()->tag(AudioTagType::All);
+    for (FileEntry const& entry : qAsConst(_entries)) {
+        AudioTag const* tag = entry.file->tag(AudioTagType::All);
         QList<TagItem*> const existing = tag ? tag->tagItems(_tagItemType) : QList<TagItem*>();
         int k = _firstIndex;
-        for (TagItem const* entry : it.value()) {
-            if (!entry)
+        for (TagItem const* item : entry.edited) {
+            if (!item)
                 continue;
-            if (!tag || k >= existing.size() || !isSameValue(entry, existing.at(k)))
+            if (!tag || k >= existing.size() || !isSameValue(item, existing.at(k)))
                 return true;
             ++k;
         }
@@ -308,20 +399,20 @@ bool TagEditorWidget::hasPendingChanges()
 void TagEditorWidget::accept(ModelUpdateOperation* operation)
 {
     updateData();
-    for (auto it = _editedTagItems.begin(); it != _editedTagItems.end(); ++it) {
-        AudioTag* tag = operation->newAudioTag(it.key());
+    for (FileEntry& entry : _entries) {
+        AudioTag* tag = operation->newAudioTag(entry.file);
         // The items of the type: those before the window, the edited ones in place of the window,
         // then those after it. The type's items keep their order; the tag puts them after the
         // items of the other types.
         QList<TagItem*> const existing = tag->tagItems(_tagItemType);
         QList<TagItem*> items = existing.mid(0, _firstIndex);
-        for (TagItem*& entry : it.value()) {
-            if (!entry)
+        for (TagItem*& item : entry.edited) {
+            if (!item)
                 continue;
-            if (!ownsItem(entry))
-                entry = entry->clone(nullptr);
-            _ownedItems.remove(entry);
-            items.append(entry);
+            if (!ownsItem(item))
+                item = item->clone(nullptr);
+            _ownedItems.remove(item);
+            items.append(item);
         }
         items.append(existing.mid(_firstIndex + _loadedIndexCount));
         tag->setTagItems(_tagItemType, items);
@@ -331,18 +422,22 @@ void TagEditorWidget::accept(ModelUpdateOperation* operation)
 
 TagItem* TagEditorWidget::tagItem(AudioFile const* file, int index) const
 {
-    auto const it = _editedTagItems.constFind(file);
-    if (it == _editedTagItems.constEnd() || index < 0 || index >= it.value().size())
-        return nullptr;
-    return it.value().at(index);
+    int const row = fileRow(file);
+    return row < 0 ? nullptr : _entries.at(row).edited.value(index, nullptr);
+}
+
+TagItem const* TagEditorWidget::loadedTagItem(AudioFile const* file, int index) const
+{
+    int const row = fileRow(file);
+    return row < 0 ? nullptr : _entries.at(row).loaded.value(index, nullptr);
 }
 
 QList<TagItem const*> TagEditorWidget::tagItems(int index) const
 {
     QList<TagItem const*> result;
-    result.reserve(_editedTagItems.size());
-    for (auto it = _editedTagItems.constBegin(); it != _editedTagItems.constEnd(); ++it)
-        result.append(index >= 0 && index < it.value().size() ? it.value().at(index) : nullptr);
+    result.reserve(_entries.size());
+    for (FileEntry const& entry : _entries)
+        result.append(entry.edited.value(index, nullptr));
     return result;
 }
 
@@ -362,30 +457,57 @@ QString TagEditorWidget::uniformFolderPath() const
     return result;
 }
 
+namespace {
+
+// Makes room for a position of a list whose positions past its end hold no item.
+void padTo(QList<TagItem*>& items, int size)
+{
+    while (items.size() < size)
+        items.append(nullptr);
+}
+
+} // namespace
+
 void TagEditorWidget::insertTagItemIndex(TagItem const* item, int index)
 {
-    for (auto it = _editedTagItems.begin(); it != _editedTagItems.end(); ++it) {
-        it.value().insert(index, item ? ownedClone(item) : nullptr);
-        _loadedTagItems[it.key()].insert(index, nullptr);
+    for (FileEntry& entry : _entries) {
+        if (item) {
+            padTo(entry.edited, index);
+            entry.edited.insert(index, ownedClone(item));
+        } else if (index < entry.edited.size()) {
+            entry.edited.insert(index, nullptr);
+        }
+        if (index < entry.loaded.size())
+            entry.loaded.insert(index, nullptr);
     }
     ++_indexCount;
+    _positionsChanged = true;
 }
 
 void TagEditorWidget::moveTagItemIndex(int from, int to)
 {
-    for (auto it = _editedTagItems.begin(); it != _editedTagItems.end(); ++it) {
-        it.value().move(from, to);
-        _loadedTagItems[it.key()].move(from, to);
+    int const size = qMax(from, to) + 1;
+    for (FileEntry& entry : _entries) {
+        for (QList<TagItem*>* items : {&entry.edited, &entry.loaded}) {
+            if (from >= items->size() && to >= items->size())
+                continue;
+            padTo(*items, size);
+            items->move(from, to);
+        }
     }
+    _positionsChanged = true;
 }
 
 void TagEditorWidget::removeTagItemIndex(int index)
 {
-    for (auto it = _editedTagItems.begin(); it != _editedTagItems.end(); ++it) {
-        deleteOwned(it.value().takeAt(index));
-        _loadedTagItems[it.key()].removeAt(index);
+    for (FileEntry& entry : _entries) {
+        if (index < entry.edited.size())
+            deleteOwned(entry.edited.takeAt(index));
+        if (index < entry.loaded.size())
+            entry.loaded.removeAt(index);
     }
     --_indexCount;
+    _positionsChanged = true;
 }
 
 void TagEditorWidget::prepareUpdateData() {}

@@ -4,12 +4,13 @@
 #include "app/model/AudioFileSelection.h"
 #include "quillkit/model/TagItemType.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QSet>
+#include <QtCore/QVector>
 #include <QtWidgets/QWidget>
 
 class AudioFile;
+class AudioTag;
 class ModelUpdateOperation;
 class QGridLayout;
 class TagItem;
@@ -97,6 +98,12 @@ public:
 
     // Loads the editor for new cells; discards every unapplied edit.
     void setSelection(AudioFileSelection const& selection);
+    // The same for a selection that may share files with the one loaded: a file of both whose
+    // tag is not in changedFiles (its tag object has not been replaced since the last load) and
+    // whose items were not edited keeps what was read of it (when the file still holds the tag
+    // object it was read from). Falls back to a full load when the
+    // editor's positions differ from the loaded ones.
+    void reloadSelection(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles);
     // Writes the widgets into the edited values.
     void updateData();
     // Whether applying the edit would change any file.
@@ -115,9 +122,13 @@ public:
     TagEditorType editorType() const { return _editorType; }
     AudioFileSelection const& selection() const { return _selection; }
     int indexCount() const { return _indexCount; }
-    QHash<AudioFile const*, QList<TagItem*>> const& editedTagItems() const { return _editedTagItems; }
-    // The items each file held as the editor was loaded (never changed through these pointers).
-    QHash<AudioFile const*, QList<TagItem*>> const& loadedTagItems() const { return _loadedTagItems; }
+    // The loaded files, in the order of the selection's file map, and their edited values.
+    int fileCount() const { return _entries.size(); }
+    AudioFile const* fileAt(int row) const { return _entries.at(row).file; }
+    TagItem* tagItemAt(int row, int index) const { return _entries.at(row).edited.value(index, nullptr); }
+    // The item the file held at the position as the editor was loaded (never changed through
+    // this pointer); null when there was none.
+    TagItem const* loadedTagItem(AudioFile const* file, int index) const;
     QString const& description() const { return _description; }
     void setDescription(QString const& description) { _description = description; }
     QGridLayout* gridLayout() const { return _layout; }
@@ -153,20 +164,45 @@ protected:
     // Deletes an item the editor owns; nothing for any other.
     void deleteOwned(TagItem* item);
 
+    // The row of a loaded file; -1 when it is not loaded.
+    int fileRow(AudioFile const* file) const;
+
     TagItemType const _tagItemType;
     TagEditorType const _editorType;
     AudioFileSelection _selection;
     int _indexCount = 0;
     int _firstIndex = 0;
     int _loadedIndexCount = 0;
-    QHash<AudioFile const*, QList<TagItem*>> _editedTagItems;
-    // Shares each list with the edited one until an edit replaces an item there.
-    QHash<AudioFile const*, QList<TagItem*>> _loadedTagItems;
     QString _description;
     QGridLayout* _layout;
 
 private:
+    // What the editor holds of one selected file: the items of the type at the editor's positions
+    // as edited and as loaded (the lists share their data until an edit replaces an item), and
+    // how many items of the type the file's tag held. A position past a list's end holds no item.
+    struct FileEntry
+    {
+        AudioFile const* file = nullptr;
+        // The tag the items were read from.
+        AudioTag const* tag = nullptr;
+        QList<TagItem*> edited;
+        QList<TagItem*> loaded;
+        int count = 0;
+    };
+
+    // The positions the editor loads for the counts of the type's items in the selected files.
+    void setLoadedPositions(int largestCount);
+    // Reads the file's items at the loaded positions.
+    FileEntry readEntry(AudioFile const* file) const;
+    // Deletes the items the editor made for the entry.
+    void releaseEntry(FileEntry const& entry);
     void deleteOwnedItems();
 
+    // One entry per selected file, ordered by file as the selection's file map orders them.
+    QVector<FileEntry> _entries;
+    // Whether positions were added, moved or removed since the last load.
+    bool _positionsChanged = false;
+    // The row last looked up, tried first (loops over the files ask for each file in turn).
+    mutable int _lookupHint = 0;
     QSet<TagItem const*> _ownedItems;
 };

@@ -9,14 +9,20 @@ void UniformTagEditorWidget::setupEditor()
     _isUniform.clear();
     // Whether the values agree does not depend on the order of the files: the edited items are
     // walked as they are stored.
+    int const files = fileCount();
     for (int i = 0; i < _indexCount; ++i) {
         VariantUtil::UniformData data;
         bool differs = false;
         QVariant previous;
+        TagItem const* previousItem = nullptr;
         bool first = true;
-        for (auto it = _editedTagItems.constBegin(); it != _editedTagItems.constEnd(); ++it) {
-            TagItem const* item = i < it.value().size() ? it.value().at(i) : nullptr;
+        for (int row = 0; row < files; ++row) {
+            TagItem const* item = tagItemAt(row, i);
+            // No item after no item changes nothing.
+            if (!first && !item && !previousItem)
+                continue;
             QVariant const value = item ? item->toVariant() : QVariant();
+            previousItem = item;
             // A value equal to the one before changes nothing.
             if (!first && value == previous)
                 continue;

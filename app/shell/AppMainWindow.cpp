@@ -107,7 +107,7 @@ void AppMainWindow::instanceInitializer()
     initializeWindowStateAndGeometry();
     onSettingsChanged();
     onSelectionUpdated();
-    onOperationQueueChanged();
+    onOperationQueueChanged(nullptr);
 }
 
 void AppMainWindow::updateGui()
@@ -398,13 +398,12 @@ void AppMainWindow::onSelectionUpdated()
                                      .arg(_currentSelection.filesToTypes().size())
                                      .arg(_model->itemModel()->rowCount())
                                      .toString(true));
-        // Both docks reload their editors from the files' current tags, also after every update.
+        // Both docks load their editors from the files' current tags, also after every update, once
+        // per turn of the event loop and only while they are shown.
         if (_tagEditorDock)
-            static_cast<MultiTagEditorDockWidget*>(_tagEditorDock)->editorWidget()->setSelection(_currentSelection);
-        if (_artworkDock) {
-            if (TagEditorWidget* editor = static_cast<TagEditorDockWidget*>(_artworkDock)->editor())
-                editor->setSelection(_currentSelection);
-        }
+            static_cast<MultiTagEditorDockWidget*>(_tagEditorDock)->setSelection(_currentSelection);
+        if (_artworkDock)
+            static_cast<TagEditorDockWidget*>(_artworkDock)->setSelection(_currentSelection);
     } catch (Exception const&) {
         // Logged where it was raised; the window keeps its last selection.
     }
@@ -418,8 +417,14 @@ void AppMainWindow::onDragAndDrop(QStringList const& paths)
     }
 }
 
-void AppMainWindow::onOperationQueueChanged()
+void AppMainWindow::onOperationQueueChanged(Operation* operation)
 {
+    // The docks read the files whose tags the operation replaced again (before a file the
+    // operation no longer holds is deleted).
+    if (_tagEditorDock)
+        static_cast<MultiTagEditorDockWidget*>(_tagEditorDock)->noteOperation(operation);
+    if (_artworkDock)
+        static_cast<TagEditorDockWidget*>(_artworkDock)->noteOperation(operation);
     updateActions();
     if (_modelData && _queue)
         _modelData->deleteUnreferencedAudioFiles(_queue->referencedAudioFiles());

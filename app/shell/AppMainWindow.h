@@ -16,6 +16,7 @@ class BufferedLogger;
 class FindReplaceDialog;
 class IAudioFileModel;
 class ModifiedSelectionTracker;
+class Operation;
 class OperationQueue;
 class QDockWidget;
 class QMenuBar;
@@ -95,7 +96,7 @@ public:
 public slots:
     void onSelectionUpdated();
     void onDragAndDrop(QStringList const& paths);
-    void onOperationQueueChanged();
+    void onOperationQueueChanged(Operation* operation = nullptr);
     void onSearchQueryChanged();
     void onModifiedSelectionChanged();
 

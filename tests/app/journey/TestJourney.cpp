@@ -382,8 +382,9 @@ private slots:
         QTRY_COMPARE(albumEditor->inputLines().size(), 1);
         auto* albumLine = qobject_cast<QLineEdit*>(albumEditor->inputLines().first()->editor);
         QVERIFY(albumLine);
-        // Values that differ are shown disabled until the edit button makes them one value.
-        QVERIFY(!albumLine->isEnabled());
+        // Values that differ are shown disabled until the edit button makes them one value (the
+        // dock loads the selection at the next turn of the event loop).
+        QTRY_VERIFY(!albumLine->isEnabled());
         click(albumEditor->inputLines().first()->editButton);
         QTRY_VERIFY(albumLine->isEnabled());
         QTRY_VERIFY(albumLine->hasFocus());
