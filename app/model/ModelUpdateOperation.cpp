@@ -48,26 +48,30 @@ AudioTag* copyItems(AudioTag const* tag, QObject* parent)
 }
 
 // Exchanges the items of the file's tag with those the entry keeps: the file's items go to the
-// spare (an empty tag of the operation's), the kept ones into the file, and the spare becomes
-// the entry's kept tag while the emptied one is the next spare; each item changes hands once.
+// spare (an empty tag of the operation's), the kept ones into a new tag object of the file (with
+// a copy of the old one's description), and the spare becomes the entry's kept tag while the
+// emptied one is the next spare; each item changes hands once. The file's tag is a new object
+// after every step, so that whoever holds a pointer to the one it had sees that it changed.
 // toNew puts the new items in, which the first time also fixes whether the file had a tag; a
-// file that had none gets an empty one first and loses it again on undo.
+// file that had none loses its tag again on undo.
 template <typename Entry>
 void exchangeItems(AudioFile* file, Entry* entry, AudioTag*& spare, bool toNew, bool applied)
 {
     AudioTag* current = file->tag(AudioTagType::All);
     if (toNew && !applied)
         entry->hadTag = current != nullptr;
-    if (!current) {
-        // (On undo: the file lost its tag some other way; it gets the old items all the same.)
-        current = new AudioTag(nullptr);
-        file->setTag(current, AudioTagType::All);
+    if (current)
+        spare->takeTagItemsFrom(current);
+    AudioTag* replacement = nullptr;
+    if (toNew || entry->hadTag) {
+        replacement = new AudioTag(nullptr);
+        if (current && current->info())
+            replacement->setInfo(current->info()->clone(nullptr));
+        replacement->takeTagItemsFrom(entry->kept);
     }
-    spare->takeTagItemsFrom(current);
-    current->takeTagItemsFrom(entry->kept);
     std::swap(entry->kept, spare);
-    if (!toNew && !entry->hadTag)
-        file->setTag(nullptr, AudioTagType::All);
+    // (Deletes the emptied tag; undo for a file that had no tag leaves it none.)
+    file->setTag(replacement, AudioTagType::All);
 }
 
 } // namespace

@@ -17,8 +17,8 @@ class UpdateSet;
 // moved to the GUI thread then). Until it is first applied, the old tag is the file's current
 // one. Applying, undoing and redoing exchange the items of the file's tag with those the
 // operation keeps, through the model: the file gets the new items (apply, redo) or the old ones
-// back (undo), the very objects it had, and the operation keeps the others. So no step copies a
-// tag, and an undo restores exactly what the apply replaced.
+// back (undo), the very objects it had, in a new tag object, and the operation keeps the others.
+// So no step copies a tag, and an undo restores exactly what the apply replaced.
 class ModelUpdateOperation : public ModelOperation
 {
     Q_OBJECT
@@ -48,9 +48,10 @@ public:
     // run.
     AudioTag const* replacedTag(AudioFile const* file) const;
 
-    // Puts the new items into the files (apply, redo) or the old ones back (undo), each file's
-    // tag keeping its object; the items they replace stay with the operation. Nothing happens
-    // when the files hold that side already. For the model's update_E, in the files' thread.
+    // Puts the new items into the files (apply, redo) or the old ones back (undo), each time in
+    // a new tag object of the file; the items they replace stay with the operation. Nothing
+    // happens when the files hold that side already. For the model's update_E, in the files'
+    // thread.
     void putTagsIntoFiles(OperationApplyType type);
 
     // The cells whose value the operation changes: per file the tag item types whose items differ

@@ -52,9 +52,10 @@ private slots:
         QVERIFY(operation.oldTagItems(file, TagItemType::Genre).isEmpty());
     }
 
-    // Apply, undo and redo hand the very item objects back and forth, in their order, and the
-    // file keeps its tag object: undo restores exactly what the apply replaced, also when another
-    // update ran between building and applying; later edits of the file leave the kept items alone.
+    // Apply, undo and redo hand the very item objects back and forth, in their order, each time in
+    // a new tag object of the file (whoever holds the old pointer sees the change): undo restores
+    // exactly what the apply replaced, also when another update ran between building and applying;
+    // later edits of the file leave the kept items alone.
     void stepsExchangeTheItems()
     {
         QObject owner;
@@ -75,14 +76,13 @@ private slots:
         QCOMPARE(titleOf(file), QStringLiteral("Tide"));
         QCOMPARE(late->modifiedSelection().dataTypes(),
                  (QList<ModelDataType>{tagType(TagItemType::Artist), tagType(TagItemType::Title)}));
-        QCOMPARE(file->tag(AudioTagType::All), fileTag);
+        QVERIFY(file->tag(AudioTagType::All) != fileTag);
         queue.undo();
         QCOMPARE(file->tag(AudioTagType::All)->tagItems(), afterFirst);
         queue.undo();
         QCOMPARE(file->tag(AudioTagType::All)->tagItems(), original);
         queue.redo();
         QCOMPARE(file->tag(AudioTagType::All)->tagItems(), afterFirst);
-        QCOMPARE(file->tag(AudioTagType::All), fileTag);
         file->tag(AudioTagType::All)->setTagValue(TagItemType::Title, QStringLiteral("Changed on the file"), 0);
         QCOMPARE(first->oldTagItems(file, TagItemType::Title).value(0)->toString(QString()), QStringLiteral("Tide"));
     }
