@@ -1,6 +1,7 @@
 #include "basalkit/image/CodedImage.h"
 
 #include "basalkit/io/FileStream.h"
+#include "basalkit/io/StreamBytes.h"
 #include "basalkit/messages/Exception.h"
 
 #include <QtCore/QBuffer>
@@ -192,6 +193,9 @@ void CodedImage::deDuplicateImageData()
     if (found != _imageCache.constEnd()) {
         _data = *found;
     } else {
+        // Bytes that point into another buffer (StreamBytes::view_E) are copied only here, when no
+        // equal encoding is held already.
+        _data = StreamBytes::owned(_data);
         _imageCache.insert(_data);
         ReaderAttributes entry;
         entry.byteCount = _data.size();

@@ -322,6 +322,29 @@ QString StringUtil::convertNewlines(QString const& text, LineBreakType type)
 
 QString StringUtil::indexString(QString const& text)
 {
+    // ASCII text (field names, keys) without the character tables: its letters and digits are
+    // A-Z, a-z and 0-9, and lower case is a-z.
+    {
+        QString ascii(text.size(), Qt::Uninitialized);
+        QChar* const out = ascii.data();
+        int size = 0;
+        bool plain = true;
+        for (QChar const c : text) {
+            ushort const u = c.unicode();
+            if (u >= 0x80) {
+                plain = false;
+                break;
+            }
+            if (u >= 'A' && u <= 'Z')
+                out[size++] = QChar(ushort(u + ('a' - 'A')));
+            else if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))
+                out[size++] = c;
+        }
+        if (plain) {
+            ascii.resize(size);
+            return ascii;
+        }
+    }
     QString result;
     result.reserve(text.size());
     for (StringIterator it(text); it.hasNext();) {

@@ -180,6 +180,15 @@ void refuseIrregularFile_E(QString const& path, QString const& id)
         throw Exception(0xda37c12d, {id});
 }
 
+// The bytes of a container's tag block are what its reader located; a loaded file need not hold
+// them in memory (the free-standing blocks drop theirs as they are read), and saving reads the
+// file again.
+void dropBlockBytes(AudioTag* tag)
+{
+    if (TagInfo* info = tag->info())
+        info->setInfo(TagInfoType::BinaryData, QVariant());
+}
+
 } // namespace
 
 AudioStreamType AudioStream::streamType() const
@@ -264,8 +273,10 @@ void AudioStream::readTag_E(AudioTagType, bool)
                 _stream->seek_E(containerStart);
                 std::unique_ptr<IAudioStreamIo::ReadState> kept;
                 QList<AudioTag*> const tags = io->readTagsKeeping_E(_stream, allTypes, &_options, &temporary, kept);
-                for (AudioTag* tag : tags)
+                for (AudioTag* tag : tags) {
+                    dropBlockBytes(tag);
                     addTag(tag, true);
+                }
                 if (kept) {
                     _kept = std::move(kept);
                     _keptBy = io;

@@ -9,16 +9,46 @@ TagInfo* TagInfo::clone(QObject* parent) const
 {
     auto* copy = new TagInfo(parent);
     copy->_info = _info;
+    copy->_binaryPieces = _binaryPieces;
     return copy;
+}
+
+void TagInfo::joinBinaryData() const
+{
+    if (_binaryPieces.isEmpty())
+        return;
+    QByteArray joined;
+    if (_binaryPieces.size() == 1) {
+        joined = _binaryPieces.first();
+    } else {
+        int size = 0;
+        for (QByteArray const& piece : qAsConst(_binaryPieces))
+            size += piece.size();
+        joined.reserve(size);
+        for (QByteArray const& piece : qAsConst(_binaryPieces))
+            joined.append(piece);
+    }
+    _binaryPieces.clear();
+    _info.insert(TagInfoType::BinaryData, joined);
+}
+
+QMap<TagInfoType, QVariant> const& TagInfo::infoMap() const
+{
+    joinBinaryData();
+    return _info;
 }
 
 QVariant TagInfo::info(TagInfoType key) const
 {
+    if (key == TagInfoType::BinaryData)
+        joinBinaryData();
     return _info.value(key);
 }
 
 void TagInfo::setInfo(TagInfoType key, QVariant const& value)
 {
+    if (key == TagInfoType::BinaryData)
+        _binaryPieces.clear();
     _info.insert(key, value);
 }
 
@@ -30,6 +60,7 @@ AudioTagType TagInfo::tagType() const
 
 QByteArray TagInfo::binaryData() const
 {
+    joinBinaryData();
     return _info.value(TagInfoType::BinaryData).toByteArray();
 }
 
@@ -75,7 +106,15 @@ void TagInfo::setTagType(AudioTagType type)
 
 void TagInfo::setBinaryData(QByteArray const& data)
 {
+    _binaryPieces.clear();
     _info.insert(TagInfoType::BinaryData, data);
+}
+
+void TagInfo::setBinaryData(QList<QByteArray> const& pieces)
+{
+    _binaryPieces = pieces;
+    // Until they are joined the bytes are known to be there, as a key of the description.
+    _info.insert(TagInfoType::BinaryData, QByteArray());
 }
 
 void TagInfo::setOffset(long long offset)

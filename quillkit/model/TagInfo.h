@@ -39,7 +39,7 @@ public:
     QVariant info(TagInfoType key) const;
     // Stores a value under any key, replacing an earlier one.
     void setInfo(TagInfoType key, QVariant const& value);
-    QMap<TagInfoType, QVariant> const& infoMap() const { return _info; }
+    QMap<TagInfoType, QVariant> const& infoMap() const;
 
     AudioTagType tagType() const;
     QByteArray binaryData() const;
@@ -52,6 +52,8 @@ public:
 
     void setTagType(AudioTagType type);
     void setBinaryData(QByteArray const& data);
+    // The block's bytes as pieces in their order, joined only when the bytes are asked for.
+    void setBinaryData(QList<QByteArray> const& pieces);
     void setOffset(long long offset);
     void setSize(int size);
     void setDataOffset(long long offset);
@@ -62,5 +64,9 @@ public:
     void move(long long delta);
 
 private:
-    QMap<TagInfoType, QVariant> _info;
+    // Joins pieces given to setBinaryData into the stored bytes.
+    void joinBinaryData() const;
+
+    mutable QMap<TagInfoType, QVariant> _info;
+    mutable QList<QByteArray> _binaryPieces;
 };

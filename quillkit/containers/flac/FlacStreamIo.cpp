@@ -325,7 +325,7 @@ QList<AudioTag*> FlacStreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTa
     auto* info = new TagInfo();
     info->setTagType(AudioTagType::VorbisComment);
     qint64 offset = used.first().offset;
-    QByteArray binary;
+    QList<QByteArray> binary;
     for (FlacBlock const& block : used) {
         offset = std::min(offset, block.offset);
         binary.append(block.data);

@@ -13,6 +13,7 @@
 #include "quillkit/model/AudioTaggingOptions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -33,6 +34,15 @@ qint64 pageSizeAt(char const* p, qint64 available, qint64 remaining)
     for (int i = 0; i < segments; ++i)
         size += quint8(p[OggPage::fixedHeaderSize + i]);
     return size <= remaining ? size : -1;
+}
+
+// Where the next capture pattern "OggS" starts in the bytes from `from` on, or -1.
+int findCapture(QByteArray const& bytes, int from)
+{
+    if (from < 0 || from >= bytes.size())
+        return -1;
+    void const* const found = ::memmem(bytes.constData() + from, size_t(bytes.size() - from), "OggS", 4);
+    return found ? int(static_cast<char const*>(found) - bytes.constData()) : -1;
 }
 
 // The size of the whole page at offset in the bytes, or -1.
@@ -453,7 +463,7 @@ qint64 OggStreamIo::lastGranulePosition_E(IoStream* stream, qint64 start, quint3
         // Every whole page with a correct checksum counts, so that a cut last page or bytes after
         // the last page (an appended tag block) leave the pages before them usable.
         qint64 last = -1;
-        int i = window.indexOf("OggS");
+        int i = findCapture(window, 0);
         while (i >= 0 && i + 26 < window.size()) {
             qint64 const pageSize = probePage(window, i);
             if (pageSize > 0) {
@@ -464,11 +474,11 @@ qint64 OggStreamIo::lastGranulePosition_E(IoStream* stream, qint64 start, quint3
                         granule = qint64(quint64(granule) << 8 | quint8(page[6 + b]));
                     if (uint32Le(page.constData() + 14) == serialNumber && granule != -1)
                         last = granule;
-                    i = window.indexOf("OggS", i + int(pageSize));
+                    i = findCapture(window, i + int(pageSize));
                     continue;
                 }
             }
-            i = window.indexOf("OggS", i + 1);
+            i = findCapture(window, i + 1);
         }
         if (last != -1 || windowStart == fullStart)
             return last;

@@ -2,11 +2,14 @@
 
 #include "basalkit/common/Static.h"
 #include "basalkit/io/IoStream.h"
+#include "basalkit/io/StreamBytes.h"
 #include "basalkit/messages/Exception.h"
 #include "quillkit/model/RecordTagItems.h"
 #include "quillkit/model/TagInfo.h"
 
 #include <QtCore/QSet>
+
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -22,40 +25,35 @@ constexpr unsigned char flagExtendedHeaderOrCompression = 0x40;
 constexpr unsigned char flagExperimental = 0x20;
 constexpr unsigned char flagFooter = 0x10;
 
-unsigned int bigEndian32(QByteArray const& bytes, int offset)
+unsigned int bigEndian32(char const* bytes)
 {
-    auto const b = [&](int i) { return static_cast<unsigned int>(static_cast<unsigned char>(bytes.at(offset + i))); };
+    auto const b = [bytes](int i) { return static_cast<unsigned int>(static_cast<unsigned char>(bytes[i])); };
     return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
 }
 
-bool allZero(QByteArray const& bytes)
+unsigned int bigEndian32(QByteArray const& bytes, int offset)
 {
-    for (char c : bytes) {
-        if (c != '\0')
-            return false;
-    }
-    return true;
+    return bigEndian32(bytes.constData() + offset);
 }
 
-// Whether the frames from the stream position, with their sizes taken as plain numbers, end
-// exactly at the end of the stream or in zero padding; the position is left where reading stopped.
-bool plainSizesFit_E(IoStream* stream, Id3v2TagIo const* io)
+bool allZero(char const* bytes, qint64 size)
 {
-    QIODevice* const device = stream->device();
-    qint64 const size = device->size();
-    while (size - device->pos() >= headerSize) {
-        QString const id = QString::fromLatin1(stream->read_E(4));
-        if (!io->isValidFrameId(id, Id3v2Version::V24)) {
-            stream->seekRelative_E(-4);
-            return allZero(stream->read_E(size - device->pos()));
-        }
-        unsigned int const frameSize = bigEndian32(stream->read_E(4), 0);
-        qint64 const next = device->pos() + 2 + frameSize;
+    return std::all_of(bytes, bytes + size, [](char c) { return c == '\0'; });
+}
+
+// Whether the frames from `at` on, with their sizes taken as plain numbers, end exactly at the end
+// of the bytes or in zero padding.
+bool plainSizesFit(char const* bytes, qint64 size, qint64 at, Id3v2TagIo const* io)
+{
+    while (size - at >= headerSize) {
+        if (!io->isValidFrameId(QString::fromLatin1(bytes + at, 4), Id3v2Version::V24))
+            return allZero(bytes + at, size - at);
+        qint64 const next = at + 8 + 2 + bigEndian32(bytes + at + 4);
         if (next > size)
             return false;
-        stream->seek_E(next);
+        at = next;
     }
-    return allZero(stream->read_E(size - device->pos()));
+    return allZero(bytes + at, size - at);
 }
 
 } // namespace
@@ -188,7 +186,7 @@ TagInfo* Id3v2TagIo::locateTag_E(IoStream* stream, bool prepended, QObject* pare
         if (position + total > streamSize)
             return nullptr;
         stream->seek_E(position);
-        info->setBinaryData(stream->read_E(total));
+        info->setBinaryData(StreamBytes::read_E(stream, total));
         info->setOffset(position);
         info->setDataOffset(position + headerSize);
         info->setIsPrepended(true);
@@ -290,40 +288,35 @@ unsigned int Id3v2TagIo::toSyncSafeInt_E(int value) const
 
 bool Id3v2TagIo::isSyncSafeVersion4Tag_E(IoStream* stream) const
 {
+    // The frames are walked in the bytes from the position to the end, taken in one piece (from a
+    // memory stream without a copy); the position stays where it is.
     QIODevice* const device = stream->device();
     qint64 const start = device->pos();
-    qint64 const size = device->size();
-    auto const answer = [&](bool result) {
-        stream->seek_E(start);
-        return result;
-    };
+    QByteArray keeper;
+    QByteArray const rest = StreamBytes::view_E(stream, device->size() - start, keeper);
+    stream->seek_E(start);
+    char const* const bytes = rest.constData();
+    qint64 const size = rest.size();
 
-    while (size - device->pos() >= headerSize) {
-        QString const id = QString::fromLatin1(stream->read_E(4));
-        QByteArray const sizeBytes = stream->read_E(4);
-        for (char c : sizeBytes) {
-            if (c & 0x80)
-                return answer(false);
+    qint64 at = 0;
+    while (size - at >= headerSize) {
+        for (int i = 4; i < 8; ++i) {
+            if (bytes[at + i] & 0x80)
+                return false;
         }
-        if (!isValidFrameId(id, Id3v2Version::V24)) {
+        if (!isValidFrameId(QString::fromLatin1(bytes + at, 4), Id3v2Version::V24)) {
             // Padding or garbage: the sizes seen so far were sync-safe when only zero bytes follow.
-            qint64 const afterId = device->pos() - 4;
-            if (afterId < 4)
-                throw Exception(syncSafeStatusId, {stream->identifier()});
-            stream->seek_E(afterId - 4);
-            return answer(allZero(stream->read_E(size - device->pos())));
+            return allZero(bytes + at, size - at);
         }
-        qint64 const next = device->pos() + 2 + fromSyncSafeInt(bigEndian32(sizeBytes, 0));
+        qint64 const next = at + 8 + 2 + fromSyncSafeInt(bigEndian32(bytes + at + 4));
         // A frame that runs past the end of the payload is cut off, as in a truncated tag: the
         // sizes are sync-safe and the frame walk reads what is left of it. Unless the sizes are
         // plain and the walk has landed inside a frame's text: then the plain sizes fit.
-        if (next > size) {
-            stream->seek_E(start);
-            return answer(!plainSizesFit_E(stream, this));
-        }
-        stream->seek_E(next);
+        if (next > size)
+            return !plainSizesFit(bytes, size, 0, this);
+        at = next;
     }
-    return answer(allZero(stream->read_E(size - device->pos())));
+    return allZero(bytes + at, size - at);
 }
 
 QString Id3v2TagIo::textFormatForTagItem(TagItem const* item)

@@ -3,6 +3,7 @@
 #include "basalkit/image/CodedImage.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/MemoryStream.h"
+#include "basalkit/io/StreamBytes.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/text/LocaleUtil.h"
@@ -141,7 +142,10 @@ bool readPicture_E(Id3v2ReadContext& context, IoStream* frame)
             context.relatedFilePath.isEmpty() ? QString() : FileSystem::absolutePath(context.relatedFilePath);
         appendNew(context, new ArtworkTagItem(basePath, link, type, description));
     } else {
-        appendNew(context, new ArtworkTagItem(CodedImage(frame->readAll_E()), type, description));
+        // The picture keeps a copy of the frame's bytes only when no equal picture is held already.
+        QByteArray keeper;
+        appendNew(context, new ArtworkTagItem(CodedImage(StreamBytes::view_E(frame, remaining(frame), keeper)), type,
+                                              description));
     }
     return true;
 }
@@ -190,7 +194,7 @@ bool readObject_E(Id3v2ReadContext& context, IoStream* frame)
 bool readDiscToc_E(Id3v2ReadContext& context, QByteArray const& data)
 {
     try {
-        appendNew(context, DiscTocTagItem::fromBytes_E(data, nullptr));
+        appendNew(context, DiscTocTagItem::fromBytes_E(StreamBytes::owned(data), nullptr));
     } catch (Exception const&) {
         warn(context, Id3v2TagIo::discTocFailedId);
         return false;
@@ -570,7 +574,7 @@ void Id3v2TagIo::addUnknownFrame(AudioTag* tag, QString const& id, Id3v2FrameHea
 {
     if (data.isEmpty())
         return;
-    auto* item = new UnknownId3v2DataTagItem(id, data);
+    auto* item = new UnknownId3v2DataTagItem(id, StreamBytes::owned(data));
     flags.unsynchronisation = false;
     item->flags = flags;
     tag->appendTagItem(item);
@@ -597,7 +601,10 @@ AudioTag* Id3v2TagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOpt
     auto* tag = new AudioTag(&scratch);
     tag->setInfo(info);
 
-    QByteArray bytes = stream->read_E(info->dataSize());
+    // The payload, and each frame's bytes, point into the stream's buffer where it has one (see
+    // StreamBytes::view_E): what an item keeps of them is copied.
+    QByteArray keeper;
+    QByteArray bytes = StreamBytes::view_E(stream, info->dataSize(), keeper);
     if (version != Id3v2Version::V24 && info->info(TagInfoType::IsUnsynchronized).toBool())
         deUnsynchronize(bytes);
     MemoryStream payload(bytes, QIODevice::ReadOnly);
@@ -629,10 +636,15 @@ AudioTag* Id3v2TagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOpt
     AudioTag frameItems;
     context.frameItems = &frameItems;
 
+    // The frame headers are taken from the payload's bytes; every read below stays inside them.
+    char const* const payloadBytes = bytes.constData();
+    qint64 const payloadSize = bytes.size();
+    qint64 at = payload.device()->pos();
+    auto const byteAt = [payloadBytes](qint64 i) { return static_cast<unsigned char>(payloadBytes[i]); };
     int const idSize = version == Id3v2Version::V22 ? 3 : 4;
     int const frameHeaderSize = version == Id3v2Version::V22 ? 6 : 10;
-    while (remaining(&payload) >= frameHeaderSize) {
-        QString const rawId = QString::fromLatin1(payload.read_E(idSize));
+    while (payloadSize - at >= frameHeaderSize) {
+        QString const rawId = QString::fromLatin1(payloadBytes + at, idSize);
         // Padding, or garbage after the last frame.
         if (!isValidFrameId(rawId, version))
             break;
@@ -641,17 +653,19 @@ AudioTag* Id3v2TagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOpt
         bool unsynchronised = false;
         quint32 size = 0;
         if (version == Id3v2Version::V22) {
-            size = payload.readInt_E<quint32>(QSysInfo::BigEndian, 3);
+            size = quint32(byteAt(at + 3)) << 16 | quint32(byteAt(at + 4)) << 8 | byteAt(at + 5);
         } else {
-            size = payload.readInt_E<quint32>(QSysInfo::BigEndian);
+            size = quint32(byteAt(at + 4)) << 24 | quint32(byteAt(at + 5)) << 16 | quint32(byteAt(at + 6)) << 8
+                   | byteAt(at + 7);
             if (syncSafeSizes)
                 size = fromSyncSafeInt(size);
-            unsigned char const status = readUByte_E(&payload);
-            unsigned char const format = readUByte_E(&payload);
-            unsynchronised = decodeFrameFlags(version, status, format, flags);
+            unsynchronised = decodeFrameFlags(version, byteAt(at + 8), byteAt(at + 9), flags);
         }
+        at += frameHeaderSize;
         // A frame that claims more than is left is read with what is left.
-        QByteArray data = payload.read_E(std::min<qint64>(size, remaining(&payload)));
+        int const dataSize = int(std::min<qint64>(size, payloadSize - at));
+        QByteArray data = QByteArray::fromRawData(payloadBytes + at, dataSize);
+        at += dataSize;
         if (unsynchronised)
             deUnsynchronize(data);
         readExtraFields_E(this, version, data, flags);

@@ -1,6 +1,7 @@
 #include "quillkit/formats/vorbis/FlacPictureBlock.h"
 
 #include "basalkit/io/IoStream.h"
+#include "basalkit/io/StreamBytes.h"
 #include "basalkit/io/WriteLineBreakScope.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
@@ -82,7 +83,11 @@ ArtworkTagItem* read_E(IoStream* stream, QObject* parent)
                                                            TextCodec::DropInvalid);
     // width, height, colour depth and number of colours: the image itself tells them
     stream->read_E(16);
-    QByteArray const data = readCountedBytes_E(stream);
+    // The picture's bytes are copied out of a block in memory only when no equal picture is held
+    // already (CodedImage).
+    QByteArray keeper;
+    QByteArray const data =
+        StreamBytes::view_E(stream, qint64(stream->readInt_E<quint32>(QSysInfo::BigEndian)), keeper);
 
     if (mimeType == linkedPictureMimeType()) {
         QString const name = TextCodec::likelyCodecOfData(data)

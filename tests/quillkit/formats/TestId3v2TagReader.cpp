@@ -1,3 +1,4 @@
+#include "basalkit/io/StreamBytes.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "tests/quillkit/formats/Id3v2TestSupport.h"
@@ -158,6 +159,37 @@ private slots:
         QCOMPARE(item->data, bomb);
         QVERIFY(item->flags.compression);
         QVERIFY(logger.containsId(Id3v2TagIo::inflateFailedId));
+    }
+
+    // The frames are read from the block's bytes in place: what an item keeps of them is its own
+    // copy, which outlives the stream and its buffer.
+    void itemsOwnTheirBytes()
+    {
+        QByteArray const png = TestSupport::imageBytes(QColor(1, 2, 3));
+        std::unique_ptr<AudioTag> tag;
+        {
+            QByteArray const tagBytes = block(3, frame23("XYZ1", "raw") + frame23("MCDI", "xyz")
+                                                     + frame23("APIC", enc(0) + z("image/png") + bytes({3}) + z("") + png));
+            MemoryStream stream(tagBytes, QIODevice::ReadOnly);
+            stream.seek_E(10);
+            auto* info = new TagInfo();
+            info->setTagType(AudioTagType::Id3v2);
+            info->setInfo(TagInfoType::Version, 3);
+            info->setDataSize(tagBytes.size() - 10);
+            tag.reset(Id3v2TagIo::instance()->readTag_E(&stream, info, nullptr, nullptr));
+        }
+        QList<TagItem*> const items = tag->tagItems();
+        QCOMPARE(items.size(), 3);
+        QList<QByteArray> kept;
+        for (TagItem const* item : items) {
+            if (auto const* unknown = dynamic_cast<UnknownId3v2DataTagItem const*>(item))
+                kept << unknown->data;
+            else if (auto const* artwork = dynamic_cast<ArtworkTagItem const*>(item))
+                kept << artwork->image.data();
+        }
+        QCOMPARE(kept, (QList<QByteArray>{"raw", "xyz", png}));
+        for (QByteArray const& data : kept)
+            QVERIFY(!StreamBytes::isView(data));
     }
 
     void structuredFrames_data()

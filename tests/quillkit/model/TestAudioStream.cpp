@@ -278,6 +278,20 @@ private slots:
         QVERIFY(!stream->stream()->device()->isOpen());
     }
 
+    // A loaded file keeps where its container's blocks lie, not their bytes.
+    void containerTagsDropTheirBytes()
+    {
+        QObject owner;
+        flacIo.tags = {{AudioTagType::VorbisComment, false, 100, 50, {{TagItemType::Title, "Song"}}}};
+        flacIo.extra = [](AudioTag* tag) { tag->info()->setBinaryData(QByteArray(50, 'v')); };
+        AudioStream* stream = open(QStringLiteral("song.flac"), &owner);
+        stream->readTag_E();
+        TagInfo const* info = stream->tag(AudioTagType::VorbisComment)->info();
+        QVERIFY(info->binaryData().isEmpty());
+        QCOMPARE(info->offset(), 100LL);
+        QCOMPARE(info->size(), 50);
+    }
+
     // Every stored tag is cleaned, and the combined tag again where that changes it: an
     // identifier loses one pair of braces per clean.
     void combinedTagCleanedAgainOnlyWhereItChanges()

@@ -96,6 +96,31 @@ private slots:
         QCOMPARE(info.offset(), 3LL);
     }
 
+    void binaryDataFromPieces()
+    {
+        QObject parent;
+        TagInfo info;
+        info.setBinaryData(QList<QByteArray>{QByteArray("fLaC"), QByteArray(), QByteArray("\0\x01", 2)});
+        // A copy made before the bytes are asked for has them too, and each side joins its own.
+        TagInfo* copy = info.clone(&parent);
+        QCOMPARE(info.binaryData(), QByteArray("fLaC\0\x01", 6));
+        QCOMPARE(info.info(TagInfoType::BinaryData), QVariant(QByteArray("fLaC\0\x01", 6)));
+        QCOMPARE(copy->infoMap().value(TagInfoType::BinaryData), QVariant(QByteArray("fLaC\0\x01", 6)));
+
+        // Later bytes, by either setter, replace the pieces.
+        copy->setBinaryData(QList<QByteArray>{QByteArray("a"), QByteArray("b")});
+        copy->setInfo(TagInfoType::BinaryData, QByteArray("c"));
+        QCOMPARE(copy->binaryData(), QByteArray("c"));
+        info.setBinaryData(QList<QByteArray>{QByteArray("d")});
+        info.setBinaryData(QByteArray("e"));
+        QCOMPARE(info.binaryData(), QByteArray("e"));
+
+        TagInfo none;
+        none.setBinaryData(QList<QByteArray>());
+        QCOMPARE(none.infoMap().size(), 1);
+        QVERIFY(none.binaryData().isEmpty());
+    }
+
     void names_data()
     {
         QTest::addColumn<int>("type");
