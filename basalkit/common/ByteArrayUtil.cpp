@@ -29,6 +29,27 @@ signed char const* base64Values()
     return values;
 }
 
+// The values of base64Values() shifted to their place in a group of four characters (18, 12, 6 and
+// 0 bits), and bit 31 for a character outside the alphabets.
+struct GroupTables
+{
+    quint32 shifted[4][256];
+};
+
+GroupTables const& groupTables()
+{
+    static GroupTables const tables = [] {
+        GroupTables made{};
+        signed char const* const values = base64Values();
+        for (int place = 0; place < 4; ++place) {
+            for (int c = 0; c < 256; ++c)
+                made.shifted[place][c] = values[c] < 0 ? 0x80000000u : quint32(values[c]) << (18 - 6 * place);
+        }
+        return made;
+    }();
+    return tables;
+}
+
 // Decodes the characters of both alphabets and skips every other one; Unit is a code unit of the
 // text, whose values from 128 on are no Base64 character.
 template <typename Unit>
@@ -48,14 +69,18 @@ QByteArray decodeBase64(Unit const* units, int length)
     int i = 0;
     // Whole groups of four characters of the alphabet, three bytes each, while no character is
     // skipped and no bits are pending.
+    GroupTables const& tables = groupTables();
+    auto const shifted = [&tables](int place, Unit u) {
+        if constexpr (sizeof(Unit) == 1)
+            return tables.shifted[place][u];
+        else
+            return quint32(u) < 128 ? tables.shifted[place][quint32(u)] : 0x80000000u;
+    };
     while (bitCount == 0 && i + 4 <= length) {
-        int const a = valueOf(units[i]);
-        int const b = valueOf(units[i + 1]);
-        int const c = valueOf(units[i + 2]);
-        int const d = valueOf(units[i + 3]);
-        if ((a | b | c | d) < 0)
+        quint32 const group = shifted(0, units[i]) | shifted(1, units[i + 1]) | shifted(2, units[i + 2])
+                              | shifted(3, units[i + 3]);
+        if (group & 0x80000000u)
             break;
-        quint32 const group = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
         out[0] = char(group >> 16);
         out[1] = char(group >> 8);
         out[2] = char(group);
