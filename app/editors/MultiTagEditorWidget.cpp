@@ -5,6 +5,8 @@
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/LayoutUtil.h"
+#include "app/model/AudioFile.h"
+#include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagItem.h"
 
 #include <QtCore/QEvent>
@@ -158,16 +160,71 @@ void MultiTagEditorWidget::reloadSelection(AudioFileSelection const& selection,
     load(selection, &changedFiles);
 }
 
+QHash<TagEditorWidget*, QVector<TagEditorWidget::LoadedItems>> MultiTagEditorWidget::readItems(
+    AudioFileSelection const& selection) const
+{
+    // Each file's tag is walked once for all editors; the item types index the editors.
+    QVector<QVector<TagEditorWidget::LoadedItems>> columns(_tagEditorWidgets.size());
+    QVector<int> limits;
+    QVector<int> editorOfType;
+    for (int e = 0; e < _tagEditorWidgets.size(); ++e) {
+        TagEditorWidget* editor = _tagEditorWidgets.at(e);
+        int const type = int(editor->tagItemType());
+        if (type < 0)
+            return {};
+        if (editorOfType.size() <= type)
+            editorOfType.resize(type + 1);
+        if (editorOfType.at(type) != 0)
+            return {}; // two editors of one type: each reads for itself
+        editorOfType[type] = e + 1;
+        limits.append(editor->loadedItemLimit());
+        columns[e].resize(selection.filesToTypes().size());
+    }
+    int row = 0;
+    AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it, ++row) {
+        AudioTag const* tag = it.key() ? it.key()->tag(AudioTagType::All) : nullptr;
+        if (!tag)
+            continue;
+        for (TagItem* item : tag->tagItems()) {
+            int const type = int(item->type());
+            int const e = type >= 0 && type < editorOfType.size() ? editorOfType.at(type) - 1 : -1;
+            if (e < 0)
+                continue;
+            TagEditorWidget::LoadedItems& loaded = columns[e][row];
+            ++loaded.count;
+            if (limits.at(e) < 0 || loaded.items.size() < limits.at(e))
+                loaded.items.append(item);
+        }
+    }
+    QHash<TagEditorWidget*, QVector<TagEditorWidget::LoadedItems>> result;
+    for (int e = 0; e < _tagEditorWidgets.size(); ++e)
+        result.insert(_tagEditorWidgets.at(e), columns.at(e));
+    return result;
+}
+
 void MultiTagEditorWidget::load(AudioFileSelection const& selection, AudioFileSelection::FileSet const* changedFiles)
 {
     LayoutUtil::setGuiLock(this, true);
+    // Loading every file: one walk over each tag for all editors. Few files changed: each editor
+    // reads those only.
+    bool const readOnce = !changedFiles || changedFiles->size() * 2 > selection.filesToTypes().size();
+    QHash<TagEditorWidget*, QVector<TagEditorWidget::LoadedItems>> items;
+    if (readOnce)
+        items = readItems(selection);
     for (auto it = _categoryTagEditorWidgets.constBegin(); it != _categoryTagEditorWidgets.constEnd(); ++it) {
         int width = 0;
         for (TagEditorWidget* editor : it.value()) {
-            if (changedFiles)
+            auto const read = items.find(editor);
+            if (read != items.end()) {
+                editor->setSelection(selection, read.value());
+                // Each list is held by the editor only from here.
+                items.erase(read);
+            } else if (changedFiles) {
                 editor->reloadSelection(selection, *changedFiles);
-            else
+            } else {
                 editor->setSelection(selection);
+            }
             auto* lineEditor = qobject_cast<LineTagEditorWidget*>(editor);
             if (!lineEditor)
                 continue;

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "app/editors/TagEditorWidget.h"
 #include "app/model/AudioFileSelection.h"
 #include "quillkit/model/TagItemCategory.h"
 #include "quillkit/model/TagItemType.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QMap>
+#include <QtCore/QVector>
 #include <QtWidgets/QWidget>
 
 class QLayout;
 class QScrollArea;
 class QTabWidget;
-class TagEditorWidget;
 
 // Tabs of tag editors for whole categories of tag fields: one scrollable form per category, with
 // one row per field, and a tab of its own for the fields that need the room. Used by the tag
@@ -55,6 +57,9 @@ protected:
 private:
     static void fitTabToPage(QScrollArea* tab);
     void load(AudioFileSelection const& selection, AudioFileSelection::FileSet const* changedFiles);
+    // What every editor loads of each selected file, read in one walk over each file's tag; empty
+    // when two editors edit one item type.
+    QHash<TagEditorWidget*, QVector<TagEditorWidget::LoadedItems>> readItems(AudioFileSelection const& selection) const;
 
     QTabWidget* _tabWidget;
     QList<TagEditorWidget*> _tagEditorWidgets;

@@ -270,6 +270,50 @@ void TagEditorWidget::setSelection(AudioFileSelection const& selection)
     _positionsChanged = false;
 }
 
+int TagEditorWidget::loadedItemLimit() const
+{
+    switch (_editorType) {
+    case TagEditorType::InPlace:
+    case TagEditorType::FirstValue:
+        return 1;
+    case TagEditorType::AppendValue:
+        return 0;
+    case TagEditorType::AllValues:
+    case TagEditorType::Dock:
+        break;
+    }
+    return -1;
+}
+
+void TagEditorWidget::setSelection(AudioFileSelection const& selection, QVector<LoadedItems> const& loaded)
+{
+    AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
+    if (loaded.size() != files.size()) {
+        setSelection(selection);
+        return;
+    }
+    _selection = selection;
+    deleteOwnedItems();
+    _positionsChanged = false;
+    _entries.reserve(files.size());
+    int largest = 0;
+    int row = 0;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it, ++row) {
+        LoadedItems const& items = loaded.at(row);
+        FileEntry entry;
+        entry.file = it.key();
+        entry.tag = entry.file ? entry.file->tag(AudioTagType::All) : nullptr;
+        entry.edited = items.items;
+        entry.loaded = items.items;
+        entry.count = items.count;
+        largest = qMax(largest, items.count);
+        _entries.append(std::move(entry));
+    }
+    setLoadedPositions(largest);
+    setupEditor();
+    _positionsChanged = false;
+}
+
 void TagEditorWidget::reloadSelection(AudioFileSelection const& selection,
                                       AudioFileSelection::FileSet const& changedFiles)
 {

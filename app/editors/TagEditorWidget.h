@@ -98,6 +98,17 @@ public:
 
     // Loads the editor for new cells; discards every unapplied edit.
     void setSelection(AudioFileSelection const& selection);
+    // What the editor loads of a file: its first items of the type, at most loadedItemLimit() of
+    // them (-1: all), and how many the file holds.
+    struct LoadedItems
+    {
+        QList<TagItem*> items;
+        int count = 0;
+    };
+    int loadedItemLimit() const;
+    // The same as setSelection from items already read (one walk over each file's tag for
+    // several editors): one per file of the selection, in the order of its file map.
+    void setSelection(AudioFileSelection const& selection, QVector<LoadedItems> const& loaded);
     // The same for a selection that may share files with the one loaded: a file of both whose
     // tag is not in changedFiles (its tag object has not been replaced since the last load) and
     // whose items were not edited keeps what was read of it (when the file still holds the tag
