@@ -40,6 +40,14 @@ bool AudioFile::reloadAttributes()
     return readAttributes();
 }
 
+void AudioFile::copyAttributesFrom(AudioFile const& other)
+{
+    if (!other.attributesRead())
+        return;
+    _attributesState = other._attributesState;
+    _attributes = other._attributes;
+}
+
 AudioAttributes AudioFile::attributes() const
 {
     readAttributes();

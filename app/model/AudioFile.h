@@ -31,6 +31,9 @@ public:
     AudioAttributes attributes() const;
     // Whether a read of the attributes was tried.
     bool attributesRead() const { return _attributesState != AttributesState::NotRead; }
+    // Keeps the attributes another object of the same audio has kept (a file renamed or moved:
+    // its audio did not change), so that they are not read again; nothing when it has none.
+    void copyAttributesFrom(AudioFile const& other);
 
     // Every suffix of the stream type registry in registry order, without dots, as the registry
     // spells them (lower case).

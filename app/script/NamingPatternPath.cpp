@@ -27,11 +27,6 @@ QString levelText(TsExpression const* level, AudioFile const* file, bool isPath,
     return trim ? TsExpression::trimmed(text, isPath) : text;
 }
 
-bool trimSeparators()
-{
-    return Settings::boolValue(NamingPatternPath::trimSeparatorsSetting);
-}
-
 QStringList folders(QList<TsExpression*> const& levels, AudioFile const* file, bool trim)
 {
     QStringList components;
@@ -76,9 +71,24 @@ QStringList NamingPatternPath::folderComponents(QList<TsExpression*> const& leve
     return folders(levels, file, trimSeparators());
 }
 
+QStringList NamingPatternPath::folderComponents(QList<TsExpression*> const& levels, AudioFile const* file, bool trim)
+{
+    return folders(levels, file, trim);
+}
+
 QString NamingPatternPath::fileBaseName(QList<TsExpression*> const& levels, AudioFile const* file)
 {
     return baseName(levels, file, trimSeparators());
+}
+
+QString NamingPatternPath::fileBaseName(QList<TsExpression*> const& levels, AudioFile const* file, bool trim)
+{
+    return baseName(levels, file, trim);
+}
+
+bool NamingPatternPath::trimSeparators()
+{
+    return Settings::boolValue(trimSeparatorsSetting);
 }
 
 QString NamingPatternPath::filePath(QString const& root, QString const& subfolderPath,

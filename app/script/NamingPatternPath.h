@@ -32,9 +32,14 @@ public:
     // "\" made "/", trimmed as a path when the setting is on, cut at "/"; every part validated as
     // a name, empty ones (".", ".." and the like included) dropped.
     static QStringList folderComponents(QList<TsExpression*> const& levels, AudioFile const* file);
+    // The same with the trimming given: a caller naming many files reads the setting once.
+    static QStringList folderComponents(QList<TsExpression*> const& levels, AudioFile const* file, bool trim);
     // The file name (without suffix) the levels give, evaluated and validated as one name; empty
     // when they give nothing usable.
     static QString fileBaseName(QList<TsExpression*> const& levels, AudioFile const* file);
+    static QString fileBaseName(QList<TsExpression*> const& levels, AudioFile const* file, bool trim);
+    // Whether "fileNaming/trimSeparators" is on.
+    static bool trimSeparators();
     // A fixed relative path such as a library's subfolder, validated component by component.
     static QStringList pathComponents(QString const& path);
 

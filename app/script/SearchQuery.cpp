@@ -1,6 +1,7 @@
 #include "app/script/SearchQuery.h"
 
 #include "app/model/ModelUpdateOperation.h"
+#include "app/script/RegExpMatcher.h"
 #include "app/script/SearchResult.h"
 #include "app/script/SearchResultEntry.h"
 #include "basalkit/common/VariantUtil.h"
@@ -33,6 +34,18 @@ SearchQuery::SearchQuery(qint64 number, SearchScope const& searchScope, SearchQu
 {
 }
 
+SearchQuery::~SearchQuery() = default;
+
+RegExpMatcher* SearchQuery::matcher() const
+{
+    if (value.userType() != QMetaType::QRegularExpression)
+        return nullptr;
+    auto const& expression = *static_cast<QRegularExpression const*>(value.constData());
+    if (!_matcher || !(_matcher->expression() == expression))
+        _matcher = std::make_unique<RegExpMatcher>(expression);
+    return _matcher->isValid() ? _matcher.get() : nullptr;
+}
+
 void SearchQuery::setReplaceText(QString const& text_, bool escapes)
 {
     replacing = true;
@@ -58,51 +71,36 @@ int SearchQuery::type() const
     return result ? FindList : FindStepping;
 }
 
-bool SearchQuery::isValidExpression() const
-{
-    return value.userType() == QMetaType::QRegularExpression && value.toRegularExpression().isValid();
-}
-
 QList<SearchResultMatch> SearchQuery::matchText(QString const& cellText) const
 {
     QList<SearchResultMatch> records;
     // An invalid expression matches nothing, with every operator (with "equals not" it would
     // otherwise match every cell).
-    if (!isValidExpression())
+    RegExpMatcher* const m = matcher();
+    if (!m)
         return records;
-    QRegularExpression const expression = value.toRegularExpression();
     switch (comparisonOperator) {
-    case SearchQueryComparisonOperator::Contains: {
-        QRegularExpressionMatchIterator it = expression.globalMatch(cellText);
-        while (it.hasNext()) {
-            QRegularExpressionMatch const match = it.next();
-            records.append({match.capturedStart(0), match.capturedLength(0), match.capturedTexts()});
-        }
+    case SearchQueryComparisonOperator::Contains:
+        for (bool found = m->match(cellText); found; found = m->nextMatch(cellText))
+            records.append({m->capturedStart(0), m->capturedLength(0), m->capturedTexts(cellText)});
         break;
-    }
-    case SearchQueryComparisonOperator::Equals: {
-        QRegularExpressionMatch const match = expression.match(cellText);
-        if (match.hasMatch() && match.capturedLength(0) == cellText.size())
-            records.append(wholeText(cellText, match.capturedTexts()));
+    case SearchQueryComparisonOperator::Equals:
+        if (m->match(cellText) && m->capturedLength(0) == cellText.size())
+            records.append(wholeText(cellText, m->capturedTexts(cellText)));
         break;
-    }
-    case SearchQueryComparisonOperator::EqualsNot: {
-        QRegularExpressionMatch const match = expression.match(cellText);
-        if (!match.hasMatch())
+    case SearchQueryComparisonOperator::EqualsNot:
+        if (!m->match(cellText))
             records.append(wholeText(cellText, {}));
-        else if (match.capturedLength(0) < cellText.size())
-            records.append(wholeText(cellText, match.capturedTexts()));
+        else if (m->capturedLength(0) < cellText.size())
+            records.append(wholeText(cellText, m->capturedTexts(cellText)));
         break;
-    }
-    case SearchQueryComparisonOperator::StartsWith: {
-        QRegularExpressionMatch const match = expression.match(cellText);
-        if (match.hasMatch() && match.capturedStart(0) == 0)
-            records.append({0, match.capturedLength(0), match.capturedTexts()});
+    case SearchQueryComparisonOperator::StartsWith:
+        if (m->match(cellText) && m->capturedStart(0) == 0)
+            records.append({0, m->capturedLength(0), m->capturedTexts(cellText)});
         break;
-    }
     case SearchQueryComparisonOperator::EndsWith: {
         QRegularExpressionMatch match;
-        int const start = cellText.lastIndexOf(expression, -1, &match);
+        int const start = cellText.lastIndexOf(value.toRegularExpression(), -1, &match);
         if (start >= 0 && match.capturedStart(0) + match.capturedLength(0) == cellText.size())
             records.append({match.capturedStart(0), match.capturedLength(0), match.capturedTexts()});
         break;

@@ -9,8 +9,10 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
+#include <memory>
 
 class ModelUpdateOperation;
+class RegExpMatcher;
 class SearchResult;
 class SearchResultEntry;
 
@@ -44,6 +46,7 @@ public:
     SearchQuery(QRegularExpression const& value, SearchScope const& scope, SearchQueryComparisonOperator op,
                 QObject* parent = nullptr);
     SearchQuery(qint64 value, SearchScope const& scope, SearchQueryComparisonOperator op, QObject* parent = nullptr);
+    ~SearchQuery() override;
 
     void setReplaceText(QString const& replacement, bool useEscapes);
 
@@ -72,5 +75,9 @@ public:
     bool replaceResult(SearchResultEntry const* entry, ModelUpdateOperation* operation) const;
 
 private:
-    bool isValidExpression() const;
+    // The expression of value compiled for matching cell after cell; made again when value holds
+    // another expression. Null for a number or an invalid expression.
+    RegExpMatcher* matcher() const;
+
+    mutable std::unique_ptr<RegExpMatcher> _matcher;
 };

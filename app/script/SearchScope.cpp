@@ -3,11 +3,38 @@
 #include "app/model/AudioFileModelData.h"
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModelDataProvider.h"
+#include "basalkit/common/PartialDateTime.h"
 #include "basalkit/image/CodedImage.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <limits>
+
+namespace {
+
+// The fields of a date packed into one key; 0 for a date with a field out of the ranges packed.
+quint64 packedDate(QVariant const& value)
+{
+    PartialDateTime const date = value.userType() == QMetaType::QDateTime
+        ? PartialDateTime(*static_cast<QDateTime const*>(value.constData()))
+        : *static_cast<PartialDateTime const*>(value.constData());
+    struct Field
+    {
+        int value;
+        int bits;
+    };
+    quint64 key = 1;
+    for (Field const field : {Field{date.year, 14}, Field{date.month, 4}, Field{date.day, 6}, Field{date.hour, 5},
+                              Field{date.minute, 6}, Field{date.second, 6}, Field{date.msec, 10}}) {
+        // -1 (unset) becomes 0.
+        if (field.value < -1 || field.value + 1 >= (1 << field.bits))
+            return 0;
+        key = (key << field.bits) | quint64(field.value + 1);
+    }
+    return key;
+}
+
+} // namespace
 
 SearchScope::SearchScope(IAudioFileModel* model)
     : selection(model)
@@ -244,10 +271,26 @@ QVariant SearchScope::rawValue(AudioFile const* file, ModelDataType const& type)
 QString SearchScope::displayText(AudioFile const* file, ModelDataType const& type) const
 {
     QVariant const raw = rawValue(file, type);
+    int const rawType = raw.userType();
+    // A text shows as it is.
+    if (rawType == QMetaType::QString)
+        return *static_cast<QString const*>(raw.constData());
     // An image has no text; it is never decoded for a search.
-    if (!raw.isValid() || raw.userType() == qMetaTypeId<CodedImage>())
+    if (!raw.isValid() || rawType == qMetaTypeId<CodedImage>())
         return QString();
+    bool const date = rawType == qMetaTypeId<PartialDateTime>() || rawType == QMetaType::QDateTime;
+    quint64 const dateKey = date ? packedDate(raw) : 0;
+    if (dateKey != 0) {
+        auto it = _dateTexts.constFind(dateKey);
+        if (it != _dateTexts.constEnd())
+            return *it;
+    }
     QVariant const shown = ModelDataProvider::data(raw, Qt::DisplayRole, ModelDataProvider::displayHint(type));
+    if (dateKey != 0 && shown.userType() == QMetaType::QString) {
+        if (_dateTexts.size() >= 4096)
+            _dateTexts.clear();
+        _dateTexts.insert(dateKey, shown.toString());
+    }
     int const typeId = shown.userType();
     if (typeId == QMetaType::QImage || typeId == QMetaType::QPixmap || typeId == QMetaType::QIcon)
         return QString();

@@ -89,4 +89,9 @@ public:
 
     // The name of a scope type as the find dialog offers it; empty for other values.
     static UiString scopeTypeName(qint32 scopeType);
+
+private:
+    // The display texts of dates by their packed fields: the files of an album share a date, and
+    // formatting one is slow.
+    mutable QHash<quint64, QString> _dateTexts;
 };

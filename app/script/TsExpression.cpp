@@ -80,6 +80,8 @@ QString joinRuns(QString const& text, QChar c)
 // left: a closing bracket whose opening one precedes it with only white space between goes with it.
 QString removeEmptyBrackets(QString const& text)
 {
+    if (!text.contains(QLatin1Char(')')) && !text.contains(QLatin1Char(']')) && !text.contains(QLatin1Char('}')))
+        return text;
     QString result;
     result.reserve(text.size());
     for (QChar const c : text) {
@@ -108,6 +110,18 @@ QString removeEmptyBrackets(QString const& text)
 // to every "/".
 QString collapseSpaces(QString const& text, bool isPath)
 {
+    // Most names need none of it: single blanks inside, no separator at either end or by a "/".
+    bool unchanged = text.isEmpty() || (!isSeparator(text.front()) && !isSpace(text.front())
+                                        && !isSeparator(text.back()) && !isSpace(text.back()));
+    for (int i = 0; unchanged && i < text.size(); ++i) {
+        QChar const c = text.at(i);
+        if (isSpace(c))
+            unchanged = c == QLatin1Char(' ') && !isSpace(text.at(i - 1));
+        else if (isPath && c == QLatin1Char('/'))
+            unchanged = false;
+    }
+    if (unchanged)
+        return text;
     QString result;
     result.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {

@@ -118,12 +118,13 @@ QHash<AudioFile const*, QString> CopyMoveDialog::targetFilePaths_E(bool absolute
     QList<TsExpression*> const levels{expression};
     // The selection is read once per computation: mapping it from the table is the dearest step.
     targetFiles = RenameDialog::selectedFiles();
+    bool const trim = NamingPatternPath::trimSeparators();
     for (AudioFile const* file : qAsConst(targetFiles)) {
         QString const current = FileSystem::cleanPath(file->path());
         // Every component a plain name: tag values like "..", "C:" or a leading "/" stay below
         // the destination.
-        QStringList components = NamingPatternPath::folderComponents(levels, file);
-        QString const name = NamingPatternPath::limitedName(QFileInfo(current).fileName());
+        QStringList components = NamingPatternPath::folderComponents(levels, file, trim);
+        QString const name = NamingPatternPath::limitedName(FileSystem::fileOrDirName(current));
         components.append(name.isEmpty() ? QStringLiteral("_") : name);
         QString const target = NamingPatternPath::pathBelowRoot(destination, components);
         if (target.isEmpty())
@@ -257,6 +258,7 @@ void CopyMoveDialog::accept()
         } else {
             fileSystem->moveFile(file->path(), target);
             auto* moved = new AudioFile(target, &owner);
+            moved->copyAttributesFrom(*file);
             for (auto it = file->tags().constBegin(); it != file->tags().constEnd(); ++it)
                 moved->setTag(it.value()->clone(moved), it.key());
             newFiles.append(moved);

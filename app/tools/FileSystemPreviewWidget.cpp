@@ -22,7 +22,9 @@ QSet<QString> lowerCased(QStringList const& list)
 
 char const* iconName(QString const& fileName)
 {
-    QString const suffix = FileSystem::fileSuffix(fileName).toLower();
+    // The text after the last dot of the name, as QFileInfo::suffix gives it.
+    int const dot = fileName.lastIndexOf(QLatin1Char('.'));
+    QString const suffix = dot < 0 ? QString() : fileName.mid(dot + 1).toLower();
     if (suffix.isEmpty())
         return "file";
     static QSet<QString> const audio = lowerCased(AudioFile::supportedFileExtensions());
@@ -90,6 +92,37 @@ void FileSystemPreviewWidget::setPreview(QStringList const& paths, QString const
     }
 
     for (QString const& path : paths) {
+        // A path of plain names ("A/B/x.mp3": no empty part, no drive): each folder's key is the
+        // path up to it, and nothing needs to be split or joined.
+        if (!path.isEmpty() && !path.startsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('/'))
+            && !path.contains(QLatin1String("//")) && !path.contains(QLatin1Char(':'))) {
+            QTreeWidgetItem* parent = firstParent;
+            int start = 0;
+            for (int slash = path.indexOf(QLatin1Char('/')); slash >= 0;
+                 start = slash + 1, slash = path.indexOf(QLatin1Char('/'), start)) {
+                QString const k = key(path.left(slash));
+                QTreeWidgetItem*& folder = _folderItems[k];
+                if (!folder) {
+                    folder = new QTreeWidgetItem(QStringList{path.mid(start, slash - start)});
+                    folder->setIcon(0, cachedIcon("folder"));
+                    if (parent == invisibleRootItem())
+                        topLevel.append(folder);
+                    else
+                        parent->addChild(folder);
+                    _pathItems[k].append(folder);
+                }
+                parent = folder;
+            }
+            QString const name = path.mid(start);
+            auto* file = new QTreeWidgetItem(QStringList{name});
+            file->setIcon(0, cachedIcon(iconName(name)));
+            if (parent == invisibleRootItem())
+                topLevel.append(file);
+            else
+                parent->addChild(file);
+            _pathItems[key(path)].append(file);
+            continue;
+        }
         QStringList const parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
         if (parts.isEmpty())
             continue;

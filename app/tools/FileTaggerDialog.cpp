@@ -7,6 +7,7 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/script/DataTypeModel.h"
+#include "app/script/RegExpMatcher.h"
 #include "app/shell/ModelDataTypeComboBox.h"
 #include "app/shell/ModelDataTypeTreeView.h"
 #include "app/tools/FileTaggerSplitter.h"
@@ -28,6 +29,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator64>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QStandardItemModel>
@@ -40,6 +42,7 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
@@ -57,6 +60,43 @@ QWidget* pageOf(QLayout* layout)
     auto* page = new QWidget();
     page->setLayout(layout);
     return page;
+}
+
+
+// Resizes every column to its contents as the header's ResizeToContents does, for a table whose
+// cells show one line of text in the table's font: the widest text plus the margins the style
+// draws around it, or the header's own size hint when that is wider. Each distinct text is
+// measured once with the font metrics and kept in widths; the delegate lays out every cell's
+// text again on each resize, which for a few hundred rows costs more than the whole split.
+void fitPreviewColumnsToTexts(QTableWidget* table, QHash<QString, int>& widths)
+{
+    QHeaderView* header = table->horizontalHeader();
+    QFontMetrics const metrics(table->font());
+    QStyle const* style = table->style();
+    int const margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1)
+        + (table->showGrid() ? 1 : 0);
+    bool const stretch = header->stretchLastSection();
+    header->setStretchLastSection(false);
+    for (int c = 0; c < table->columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        int widest = 0;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            QTableWidgetItem const* item = table->item(r, c);
+            if (!item)
+                continue;
+            QString const text = item->text();
+            if (text.isEmpty())
+                continue;
+            auto it = widths.constFind(text);
+            if (it == widths.constEnd())
+                it = widths.insert(text, metrics.horizontalAdvance(text));
+            widest = qMax(widest, *it);
+        }
+        int const width = qMax(widest > 0 ? widest + margin : 0, header->sectionSizeHint(c));
+        header->resizeSection(c, qBound(header->minimumSectionSize(), width, header->maximumSectionSize()));
+    }
+    header->setStretchLastSection(stretch);
 }
 
 } // namespace
@@ -293,9 +333,9 @@ void FileTaggerDialog::doSplit()
         QString const pattern = characterSplitButton->isChecked()
             ? FileTaggerSplitter::characterClassPattern(characterEdit->text())
             : regexSplitEdit->text();
-        QRegularExpression const regex = FileTaggerSplitter::createRegex(pattern);
+        RegExpMatcher matcher(FileTaggerSplitter::createRegex(pattern));
         for (QStringList const& sources : sourceStrings)
-            splitResult.append(FileTaggerSplitter::splitRow(sources, regex));
+            splitResult.append(FileTaggerSplitter::splitRow(sources, matcher));
     } else {
         QStringList parts;
         if (formatPatternButton->isChecked()) {
@@ -539,7 +579,11 @@ void FileTaggerDialog::updatePreviewTableCells()
         }
     }
     filledColumnCount = previewTable->columnCount();
-    LayoutUtil::resizeColumnsToContents(previewTable);
+    if (previewTextFont != previewTable->font() || previewTextWidths.size() > 200000) {
+        previewTextWidths.clear();
+        previewTextFont = previewTable->font();
+    }
+    fitPreviewColumnsToTexts(previewTable, previewTextWidths);
 }
 
 bool FileTaggerDialog::eventFilter(QObject* watched, QEvent* event)

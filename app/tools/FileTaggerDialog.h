@@ -3,10 +3,12 @@
 #include "facetkit/dialogs/CommonDialog.h"
 #include "quillkit/model/TagItemType.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
 #include <QtGui/QCursor>
+#include <QtGui/QFont>
 
 class AudioFile;
 class ContentAssistLineEdit;
@@ -78,6 +80,10 @@ public:
     bool forwardingHeaderEvent = false;
     // The column count of the preview when its cells were last filled.
     int filledColumnCount = -1;
+    // The widths of the preview's texts in its font, kept from one refresh to the next: an edit of
+    // the split changes few of them.
+    QHash<QString, int> previewTextWidths;
+    QFont previewTextFont;
     QCursor brushCursor;
 
     QRadioButton* autoSplitButton = nullptr;

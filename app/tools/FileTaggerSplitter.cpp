@@ -1,6 +1,7 @@
 #include "app/tools/FileTaggerSplitter.h"
 
 #include "app/model/ModelDataType.h"
+#include "app/script/RegExpMatcher.h"
 #include "app/script/TsVariable.h"
 #include "basalkit/common/RegexUtil.h"
 #include "quillkit/model/TagItem.h"
@@ -57,13 +58,28 @@ QRegularExpression FileTaggerSplitter::createRegex(QString const& pattern)
 
 QStringList FileTaggerSplitter::splitRow(QStringList const& sources, QRegularExpression const& regex)
 {
-    bool const usable = !regex.pattern().isEmpty() && regex.isValid();
+    RegExpMatcher matcher(regex);
+    return splitRow(sources, matcher);
+}
+
+QStringList FileTaggerSplitter::splitRow(QStringList const& sources, RegExpMatcher& matcher)
+{
+    bool const usable = !matcher.expression().pattern().isEmpty() && matcher.isValid();
     QStringList row;
     for (int level = std::min<int>(sources.size(), 4) - 1; level >= 0; --level) {
-        if (usable)
-            row += sources.at(level).split(regex, Qt::KeepEmptyParts);
-        else
-            row.append(sources.at(level));
+        QString const& source = sources.at(level);
+        if (!usable) {
+            row.append(source);
+            continue;
+        }
+        // As QString::split with the expression, keeping empty parts.
+        int start = 0;
+        for (bool found = matcher.match(source); found; found = matcher.nextMatch(source)) {
+            int const end = matcher.capturedStart(0);
+            row.append(source.mid(start, end - start));
+            start = end + matcher.capturedLength(0);
+        }
+        row.append(source.mid(start));
     }
     return row;
 }

@@ -7,6 +7,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class RegExpMatcher;
+
 // How the file name tagger cuts file and folder names into cells. A file's source strings are its
 // base name (the name without its last suffix), then its folder's name, the folder's parent's
 // name and so on up to the first component of the path. A row of cells reads from the farthest
@@ -27,6 +29,8 @@ public:
     // expression (empty pieces kept); with an empty pattern or an invalid expression every level
     // stays whole.
     static QStringList splitRow(QStringList const& sources, QRegularExpression const& regex);
+    // The same with the expression compiled once for all rows.
+    static QStringList splitRow(QStringList const& sources, RegExpMatcher& matcher);
 
     // A format pattern ("%artist% - %title%", "/" or "\" between path levels) as one expression
     // per level (the outermost first) and the tag item type of each capturing group in order.

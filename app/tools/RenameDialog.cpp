@@ -42,20 +42,30 @@
 namespace {
 
 // The longest run of leading parts all paths share, never a file name.
-int commonRootParts(QList<QStringList> const& split, Qt::CaseSensitivity cs)
+// The length of the longest folder path ("/"-separated leading parts) that every path starts
+// with and goes on after; -1 when they share none (not even the empty first part of absolute paths).
+int commonRootLength(QStringList const& paths, Qt::CaseSensitivity cs)
 {
-    if (split.isEmpty())
-        return 0;
-    int count = 0;
-    for (;; ++count) {
-        QStringList const& first = split.first();
-        if (count + 1 >= first.size())
-            return count;
-        for (QStringList const& parts : split) {
-            if (count + 1 >= parts.size() || QString::compare(parts[count], first[count], cs) != 0)
-                return count;
+    if (paths.isEmpty())
+        return -1;
+    QString const& first = paths.first();
+    QList<int> slashes;
+    for (int i = first.indexOf(QLatin1Char('/')); i >= 0; i = first.indexOf(QLatin1Char('/'), i + 1))
+        slashes.append(i);
+    int count = slashes.size();
+    QStringView const firstView(first);
+    for (QString const& path : paths) {
+        while (count > 0) {
+            int const length = slashes.at(count - 1);
+            if (path.size() > length && path.at(length) == QLatin1Char('/')
+                && QStringView(path).left(length).compare(firstView.left(length), cs) == 0)
+                break;
+            --count;
         }
+        if (count == 0)
+            return -1;
     }
+    return slashes.at(count - 1);
 }
 
 } // namespace
@@ -159,13 +169,14 @@ void RenameDialog::updateTargetFilePaths_E()
     QList<TsExpression*> const levels{expression};
     // The selection is read once per computation: mapping it from the table is the dearest step.
     previewFiles = selectedFiles();
+    bool const trim = NamingPatternPath::trimSeparators();
     for (AudioFile const* file : qAsConst(previewFiles)) {
         QString const current = file->path();
         QString const folder = FileSystem::parentDirPath(current);
-        QString const base = NamingPatternPath::fileBaseName(levels, file);
+        QString const base = NamingPatternPath::fileBaseName(levels, file, trim);
         QString target;
         if (!base.isEmpty()) {
-            QString const suffix = FileSystem::fileSuffix(QFileInfo(current).fileName());
+            QString const suffix = FileSystem::fileSuffix(current);
             QString const dottedSuffix = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
             QString const name = NamingPatternPath::limitedName(base, dottedSuffix.toUtf8().size()) + dottedSuffix;
             target = NamingPatternPath::pathBelowRoot(folder, {name});
@@ -210,22 +221,18 @@ void RenameDialog::updatePreview()
         if (it != targetPaths.constEnd())
             paths.append(*it);
     }
-    QList<QStringList> split;
-    split.reserve(paths.size());
-    for (QString const& path : paths)
-        split.append(path.split(QLatin1Char('/')));
-    int const rootParts = commonRootParts(split, cs);
-    QString const root = split.first().mid(0, rootParts).join(QLatin1Char('/'));
+    int const rootLength = commonRootLength(paths, cs);
+    QString const root = rootLength < 0 ? QString() : paths.first().left(rootLength);
+    int const prefix = rootLength < 0 ? 0 : rootLength + 1;
     QStringList shown;
     shown.reserve(paths.size());
-    for (QStringList const& parts : split)
-        shown.append(parts.mid(rootParts).join(QLatin1Char('/')));
+    for (QString const& path : qAsConst(paths))
+        shown.append(path.mid(prefix));
     // A root "" for paths that share only the leading "/" of absolute paths.
-    QString const shownRoot = rootParts == 1 && root.isEmpty() ? QStringLiteral("/") : root;
+    QString const shownRoot = rootLength == 0 ? QStringLiteral("/") : root;
 
     previewWidget->setPreview(shown, shownRoot);
     previewWidget->clearHighlights(previewWidget->invisibleRootItem());
-    int const prefix = rootParts == 0 ? 0 : root.size() + 1;
     for (QString const& path : conflictingPaths)
         previewWidget->highlightItem(path.mid(prefix), ColorUtil::warningColor);
     updateDialogGui();
@@ -303,6 +310,7 @@ void RenameDialog::accept()
         QString const target = targetPaths.value(file);
         fileSystem->moveFile(file->path(), target);
         auto* moved = new AudioFile(target, &owner);
+        moved->copyAttributesFrom(*file);
         for (auto it = file->tags().constBegin(); it != file->tags().constEnd(); ++it)
             moved->setTag(it.value()->clone(moved), it.key());
         newFiles.append(moved);

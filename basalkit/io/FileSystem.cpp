@@ -220,6 +220,11 @@ QString FileSystem::parentDirPath(QString const& path)
 {
     if (path.isEmpty() || isRoot(path))
         return QString();
+    // A clean absolute path ends in its last component.
+    if (isCleanAbsolutePath(path)) {
+        int const slash = path.lastIndexOf(QLatin1Char('/'));
+        return slash == 0 ? QStringLiteral("/") : path.left(slash);
+    }
     return cleanPath(joinPath(path, QStringLiteral("..")));
 }
 
@@ -240,6 +245,8 @@ QString FileSystem::parentDirName(QString const& path)
 
 QString FileSystem::fileOrDirName(QString const& path)
 {
+    if (isCleanAbsolutePath(path))
+        return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     return QFileInfo(cleanPath(path)).fileName();
 }
 

@@ -157,8 +157,10 @@ void click(QWidget* widget, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QP
 void activate(QWidget* window)
 {
     if (QApplication::activeWindow() != window) {
+        // Ask the platform as well: a busy machine may deliver the activation late.
+        window->activateWindow();
         QApplication::setActiveWindow(window);
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, 30000));
     }
 }
 

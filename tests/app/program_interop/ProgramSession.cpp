@@ -82,8 +82,9 @@ bool ProgramSession::start()
     TagEditorWidgetEventFilter::instance()->install();
     _window = AppMainWindow::instance();
     _window->show();
+    _window->activateWindow();
     QApplication::setActiveWindow(_window);
-    return QTest::qWaitForWindowActive(_window);
+    return QTest::qWaitForWindowActive(_window, 30000);
 }
 
 QStringList ProgramSession::makeFolder(QStringList const& arguments)

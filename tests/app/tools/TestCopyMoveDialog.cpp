@@ -215,10 +215,15 @@ private slots:
         f.load({"in/a.mp3=Alb||Art||Song", "in/b.mp3=Alb||Art||"});
         CopyMoveDialog dialog(false);
         f.setUp(dialog, {"%artist%", "%album%"});
+        for (AudioFile const* file : f.window.fileModel()->rows())
+            file->readAttributes();
         dialog.accept();
         QStringList const moved{"out/Art/Alb/a.mp3", "out/Art/Alb/b.mp3"};
         QCOMPARE(f.onDisk(), moved);
         QCOMPARE(f.inTable(), moved);
+        // The moved objects keep the attributes read before.
+        for (AudioFile const* file : f.window.fileModel()->rows())
+            QVERIFY(file->attributesRead());
         QCOMPARE(f.window.operationQueue()->lastUndoOperation()->description(), QStringLiteral("move 2 audio files"));
         f.prompt.buttonAnswers.enqueue(QMessageBox::Yes);
         f.window.operationQueue()->undo();

@@ -6,6 +6,7 @@
 #include "app/shell/ModelDataTypeComboBox.h"
 #include "app/shell/ModelDataTypeTreeView.h"
 #include "app/tools/FileTaggerDialog.h"
+#include "facetkit/util/LayoutUtil.h"
 #include "facetkit/widgets/ContentAssistLineEdit.h"
 #include "facetkit/widgets/ExtLineEdit.h"
 #include "facetkit/widgets/ExtTableWidget.h"
@@ -161,6 +162,28 @@ private slots:
         QCOMPARE(f.value(0, TagItemType::Artist), QStringLiteral("Mira"));
         QCOMPARE(f.value(0, TagItemType::Title), QStringLiteral("Lune"));
         QCOMPARE(f.undoCount(), 2);
+    }
+
+    // The preview's columns fit their texts as resizing them to their contents does: the widest
+    // text or the header, whichever is wider (a pixel of rounding either way).
+    void columnsFitTheirTexts()
+    {
+        Fixture f({"/m/A - A rather long title of a song.mp3", "/m/Someone with a long name - B.mp3"});
+        FileTaggerDialog dialog;
+        dialog.show();
+        dialog.characterEdit->setText(QStringLiteral("-"));
+        ExtTableWidget* table = dialog.previewTable;
+        QList<int> fitted;
+        for (int c = 0; c < table->columnCount(); ++c)
+            fitted << table->columnWidth(c);
+        LayoutUtil::resizeColumnsToContents(table);
+        for (int c = 0; c < table->columnCount(); ++c) {
+            if (table->isColumnHidden(c))
+                continue;
+            QVERIFY2(qAbs(fitted.at(c) - table->columnWidth(c)) <= 1,
+                     qPrintable(QStringLiteral("column %1: %2, not %3").arg(c).arg(fitted.at(c)).arg(table->columnWidth(c))));
+        }
+        QVERIFY(fitted.at(2) > fitted.at(1));
     }
 
     // Switching between modes with different column counts keeps the entries and their types.

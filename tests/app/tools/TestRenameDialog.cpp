@@ -249,6 +249,9 @@ private slots:
         dialog.updatePreview();
         QStringList const previewed = relativeTargets(f, dialog);
         QString const first = QDir(f.dir.path()).relativeFilePath(f.window.fileModel()->rows().first()->path());
+        // As the reader thread does when it loads files (these hold no audio: the read fails).
+        for (AudioFile const* file : f.window.fileModel()->rows())
+            file->readAttributes();
         dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QStringList expected = previewed + QStringList{"Song (2).mp3"};
@@ -262,9 +265,12 @@ private slots:
         QCOMPARE(f.window.operationQueue()->undoStack().first()->description(), QStringLiteral("rename 3 audio files"));
         QVERIFY(prompt.requests.last().kind == QStringLiteral("exec"));
         QCOMPARE(BasicNamingPattern::readFromSettings(RenameDialog::patternSetting), advancedScript(QStringLiteral("%title%")));
-        // The renamed objects keep their tags.
-        for (AudioFile const* file : f.window.fileModel()->rows())
+        // The renamed objects keep their tags and their attributes: the table never reads them
+        // again in the GUI thread.
+        for (AudioFile const* file : f.window.fileModel()->rows()) {
             QCOMPARE(file->tags().value(AudioTagType::All)->tagString(TagItemType::Title), QStringLiteral("Song"));
+            QVERIFY(file->attributesRead());
+        }
 
         prompt.buttonAnswers.enqueue(QMessageBox::Yes);
         f.window.operationQueue()->undo();

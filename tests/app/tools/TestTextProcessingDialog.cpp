@@ -372,8 +372,14 @@ private slots:
                                     f.window.operationQueue());
         configure(dialog, "insert=clip");
         QVERIFY(!dialog.okButton->isEnabled());
-        QGuiApplication::clipboard()->setText(QStringLiteral("X"));
-        QTRY_VERIFY(dialog.okButton->isEnabled());
+        // The dialog answers the clipboard's change signal, however late the platform sends it:
+        // waiting for the signal, not polling for the button, leaves no timeout to run out.
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        QSignalSpy changed(clipboard, &QClipboard::dataChanged);
+        clipboard->setText(QStringLiteral("X"));
+        if (changed.isEmpty())
+            QVERIFY(changed.wait(60000));
+        QVERIFY(dialog.okButton->isEnabled());
     }
 
     // Each mode shows its own group boxes, titled for the mode.
