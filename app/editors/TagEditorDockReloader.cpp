@@ -16,10 +16,17 @@ TagEditorDockReloader::TagEditorDockReloader(QDockWidget* dock, Reload reload)
     , _dock(dock)
     , _reload(std::move(reload))
 {
+    // The dock tells when its tab is selected or unselected, which leaves it shown as a widget.
     connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        _shown = visible;
         if (visible && _pending)
             schedule();
     });
+}
+
+bool TagEditorDockReloader::isShown() const
+{
+    return _shown && !_dock->isHidden();
 }
 
 void TagEditorDockReloader::setSelection(AudioFileSelection const& selection)
@@ -64,7 +71,7 @@ void TagEditorDockReloader::schedule()
 {
     // A closed dock and one behind another tab load when they are shown; an empty selection lets
     // them release what they hold at once.
-    if (_scheduled || !_pending || (_dock->isHidden() && !_selection.isEmpty()))
+    if (_scheduled || !_pending || (!isShown() && !_selection.isEmpty()))
         return;
     _scheduled = true;
     QTimer::singleShot(0, this, &TagEditorDockReloader::onScheduled);
@@ -73,7 +80,7 @@ void TagEditorDockReloader::schedule()
 void TagEditorDockReloader::onScheduled()
 {
     _scheduled = false;
-    if (!_dock->isHidden() || _selection.isEmpty())
+    if (isShown() || _selection.isEmpty())
         flush();
 }
 

@@ -42,6 +42,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Not closed and, in a group of tabs, the selected one.
+    bool isShown() const;
     void schedule();
     void onScheduled();
     void collectChangedFiles(Operation const* operation);
@@ -52,6 +54,7 @@ private:
     AudioFileSelection::FileSet _changedFiles;
     bool _everything = true;
     bool _pending = false;
+    bool _shown = true;
     bool _scheduled = false;
     bool _filtering = false;
     bool _reloading = false;

@@ -192,6 +192,15 @@ private slots:
         edit(window->model()->rows().at(1), QStringLiteral("Renamed"));
         QTRY_COMPARE(dockLine(TagItemType::Title)->text(), QStringLiteral("Renamed"));
 
+        // Behind the file browser's tab the dock does not load the selection; raised, it does.
+        window->displayFilterDock()->raise();
+        selectTitle(0);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(dockLine(TagItemType::Title)->text(), QStringLiteral("Renamed"));
+        tagEditor->raise();
+        QTRY_COMPARE(dockLine(TagItemType::Title)->text(), QStringLiteral("Song 0"));
+
         ViewActions::showTagEditorDockAction()->trigger();
         QVERIFY(!tagEditor->isVisible());
         QVERIFY(!ViewActions::showTagEditorDockAction()->isChecked());
