@@ -41,6 +41,7 @@
 #include <QtWidgets/QTableView>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <unistd.h>
 
@@ -73,6 +74,45 @@ double ms(QElapsedTimer const& timer)
     return timer.nsecsElapsed() / 1e6;
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The wall time and the GUI thread's own CPU time of a step (the figure a loaded machine
+// disturbs less).
+class Span
+{
+public:
+    Span() { restart(); }
+    void restart()
+    {
+        _cpu = threadCpuMs();
+        _timer.start();
+    }
+    void stop()
+    {
+        wall = ms(_timer);
+        cpu = threadCpuMs() - _cpu;
+    }
+    double wall = 0;
+    double cpu = 0;
+
+private:
+    QElapsedTimer _timer;
+    double _cpu = 0;
+};
+
+// Prints the wall time and, as "NAME, CPU", the GUI thread's CPU time.
+void figure(char const* name, Span const& span)
+{
+    figure(name, span.wall, "ms");
+    std::printf("%s, CPU\t%.2f\tms\n", name, span.cpu);
+    std::fflush(stdout);
+}
+
 QStringList audioPaths(QStringList const& arguments)
 {
     QStringList files;
@@ -100,13 +140,17 @@ public:
     void setBusyCursor(bool busy) override
     {
         TestMainWindowServices::setBusyCursor(busy);
-        if (busy)
+        if (busy) {
             busyTimer.start();
-        else
+            busyCpu = threadCpuMs();
+        } else {
             busyMs = ms(busyTimer);
+            busyCpu = threadCpuMs() - busyCpu;
+        }
     }
     QElapsedTimer busyTimer;
     double busyMs = 0;
+    double busyCpu = 0;
 };
 
 // The cover bytes the files hold, each shared array once.
@@ -155,16 +199,17 @@ int load(QStringList const& paths)
     QCoreApplication::processEvents();
     qint64 const baseline = residentBytes();
 
-    QElapsedTimer timer;
-    timer.start();
+    Span timer;
     AudioFileHandler::addAudioFiles(paths, QString());
-    double const total = ms(timer);
+    timer.stop();
+    double const total = timer.wall;
     double const fetch = fetchVisibleRows(proxy, 40);
     QList<AudioFile const*> const files = data->displayedAudioFiles();
     int const n = files.size();
     figure("files loaded", n, "files");
     figure("load wall", total, "ms");
     figure("GUI share after the readers (insert, tree, reset)", services.busyMs, "ms");
+    figure("GUI share after the readers (insert, tree, reset), CPU", services.busyCpu, "ms");
     figure("first fetch of 40 rows x 14 columns", fetch, "ms");
     qint64 const covers = coverBytes(files);
     qint64 const loaded = residentBytes();
@@ -174,26 +219,30 @@ int load(QStringList const& paths)
     OperationQueue* queue = services.operationQueue();
     timer.restart();
     queue->undo();
-    figure("undo of the load", ms(timer), "ms");
+    timer.stop();
+    figure("undo of the load", timer);
     figure("resident per file after undo", (residentBytes() - baseline - covers) / 1024.0 / n, "KiB");
     timer.restart();
     queue->redo();
-    double const redo = ms(timer);
-    figure("redo of the load (insert, tree, reset)", redo, "ms");
+    timer.stop();
+    figure("redo of the load (insert, tree, reset)", timer);
     figure("resident per file after redo", (residentBytes() - baseline - covers) / 1024.0 / n, "KiB");
 
     timer.restart();
     proxy->sort(1, Qt::AscendingOrder);
-    figure("sort by title", ms(timer), "ms");
+    timer.stop();
+    figure("sort by title", timer);
     timer.restart();
     proxy->sort(1, Qt::DescendingOrder);
-    figure("sort by title again (cached)", ms(timer), "ms");
+    timer.stop();
+    figure("sort by title again (cached)", timer);
     QList<ModelDataType> columns = TestMainWindowServices::defaultColumns();
     columns.append(ModelDataType::audioAttribute(int(AudioAttributeType::Duration)));
     services.tableModel()->setColumns(columns);
     timer.restart();
     proxy->sort(columns.size() - 1, Qt::AscendingOrder);
-    figure("sort by duration", ms(timer), "ms");
+    timer.stop();
+    figure("sort by duration", timer);
     services.tableModel()->setColumns(TestMainWindowServices::defaultColumns());
 
     BrowsingNode const* single = data->rootNode()->childNode(QStringLiteral("single"));
@@ -202,19 +251,22 @@ int load(QStringList const& paths)
     if (branch && !branch->childNodes().isEmpty()) {
         timer.restart();
         data->setPath(branch->childNodes().first()->path());
-        figure("show an artist node", ms(timer), "ms");
+        timer.stop();
+        figure("show an artist node", timer);
         figure("rows of that node", proxy->rowCount(), "rows");
         data->setPath({AudioFileModelData::pathPrefix});
     }
     timer.restart();
     data->updateBrowsingTree();
-    figure("tree rebuild", ms(timer), "ms");
+    timer.stop();
+    figure("tree rebuild", timer);
 
     timer.restart();
     services.tableView()->selectAll();
     AudioFileSelection const all = services.currentSelection();
     services.tableModel()->setHighlight(AudioFileHighlightType::Selection, proxy->itemSelection(all));
-    figure("select all: items to cells to items, highlight", ms(timer), "ms");
+    timer.stop();
+    figure("select all: items to cells to items, highlight", timer);
     figure("cells selected", all.cellCount(), "cells");
     services.tableView()->clearSelection();
     services.tableModel()->setHighlight(AudioFileHighlightType::Selection, QItemSelection());
@@ -224,33 +276,36 @@ int load(QStringList const& paths)
     auto* edit = new ModelUpdateOperation(AudioFileSelection(services.fileModel()));
     for (AudioFile const* file : files)
         edit->newAudioTag(file)->setTagValue(TagItemType::Album, QStringLiteral("Northern Paper Anthology"), 0);
-    double const build = ms(timer);
+    timer.stop();
+    Span const build = timer;
     // The tracker's share: a second tracker that knows the same files does what the window's
     // does after each step (the modified highlight of the window's tracker is in the step's time).
     ModifiedSelectionTracker probe(services.fileModel());
     for (AudioFile const* file : files)
         probe.onAudioFileLoaded(const_cast<AudioFile*>(file));
     auto trackerShare = [&](char const* name) {
-        QElapsedTimer share;
-        share.start();
+        Span share;
         probe.onOperationQueueChanged(edit);
-        figure(name, ms(share), "ms");
+        share.stop();
+        figure(name, share);
     };
     timer.restart();
     queue->apply(edit);
-    double const apply = ms(timer);
-    figure("album edit of every file: build", build, "ms");
-    figure("album edit of every file: apply", apply, "ms");
+    timer.stop();
+    figure("album edit of every file: build", build);
+    figure("album edit of every file: apply", timer);
     figure("memory of the edit per file", (residentBytes() - beforeEdit) / 1024.0 / n, "KiB");
     trackerShare("tracker's share of the apply");
     figure("cells modified", probe.modifiedSelection().cellCount(), "cells");
     timer.restart();
     queue->undo();
-    figure("undo of the edit", ms(timer), "ms");
+    timer.stop();
+    figure("undo of the edit", timer);
     trackerShare("tracker's share of the undo");
     timer.restart();
     queue->redo();
-    figure("redo of the edit", ms(timer), "ms");
+    timer.stop();
+    figure("redo of the edit", timer);
     trackerShare("tracker's share of the redo");
 
     auto* remove = new ModelRemoveOperation(AudioFileSelection(services.fileModel()));
@@ -260,7 +315,8 @@ int load(QStringList const& paths)
     remove->setAudioFiles(owned);
     timer.restart();
     queue->apply(remove);
-    figure("remove every file", ms(timer), "ms");
+    timer.stop();
+    figure("remove every file", timer);
     figure("resident per file after remove (kept for undo)", (residentBytes() - baseline - covers) / 1024.0 / n, "KiB");
     return 0;
 }

@@ -44,9 +44,8 @@ void TagEditorDockReloader::setSelection(AudioFileSelection const& selection)
 void TagEditorDockReloader::collectChangedFiles(Operation const* operation)
 {
     if (auto const* update = qobject_cast<ModelUpdateOperation const*>(operation)) {
-        ModelUpdateOperation::TagMap const& tags = update->tags();
-        for (auto it = tags.constBegin(); it != tags.constEnd(); ++it)
-            _changedFiles.insert(it.key());
+        for (AudioFile const* file : update->audioFiles())
+            _changedFiles.insert(file);
     } else if (auto const* insert = qobject_cast<ModelInsertOperation const*>(operation)) {
         // New file objects may take the place of deleted ones.
         for (AudioFile const* file : insert->allAudioFiles())

@@ -374,10 +374,14 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
         else
             Logger::logWarning(0x6f7652b5, {failed, toSave.size(), fileSystemErrorHelp(), skipped});
     } else if (ok && logger.lastError().type() != MessageType::None) {
+        // Every file was written, but something went wrong on the way (a picture link, the audio
+        // read again afterwards): the files are saved, as the tracker will say, and the errors
+        // are shown.
         if (skipped == 0)
             Logger::logWarning(0x26968e5e, {saved.size()});
         else
             Logger::logWarning(0xa3ffde6d, {saved.size(), skipped});
+        result = true;
     } else if (ok) {
         if (skipped == 0)
             Logger::logInfo(0xbfc04bff, {saved.size()});

@@ -37,9 +37,11 @@ public:
     static void addAudioFilesFromPaths(QStringList const& paths);
 
     // Writes the tags of the files (only of the modified ones when the settings say so). True when
-    // every file was saved, no error was logged and nothing was canceled. With successDialog the
-    // summary is shown also after a fully successful save. A canceled save returns when every
-    // writer has finished the file it was writing.
+    // every file to save was written and nothing was canceled; errors logged on the way for files
+    // that were written are shown with the summary, but these files count as saved (for the
+    // result as for the change tracker). With successDialog the summary is shown also after a
+    // fully successful save. A canceled save returns when every writer has finished the file it
+    // was writing; the files written until then count as saved.
     static bool saveAudioFiles(QList<AudioFile const*> const& files, bool successDialog);
 
     // Whether a load or save runs.

@@ -197,29 +197,20 @@ void AudioFileModel::remove_E(ModelRemoveOperation* operation, OperationApplyTyp
 void AudioFileModel::update_E(ModelUpdateOperation* operation, OperationApplyType type)
 {
     checkTarget_E(operation->selection(), 0x851bc5a1);
-    auto const& changes = operation->tags();
-    QList<AudioFile const*> const files = changes.keys();
+    QList<AudioFile const*> const files = operation->audioFiles();
+    for (AudioFile const* file : files) {
+        if (file->parent() != _data)
+            throw Exception(0x84f6427d, {QDir::toNativeSeparators(file->path())});
+    }
     if (type != OperationApplyType::Undo)
         operation->setModifiedSelectionStale();
-    QList<AudioTag const*> tags;
-    tags.reserve(files.size());
-    for (auto const& change : changes)
-        tags.append(type == OperationApplyType::Undo ? change.oldTag : change.newTag);
     AudioFileSelection const modified = operation->modifiedSelection();
     QList<ModelDataType> const changedTypes = modified.dataTypes();
-    if (files.size() != tags.size())
-        throw Exception(0x7aa953c9, {files.size(), tags.size()});
 
     if (!files.isEmpty()) {
-        for (AudioFile const* file : files) {
-            if (file->parent() != _data)
-                throw Exception(0x84f6427d, {QDir::toNativeSeparators(file->path())});
-        }
-        for (int i = 0; i < files.size(); ++i) {
-            // The model data owns the files; the operation names them as const.
-            auto* file = const_cast<AudioFile*>(files.at(i));
-            file->setTag(tags.at(i) ? tags.at(i)->clone(nullptr) : nullptr, AudioTagType::All);
-        }
+        // The items change hands between the files' tags and the operation; the model data owns
+        // the files, which the operation names as const.
+        operation->putTagsIntoFiles(type);
         _data->dropCachedValues(files, QSet<ModelDataType>(changedTypes.constBegin(), changedTypes.constEnd()));
         // The tree files the songs by these fields only; an edit of any other leaves it as it is.
         bool const regroup = std::any_of(changedTypes.constBegin(), changedTypes.constEnd(),

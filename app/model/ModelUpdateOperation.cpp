@@ -4,10 +4,13 @@
 #include "app/model/IAudioFileModel.h"
 #include "app/model/UpdateSet.h"
 #include "basalkit/messages/UiString.h"
+#include "basalkit/progress/ThreadUtil.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 
 #include <QtCore/QSet>
+
+#include <utility>
 
 namespace {
 
@@ -29,6 +32,48 @@ QList<TagItem const*> constItems(QList<TagItem*> const& items)
     return QList<TagItem const*>(items.begin(), items.end());
 }
 
+// A new tag with copies of the items of the tag (none for null), owned by the parent. Built
+// without a parent and handed over at the end, so that a tag made for an operation in another
+// thread moves there with all its items. The description is left out: only the items of a tag
+// change hands between a file and an operation.
+AudioTag* copyItems(AudioTag const* tag, QObject* parent)
+{
+    auto* copy = new AudioTag(nullptr);
+    if (tag) {
+        for (TagItem const* item : tag->tagItems())
+            copy->appendTagItem(item->clone(copy));
+    }
+    ThreadUtil::setParent(copy, parent);
+    return copy;
+}
+
+// Exchanges the items of the file's tag with those the entry keeps: the file's items go to the
+// spare (an empty tag of the operation's), the kept ones into a new tag object of the file (with
+// a copy of the old one's description), and the spare becomes the entry's kept tag while the
+// emptied one is the next spare; each item changes hands once. The file's tag is a new object
+// after every step, so that whoever holds a pointer to the one it had sees that it changed.
+// toNew puts the new items in, which the first time also fixes whether the file had a tag; a
+// file that had none loses its tag again on undo.
+template <typename Entry>
+void exchangeItems(AudioFile* file, Entry* entry, AudioTag*& spare, bool toNew, bool applied)
+{
+    AudioTag* current = file->tag(AudioTagType::All);
+    if (toNew && !applied)
+        entry->hadTag = current != nullptr;
+    if (current)
+        spare->takeTagItemsFrom(current);
+    AudioTag* replacement = nullptr;
+    if (toNew || entry->hadTag) {
+        replacement = new AudioTag(nullptr);
+        if (current && current->info())
+            replacement->setInfo(current->info()->clone(nullptr));
+        replacement->takeTagItemsFrom(entry->kept);
+    }
+    std::swap(entry->kept, spare);
+    // (Deletes the emptied tag; undo for a file that had no tag leaves it none.)
+    file->setTag(replacement, AudioTagType::All);
+}
+
 } // namespace
 
 ModelUpdateOperation::ModelUpdateOperation(AudioFileSelection const& selection, QObject* parent)
@@ -37,32 +82,79 @@ ModelUpdateOperation::ModelUpdateOperation(AudioFileSelection const& selection, 
 {
 }
 
+AudioTag* ModelUpdateOperation::oldSide(AudioFile const* file, Entry const& entry) const
+{
+    if (_newInFiles)
+        return entry.hadTag ? entry.kept : nullptr;
+    return file ? file->tag(AudioTagType::All) : nullptr;
+}
+
+AudioTag* ModelUpdateOperation::newSide(AudioFile const* file, Entry const& entry) const
+{
+    return _newInFiles ? file->tag(AudioTagType::All) : entry.kept;
+}
+
 AudioTag* ModelUpdateOperation::newAudioTag(AudioFile const* file)
 {
-    _stale = true;
-    auto const found = _tags.constFind(file);
-    if (found != _tags.constEnd())
-        return found.value().newTag;
-    ChangedAudioTag entry;
-    if (AudioTag const* current = file ? file->tag(AudioTagType::All) : nullptr) {
-        entry.oldTag = current->clone(this);
-        entry.newTag = current->clone(this);
-    } else {
-        entry.newTag = new AudioTag(this);
+    if (_applied) {
+        // The new items are in the file or kept for redo: a late caller gets a copy of them that
+        // changes nothing.
+        AudioTag*& detached = _detached[file];
+        if (!detached)
+            detached = copyItems(newTag(file) ? newTag(file) : (file ? file->tag(AudioTagType::All) : nullptr), this);
+        return detached;
     }
-    _tags.insert(file, entry);
-    return entry.newTag;
+    _stale = true;
+    auto const found = _entries.constFind(file);
+    if (found != _entries.constEnd())
+        return found.value().kept;
+    Entry entry;
+    entry.kept = copyItems(file ? file->tag(AudioTagType::All) : nullptr, this);
+    _entries.insert(file, entry);
+    return entry.kept;
 }
 
 QList<TagItem const*> ModelUpdateOperation::oldTagItems(AudioFile const* file, TagItemType type) const
 {
-    QList<TagItem const*> items;
-    AudioTag const* old = _tags.value(file).oldTag;
-    if (!old)
-        return items;
-    for (TagItem const* item : old->tagItems(type))
-        items.append(item);
-    return items;
+    auto const found = _entries.constFind(file);
+    AudioTag const* old = found != _entries.constEnd() ? oldSide(file, found.value()) : nullptr;
+    return old ? constItems(old->tagItems(type)) : QList<TagItem const*>();
+}
+
+AudioTag const* ModelUpdateOperation::oldTag(AudioFile const* file) const
+{
+    auto const found = _entries.constFind(file);
+    return found != _entries.constEnd() ? oldSide(file, found.value()) : nullptr;
+}
+
+AudioTag const* ModelUpdateOperation::newTag(AudioFile const* file) const
+{
+    auto const found = _entries.constFind(file);
+    return found != _entries.constEnd() ? newSide(file, found.value()) : nullptr;
+}
+
+AudioTag const* ModelUpdateOperation::replacedTag(AudioFile const* file) const
+{
+    if (!_applied)
+        return nullptr;
+    auto const found = _entries.constFind(file);
+    if (found == _entries.constEnd())
+        return nullptr;
+    // The kept side is what the files had before the last step.
+    return _newInFiles && !found.value().hadTag ? nullptr : found.value().kept;
+}
+
+void ModelUpdateOperation::putTagsIntoFiles(OperationApplyType type)
+{
+    bool const toNew = type != OperationApplyType::Undo;
+    if (toNew == _newInFiles)
+        return;
+    if (!_spare)
+        _spare = new AudioTag(this);
+    for (auto it = _entries.begin(); it != _entries.end(); ++it)
+        exchangeItems(const_cast<AudioFile*>(it.key()), &it.value(), _spare, toNew, _applied);
+    _newInFiles = toNew;
+    _applied = true;
 }
 
 AudioFileSelection ModelUpdateOperation::modifiedSelection() const
@@ -70,8 +162,9 @@ AudioFileSelection ModelUpdateOperation::modifiedSelection() const
     if (_stale) {
         _stale = false;
         _modifiedSelection.clear();
-        for (auto it = _tags.constBegin(); it != _tags.constEnd(); ++it) {
-            QSet<TagItemType> const types = AudioTag::differentTagItemTypes(it.value().oldTag, it.value().newTag);
+        for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it) {
+            QSet<TagItemType> const types
+                = AudioTag::differentTagItemTypes(oldSide(it.key(), it.value()), newSide(it.key(), it.value()));
             for (TagItemType type : types)
                 _modifiedSelection.unite(it.key(), ModelDataType::tagItem(int(type)));
         }
@@ -126,8 +219,8 @@ void ModelUpdateOperation::redo_E()
 QSet<AudioFile const*> ModelUpdateOperation::referencedAudioFiles() const
 {
     QSet<AudioFile const*> files;
-    files.reserve(_tags.size());
-    for (auto it = _tags.constBegin(); it != _tags.constEnd(); ++it)
+    files.reserve(_entries.size());
+    for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it)
         files.insert(it.key());
     return files;
 }
@@ -135,11 +228,11 @@ QSet<AudioFile const*> ModelUpdateOperation::referencedAudioFiles() const
 QList<TagItem const*> ModelUpdateOperation::previewTagItems(AudioFile const* file, TagItemType type,
                                                             UpdateType updateType) const
 {
-    auto const found = _tags.constFind(file);
-    if (found == _tags.constEnd())
+    auto const found = _entries.constFind(file);
+    if (found == _entries.constEnd())
         return {};
-    AudioTag const* old = found.value().oldTag;
-    AudioTag const* now = found.value().newTag;
+    AudioTag const* old = oldSide(file, found.value());
+    AudioTag const* now = newSide(file, found.value());
     if (!old)
         return constItems(now->tagItems(type));
 
@@ -205,8 +298,8 @@ void ModelUpdateOperation::restrictByUpdateType(ModelDataType const& dataType, U
     if (!dataType.isTagItem())
         return;
     TagItemType const type = TagItemType(dataType.type);
-    for (auto it = _tags.constBegin(); it != _tags.constEnd(); ++it) {
-        AudioTag* now = it.value().newTag;
+    for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it) {
+        AudioTag* now = newSide(it.key(), it.value());
         QList<TagItem*> clones;
         for (TagItem const* item : previewTagItems(it.key(), type, updateType))
             clones.append(item->clone(now));
@@ -222,8 +315,9 @@ void ModelUpdateOperation::restrictByUpdateTypes(int setId, QMap<ModelDataType, 
         return;
     }
     QObject temporary;
-    for (auto it = _tags.constBegin(); it != _tags.constEnd(); ++it) {
-        AudioTag* base = it.value().oldTag ? it.value().oldTag->clone(&temporary) : new AudioTag(&temporary);
+    for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it) {
+        AudioTag const* old = oldSide(it.key(), it.value());
+        AudioTag* base = old ? old->clone(&temporary) : new AudioTag(&temporary);
         for (auto type = updateTypes.constBegin(); type != updateTypes.constEnd(); ++type) {
             if (!type.key().isTagItem())
                 continue;
@@ -233,7 +327,7 @@ void ModelUpdateOperation::restrictByUpdateTypes(int setId, QMap<ModelDataType, 
             base->setTagItems(TagItemType(type.key().type), clones);
         }
         // The new tag object stays, with its tag information; its items become the base's.
-        AudioTag* now = it.value().newTag;
+        AudioTag* now = newSide(it.key(), it.value());
         for (TagItemType type : now->tagItemGroups().keys())
             now->removeTagItems(type);
         now->takeTagItemsFrom(base);

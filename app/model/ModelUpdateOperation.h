@@ -4,6 +4,7 @@
 #include "app/model/UpdateType.h"
 #include "quillkit/model/TagItemType.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 
@@ -11,42 +12,59 @@ class AudioTag;
 class TagItem;
 class UpdateSet;
 
-// Changes the tags of loaded files: per file a snapshot of its combined tag taken when the file
-// entered the operation, and the tag it is to get. Apply and redo put the new tags into the
-// files through the model, undo the old ones. Filled through newAudioTag() before it is handed
-// to the operation queue; may be filled in a worker thread and moved to the GUI thread then.
+// Changes the tags of loaded files: per file the tag it is to get, filled through newAudioTag()
+// before the operation is handed to the operation queue (it may be filled in a worker thread and
+// moved to the GUI thread then). Until it is first applied, the old tag is the file's current
+// one. Applying, undoing and redoing exchange the items of the file's tag with those the
+// operation keeps, through the model: the file gets the new items (apply, redo) or the old ones
+// back (undo), the very objects it had, in a new tag object, and the operation keeps the others.
+// So no step copies a tag, and an undo restores exactly what the apply replaced.
 class ModelUpdateOperation : public ModelOperation
 {
     Q_OBJECT
 
 public:
-    // The two tags of one file, both children of the operation.
-    struct ChangedAudioTag
-    {
-        AudioTag* oldTag = nullptr; // null when the file had no tag
-        AudioTag* newTag = nullptr; // never null
-    };
-    using TagMap = QMap<AudioFile const*, ChangedAudioTag>;
-
     explicit ModelUpdateOperation(AudioFileSelection const& selection, QObject* parent = nullptr);
 
-    // The file's editable new tag; the first call for a file takes the snapshot of its old tag.
+    // The file's editable new tag, a copy of the items of its current tag made by the first call
+    // for the file (a new empty tag for a file without one); later calls return the same tag.
     // Every call marks the modified cells for a rebuild, so callers fetch the tag before each
-    // change they make.
+    // change they make. Once the operation has run it takes no changes: the call then gives a
+    // copy of the file's new items (made once per file) that changes nothing.
     AudioTag* newAudioTag(AudioFile const* file);
-    // Whether the operation holds the two tags of the file.
-    bool hasEntry(AudioFile const* file) const { return _tags.contains(file); }
-    // The items of the type in the file's old tag, in tag order; empty when the operation holds no
-    // old tag of the file.
+    // Whether the operation has an entry for the file.
+    bool hasEntry(AudioFile const* file) const { return _entries.contains(file); }
+    // The files with an entry, in the order of the entries.
+    QList<AudioFile const*> audioFiles() const { return _entries.keys(); }
+    // The items of the type in the file's old tag, in tag order; empty when the operation has no
+    // entry for the file or the file had no tag.
     QList<TagItem const*> oldTagItems(AudioFile const* file, TagItemType type) const;
-    TagMap const& tags() const { return _tags; }
+    // The old and the new tag of the file; the old one is null when the file had (or, before the
+    // operation is applied, has) no tag, both are null for a file without an entry.
+    AudioTag const* oldTag(AudioFile const* file) const;
+    AudioTag const* newTag(AudioFile const* file) const;
+    // The tag whose items the file had before the operation last ran (its old tag after apply and
+    // redo, its new one after undo); null when the file had no tag then or the operation has not
+    // run.
+    AudioTag const* replacedTag(AudioFile const* file) const;
+
+    // Puts the new items into the files (apply, redo) or the old ones back (undo), each time in
+    // a new tag object of the file; the items they replace stay with the operation. Nothing
+    // happens when the files hold that side already. For the model's update_E, in the files'
+    // thread.
+    void putTagsIntoFiles(OperationApplyType type);
 
     // The cells whose value the operation changes: per file the tag item types whose items differ
     // between its old and new tag.
     AudioFileSelection modifiedSelection() const;
     // Makes the next modifiedSelection() compare the tags again (the model calls it before it
-    // puts the new tags in).
-    void setModifiedSelectionStale() { _stale = true; }
+    // puts the new tags in). Once the operation has run, its steps only hand items back and
+    // forth, and the changed cells stay those of the first apply.
+    void setModifiedSelectionStale()
+    {
+        if (!_applied)
+            _stale = true;
+    }
 
     // Whether the changed cells become the table's selection when the operation is first applied
     // (they always do after undo and redo).
@@ -78,9 +96,29 @@ public:
     QSet<AudioFile const*> referencedAudioFiles() const override;
 
 private:
-    QString defaultDescription() const;
+    struct Entry
+    {
+        // The side of the change that is not in the file: the new items until the operation is
+        // applied and after undo, the old ones after apply and redo.
+        AudioTag* kept = nullptr;
+        // Whether the file had a tag when the operation was first applied (before that: whether
+        // it has one now).
+        bool hadTag = true;
+    };
 
-    TagMap _tags;
+    QString defaultDescription() const;
+    AudioTag* oldSide(AudioFile const* file, Entry const& entry) const;
+    AudioTag* newSide(AudioFile const* file, Entry const& entry) const;
+
+    QMap<AudioFile const*, Entry> _entries;
+    // The files hold the new items (after apply and redo).
+    bool _newInFiles = false;
+    // Applied at least once: from then on the old items are those the first apply replaced.
+    bool _applied = false;
+    // The empty tag the next exchange of a file's items goes through.
+    AudioTag* _spare = nullptr;
+    // What newAudioTag() gave for files after the operation ran.
+    QHash<AudioFile const*, AudioTag*> _detached;
     mutable bool _stale = false;
     mutable AudioFileSelection _modifiedSelection;
     bool _selectOnApply = false;

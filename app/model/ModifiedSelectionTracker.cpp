@@ -8,50 +8,117 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "quillkit/model/AudioTag.h"
 
+namespace {
+
+QList<TagItem*> itemsOf(AudioTag const* tag, TagItemType type)
+{
+    return tag ? tag->tagItems(type) : QList<TagItem*>();
+}
+
+QList<TagItem*> copies(QList<TagItem*> const& items)
+{
+    QList<TagItem*> result;
+    result.reserve(items.size());
+    for (TagItem const* item : items)
+        result.append(item->clone(nullptr));
+    return result;
+}
+
+void deleteItems(QList<TagItem*> const& items)
+{
+    for (TagItem* item : items)
+        delete item;
+}
+
+bool sameItems(QList<TagItem*> const& a, QList<TagItem*> const& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (!a.at(i)->isEqual(b.at(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 ModifiedSelectionTracker::ModifiedSelectionTracker(IAudioFileModel* model, QObject* parent)
     : QObject(parent)
     , _modifiedSelection(model)
 {
 }
 
-ModifiedSelectionTracker::~ModifiedSelectionTracker() = default;
-
-AudioTag const* ModifiedSelectionTracker::savedTag(AudioFile const* file) const
+ModifiedSelectionTracker::~ModifiedSelectionTracker()
 {
-    auto const found = _savedTags.constFind(file);
-    if (found != _savedTags.constEnd())
-        return found.value();
-    return file && _files.contains(file) ? file->tag(AudioTagType::All) : nullptr;
-}
-
-void ModifiedSelectionTracker::dropSavedTag(AudioFile const* file)
-{
-    auto const found = _savedTags.find(file);
-    if (found != _savedTags.end()) {
-        delete found.value();
-        _savedTags.erase(found);
+    dropMadeTags();
+    for (SavedItems const& saved : qAsConst(_saved)) {
+        for (QList<TagItem*> const& items : saved.items)
+            deleteItems(items);
     }
 }
 
-void ModifiedSelectionTracker::setSavedTag(AudioFile const* file, AudioTag const* tag)
+AudioTag const* ModifiedSelectionTracker::savedTag(AudioFile const* file) const
 {
-    AudioTag* const copy = tag ? tag->clone(this) : nullptr;
-    dropSavedTag(file);
-    _files.insert(file);
-    _savedTags.insert(file, copy);
+    if (!file || !_files.contains(file))
+        return nullptr;
+    auto const found = _saved.constFind(file);
+    if (found == _saved.constEnd())
+        return file->tag(AudioTagType::All);
+    if (found.value().noTag)
+        return nullptr;
+    if (AudioTag* made = _madeTags.value(file))
+        return made;
+    auto* made = new AudioTag(nullptr);
+    QMap<TagItemType, QList<TagItem*>> const& changed = found.value().items;
+    if (AudioTag const* current = file->tag(AudioTagType::All)) {
+        for (TagItem const* item : current->tagItems()) {
+            if (!changed.contains(item->type()))
+                made->appendTagItem(item->clone(nullptr));
+        }
+    }
+    for (QList<TagItem*> const& items : changed) {
+        for (TagItem const* item : items)
+            made->appendTagItem(item->clone(nullptr));
+    }
+    _madeTags.insert(file, made);
+    return made;
 }
 
-void ModifiedSelectionTracker::keepSavedTag(AudioFile const* file, AudioTag const* before)
+QList<TagItem const*> ModifiedSelectionTracker::savedTagItems(AudioFile const* file, TagItemType type) const
 {
-    if (_files.contains(file) && !_savedTags.contains(file))
-        _savedTags.insert(file, before ? before->clone(this) : nullptr);
+    if (!file || !_files.contains(file))
+        return {};
+    auto const found = _saved.constFind(file);
+    QList<TagItem*> const items = found == _saved.constEnd() || !found.value().items.contains(type)
+        ? itemsOf(file->tag(AudioTagType::All), type)
+        : found.value().items.value(type);
+    return QList<TagItem const*>(items.constBegin(), items.constEnd());
+}
+
+void ModifiedSelectionTracker::dropMadeTags() const
+{
+    for (AudioTag* tag : qAsConst(_madeTags))
+        delete tag;
+    _madeTags.clear();
+}
+
+void ModifiedSelectionTracker::dropSavedItems(AudioFile const* file)
+{
+    auto const found = _saved.find(file);
+    if (found == _saved.end())
+        return;
+    for (QList<TagItem*> const& items : found.value().items)
+        deleteItems(items);
+    _saved.erase(found);
 }
 
 void ModifiedSelectionTracker::updateSavedTag(AudioFile const* file)
 {
     if (!file)
         return;
-    dropSavedTag(file);
+    dropMadeTags();
+    dropSavedItems(file);
     _files.insert(file);
 }
 
@@ -63,7 +130,8 @@ void ModifiedSelectionTracker::onAudioFileLoaded(AudioFile* file)
 
 void ModifiedSelectionTracker::onAudioFileAboutToBeDeleted(AudioFile* file)
 {
-    dropSavedTag(file);
+    dropMadeTags();
+    dropSavedItems(file);
     _files.remove(file);
     _modifiedSelection.subtract(file);
     _newFiles.remove(file);
@@ -79,6 +147,7 @@ void ModifiedSelectionTracker::onOperationQueueChanged(Operation* operation)
 
 void ModifiedSelectionTracker::onAudioFilesSaved(QList<AudioFile const*> const& files)
 {
+    dropMadeTags();
     for (AudioFile const* file : files) {
         updateSavedTag(file);
         _modifiedSelection.subtract(file);
@@ -88,6 +157,7 @@ void ModifiedSelectionTracker::onAudioFilesSaved(QList<AudioFile const*> const& 
 
 void ModifiedSelectionTracker::processOperation(Operation* operation)
 {
+    dropMadeTags();
     if (auto* compound = qobject_cast<CompoundOperation*>(operation)) {
         for (Operation* child : compound->operations())
             processOperation(child);
@@ -99,23 +169,45 @@ void ModifiedSelectionTracker::processOperation(Operation* operation)
         return;
     AudioFileSelection const touched = update->modifiedSelection();
     _modifiedSelection.subtract(touched);
-    bool const undone = update->lastApplyType() == OperationApplyType::Undo;
-    ModelUpdateOperation::TagMap const& tags = update->tags();
     for (auto it = touched.filesToTypes().constBegin(); it != touched.filesToTypes().constEnd(); ++it) {
         AudioFile const* file = it.key();
-        // The first change since the file was read or saved: what it had before is its saved tag.
-        if (!_savedTags.contains(file)) {
-            auto const change = tags.constFind(file);
-            if (change != tags.constEnd())
-                keepSavedTag(file, undone ? change.value().newTag : change.value().oldTag);
+        AudioTag const* current = file->tag(AudioTagType::All);
+        if (!_files.contains(file)) {
+            // A file the tracker never saw has no saved tag: every touched type it has is new.
+            for (ModelDataType const& cell : it.value()) {
+                if (cell.isTagItem() && !itemsOf(current, TagItemType(cell.type)).isEmpty())
+                    _modifiedSelection.unite(file, cell);
+            }
+            continue;
         }
-        QSet<TagItemType> const different
-            = AudioTag::differentTagItemTypes(savedTag(file), file->tag(AudioTagType::All));
-        for (TagItemType type : different) {
-            ModelDataType const cell = ModelDataType::tagItem(int(type));
-            if (it.value().contains(cell))
+        // Before this step the file's items of every type without kept items were its saved
+        // ones: the first change of a type keeps a copy of what the step replaced.
+        AudioTag const* replaced = update->replacedTag(file);
+        SavedItems* saved = nullptr;
+        for (ModelDataType const& cell : it.value()) {
+            if (!cell.isTagItem())
+                continue;
+            auto const type = TagItemType(cell.type);
+            if (!saved) {
+                auto found = _saved.find(file);
+                if (found == _saved.end()) {
+                    found = _saved.insert(file, SavedItems());
+                    found.value().noTag = !replaced;
+                }
+                saved = &found.value();
+            }
+            auto kept = saved->items.find(type);
+            if (kept == saved->items.end())
+                kept = saved->items.insert(type, copies(itemsOf(replaced, type)));
+            if (sameItems(kept.value(), itemsOf(current, type))) {
+                deleteItems(kept.value());
+                saved->items.erase(kept);
+            } else {
                 _modifiedSelection.unite(file, cell);
+            }
         }
+        if (saved && saved->items.isEmpty())
+            _saved.remove(file);
     }
 }
 
@@ -151,16 +243,40 @@ void ModifiedSelectionTracker::inheritSavedTags(Operation* operation)
         auto const old = oldByStep.constFind(newSteps[i]);
         if (old == oldByStep.constEnd())
             continue;
-        setSavedTag(file, savedTag(old.value()));
-        compareWholeFile(file);
+        // The new object carries copies of the old one's tags: their saved items are the old
+        // one's too.
+        dropSavedItems(file);
+        _files.insert(file);
+        auto const found = _saved.constFind(old.value());
+        if (found != _saved.constEnd() && _files.contains(old.value())) {
+            SavedItems inherited;
+            inherited.noTag = found.value().noTag;
+            for (auto type = found.value().items.constBegin(); type != found.value().items.constEnd(); ++type)
+                inherited.items.insert(type.key(), copies(type.value()));
+            _saved.insert(file, inherited);
+        }
+        compareChangedTypes(file);
         _newFiles.remove(file);
     }
 }
 
-void ModifiedSelectionTracker::compareWholeFile(AudioFile const* file)
+void ModifiedSelectionTracker::compareChangedTypes(AudioFile const* file)
 {
     _modifiedSelection.subtract(file);
-    QSet<TagItemType> const different = AudioTag::differentTagItemTypes(savedTag(file), file->tag(AudioTagType::All));
-    for (TagItemType type : different)
-        _modifiedSelection.unite(file, ModelDataType::tagItem(int(type)));
+    auto const found = _saved.find(file);
+    if (found == _saved.end())
+        return;
+    AudioTag const* current = file->tag(AudioTagType::All);
+    QMap<TagItemType, QList<TagItem*>>& items = found.value().items;
+    for (auto it = items.begin(); it != items.end();) {
+        if (sameItems(it.value(), itemsOf(current, it.key()))) {
+            deleteItems(it.value());
+            it = items.erase(it);
+        } else {
+            _modifiedSelection.unite(file, ModelDataType::tagItem(int(it.key())));
+            ++it;
+        }
+    }
+    if (items.isEmpty())
+        _saved.erase(found);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/model/AudioFileSelection.h"
+#include "quillkit/model/TagItemType.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QMap>
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QSet>
@@ -10,12 +12,15 @@
 class AudioFile;
 class AudioTag;
 class Operation;
+class TagItem;
 
 // Knows which tag cells hold unsaved changes. Knows per loaded file its combined tag as it was
 // last read from or written to disk (the saved tag), and the cells whose current value differs
 // from it. The comparison is by value: an edit undone, or edited back, is no longer a change.
-// A file's saved tag is its current tag until an update changes the file; only then is a copy
-// kept (the tag the file had before that update), so that loading copies no tag. GUI thread only.
+// Only what changed is kept: for each file, copies of the saved items of the tag item types that
+// an update has changed since the file was read or saved (every other type's saved items are
+// its current ones), so loading copies no tag and an edit copies only the items it replaces.
+// GUI thread only.
 class ModifiedSelectionTracker : public QObject
 {
     Q_OBJECT
@@ -27,10 +32,14 @@ public:
 
     AudioFileSelection const& modifiedSelection() const { return _modifiedSelection; }
     void setModifiedSelection(AudioFileSelection const& selection) { _modifiedSelection = selection; }
-    // The saved tag of the file; null when it has none or the tracker does not know the file.
+    // The saved tag of the file; null when it has none or the tracker does not know the file. A
+    // file with unsaved changes gets a tag made for the call (its current items with those of the
+    // changed types replaced by the saved ones, put last), valid until the tracker next changes.
     AudioTag const* savedTag(AudioFile const* file) const;
+    // The saved items of the type of a known file, in tag order.
+    QList<TagItem const*> savedTagItems(AudioFile const* file, TagItemType type) const;
 
-    // The file's saved tag becomes a copy of its combined tag (none when it has none).
+    // The file's saved tag becomes its current combined tag (none when it has none).
     void updateSavedTag(AudioFile const* file);
     // Compares again the cells the operation touched (model updates, also inside compounds).
     void processOperation(Operation* operation);
@@ -48,24 +57,32 @@ signals:
     void modifiedSelectionChanged();
 
 private:
-    void setSavedTag(AudioFile const* file, AudioTag const* tag);
-    // The files a rename or move put in place of others take over their saved tags, so that
+    // The saved items of the changed types of one file.
+    struct SavedItems
+    {
+        // The file had no tag when it was read or saved.
+        bool noTag = false;
+        QMap<TagItemType, QList<TagItem*>> items;
+    };
+
+    // Forgets the kept items of the file: its saved tag is the current one again.
+    void dropSavedItems(AudioFile const* file);
+    // Drops the tags savedTag() made.
+    void dropMadeTags() const;
+    // The files a rename or move put in place of others take over their saved items, so that
     // unsaved edits stay unsaved.
     void inheritSavedTags(Operation* operation);
-    // Marks every tag cell of the file that differs from its saved tag, and no other.
-    void compareWholeFile(AudioFile const* file);
-    // Keeps a copy of the tag as the file's saved tag, unless a copy is kept already; before is
-    // the tag the file had before the update that changed it (its saved tag until then).
-    void keepSavedTag(AudioFile const* file, AudioTag const* before);
-    // Forgets the kept copy: the saved tag is the current one again.
-    void dropSavedTag(AudioFile const* file);
+    // Marks the cells of the file's changed types whose items differ from the saved ones; a type
+    // whose items are the saved ones again is forgotten.
+    void compareChangedTypes(AudioFile const* file);
 
     AudioFileSelection _modifiedSelection;
     // The files the tracker knows (loaded and not deleted).
     QSet<AudioFile const*> _files;
-    // The kept saved tags (null for a file that had none); a known file without an entry has its
-    // current tag as its saved tag.
-    QHash<AudioFile const*, AudioTag const*> _savedTags;
+    // Per known file with changed types; the items are copies without a parent, owned here.
+    QHash<AudioFile const*, SavedItems> _saved;
     // Files that entered the model since the last operation was processed.
     QSet<AudioFile const*> _newFiles;
+    // The tags savedTag() made, without a parent, until the next change.
+    mutable QHash<AudioFile const*, AudioTag*> _madeTags;
 };

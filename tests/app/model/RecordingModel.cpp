@@ -45,9 +45,5 @@ void RecordingModel::update_E(ModelUpdateOperation* operation, OperationApplyTyp
     record("update", type);
     if (type != OperationApplyType::Undo)
         operation->setModifiedSelectionStale();
-    for (auto it = operation->tags().constBegin(); it != operation->tags().constEnd(); ++it) {
-        auto* file = const_cast<AudioFile*>(it.key());
-        AudioTag const* tag = type == OperationApplyType::Undo ? it.value().oldTag : it.value().newTag;
-        file->setTag(tag ? tag->clone(nullptr) : nullptr, AudioTagType::All);
-    }
+    operation->putTagsIntoFiles(type);
 }

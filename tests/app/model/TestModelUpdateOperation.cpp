@@ -32,9 +32,9 @@ class TestModelUpdateOperation : public QObject
 private slots:
     void initTestCase() { ModelTestUtil::useEnglishTexts(); }
 
-    // The old tag is the file's tag when it entered the operation, whatever is done to the new
-    // tag or to the file afterwards.
-    void oldTagIsASnapshot()
+    // The new tag is the operation's own copy: its edits reach no file before the apply. Until the
+    // operation is applied, its old tag is the file's tag.
+    void newTagIsACopy()
     {
         QObject owner;
         AudioFile* file = ModelTestUtil::taggedFile(QStringLiteral("/m/a.mp3"), QStringLiteral("Tide"), &owner);
@@ -43,13 +43,48 @@ private slots:
         QCOMPARE(operation.newAudioTag(file), tag);
         QVERIFY(tag != file->tag(AudioTagType::All));
         tag->setTagValue(TagItemType::Title, QStringLiteral("Ebb"), 0);
-        file->tag(AudioTagType::All)->setTagValue(TagItemType::Title, QStringLiteral("Changed on the file"), 0);
+        QCOMPARE(titleOf(file), QStringLiteral("Tide"));
         QList<TagItem const*> const old = operation.oldTagItems(file, TagItemType::Title);
         QCOMPARE(old.size(), 1);
         QCOMPARE(old.first()->toString(QString()), QStringLiteral("Tide"));
         QCOMPARE(operation.modifiedSelection().dataTypes(), QList<ModelDataType>{tagType(TagItemType::Title)});
         QVERIFY(operation.hasEntry(file));
         QVERIFY(operation.oldTagItems(file, TagItemType::Genre).isEmpty());
+    }
+
+    // Apply, undo and redo hand the very item objects back and forth, in their order, each time in
+    // a new tag object of the file (whoever holds the old pointer sees the change): undo restores
+    // exactly what the apply replaced, also when another update ran between building and applying;
+    // later edits of the file leave the kept items alone.
+    void stepsExchangeTheItems()
+    {
+        QObject owner;
+        RecordingModel model;
+        OperationQueue queue;
+        AudioFile* file = ModelTestUtil::taggedFile(QStringLiteral("/m/a.mp3"), QStringLiteral("Tide"), &owner);
+        AudioTag const* fileTag = file->tag(AudioTagType::All);
+        QList<TagItem*> const original = fileTag->tagItems();
+        auto* late = new ModelUpdateOperation(AudioFileSelection(&model));
+        late->newAudioTag(file)->setTagValue(TagItemType::Artist, QStringLiteral("Ada Sorn"), 0);
+        auto* first = new ModelUpdateOperation(AudioFileSelection(&model));
+        first->newAudioTag(file)->setTagValue(TagItemType::Title, QStringLiteral("Ebb"), 0);
+        queue.apply(first);
+        QList<TagItem*> const afterFirst = file->tag(AudioTagType::All)->tagItems();
+        QCOMPARE(titleOf(file), QStringLiteral("Ebb"));
+        // The late one was built on the tag before the first: it sets the title back as well.
+        queue.apply(late);
+        QCOMPARE(titleOf(file), QStringLiteral("Tide"));
+        QCOMPARE(late->modifiedSelection().dataTypes(),
+                 (QList<ModelDataType>{tagType(TagItemType::Artist), tagType(TagItemType::Title)}));
+        QVERIFY(file->tag(AudioTagType::All) != fileTag);
+        queue.undo();
+        QCOMPARE(file->tag(AudioTagType::All)->tagItems(), afterFirst);
+        queue.undo();
+        QCOMPARE(file->tag(AudioTagType::All)->tagItems(), original);
+        queue.redo();
+        QCOMPARE(file->tag(AudioTagType::All)->tagItems(), afterFirst);
+        file->tag(AudioTagType::All)->setTagValue(TagItemType::Title, QStringLiteral("Changed on the file"), 0);
+        QCOMPARE(first->oldTagItems(file, TagItemType::Title).value(0)->toString(QString()), QStringLiteral("Tide"));
     }
 
     void filesWithoutChangesOrTags()
@@ -61,7 +96,7 @@ private slots:
         operation.newAudioTag(tagged);
         AudioTag* bareTag = operation.newAudioTag(bare);
         QVERIFY(bareTag->tagItems().isEmpty());
-        QVERIFY(!operation.tags().value(bare).oldTag);
+        QVERIFY(!operation.oldTag(bare));
         QVERIFY(operation.oldTagItems(bare, TagItemType::Title).isEmpty());
         QVERIFY(operation.modifiedSelection().isEmpty());
         QCOMPARE(operation.referencedAudioFiles(), (QSet<AudioFile const*>{tagged, bare}));

@@ -227,7 +227,7 @@ private slots:
             tag->removeTagItems(TagItemType::Artwork);
             tag->appendTagItem(coverItem(picture(50, 50), front, QStringLiteral("big")));
         }
-        AudioTag const* tagObject = operation.tags().value(file).newTag;
+        AudioTag const* tagObject = operation.newTag(file);
         QMap<ModelDataType, UpdateType> set;
         for (int type : types)
             set.insert(type < 0 ? ModelDataType::fileAttribute(0) : ModelDataType::tagItem(type), UpdateType::UpdateAlways);

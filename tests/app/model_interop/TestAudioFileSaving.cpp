@@ -9,6 +9,7 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/OperationQueue.h"
+#include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/xml/Settings.h"
 #include "quillkit/model/AudioTag.h"
@@ -248,6 +249,41 @@ private slots:
         window.operationQueue()->undo();
         QVERIFY(window.changeTracker()->modifiedSelection().contains(files.at(1)));
         Settings::remove(AudioFileHandler::updateUnchangedFilesSetting);
+    }
+
+    // A file whose tag is written but whose audio cannot be read afterwards logs an error: it is
+    // saved all the same, so the result, the summary and the tracker say so, and the error is shown.
+    void writtenWithErrorLogged()
+    {
+        QString const normal = freshFolder().filter(QStringLiteral("Night Train.mp3")).value(0);
+        QVERIFY(!normal.isEmpty());
+        QString const tagOnly = FileSystem::parentDirPath(normal) + QStringLiteral("/Tag Only.mp3");
+        bool made = false;
+        TestSupport::pythonOutput(QStringLiteral("import sys\nfrom mutagen.id3 import ID3, TIT2\n"
+                                                 "open(sys.argv[1], 'wb').close()\n"
+                                                 "t = ID3()\nt.add(TIT2(encoding=3, text='Tag Only'))\nt.save(sys.argv[1])\n"),
+                                  {tagOnly}, &made);
+        QVERIFY(made);
+        TestMainWindowServices window;
+        ScriptedUserPrompt prompt;
+        AudioFileHandler::addAudioFiles({normal, tagOnly}, QString());
+        QCOMPARE(window.tableModel()->rowCount(), 2);
+        QList<AudioFile const*> const files = window.tableModel()->rows();
+        editTitles(window, files, QStringLiteral("s"));
+        QCOMPARE(window.changeTracker()->modifiedSelection().audioFiles().size(), 2);
+
+        BufferedLogger logger;
+        QVERIFY(AppTestUtil::saveFromEventLoop(files, false));
+        QVERIFY(logger.lastError().type() != MessageType::None);
+        QCOMPARE(logger.lastErrorOrWarning().id(), 0x26968e5eu);
+        QCOMPARE(logger.lastErrorOrWarning().arguments(), QList<QVariant>{2});
+        QCOMPARE(prompt.requestsOf(QStringLiteral("exec")).size(), 1);
+        QVERIFY(window.changeTracker()->modifiedSelection().isEmpty());
+        // (mutagen's ID3 reader, as its MP3 reader refuses a file without audio)
+        QByteArray const titles = TestSupport::pythonOutput(
+            QStringLiteral("import sys\nfrom mutagen.id3 import ID3\nprint('|'.join(str(ID3(p)['TIT2']) for p in sys.argv[1:]))\n"),
+            {normal, tagOnly});
+        QCOMPARE(titles.trimmed(), QByteArray("Night Trains|Tag Onlys"));
     }
 
     void failurePartWay()

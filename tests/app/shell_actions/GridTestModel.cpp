@@ -61,11 +61,7 @@ void GridTestModel::update_E(ModelUpdateOperation* operation, OperationApplyType
 {
     if (type != OperationApplyType::Undo)
         operation->setModifiedSelectionStale();
-    for (auto it = operation->tags().constBegin(); it != operation->tags().constEnd(); ++it) {
-        auto* file = const_cast<AudioFile*>(it.key());
-        AudioTag const* tag = type == OperationApplyType::Undo ? it.value().oldTag : it.value().newTag;
-        file->setTag(tag ? tag->clone(nullptr) : nullptr, AudioTagType::All);
-    }
+    operation->putTagsIntoFiles(type);
     if (type != OperationApplyType::Apply || operation->selectOnApply())
         lastSelected = operation->modifiedSelection();
 }

@@ -137,8 +137,10 @@ private slots:
         services.editTitle(file, QStringLiteral("first edit"));
         services.tracker.onAudioFilesSaved({file});
         services.editTitle(file, QStringLiteral("second edit"));
-        GridTestModel::tagOf(file)->setTagValue(TagItemType::Genre, QStringLiteral("Ska"), 0);
-        GridTestModel::tagOf(file)->setTagValue(TagItemType::Artist, QStringLiteral("changed"), 0);
+        auto* more = new ModelUpdateOperation(AudioFileSelection(&services.model));
+        more->newAudioTag(file)->setTagValue(TagItemType::Genre, QStringLiteral("Ska"), 0);
+        more->newAudioTag(file)->setTagValue(TagItemType::Artist, QStringLiteral("changed"), 0);
+        services.queue.apply(more);
 
         services.selection.unite(file, tagColumn(TagItemType::Genre));
         services.selection.unite(file, tagColumn(TagItemType::Title));

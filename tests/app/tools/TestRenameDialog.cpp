@@ -301,21 +301,24 @@ private slots:
     }
 
     // Files with unsaved changes: the question names them; "cancel" leaves everything as it was;
-    // "save" saves them, and a save that reports errors (these files hold no audio) stops the
-    // rename with its messages shown. A save without errors, then the rename, is checked on real
-    // files (app_tools_interop).
+    // "save" saves them. These files hold no audio: their tags are written, but reading their audio
+    // afterwards logs errors, which are shown; the files count as saved and the rename goes on. A
+    // save without errors, then the rename, is checked on real files (app_tools_interop).
     void unsavedChanges_data()
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false;
-        QTest::newRow("save reporting errors") << int(QMessageBox::Save) << true;
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << QStringList{"a.mp3", "b.mp3"};
+        QTest::newRow("save with errors logged") << int(QMessageBox::Save) << true
+                                                 << QStringList{"Changed.mp3", "Two.mp3"};
     }
 
     void unsavedChanges()
     {
         QFETCH(int, answer);
         QFETCH(bool, saved);
+        QFETCH(QStringList, names);
         ScriptedUserPrompt prompt;
         RenameFixture f;
         QList<AudioFile*> const files = f.load({"a.mp3=||||One", "b.mp3=||||Two"});
@@ -341,10 +344,10 @@ private slots:
         QVERIFY(questions.first().text.startsWith(QStringLiteral("You have selected 1 audio files with unsaved changes")));
         QCOMPARE(questions.first().buttons, QMessageBox::Save | QMessageBox::Cancel);
         QCOMPARE(!prompt.requestsOf(QStringLiteral("exec")).isEmpty(), saved);
-        QCOMPARE(f.onDisk(), (QStringList{"a.mp3", "b.mp3"}));
-        QCOMPARE(f.inTable(), (QStringList{"a.mp3", "b.mp3"}));
-        QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(f.window.operationQueue()->undoStack().size(), 1);
+        QCOMPARE(f.onDisk(), names);
+        QCOMPARE(f.inTable(), names);
+        QCOMPARE(dialog.result(), int(saved ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(f.window.operationQueue()->undoStack().size(), saved ? 2 : 1);
         QCOMPARE(f.window.changeTracker()->modifiedSelection().isEmpty(), saved);
     }
 
