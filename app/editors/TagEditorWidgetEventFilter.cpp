@@ -56,7 +56,7 @@ void TagEditorWidgetEventFilter::finishCurrentEdit()
         return;
     _currentEditor = nullptr;
     disconnect(old, &QObject::destroyed, this, &TagEditorWidgetEventFilter::onCurrentEditorDeleted);
-    QEvent event(QEvent::Type(TagEditorWidget::eventTypeEditingFinished()));
+    QEvent event(static_cast<QEvent::Type>(TagEditorWidget::eventTypeEditingFinished()));
     QCoreApplication::sendEvent(old, &event);
 }
 
