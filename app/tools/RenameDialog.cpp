@@ -41,7 +41,6 @@
 
 namespace {
 
-// The longest run of leading parts all paths share, never a file name.
 // The length of the longest folder path ("/"-separated leading parts) that every path starts
 // with and goes on after; -1 when they share none (not even the empty first part of absolute paths).
 int commonRootLength(QStringList const& paths, Qt::CaseSensitivity cs)
