@@ -82,14 +82,19 @@ bool AppTestUtil::makeAudioFolder(QString const& folder, QStringList const& argu
     return run.succeeded();
 }
 
-bool AppTestUtil::saveFromEventLoop(QList<AudioFile const*> const& files, bool successDialog)
+void AppTestUtil::fromEventLoop(std::function<void()> const& function)
 {
-    bool result = false;
     QEventLoop loop;
     QTimer::singleShot(0, &loop, [&] {
-        result = AudioFileHandler::saveAudioFiles(files, successDialog);
+        function();
         loop.quit();
     });
     loop.exec();
+}
+
+bool AppTestUtil::saveFromEventLoop(QList<AudioFile const*> const& files, bool successDialog)
+{
+    bool result = false;
+    fromEventLoop([&] { result = AudioFileHandler::saveAudioFiles(files, successDialog); });
     return result;
 }

@@ -3,6 +3,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <functional>
 
 class AudioFile;
 class QObject;
@@ -25,6 +26,10 @@ QList<AudioFile const*> constFiles(QList<AudioFile*> const& files);
 // Makes the folder of real audio files of tests/tools/make-audio-folder (with the given extra
 // arguments) under the folder; false, and a warning, when the script fails.
 bool makeAudioFolder(QString const& folder, QStringList const& arguments = {});
+
+// Runs the function from a slot of the running event loop, as a click's handler runs: a save, for
+// example, runs its writer under the progress window, which needs a loop to delete objects through.
+void fromEventLoop(std::function<void()> const& function);
 
 // Saves the files as the program's save command does, from a slot of the running event loop:
 // objects of the GUI thread that a writer thread replaces (a file's tagging date, for example) are

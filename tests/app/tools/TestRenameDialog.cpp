@@ -11,6 +11,7 @@
 #include "basalkit/xml/Settings.h"
 #include "quillkit/model/AudioTag.h"
 #include "tests/app/tools/RenameFixture.h"
+#include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
 
 #include <QtWidgets/QPushButton>
@@ -333,12 +334,7 @@ private slots:
         dialog.patternEditor->setPattern(advancedScript(QStringLiteral("%title%")));
         prompt.buttonAnswers.enqueue(QMessageBox::StandardButton(answer));
         // A save runs its writer under the progress window: from a slot of the running event loop.
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, [&] {
-            dialog.accept();
-            loop.quit();
-        });
-        loop.exec();
+        AppTestUtil::fromEventLoop([&dialog] { dialog.accept(); });
         QList<ScriptedUserPrompt::Request> const questions = prompt.requestsOf(QStringLiteral("message"));
         QCOMPARE(questions.size(), 1);
         QVERIFY(questions.first().text.startsWith(QStringLiteral("You have selected 1 audio files with unsaved changes")));

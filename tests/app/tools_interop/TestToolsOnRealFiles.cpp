@@ -20,9 +20,7 @@
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
 
-#include <QtCore/QEventLoop>
 #include <QtCore/QJsonArray>
-#include <QtCore/QTimer>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtTest/QtTest>
@@ -227,12 +225,7 @@ tag.save(sys.argv[1], v1=2, v2_version=3, padding=lambda info: 700)
         dialog.patternEditor->setPattern(BasicNamingPattern{false, {{QStringLiteral("%title%")}}});
         prompt.buttonAnswers.enqueue(QMessageBox::Save);
         // Saving runs its writer under the progress window: from a slot of the running event loop.
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, [&] {
-            dialog.accept();
-            loop.quit();
-        });
-        loop.exec();
+        AppTestUtil::fromEventLoop([&dialog] { dialog.accept(); });
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(window.changeTracker()->modifiedSelection().isEmpty());
         QString const renamed = folder + QStringLiteral("/Harbour Gate.mp3");

@@ -33,7 +33,6 @@
 #include <QtCore/QEventLoop>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
 #include <QtCore/QTranslator>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -84,15 +83,12 @@ bool waitFor(std::function<bool()> const& condition, int milliseconds)
 // threads and delete objects later, which needs a loop.
 void runCommand(QAction* action)
 {
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, [&] {
+    AppTestUtil::fromEventLoop([action] {
         if (action->isEnabled())
             action->trigger();
         else
             std::fprintf(stderr, "the command \"%s\" is disabled\n", qPrintable(action->text()));
-        loop.quit();
     });
-    loop.exec();
 }
 
 // The program's audio files of the folder (the script's manifest left out).
