@@ -237,15 +237,14 @@ TagEditorWidget::FileEntry TagEditorWidget::readEntry(AudioFile const* file) con
         return entry;
     // A first-value editor needs the first item only; the others take every item of the type
     // (the positions start at 0) or none (an appending editor), and the count.
-    bool const firstOnly = _editorType == TagEditorType::InPlace || _editorType == TagEditorType::FirstValue;
-    bool const keep = _editorType != TagEditorType::AppendValue;
+    int const limit = loadedItemLimit();
     for (TagItem* item : tag->tagItems()) {
         if (item->type() != _tagItemType)
             continue;
         ++entry.count;
-        if (keep)
+        if (limit < 0 || entry.edited.size() < limit)
             entry.edited.append(item);
-        if (firstOnly)
+        if (limit == 1)
             break;
     }
     entry.loaded = entry.edited;
