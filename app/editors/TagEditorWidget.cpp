@@ -349,14 +349,9 @@ void TagEditorWidget::reloadSelection(AudioFileSelection const& selection,
         releaseEntry(_entries.at(old++));
     _entries = std::move(entries);
     _selection = selection;
-    int const firstIndex = _firstIndex;
-    int const loadedIndexCount = _loadedIndexCount;
+    // What an entry holds does not depend on the positions (all items of the type, the first one
+    // or none, by the kind of editor): when a file's count moves them, the entries stay.
     setLoadedPositions(largest);
-    if (_firstIndex != firstIndex || _loadedIndexCount != loadedIndexCount) {
-        // Other positions: every file is read again.
-        setSelection(selection);
-        return;
-    }
     setupEditor();
     _positionsChanged = false;
 }
