@@ -27,22 +27,6 @@ QString levelText(TsExpression const* level, AudioFile const* file, bool isPath,
     return trim ? TsExpression::trimmed(text, isPath) : text;
 }
 
-QStringList folders(QList<TsExpression*> const& levels, AudioFile const* file, bool trim)
-{
-    QStringList components;
-    for (TsExpression const* level : levels)
-        components += NamingPatternPath::pathComponents(levelText(level, file, true, trim));
-    return components;
-}
-
-QString baseName(QList<TsExpression*> const& levels, AudioFile const* file, bool trim)
-{
-    QString name;
-    for (TsExpression const* level : levels)
-        name += levelText(level, file, false, trim);
-    return validName(name);
-}
-
 } // namespace
 
 QList<TsExpression*> NamingPatternPath::parseLevels_E(BasicNamingPattern const& pattern, QObject* parent)
@@ -66,29 +50,25 @@ QStringList NamingPatternPath::pathComponents(QString const& path)
     return components;
 }
 
-QStringList NamingPatternPath::folderComponents(QList<TsExpression*> const& levels, AudioFile const* file)
+bool NamingPatternPath::trimSeparators()
 {
-    return folders(levels, file, trimSeparators());
+    return Settings::boolValue(trimSeparatorsSetting);
 }
 
 QStringList NamingPatternPath::folderComponents(QList<TsExpression*> const& levels, AudioFile const* file, bool trim)
 {
-    return folders(levels, file, trim);
-}
-
-QString NamingPatternPath::fileBaseName(QList<TsExpression*> const& levels, AudioFile const* file)
-{
-    return baseName(levels, file, trimSeparators());
+    QStringList components;
+    for (TsExpression const* level : levels)
+        components += pathComponents(levelText(level, file, true, trim));
+    return components;
 }
 
 QString NamingPatternPath::fileBaseName(QList<TsExpression*> const& levels, AudioFile const* file, bool trim)
 {
-    return baseName(levels, file, trim);
-}
-
-bool NamingPatternPath::trimSeparators()
-{
-    return Settings::boolValue(trimSeparatorsSetting);
+    QString name;
+    for (TsExpression const* level : levels)
+        name += levelText(level, file, false, trim);
+    return validName(name);
 }
 
 QString NamingPatternPath::filePath(QString const& root, QString const& subfolderPath,
@@ -96,11 +76,11 @@ QString NamingPatternPath::filePath(QString const& root, QString const& subfolde
                                     AudioFile const* file)
 {
     bool const trim = trimSeparators();
-    QStringList components = pathComponents(subfolderPath) + folders(folderLevels, file, trim);
+    QStringList components = pathComponents(subfolderPath) + folderComponents(folderLevels, file, trim);
 
     QString const currentName = file ? QFileInfo(file->path()).fileName() : QString();
     QString const suffix = FileSystem::fileSuffix(currentName);
-    QString name = fileLevels.isEmpty() ? QString() : baseName(fileLevels, file, trim);
+    QString name = fileLevels.isEmpty() ? QString() : fileBaseName(fileLevels, file, trim);
     if (!name.isEmpty()) {
         QString const dottedSuffix = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
         name = limitedName(name, dottedSuffix.toUtf8().size()) + dottedSuffix;

@@ -28,18 +28,16 @@ public:
     // Throws the parse error of the first level that fails.
     static QList<TsExpression*> parseLevels_E(BasicNamingPattern const& pattern, QObject* parent);
 
-    // The folder names the levels give for a file: each level evaluated in file-name context,
-    // "\" made "/", trimmed as a path when the setting is on, cut at "/"; every part validated as
-    // a name, empty ones (".", ".." and the like included) dropped.
-    static QStringList folderComponents(QList<TsExpression*> const& levels, AudioFile const* file);
-    // The same with the trimming given: a caller naming many files reads the setting once.
-    static QStringList folderComponents(QList<TsExpression*> const& levels, AudioFile const* file, bool trim);
-    // The file name (without suffix) the levels give, evaluated and validated as one name; empty
-    // when they give nothing usable.
-    static QString fileBaseName(QList<TsExpression*> const& levels, AudioFile const* file);
-    static QString fileBaseName(QList<TsExpression*> const& levels, AudioFile const* file, bool trim);
-    // Whether "fileNaming/trimSeparators" is on.
+    // Whether "fileNaming/trimSeparators" is on. A caller naming many files reads it once and
+    // passes it on as trim.
     static bool trimSeparators();
+    // The folder names the levels give for a file: each level evaluated in file-name context,
+    // "\" made "/", trimmed as a path with trim, cut at "/"; every part validated as a name, empty
+    // ones (".", ".." and the like included) dropped.
+    static QStringList folderComponents(QList<TsExpression*> const& levels, AudioFile const* file, bool trim);
+    // The file name (without suffix) the levels give, evaluated (trimmed with trim) and validated
+    // as one name; empty when they give nothing usable.
+    static QString fileBaseName(QList<TsExpression*> const& levels, AudioFile const* file, bool trim);
     // A fixed relative path such as a library's subfolder, validated component by component.
     static QStringList pathComponents(QString const& path);
 

@@ -28,7 +28,6 @@
 #include "facetkit/util/ColorUtil.h"
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
-#include "quillkit/model/AudioTag.h"
 
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QGroupBox>
@@ -257,11 +256,7 @@ void CopyMoveDialog::accept()
             fileSystem->copyFile(file->path(), target);
         } else {
             fileSystem->moveFile(file->path(), target);
-            auto* moved = new AudioFile(target, &owner);
-            moved->copyAttributesFrom(*file);
-            for (auto it = file->tags().constBegin(); it != file->tags().constEnd(); ++it)
-                moved->setTag(it.value()->clone(moved), it.key());
-            newFiles.append(moved);
+            newFiles.append(RenameDialog::movedFile(file, target, &owner));
         }
     }
     compound->setDescription(UiString(isCopy ? 0x1029544b : 0x8786021c).arg(files.size()).toString(false));

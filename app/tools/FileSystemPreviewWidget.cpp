@@ -91,6 +91,32 @@ void FileSystemPreviewWidget::setPreview(QStringList const& paths, QString const
         topLevel.append(rootItem);
     }
 
+    // Items go below their parent, or into the list added at once when they are top-level.
+    auto const attach = [this, &topLevel](QTreeWidgetItem* item, QTreeWidgetItem* parent) {
+        if (parent == invisibleRootItem())
+            topLevel.append(item);
+        else
+            parent->addChild(item);
+    };
+    // The folder item of the key, made below the parent when it is new.
+    auto const folderItem = [this, &attach](QString const& folderKey, QString const& name, QTreeWidgetItem* parent) {
+        QString const k = key(folderKey);
+        QTreeWidgetItem*& folder = _folderItems[k];
+        if (!folder) {
+            folder = new QTreeWidgetItem(QStringList{name});
+            folder->setIcon(0, cachedIcon("folder"));
+            attach(folder, parent);
+            _pathItems[k].append(folder);
+        }
+        return folder;
+    };
+    auto const addFile = [this, &attach](QString const& path, QString const& name, QTreeWidgetItem* parent) {
+        auto* file = new QTreeWidgetItem(QStringList{name});
+        file->setIcon(0, cachedIcon(iconName(name)));
+        attach(file, parent);
+        _pathItems[key(path)].append(file);
+    };
+
     for (QString const& path : paths) {
         // A path of plain names ("A/B/x.mp3": no empty part, no drive): each folder's key is the
         // path up to it, and nothing needs to be split or joined.
@@ -99,28 +125,9 @@ void FileSystemPreviewWidget::setPreview(QStringList const& paths, QString const
             QTreeWidgetItem* parent = firstParent;
             int start = 0;
             for (int slash = path.indexOf(QLatin1Char('/')); slash >= 0;
-                 start = slash + 1, slash = path.indexOf(QLatin1Char('/'), start)) {
-                QString const k = key(path.left(slash));
-                QTreeWidgetItem*& folder = _folderItems[k];
-                if (!folder) {
-                    folder = new QTreeWidgetItem(QStringList{path.mid(start, slash - start)});
-                    folder->setIcon(0, cachedIcon("folder"));
-                    if (parent == invisibleRootItem())
-                        topLevel.append(folder);
-                    else
-                        parent->addChild(folder);
-                    _pathItems[k].append(folder);
-                }
-                parent = folder;
-            }
-            QString const name = path.mid(start);
-            auto* file = new QTreeWidgetItem(QStringList{name});
-            file->setIcon(0, cachedIcon(iconName(name)));
-            if (parent == invisibleRootItem())
-                topLevel.append(file);
-            else
-                parent->addChild(file);
-            _pathItems[key(path)].append(file);
+                 start = slash + 1, slash = path.indexOf(QLatin1Char('/'), start))
+                parent = folderItem(path.left(slash), path.mid(start, slash - start), parent);
+            addFile(path, path.mid(start), parent);
             continue;
         }
         QStringList const parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -130,26 +137,9 @@ void FileSystemPreviewWidget::setPreview(QStringList const& paths, QString const
         QString folderKey;
         for (int i = 0; i + 1 < parts.size(); ++i) {
             folderKey = FileSystem::joinPath(folderKey, parts[i]);
-            QString const k = key(folderKey);
-            QTreeWidgetItem*& folder = _folderItems[k];
-            if (!folder) {
-                folder = new QTreeWidgetItem(QStringList{parts[i]});
-                folder->setIcon(0, cachedIcon("folder"));
-                if (parent == invisibleRootItem())
-                    topLevel.append(folder);
-                else
-                    parent->addChild(folder);
-                _pathItems[k].append(folder);
-            }
-            parent = folder;
+            parent = folderItem(folderKey, parts[i], parent);
         }
-        auto* file = new QTreeWidgetItem(QStringList{parts.last()});
-        file->setIcon(0, cachedIcon(iconName(parts.last())));
-        if (parent == invisibleRootItem())
-            topLevel.append(file);
-        else
-            parent->addChild(file);
-        _pathItems[key(path)].append(file);
+        addFile(path, parts.last(), parent);
     }
     addTopLevelItems(topLevel);
     sortItems(0, Qt::AscendingOrder);

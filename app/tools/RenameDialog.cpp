@@ -41,7 +41,6 @@
 
 namespace {
 
-// The longest run of leading parts all paths share, never a file name.
 // The length of the longest folder path ("/"-separated leading parts) that every path starts
 // with and goes on after; -1 when they share none (not even the empty first part of absolute paths).
 int commonRootLength(QStringList const& paths, Qt::CaseSensitivity cs)
@@ -309,11 +308,7 @@ void RenameDialog::accept()
         oldFiles.append(const_cast<AudioFile*>(file));
         QString const target = targetPaths.value(file);
         fileSystem->moveFile(file->path(), target);
-        auto* moved = new AudioFile(target, &owner);
-        moved->copyAttributesFrom(*file);
-        for (auto it = file->tags().constBegin(); it != file->tags().constEnd(); ++it)
-            moved->setTag(it.value()->clone(moved), it.key());
-        newFiles.append(moved);
+        newFiles.append(movedFile(file, target, &owner));
     }
     compound->setDescription(UiString(0xd64ae9ad).arg(files.size()).toString(false));
     // Undo and redo ask before they touch the disk, naming this operation.
@@ -355,4 +350,13 @@ bool RenameDialog::saveModifiedFilesFirst(QWidget* dialog, QList<AudioFile const
         return false;
     }
     return true;
+}
+
+AudioFile* RenameDialog::movedFile(AudioFile const* file, QString const& target, QObject* owner)
+{
+    auto* moved = new AudioFile(target, owner);
+    moved->copyAttributesFrom(*file);
+    for (auto it = file->tags().constBegin(); it != file->tags().constEnd(); ++it)
+        moved->setTag(it.value()->clone(moved), it.key());
+    return moved;
 }

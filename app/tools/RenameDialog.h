@@ -38,6 +38,9 @@ public:
     // Asks to save those of the files that have unsaved changes, and saves them: false when the
     // user declines or the save fails (its messages shown), so the caller stops.
     static bool saveModifiedFilesFirst(QWidget* dialog, QList<AudioFile const*> const& files, BufferedLogger& logger);
+    // The object of the file once it is moved to the target: the tags cloned, the attributes read
+    // before kept (moving does not change the audio), owned by owner.
+    static AudioFile* movedFile(AudioFile const* file, QString const& target, QObject* owner);
     // Half the primary screen, width 1200..1920, height 800..1080.
     static QSize preferredSize();
 
