@@ -6,8 +6,8 @@
 // - one title edit applied through the dock: the pending check, the operation, its apply and the
 //   reload after it; then its undo with the reload after it;
 // - the heap the applied edit keeps (the operation on the undo stack and the files' new tags).
-// Prints one "name<TAB>value<TAB>unit" line per figure; times are the median of five runs, wall
-// and CPU time of the process.
+// Prints one line per figure: for the times the medians and ranges of five runs, wall and CPU time
+// of the process (BenchTimer), for the heap "name<TAB>value<TAB>unit".
 //
 //   bench_tageditordock [FILES]
 #include "app/editors/LineTagEditorWidget.h"
@@ -20,6 +20,7 @@
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
+#include "bench/BenchTimer.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagItemCategory.h"
 #include "quillkit/model/RecordTagItems.h"
@@ -27,7 +28,6 @@
 #include "tests/support/TestMainWindowServices.h"
 
 #include <QtCore/QDateTime>
-#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
@@ -35,41 +35,10 @@
 #include <QtWidgets/QToolButton>
 
 #include <malloc.h>
-#include <time.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-double cpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-// The medians of wall and CPU time of five runs of the step; prepare runs before each, untimed.
-void figure(char const* name, std::function<void()> const& prepare, std::function<void()> const& step)
-{
-    QList<double> wall;
-    QList<double> cpu;
-    for (int run = 0; run < 5; ++run) {
-        prepare();
-        QElapsedTimer timer;
-        double const cpuStart = cpuMs();
-        timer.start();
-        step();
-        wall.append(timer.nsecsElapsed() / 1e6);
-        cpu.append(cpuMs() - cpuStart);
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    std::printf("%s\t%.1f\tms wall\t%.1f\tms CPU\t(wall %.1f-%.1f)\n", name, wall.at(2), cpu.at(2), wall.first(),
-                wall.last());
-    std::fflush(stdout);
-}
 
 size_t heapInUse()
 {
@@ -150,18 +119,18 @@ int main(int argc, char** argv)
         QItemSelectionModel::ClearAndSelect);
     AudioFileSelection const all = window.currentSelection();
 
-    figure("dock reload after a selection change, all files", [&] { editors->setSelection(AudioFileSelection()); },
-           [&] { editors->setSelection(all); });
+    BenchTimer::report("dock reload after a selection change, all files", 5, [&] { editors->setSelection(all); },
+                       [&] { editors->setSelection(AudioFileSelection()); });
     // The dock as loaded, then one file's title changed by an operation (another in each run).
     int edits = 0;
-    figure("dock reload after an update of one file, all files selected",
-           [&] {
-               editors->setSelection(all);
-               auto* edit = new ModelUpdateOperation(AudioFileSelection(window.fileModel()));
-               edit->newAudioTag(files.at(count / 2))->setTagValue(TagItemType::Title, QStringLiteral("Edit %1").arg(++edits), 0);
-               queue->apply(edit);
-           },
-           [&] { reloader->flush(); });
+    BenchTimer::report("dock reload after an update of one file, all files selected", 5, [&] { reloader->flush(); },
+                       [&] {
+                           editors->setSelection(all);
+                           auto* edit = new ModelUpdateOperation(AudioFileSelection(window.fileModel()));
+                           edit->newAudioTag(files.at(count / 2))
+                               ->setTagValue(TagItemType::Title, QStringLiteral("Edit %1").arg(++edits), 0);
+                           queue->apply(edit);
+                       });
     queue->clear();
 
     auto* title = qobject_cast<LineTagEditorWidget*>(editors->categoryTagEditorWidgets()
@@ -183,21 +152,23 @@ int main(int argc, char** argv)
     };
     size_t heapBefore = 0;
     size_t heapAfter = 0;
-    figure("title edit applied through the dock (pending check, accept, apply, reload)", startEdit, [&] {
-        dock->onEditingFinished(title);
-        reloader->flush();
-    });
+    BenchTimer::report("title edit applied through the dock (pending check, accept, apply, reload)", 5,
+                       [&] {
+                           dock->onEditingFinished(title);
+                           reloader->flush();
+                       },
+                       startEdit);
 
-    figure("undo of the title edit (and the reload)",
-           [&] {
-               if (queue->undoStack().isEmpty())
-                   queue->redo();
-               reloader->flush();
-           },
-           [&] {
-               queue->undo();
-               reloader->flush();
-           });
+    BenchTimer::report("undo of the title edit (and the reload)", 5,
+                       [&] {
+                           queue->undo();
+                           reloader->flush();
+                       },
+                       [&] {
+                           if (queue->undoStack().isEmpty())
+                               queue->redo();
+                           reloader->flush();
+                       });
 
     // The heap one applied edit keeps: the queue empty and the dock loaded before, the edit on the
     // undo stack and the dock reloaded after.

@@ -237,15 +237,14 @@ TagEditorWidget::FileEntry TagEditorWidget::readEntry(AudioFile const* file) con
         return entry;
     // A first-value editor needs the first item only; the others take every item of the type
     // (the positions start at 0) or none (an appending editor), and the count.
-    bool const firstOnly = _editorType == TagEditorType::InPlace || _editorType == TagEditorType::FirstValue;
-    bool const keep = _editorType != TagEditorType::AppendValue;
+    int const limit = loadedItemLimit();
     for (TagItem* item : tag->tagItems()) {
         if (item->type() != _tagItemType)
             continue;
         ++entry.count;
-        if (keep)
+        if (limit < 0 || entry.edited.size() < limit)
             entry.edited.append(item);
-        if (firstOnly)
+        if (limit == 1)
             break;
     }
     entry.loaded = entry.edited;
@@ -350,14 +349,9 @@ void TagEditorWidget::reloadSelection(AudioFileSelection const& selection,
         releaseEntry(_entries.at(old++));
     _entries = std::move(entries);
     _selection = selection;
-    int const firstIndex = _firstIndex;
-    int const loadedIndexCount = _loadedIndexCount;
+    // What an entry holds does not depend on the positions (all items of the type, the first one
+    // or none, by the kind of editor): when a file's count moves them, the entries stay.
     setLoadedPositions(largest);
-    if (_firstIndex != firstIndex || _loadedIndexCount != loadedIndexCount) {
-        // Other positions: every file is read again.
-        setSelection(selection);
-        return;
-    }
     setupEditor();
     _positionsChanged = false;
 }

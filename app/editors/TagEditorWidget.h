@@ -112,8 +112,8 @@ public:
     // The same for a selection that may share files with the one loaded: a file of both whose
     // tag is not in changedFiles (its tag object has not been replaced since the last load) and
     // whose items were not edited keeps what was read of it (when the file still holds the tag
-    // object it was read from). Falls back to a full load when the
-    // editor's positions differ from the loaded ones.
+    // object it was read from). Falls back to a full load when positions were added, moved or
+    // removed since the last load.
     void reloadSelection(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles);
     // Writes the widgets into the edited values.
     void updateData();

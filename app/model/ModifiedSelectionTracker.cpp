@@ -24,12 +24,6 @@ QList<TagItem*> copies(QList<TagItem*> const& items)
     return result;
 }
 
-void deleteItems(QList<TagItem*> const& items)
-{
-    for (TagItem* item : items)
-        delete item;
-}
-
 bool sameItems(QList<TagItem*> const& a, QList<TagItem*> const& b)
 {
     if (a.size() != b.size())
@@ -54,7 +48,7 @@ ModifiedSelectionTracker::~ModifiedSelectionTracker()
     dropMadeTags();
     for (SavedItems const& saved : qAsConst(_saved)) {
         for (QList<TagItem*> const& items : saved.items)
-            deleteItems(items);
+            qDeleteAll(items);
     }
 }
 
@@ -109,7 +103,7 @@ void ModifiedSelectionTracker::dropSavedItems(AudioFile const* file)
     if (found == _saved.end())
         return;
     for (QList<TagItem*> const& items : found.value().items)
-        deleteItems(items);
+        qDeleteAll(items);
     _saved.erase(found);
 }
 
@@ -200,7 +194,7 @@ void ModifiedSelectionTracker::processOperation(Operation* operation)
             if (kept == saved->items.end())
                 kept = saved->items.insert(type, copies(itemsOf(replaced, type)));
             if (sameItems(kept.value(), itemsOf(current, type))) {
-                deleteItems(kept.value());
+                qDeleteAll(kept.value());
                 saved->items.erase(kept);
             } else {
                 _modifiedSelection.unite(file, cell);
@@ -270,7 +264,7 @@ void ModifiedSelectionTracker::compareChangedTypes(AudioFile const* file)
     QMap<TagItemType, QList<TagItem*>>& items = found.value().items;
     for (auto it = items.begin(); it != items.end();) {
         if (sameItems(it.value(), itemsOf(current, it.key()))) {
-            deleteItems(it.value());
+            qDeleteAll(it.value());
             it = items.erase(it);
         } else {
             _modifiedSelection.unite(file, ModelDataType::tagItem(int(it.key())));
