@@ -410,6 +410,10 @@ int save(int threads, QStringList const& paths)
     });
     AudioFileHandler::saveAudioFiles(files, false);
     figure("return after cancel", cancel.isValid() ? ms(cancel) : -1, "ms");
+    // Each writer ends after the file it is writing: the canceled save writes at most one file
+    // per writer (the cancel comes before the writers get far).
+    int const unsaved = services.changeTracker()->modifiedSelection().selectedFileSet().size();
+    figure("files the canceled save wrote", files.size() - unsaved, "files");
     figure("one file per writer, for comparison", seconds * 1000 / files.size() * threads, "ms");
     return 0;
 }
