@@ -124,6 +124,11 @@ void ModelDataTypeTreeView::addUpdateTypeWidgets(QStandardItem* item)
     }
     auto* container = new QWidget();
     auto* comboBox = new ExtComboBox(container);
+    // A hidden box still counts for its container's size, so that the column fits the boxes of
+    // the rows ticked later.
+    QSizePolicy policy = comboBox->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    comboBox->setSizePolicy(policy);
     container->setLayout(LayoutUtil::wrapWidget(comboBox));
     QList<UpdateType> types = {UpdateType::UpdateAlways};
     if (isArtwork(type))

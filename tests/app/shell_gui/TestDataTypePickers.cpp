@@ -97,6 +97,21 @@ private slots:
         QVERIFY(changed.count() >= 3);
     }
 
+    // A box shown by ticking its row after the tree was laid out gets the width it asks for.
+    void updateTypeBoxOnScreen()
+    {
+        ModelDataTypeTreeView tree(Checkable | ShowUpdateTypes, NonTextItems);
+        tree.setDataTypes(tagTypes());
+        tree.resize(700, 400);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QStandardItem* album = tree.itemForDataType(tag(TagItemType::Album));
+        album->setCheckState(Qt::Checked);
+        ExtComboBox* box = tree.updateTypeComboBox(album);
+        QTRY_VERIFY(box->isVisible());
+        QTRY_VERIFY(box->width() >= box->sizeHint().width());
+    }
+
     // Four update types for the album cover, starting at "only if better"; two for the rest.
     void updateTypeChoices()
     {
