@@ -53,9 +53,12 @@ void ModelDataTypeTreeView::setDataTypes(QList<ModelDataType> const& dataTypes)
     _dataTypeModel = model;
     setModel(model);
     if (_flags.testFlag(ShowUpdateTypes)) {
-        // One style sheet for all rows' boxes: one per box costs a style of its own each.
+        // One style sheet for all rows' boxes: one per box costs a style of its own each. The
+        // boxes let the row show through; a see-through background alone makes the Fusion style
+        // paint the whole box black, so the sheet draws the frame itself.
         if (styleSheet().isEmpty())
-            setStyleSheet(QStringLiteral("QComboBox { background: transparent; }"));
+            setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: 1px solid palette(mid);"
+                                         " border-radius: 2px; padding: 2px 4px; }"));
         addUpdateTypeWidgets(model->invisibleRootItem());
     }
     delete previous;
