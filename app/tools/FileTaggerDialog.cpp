@@ -68,10 +68,13 @@ QWidget* pageOf(QLayout* layout)
 // cells show one line of text: the width the delegate asks for the widest text (its advance in the
 // view's font rounded up, with the margins the style draws around it) and the grid line, or the
 // header's own size hint when that is wider. An advance rounded to the nearest pixel falls short
-// by a fraction for about half the texts, and the delegate then wraps or elides them. Each
-// distinct text is measured once and kept in widths; the view lays out every cell's text again on
-// each resize, which for a few hundred rows costs more than the whole split.
-void fitPreviewColumnsToTexts(QTableWidget* table, QHash<QString, int>& widths)
+// by a fraction for about half the texts, and the delegate then wraps or elides them; asking the
+// delegate lays out the text, which costs several times the advance. So each distinct text's
+// advance is taken (kept in advances), and the delegate is asked only for the texts whose advance
+// comes within a pixel of the column's widest (kept in widths): the rounding moves an advance by
+// at most half a pixel, so the widest text is always among them. The view lays out every cell's
+// text again on each resize, which for a few hundred rows costs more than the whole split.
+void fitPreviewColumnsToTexts(QTableWidget* table, QHash<QString, int>& advances, QHash<QString, int>& widths)
 {
     QHeaderView* header = table->horizontalHeader();
     // The view's own options for a cell, without word wrapping: one line at its natural width.
@@ -92,13 +95,24 @@ void fitPreviewColumnsToTexts(QTableWidget* table, QHash<QString, int>& widths)
         QAbstractItemDelegate* delegate = table->itemDelegateForColumn(c);
         if (!delegate)
             delegate = table->itemDelegate();
+        int widestAdvance = 0;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            QTableWidgetItem const* item = table->item(r, c);
+            if (!item || item->text().isEmpty())
+                continue;
+            QString const text = item->text();
+            auto it = advances.constFind(text);
+            if (it == advances.constEnd())
+                it = advances.insert(text, option.fontMetrics.horizontalAdvance(text));
+            widestAdvance = qMax(widestAdvance, *it);
+        }
         int widest = 0;
         for (int r = 0; r < table->rowCount(); ++r) {
             QTableWidgetItem const* item = table->item(r, c);
-            if (!item)
+            if (!item || item->text().isEmpty())
                 continue;
             QString const text = item->text();
-            if (text.isEmpty())
+            if (advances.value(text) < widestAdvance - 1)
                 continue;
             auto it = widths.constFind(text);
             if (it == widths.constEnd())
@@ -597,11 +611,12 @@ void FileTaggerDialog::updatePreviewTableCells()
 
 void FileTaggerDialog::fitPreviewColumns()
 {
-    if (previewTextFont != previewTable->font() || previewTextWidths.size() > 200000) {
+    if (previewTextFont != previewTable->font() || previewTextAdvances.size() > 200000) {
+        previewTextAdvances.clear();
         previewTextWidths.clear();
         previewTextFont = previewTable->font();
     }
-    fitPreviewColumnsToTexts(previewTable, previewTextWidths);
+    fitPreviewColumnsToTexts(previewTable, previewTextAdvances, previewTextWidths);
 }
 
 bool FileTaggerDialog::eventFilter(QObject* watched, QEvent* event)
@@ -613,6 +628,7 @@ bool FileTaggerDialog::eventFilter(QObject* watched, QEvent* event)
         // texts' widths when it is polished for its first show, or later.
         if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange
             || event->type() == QEvent::StyleChange) {
+            previewTextAdvances.clear();
             previewTextWidths.clear();
             fitPreviewColumns();
         }

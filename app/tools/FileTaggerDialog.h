@@ -80,8 +80,9 @@ public:
     bool forwardingHeaderEvent = false;
     // The column count of the preview when its cells were last filled.
     int filledColumnCount = -1;
-    // The widths the delegate asks for the preview's texts in its font, kept from one refresh to
-    // the next: an edit of the split changes few of them.
+    // The advances of the preview's texts in its font and the widths the delegate asks for the
+    // widest of them, kept from one refresh to the next: an edit of the split changes few of them.
+    QHash<QString, int> previewTextAdvances;
     QHash<QString, int> previewTextWidths;
     QFont previewTextFont;
     QCursor brushCursor;
