@@ -43,6 +43,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
@@ -64,22 +65,33 @@ QWidget* pageOf(QLayout* layout)
 
 
 // Resizes every column to its contents as the header's ResizeToContents does, for a table whose
-// cells show one line of text in the table's font: the widest text plus the margins the style
-// draws around it, or the header's own size hint when that is wider. Each distinct text is
-// measured once with the font metrics and kept in widths; the delegate lays out every cell's
-// text again on each resize, which for a few hundred rows costs more than the whole split.
+// cells show one line of text: the width the delegate asks for the widest text (its advance in the
+// view's font rounded up, with the margins the style draws around it) and the grid line, or the
+// header's own size hint when that is wider. An advance rounded to the nearest pixel falls short
+// by a fraction for about half the texts, and the delegate then wraps or elides them. Each
+// distinct text is measured once and kept in widths; the view lays out every cell's text again on
+// each resize, which for a few hundred rows costs more than the whole split.
 void fitPreviewColumnsToTexts(QTableWidget* table, QHash<QString, int>& widths)
 {
     QHeaderView* header = table->horizontalHeader();
-    QFontMetrics const metrics(table->font());
-    QStyle const* style = table->style();
-    int const margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1)
-        + (table->showGrid() ? 1 : 0);
+    // The view's own options for a cell, without word wrapping: one line at its natural width.
+    QStyleOptionViewItem option;
+    option.widget = table;
+    option.font = table->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.direction = table->layoutDirection();
+    option.locale = table->locale();
+    option.textElideMode = table->textElideMode();
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    int const grid = table->showGrid() ? 1 : 0;
     bool const stretch = header->stretchLastSection();
     header->setStretchLastSection(false);
     for (int c = 0; c < table->columnCount(); ++c) {
         if (header->isSectionHidden(c))
             continue;
+        QAbstractItemDelegate* delegate = table->itemDelegateForColumn(c);
+        if (!delegate)
+            delegate = table->itemDelegate();
         int widest = 0;
         for (int r = 0; r < table->rowCount(); ++r) {
             QTableWidgetItem const* item = table->item(r, c);
@@ -90,10 +102,10 @@ void fitPreviewColumnsToTexts(QTableWidget* table, QHash<QString, int>& widths)
                 continue;
             auto it = widths.constFind(text);
             if (it == widths.constEnd())
-                it = widths.insert(text, metrics.horizontalAdvance(text));
+                it = widths.insert(text, delegate->sizeHint(option, table->model()->index(r, c)).width());
             widest = qMax(widest, *it);
         }
-        int const width = qMax(widest > 0 ? widest + margin : 0, header->sectionSizeHint(c));
+        int const width = qMax(widest > 0 ? widest + grid : 0, header->sectionSizeHint(c));
         header->resizeSection(c, qBound(header->minimumSectionSize(), width, header->maximumSectionSize()));
     }
     header->setStretchLastSection(stretch);
@@ -214,6 +226,7 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     setDialogLayout(grid);
 
     QWidget* headerViewport = previewTable->horizontalHeader()->viewport();
+    previewTable->installEventFilter(this);
     for (QWidget* viewport : {headerViewport, previewTable->viewport()}) {
         viewport->setAttribute(Qt::WA_MouseTracking);
         viewport->installEventFilter(this);
@@ -579,6 +592,11 @@ void FileTaggerDialog::updatePreviewTableCells()
         }
     }
     filledColumnCount = previewTable->columnCount();
+    fitPreviewColumns();
+}
+
+void FileTaggerDialog::fitPreviewColumns()
+{
     if (previewTextFont != previewTable->font() || previewTextWidths.size() > 200000) {
         previewTextWidths.clear();
         previewTextFont = previewTable->font();
@@ -590,6 +608,16 @@ bool FileTaggerDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (forwardingHeaderEvent)
         return CommonDialog::eventFilter(watched, event);
+    if (watched == previewTable) {
+        // The table is filled before it is shown; its style sheet, font or style may change its
+        // texts' widths when it is polished for its first show, or later.
+        if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange
+            || event->type() == QEvent::StyleChange) {
+            previewTextWidths.clear();
+            fitPreviewColumns();
+        }
+        return CommonDialog::eventFilter(watched, event);
+    }
     QHeaderView* header = previewTable->horizontalHeader();
     bool const advanced = isAdvancedMode();
     if (watched == previewTable->viewport()) {

@@ -80,8 +80,8 @@ public:
     bool forwardingHeaderEvent = false;
     // The column count of the preview when its cells were last filled.
     int filledColumnCount = -1;
-    // The widths of the preview's texts in its font, kept from one refresh to the next: an edit of
-    // the split changes few of them.
+    // The widths the delegate asks for the preview's texts in its font, kept from one refresh to
+    // the next: an edit of the split changes few of them.
     QHash<QString, int> previewTextWidths;
     QFont previewTextFont;
     QCursor brushCursor;
@@ -118,6 +118,8 @@ private:
     void updateAdvancedInterpretationForItem(QTableWidgetItem* item);
     void updatePreviewTableHeaders();
     void updatePreviewTableCells();
+    // Sizes the preview's columns to their texts (see the widths kept below).
+    void fitPreviewColumns();
     // Makes the combo box show the tag field (nothing for noType).
     static void showType(ModelDataTypeComboBox* comboBox, TagItemType type);
     static QString radioButtonStyleSheet(AdvancedInterpretationEntry const& entry);

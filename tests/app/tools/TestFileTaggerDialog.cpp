@@ -23,6 +23,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolButton>
@@ -164,26 +165,46 @@ private slots:
         QCOMPARE(f.undoCount(), 2);
     }
 
-    // The preview's columns fit their texts as resizing them to their contents does: the widest
-    // text or the header, whichever is wider (a pixel of rounding either way).
+    // The preview's columns fit their texts as resizing them to their contents does (the widest
+    // text or the header, whichever is wider), and every text is painted whole: it fits the
+    // cell without its grid line and the margins the style draws on either side. Some texts'
+    // advances have a fraction below one half ("A rather long title of a song.mp3" here). The
+    // columns fit again when the table's font changes.
     void columnsFitTheirTexts()
     {
-        Fixture f({"/m/A - A rather long title of a song.mp3", "/m/Someone with a long name - B.mp3"});
+        Fixture f({"/m/A rather long title of a song.mp3", "/m/Someone - B.mp3"});
         FileTaggerDialog dialog;
         dialog.show();
         dialog.characterEdit->setText(QStringLiteral("-"));
         ExtTableWidget* table = dialog.previewTable;
-        QList<int> fitted;
-        for (int c = 0; c < table->columnCount(); ++c)
-            fitted << table->columnWidth(c);
-        LayoutUtil::resizeColumnsToContents(table);
-        for (int c = 0; c < table->columnCount(); ++c) {
-            if (table->isColumnHidden(c))
-                continue;
-            QVERIFY2(qAbs(fitted.at(c) - table->columnWidth(c)) <= 1,
-                     qPrintable(QStringLiteral("column %1: %2, not %3").arg(c).arg(fitted.at(c)).arg(table->columnWidth(c))));
-        }
-        QVERIFY(fitted.at(2) > fitted.at(1));
+        auto check = [table](char const* when) {
+            QList<int> fitted;
+            for (int c = 0; c < table->columnCount(); ++c)
+                fitted << table->columnWidth(c);
+            int const margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+            QFontMetrics const metrics(table->font());
+            for (int c = 0; c < table->columnCount(); ++c) {
+                for (int r = 0; r < table->rowCount(); ++r) {
+                    QString const text = table->item(r, c) ? table->item(r, c)->text() : QString();
+                    int const room = table->columnWidth(c) - (table->showGrid() ? 1 : 0) - margin;
+                    QVERIFY2(metrics.elidedText(text, Qt::ElideRight, room) == text,
+                             qPrintable(QStringLiteral("%1: \"%2\" in %3 px").arg(when, text).arg(room)));
+                }
+            }
+            LayoutUtil::resizeColumnsToContents(table);
+            for (int c = 0; c < table->columnCount(); ++c) {
+                if (!table->isColumnHidden(c))
+                    QVERIFY2(fitted.at(c) == table->columnWidth(c),
+                             qPrintable(QStringLiteral("%1: column %2: %3, not %4")
+                                            .arg(when).arg(c).arg(fitted.at(c)).arg(table->columnWidth(c))));
+            }
+            QVERIFY(fitted.at(2) > fitted.at(1));
+        };
+        check("shown");
+        QFont larger = table->font();
+        larger.setPointSizeF(larger.pointSizeF() * 1.5);
+        table->setFont(larger);
+        check("larger font");
     }
 
     // Switching between modes with different column counts keeps the entries and their types.
