@@ -318,6 +318,17 @@ int load(QStringList const& paths)
     timer.stop();
     figure("remove every file", timer);
     figure("resident per file after remove (kept for undo)", (residentBytes() - baseline - covers) / 1024.0 / n, "KiB");
+    {
+        // For comparison: what one copy of every file's tag takes (an applied edit keeps the old
+        // tags beside the new ones); last, so that the memory it leaves free changes no other figure.
+        qint64 const beforeCopies = residentBytes();
+        QObject copies;
+        for (AudioFile const* file : files) {
+            if (AudioTag const* tag = file->tag(AudioTagType::All))
+                tag->clone(&copies);
+        }
+        figure("memory of one copy of every tag, per file", (residentBytes() - beforeCopies) / 1024.0 / n, "KiB");
+    }
     return 0;
 }
 
@@ -410,6 +421,10 @@ int save(int threads, QStringList const& paths)
     });
     AudioFileHandler::saveAudioFiles(files, false);
     figure("return after cancel", cancel.isValid() ? ms(cancel) : -1, "ms");
+    // Each writer ends after the file it is writing: the canceled save writes at most one file
+    // per writer (the cancel comes before the writers get far).
+    int const unsaved = services.changeTracker()->modifiedSelection().selectedFileSet().size();
+    figure("files the canceled save wrote", files.size() - unsaved, "files");
     figure("one file per writer, for comparison", seconds * 1000 / files.size() * threads, "ms");
     return 0;
 }

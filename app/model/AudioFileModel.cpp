@@ -297,11 +297,13 @@ QItemSelection AudioFileModel::itemSelection(AudioFileSelection const& selection
     QHash<AudioFile const*, int> const& rows = rowsByFile();
     QHash<ModelDataType, int> const columns = columnsByType();
     RowsOfColumns cells;
-    for (AudioFile const* file : selection.audioFiles()) {
-        auto row = rows.constFind(file);
+    // Walked in place: neither a list of the files nor a copy of any file's types is made.
+    AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        auto row = rows.constFind(it.key());
         if (row == rows.constEnd())
             continue;
-        for (ModelDataType const& type : selection.selectedDataTypeSet(file)) {
+        for (ModelDataType const& type : it.value()) {
             auto column = columns.constFind(type);
             if (column != columns.constEnd())
                 cells[*column].append(*row);

@@ -7,6 +7,7 @@
 #include "quillkit/model/AudioTaggingOptions.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 
 AudioFileWriterThread::AudioFileWriterThread(QList<AudioFile const*> const& files, QObject* parent)
     : ProgressThread(parent)
@@ -29,6 +30,11 @@ void AudioFileWriterThread::run()
         return;
     }
     AudioTaggingOptions const options = AudioTaggingOptions::readFromSettings(taggingSettingsPrefix);
+    // Each report wakes the GUI thread, which then takes a core from the writers: the files saved
+    // are reported together, at most once per interval, and all of them at the end.
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    int unreported = 0;
     for (AudioFile const* constFile : qAsConst(_files)) {
         // The files belong to the model data, which waits in the GUI thread while they are written.
         auto* file = const_cast<AudioFile*>(constFile);
@@ -44,7 +50,14 @@ void AudioFileWriterThread::run()
         // the file is gone): what is shown must come from the file as it is now.
         file->reloadAttributes();
         if (_progress->isCanceled())
-            break;
-        _progress->increaseCurrentValue();
+            return;
+        ++unreported;
+        if (sinceReport.elapsed() >= progressIntervalMs) {
+            _progress->increaseCurrentValue(unreported);
+            unreported = 0;
+            sinceReport.restart();
+        }
     }
+    if (unreported > 0)
+        _progress->increaseCurrentValue(unreported);
 }

@@ -18,6 +18,8 @@ class AudioFileWriterThread : public ProgressThread
 public:
     // The settings group of the tagging options.
     inline static QString const taggingSettingsPrefix = QStringLiteral("tagging");
+    // The least time between two reports of the files saved.
+    static int const progressIntervalMs = 20;
 
     AudioFileWriterThread(QList<AudioFile const*> const& files, QObject* parent);
     ~AudioFileWriterThread() override;

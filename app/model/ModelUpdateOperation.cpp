@@ -8,6 +8,7 @@
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 
 #include <utility>
@@ -47,31 +48,43 @@ AudioTag* copyItems(AudioTag const* tag, QObject* parent)
     return copy;
 }
 
-// Exchanges the items of the file's tag with those the entry keeps: the file's items go to the
-// spare (an empty tag of the operation's), the kept ones into a new tag object of the file (with
-// a copy of the old one's description), and the spare becomes the entry's kept tag while the
-// emptied one is the next spare; each item changes hands once. The file's tag is a new object
-// after every step, so that whoever holds a pointer to the one it had sees that it changed.
-// toNew puts the new items in, which the first time also fixes whether the file had a tag; a
-// file that had none loses its tag again on undo.
+// Exchanges the file's tag with the one the entry keeps: the kept tag object becomes the file's
+// (with the description of the tag it replaces), and the file's becomes the kept one, so that no
+// item changes hands and each tag keeps its items. The file's tag is another object after every
+// step, so that whoever holds a pointer to the one it had sees that it changed. toNew puts the
+// new items in, which the first time also fixes whether the file had a tag; a file that had none
+// loses its tag again on undo. A tag object that the file also stores under another key stays
+// there: its items go over into an empty tag instead.
 template <typename Entry>
-void exchangeItems(AudioFile* file, Entry* entry, AudioTag*& spare, bool toNew, bool applied)
+void exchangeTags(AudioFile* file, Entry* entry, QObject* operation, bool toNew, bool applied)
 {
     AudioTag* current = file->tag(AudioTagType::All);
     if (toNew && !applied)
         entry->hadTag = current != nullptr;
-    if (current)
-        spare->takeTagItemsFrom(current);
-    AudioTag* replacement = nullptr;
-    if (toNew || entry->hadTag) {
-        replacement = new AudioTag(nullptr);
-        if (current && current->info())
-            replacement->setInfo(current->info()->clone(nullptr));
-        replacement->takeTagItemsFrom(entry->kept);
+    AudioTag* incoming = toNew || entry->hadTag ? entry->kept : nullptr;
+    AudioTag* outgoing = current ? file->takeTag(AudioTagType::All) : nullptr;
+    if (current && !outgoing) {
+        outgoing = new AudioTag(nullptr);
+        outgoing->takeTagItemsFrom(current);
+        if (current->info())
+            outgoing->setInfo(current->info()->clone(nullptr));
     }
-    std::swap(entry->kept, spare);
-    // (Deletes the emptied tag; undo for a file that had no tag leaves it none.)
-    file->setTag(replacement, AudioTagType::All);
+    // The description stays with the file; the kept side has none.
+    if (incoming)
+        incoming->setInfo(outgoing ? outgoing->takeInfo() : nullptr);
+    if (outgoing)
+        outgoing->setInfo(nullptr);
+    else
+        outgoing = new AudioTag(nullptr);
+    ThreadUtil::setParent(outgoing, operation);
+    // (Undo for a file that had no tag: the empty tag kept for it goes.)
+    if (!incoming)
+        delete entry->kept;
+    entry->kept = outgoing;
+    if (incoming)
+        file->setTag(incoming, AudioTagType::All);
+    else if (current)
+        file->setTag(nullptr, AudioTagType::All);
 }
 
 } // namespace
@@ -149,10 +162,8 @@ void ModelUpdateOperation::putTagsIntoFiles(OperationApplyType type)
     bool const toNew = type != OperationApplyType::Undo;
     if (toNew == _newInFiles)
         return;
-    if (!_spare)
-        _spare = new AudioTag(this);
     for (auto it = _entries.begin(); it != _entries.end(); ++it)
-        exchangeItems(const_cast<AudioFile*>(it.key()), &it.value(), _spare, toNew, _applied);
+        exchangeTags(const_cast<AudioFile*>(it.key()), &it.value(), this, toNew, _applied);
     _newInFiles = toNew;
     _applied = true;
 }
@@ -198,9 +209,14 @@ QString ModelUpdateOperation::defaultDescription() const
 
 void ModelUpdateOperation::apply_E()
 {
+    // The changed cells are compared here against the files' tags as they are now; the model's
+    // call to setModifiedSelectionStale() within this step then asks for no second comparison.
+    setModifiedSelectionStale();
     if (description().isEmpty())
         setDescription(defaultDescription());
     _lastApplyType = OperationApplyType::Apply;
+    _comparedForStep = !_stale;
+    auto const done = qScopeGuard([this] { _comparedForStep = false; });
     model()->update_E(this, OperationApplyType::Apply);
 }
 

@@ -15,10 +15,11 @@ class UpdateSet;
 // Changes the tags of loaded files: per file the tag it is to get, filled through newAudioTag()
 // before the operation is handed to the operation queue (it may be filled in a worker thread and
 // moved to the GUI thread then). Until it is first applied, the old tag is the file's current
-// one. Applying, undoing and redoing exchange the items of the file's tag with those the
-// operation keeps, through the model: the file gets the new items (apply, redo) or the old ones
-// back (undo), the very objects it had, in a new tag object, and the operation keeps the others.
-// So no step copies a tag, and an undo restores exactly what the apply replaced.
+// one. Applying, undoing and redoing exchange the file's tag object with the one the operation
+// keeps, through the model: the file gets the new items (apply, redo) or the old ones back
+// (undo), the very objects it had, in another tag object than before the step, and the operation
+// keeps the other. So no step copies a tag or moves its items, and an undo restores exactly what
+// the apply replaced.
 class ModelUpdateOperation : public ModelOperation
 {
     Q_OBJECT
@@ -49,7 +50,7 @@ public:
     AudioTag const* replacedTag(AudioFile const* file) const;
 
     // Puts the new items into the files (apply, redo) or the old ones back (undo), each time in
-    // a new tag object of the file; the items they replace stay with the operation. Nothing
+    // another tag object of the file; the tags they replace stay with the operation. Nothing
     // happens when the files hold that side already. For the model's update_E, in the files'
     // thread.
     void putTagsIntoFiles(OperationApplyType type);
@@ -58,11 +59,12 @@ public:
     // between its old and new tag.
     AudioFileSelection modifiedSelection() const;
     // Makes the next modifiedSelection() compare the tags again (the model calls it before it
-    // puts the new tags in). Once the operation has run, its steps only hand items back and
-    // forth, and the changed cells stay those of the first apply.
+    // puts the new tags in; within apply_E(), which compares them first, it changes nothing).
+    // Once the operation has run, its steps only hand tags back and forth, and the changed cells
+    // stay those of the first apply.
     void setModifiedSelectionStale()
     {
-        if (!_applied)
+        if (!_applied && !_comparedForStep)
             _stale = true;
     }
 
@@ -115,11 +117,11 @@ private:
     bool _newInFiles = false;
     // Applied at least once: from then on the old items are those the first apply replaced.
     bool _applied = false;
-    // The empty tag the next exchange of a file's items goes through.
-    AudioTag* _spare = nullptr;
     // What newAudioTag() gave for files after the operation ran.
     QHash<AudioFile const*, AudioTag*> _detached;
     mutable bool _stale = false;
+    // The changed cells were compared at the start of the step that runs (the first apply).
+    bool _comparedForStep = false;
     mutable AudioFileSelection _modifiedSelection;
     bool _selectOnApply = false;
     OperationApplyType _lastApplyType = OperationApplyType::Apply;

@@ -24,15 +24,21 @@ QList<TagItem*> copies(QList<TagItem*> const& items)
     return result;
 }
 
-bool sameItems(QList<TagItem*> const& a, QList<TagItem*> const& b)
+// Whether the tag's items of the type (none for a null tag) equal the items, in order; walks the
+// tag in place.
+bool sameItems(QList<TagItem*> const& items, AudioTag const* tag, TagItemType type)
 {
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i) {
-        if (!a.at(i)->isEqual(b.at(i)))
-            return false;
+    int i = 0;
+    if (tag) {
+        for (TagItem const* item : tag->tagItems()) {
+            if (item->type() != type)
+                continue;
+            if (i == items.size() || !items.at(i)->isEqual(item))
+                return false;
+            ++i;
+        }
     }
-    return true;
+    return i == items.size();
 }
 
 } // namespace
@@ -193,7 +199,7 @@ void ModifiedSelectionTracker::processOperation(Operation* operation)
             auto kept = saved->items.find(type);
             if (kept == saved->items.end())
                 kept = saved->items.insert(type, copies(itemsOf(replaced, type)));
-            if (sameItems(kept.value(), itemsOf(current, type))) {
+            if (sameItems(kept.value(), current, type)) {
                 qDeleteAll(kept.value());
                 saved->items.erase(kept);
             } else {
@@ -263,7 +269,7 @@ void ModifiedSelectionTracker::compareChangedTypes(AudioFile const* file)
     AudioTag const* current = file->tag(AudioTagType::All);
     QMap<TagItemType, QList<TagItem*>>& items = found.value().items;
     for (auto it = items.begin(); it != items.end();) {
-        if (sameItems(it.value(), itemsOf(current, it.key()))) {
+        if (sameItems(it.value(), current, it.key())) {
             qDeleteAll(it.value());
             it = items.erase(it);
         } else {

@@ -632,6 +632,20 @@ void AudioStream::setTag(AudioTag* tag, AudioTagType key)
     }
 }
 
+AudioTag* AudioStream::takeTag(AudioTagType key)
+{
+    AudioTag* const tag = _tags.value(key, nullptr);
+    if (!tag)
+        return nullptr;
+    for (auto it = _tags.constBegin(); it != _tags.constEnd(); ++it) {
+        if (it.value() == tag && it.key() != key)
+            return nullptr;
+    }
+    _tags.remove(key);
+    tag->setParent(nullptr);
+    return tag;
+}
+
 bool AudioStream::operator<(AudioStream const& other) const
 {
     return QString::localeAwareCompare(_stream->relatedFilePath(), other._stream->relatedFilePath()) < 0;

@@ -98,6 +98,9 @@ public:
     // Stores the tag under the key, deleting the one it replaces; a null tag deletes the tag of
     // the key, or every stored tag for key All.
     void setTag(AudioTag* tag, AudioTagType key);
+    // Removes the tag of the key and hands it to the caller, without a parent; null when the key
+    // holds none or the same object is stored under another key as well (it then stays).
+    AudioTag* takeTag(AudioTagType key);
 
     // Order by file path, as the locale sorts texts.
     bool operator<(AudioStream const& other) const;

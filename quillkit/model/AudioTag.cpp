@@ -91,8 +91,10 @@ struct CleanedItem
 AudioTag::AudioTag(QObject* parent)
     : QObject(parent)
 {
-    // Nothing here looks at items coming and going; the events would only cost time.
+    // Nothing here looks at items coming and going, nor does a stream at its tags; the events
+    // would only cost time.
     ThreadUtil::setReceivesChildEvents(this, false);
+    ThreadUtil::setSendsChildEvents(this, false);
 }
 
 void AudioTag::adopt(QObject* object)
@@ -109,6 +111,15 @@ void AudioTag::setInfo(TagInfo* info)
     _info = info;
     if (_info)
         adopt(_info);
+}
+
+TagInfo* AudioTag::takeInfo()
+{
+    TagInfo* const info = _info;
+    _info = nullptr;
+    if (info)
+        info->setParent(nullptr);
+    return info;
 }
 
 int AudioTag::tagItemCount(TagItemType type) const
@@ -242,9 +253,26 @@ AudioTag* AudioTag::clone(QObject* parent) const
 
 QSet<TagItemType> AudioTag::differentTagItemTypes(AudioTag const* a, AudioTag const* b)
 {
-    // Both item lists ordered by type, each type's items in tag order; then one walk over both.
-    // The change tracker and every tag update compare whole tags of thousands of files, so this
-    // allocates two small arrays and nothing else.
+    // The change tracker and every tag update compare whole tags of thousands of files. Mostly
+    // one is an edited copy of the other, with the types at the same positions: the items then
+    // pair up position by position, as they would by type, and nothing needs sorting.
+    QSet<TagItemType> result;
+    if (a && b && a->_tagItems.size() == b->_tagItems.size()) {
+        QList<TagItem*> const& p = a->_tagItems;
+        QList<TagItem*> const& q = b->_tagItems;
+        bool aligned = true;
+        for (int k = 0; aligned && k < p.size(); ++k)
+            aligned = p.at(k)->type() == q.at(k)->type();
+        if (aligned) {
+            for (int k = 0; k < p.size(); ++k) {
+                if (!p.at(k)->isEqual(q.at(k)))
+                    result.insert(p.at(k)->type());
+            }
+            return result;
+        }
+    }
+    // Else both item lists ordered by type, each type's items in tag order; then one walk over
+    // both. This allocates two small arrays and nothing else.
     auto const sorted = [](AudioTag const* tag) {
         std::vector<TagItem const*> items;
         if (tag) {
@@ -256,7 +284,6 @@ QSet<TagItemType> AudioTag::differentTagItemTypes(AudioTag const* a, AudioTag co
     };
     std::vector<TagItem const*> const x = sorted(a);
     std::vector<TagItem const*> const y = sorted(b);
-    QSet<TagItemType> result;
     size_t i = 0, j = 0;
     while (i < x.size() || j < y.size()) {
         bool const fromX = j == y.size() || (i < x.size() && x[i]->type() < y[j]->type());

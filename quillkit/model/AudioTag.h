@@ -25,6 +25,8 @@ public:
     TagInfo* info() const { return _info; }
     // Replaces and deletes the current description; null removes it.
     void setInfo(TagInfo* info);
+    // Hands the description to the caller, without a parent; null when there is none.
+    TagInfo* takeInfo();
 
     int tagItemCount(TagItemType type) const;
     bool contains(TagItemType type) const;

@@ -29,11 +29,9 @@
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>
-#include <QtCore/QEventLoop>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
@@ -121,18 +119,6 @@ QStringList tableTexts(QTableView const* view)
     return rows;
 }
 
-// Runs the function from the event loop, as a click's handler runs (commands run worker threads
-// and delete objects through the loop).
-void fromEventLoop(std::function<void()> const& function)
-{
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, [&] {
-        function();
-        loop.quit();
-    });
-    loop.exec();
-}
-
 // The ribbon buttons of the command, on whatever page.
 QList<QToolButton*> commandButtons(AppMainWindow* window, QAction* action)
 {
@@ -183,7 +169,7 @@ void clickCommand(AppMainWindow* window, QAction* action)
     }
     QTRY_VERIFY2(button->isVisible(), qPrintable(action->text()));
     QVERIFY2(button->isEnabled(), qPrintable(action->text()));
-    fromEventLoop([button] { click(button); });
+    AppTestUtil::fromEventLoop([button] { click(button); });
     activate(window);
 }
 
@@ -402,7 +388,7 @@ private slots:
         QVERIFY(importButton);
         prompt.pathAnswers.enqueue({folder + QStringLiteral("/front.jpg")});
         int const pathRequests = prompt.requestsOf(QStringLiteral("openFileName")).size();
-        fromEventLoop([importButton] { click(importButton); });
+        AppTestUtil::fromEventLoop([importButton] { click(importButton); });
         activate(w);
         QCOMPARE(prompt.requestsOf(QStringLiteral("openFileName")).size(), pathRequests + 1);
         QTRY_COMPARE(queue()->undoStack().size(), loadedHistory + 3);

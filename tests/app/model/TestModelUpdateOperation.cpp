@@ -87,6 +87,44 @@ private slots:
         QCOMPARE(first->oldTagItems(file, TagItemType::Title).value(0)->toString(QString()), QStringLiteral("Tide"));
     }
 
+    // The description of the file's tag (where its block lies) stays with the file at every step;
+    // a tag object the file also stores under a second key stays there, and the steps still
+    // hand over the items.
+    void descriptionAndSharedTagStayWithTheFile()
+    {
+        QObject owner;
+        RecordingModel model;
+        OperationQueue queue;
+        AudioFile* file = ModelTestUtil::taggedFile(QStringLiteral("/m/a.mp3"), QStringLiteral("Tide"), &owner);
+        auto* info = new TagInfo;
+        info->setOffset(42);
+        file->tag(AudioTagType::All)->setInfo(info);
+        AudioFile* shared = ModelTestUtil::taggedFile(QStringLiteral("/m/b.mp3"), QStringLiteral("Reef"), &owner);
+        AudioTag* both = shared->tag(AudioTagType::All);
+        shared->setTag(both, AudioTagType::Id3v2);
+        auto* edit = new ModelUpdateOperation(AudioFileSelection(&model));
+        edit->newAudioTag(file)->setTagValue(TagItemType::Title, QStringLiteral("Ebb"), 0);
+        edit->newAudioTag(shared)->setTagValue(TagItemType::Title, QStringLiteral("Shoal"), 0);
+        auto const offset = [file] {
+            TagInfo const* described = file->tag(AudioTagType::All)->info();
+            return described ? described->offset() : -1;
+        };
+        queue.apply(edit);
+        QCOMPARE(offset(), 42LL);
+        QCOMPARE(titleOf(file), QStringLiteral("Ebb"));
+        QCOMPARE(titleOf(shared), QStringLiteral("Shoal"));
+        QCOMPARE(shared->tag(AudioTagType::Id3v2), both);
+        queue.undo();
+        QCOMPARE(offset(), 42LL);
+        QCOMPARE(titleOf(file), QStringLiteral("Tide"));
+        QCOMPARE(titleOf(shared), QStringLiteral("Reef"));
+        QVERIFY(!edit->newTag(file)->info());
+        queue.redo();
+        QCOMPARE(offset(), 42LL);
+        QCOMPARE(titleOf(shared), QStringLiteral("Shoal"));
+        QCOMPARE(shared->tag(AudioTagType::Id3v2), both);
+    }
+
     void filesWithoutChangesOrTags()
     {
         QObject owner;

@@ -14,11 +14,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
-#include <QtCore/QEventLoop>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
@@ -158,12 +156,7 @@ QString ProgramSession::cellText(QString const& path, ModelDataType const& type)
 
 void ProgramSession::runCommand(QAction* action)
 {
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, [&] {
-        action->trigger();
-        loop.quit();
-    });
-    loop.exec();
+    AppTestUtil::fromEventLoop([action] { action->trigger(); });
 }
 
 QHash<QString, QMap<QString, QStringList>> ProgramSession::mutagenFields(QStringList const& paths)

@@ -552,6 +552,13 @@ private slots:
         QCOMPARE(numbers(AudioTag::differentTagItemTypes(nullptr, &a)), (QList<int>{1, 11, 104}));
         QCOMPARE(numbers(AudioTag::differentTagItemTypes(&a, nullptr)), (QList<int>{1, 11, 104}));
         QVERIFY(AudioTag::differentTagItemTypes(nullptr, nullptr).isEmpty());
+        // As many items: the same types in another order, and the artists' order swapped.
+        AudioTag moved;
+        fill(moved, QStringLiteral("1=Album|104=T|11=A|11=B"));
+        QVERIFY(AudioTag::differentTagItemTypes(&a, &moved).isEmpty());
+        AudioTag swapped;
+        fill(swapped, QStringLiteral("104=T|11=B|11=A|1=Album"));
+        QCOMPARE(numbers(AudioTag::differentTagItemTypes(&a, &swapped)), QList<int>{11});
 
         std::unique_ptr<AudioTag> const copy(a.clone(nullptr));
         QVERIFY(AudioTag::differentTagItemTypes(&a, copy.get()).isEmpty());
