@@ -4,7 +4,8 @@
 // time over the same span.
 //
 //   bench_mainwindow load [--cold] FOLDER   add the folder with its subfolders (as "add folder"
-//                                           does), then one cell edit, select all, remove all
+//                                           does), then one cell edit, select all, remove all,
+//                                           then the load and the removal once more
 //   bench_mainwindow save FOLDER            load, change every title (same length) in one update,
 //                                           then the save command; bytes written per file
 //
@@ -326,6 +327,20 @@ int load(QString const& folder, bool cold)
         figure("heap in use after removing all files, against before loading",
                100.0 * (qint64(mallinfo2().uordblks) - heapBaseline) / (heapLoaded - heapBaseline),
                "% of the load's growth");
+    }
+
+    // The same load and removal again: what the first removal left with the allocator is used again
+    // (the figure stays near the first one) or comes on top of it.
+    {
+        program.loadFolder(folder);
+        settle();
+        QList<AudioFile const*> const again = window->modelData()->displayedAudioFiles();
+        FileActions::removeFiles(again);
+        settle();
+        queue->clear();
+        settle();
+        figure("resident after a second load and removal, against before the first load",
+               100.0 * (residentBytes() - baseline) / (loaded - baseline), "% of the first load's growth");
     }
     return 0;
 }

@@ -130,6 +130,8 @@ void AppMainWindow::createAppModel()
 void AppMainWindow::createAppComponents()
 {
     _programLogger = new BufferedLogger(this);
+    // The program log keeps every event of the run, two for each file read by the reader threads.
+    _programLogger->setKeepsEventsInOwnThread(true);
     _queue = new OperationQueue(10, this);
     connect(_queue, &OperationQueue::changed, this, &AppMainWindow::onOperationQueueChanged);
 

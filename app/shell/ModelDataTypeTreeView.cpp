@@ -53,9 +53,12 @@ void ModelDataTypeTreeView::setDataTypes(QList<ModelDataType> const& dataTypes)
     _dataTypeModel = model;
     setModel(model);
     if (_flags.testFlag(ShowUpdateTypes)) {
-        // One style sheet for all rows' boxes: one per box costs a style of its own each.
+        // One style sheet for all rows' boxes: one per box costs a style of its own each. The
+        // boxes let the row show through; a see-through background alone makes the Fusion style
+        // paint the whole box black, so the sheet draws the frame itself.
         if (styleSheet().isEmpty())
-            setStyleSheet(QStringLiteral("QComboBox { background: transparent; }"));
+            setStyleSheet(QStringLiteral("QComboBox { background: transparent; border: 1px solid palette(mid);"
+                                         " border-radius: 2px; padding: 2px 4px; }"));
         addUpdateTypeWidgets(model->invisibleRootItem());
     }
     delete previous;
@@ -124,6 +127,11 @@ void ModelDataTypeTreeView::addUpdateTypeWidgets(QStandardItem* item)
     }
     auto* container = new QWidget();
     auto* comboBox = new ExtComboBox(container);
+    // A hidden box still counts for its container's size, so that the column fits the boxes of
+    // the rows ticked later.
+    QSizePolicy policy = comboBox->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    comboBox->setSizePolicy(policy);
     container->setLayout(LayoutUtil::wrapWidget(comboBox));
     QList<UpdateType> types = {UpdateType::UpdateAlways};
     if (isArtwork(type))

@@ -23,6 +23,9 @@
 #include "quillkit/model/TagItem.h"
 #include "quillkit/model/TagItemType.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QActionGroup>
 #include <QtWidgets/QCheckBox>
@@ -80,7 +83,7 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     bottomLayout->setContentsMargins(LayoutUtil::defaultMargins());
     mainLayout->setSizeConstraint(QLayout::SetFixedSize);
     auto* central = new QWidget(frame);
-    auto* grid = new QGridLayout(central);
+    _groupGrid = new QGridLayout(central);
     frame->setCentralWidget(central);
 
     auto* toolBar = new QToolBar(frame);
@@ -112,7 +115,6 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     fields->addWidget(findField, 0, 1);
     fields->addWidget(replaceLabel, 1, 0);
     fields->addWidget(replaceField, 1, 1);
-    grid->addWidget(findGroup, 0, 0, 1, 2);
 
     allFilesButton = new QRadioButton(findReplaceText(0x72c1f083));
     allFilesButton->setChecked(true);
@@ -120,16 +122,15 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     selectedFilesButton = new QRadioButton(findReplaceText(0xce9ed28c));
     currentSelectionButton = new QRadioButton(findReplaceText(0x12202630));
     currentScopeButton = new QRadioButton(findReplaceText(0x49684c4f));
-    grid->addWidget(columnGroup(0x33e88133,
-                                {allFilesButton, displayedFilesButton, selectedFilesButton, currentSelectionButton,
-                                 currentScopeButton},
-                                central),
-                    1, 0);
+    _scopeGroup = columnGroup(0x33e88133,
+                              {allFilesButton, displayedFilesButton, selectedFilesButton, currentSelectionButton,
+                               currentScopeButton},
+                              central);
 
     forwardButton = new QRadioButton(findReplaceText(0x3622a17b));
     forwardButton->setChecked(true);
     backwardButton = new QRadioButton(findReplaceText(0x50f21ae1));
-    grid->addWidget(columnGroup(0xba965a79, {forwardButton, backwardButton}, central), 1, 1);
+    _directionGroup = columnGroup(0xba965a79, {forwardButton, backwardButton}, central);
 
     caseSensitiveBox = new QCheckBox(findReplaceText(0xdea62173));
     wholeWordBox = new QCheckBox(findReplaceText(0xc7bd02f3));
@@ -137,28 +138,27 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     regexBox = new QCheckBox(findReplaceText(0xb1d6cdc2));
     wrapBox = new QCheckBox(findReplaceText(0x1ac0e22c));
     wrapBox->setChecked(true);
-    grid->addWidget(columnGroup(0x7f1a489a, {caseSensitiveBox, wholeWordBox, wildcardsBox, regexBox, wrapBox}, central),
-                    2, 0);
+    _optionsGroup =
+        columnGroup(0x7f1a489a, {caseSensitiveBox, wholeWordBox, wildcardsBox, regexBox, wrapBox}, central);
 
-    auto* operatorGroup = new QGroupBox(findReplaceText(0xa04e698d), central);
-    auto* operators = new QGridLayout(operatorGroup);
+    _operatorGroup = new QGroupBox(findReplaceText(0xa04e698d), central);
+    auto* operators = new QGridLayout(_operatorGroup);
     operators->setHorizontalSpacing(20);
     for (SearchQueryComparisonOperator op : allSearchQueryComparisonOperators()) {
         int const i = int(op);
-        auto* button = new QRadioButton(toUiString(op).toString(true), operatorGroup);
+        auto* button = new QRadioButton(toUiString(op).toString(true), _operatorGroup);
         button->setProperty("comparisonOperator", i);
         operators->addWidget(button, i % 5, i / 5);
         operatorButtons.append(button);
     }
     operatorButtons.first()->setChecked(true);
-    grid->addWidget(operatorGroup, 2, 1);
 
-    auto* columnsGroup = new QGroupBox(findReplaceText(0xddef22b9), central);
-    auto* columnsLayout = new QVBoxLayout(columnsGroup);
-    columnsBox = new ExtComboBox(columnsGroup);
+    _columnsGroup = new QGroupBox(findReplaceText(0xddef22b9), central);
+    auto* columnsLayout = new QVBoxLayout(_columnsGroup);
+    columnsBox = new ExtComboBox(_columnsGroup);
     columnsLayout->addWidget(columnsBox);
     columnsLayout->addStretch();
-    grid->addWidget(columnsGroup, 3, 0, 1, 2);
+    arrangeGroups(false);
 
     auto* commands = new QGridLayout();
     buttonLayout->insertLayout(1, commands);
@@ -191,6 +191,53 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
 void FindReplaceDialog::setResultsDock(QDockWidget* dock)
 {
     _resultsDock = dock;
+}
+
+void FindReplaceDialog::arrangeGroups(bool wide)
+{
+    _wideLayout = wide;
+    for (QWidget* group :
+         QList<QWidget*>{findGroup, _scopeGroup, _directionGroup, _optionsGroup, _operatorGroup, _columnsGroup})
+        _groupGrid->removeWidget(group);
+    if (wide) {
+        // Scope, options and operators have five rows each and share one row; direction and
+        // columns, both short, the row below.
+        _groupGrid->addWidget(findGroup, 0, 0, 1, 3);
+        _groupGrid->addWidget(_scopeGroup, 1, 0);
+        _groupGrid->addWidget(_optionsGroup, 1, 1);
+        _groupGrid->addWidget(_operatorGroup, 1, 2);
+        _groupGrid->addWidget(_directionGroup, 2, 0);
+        _groupGrid->addWidget(_columnsGroup, 2, 1, 1, 2);
+    } else {
+        _groupGrid->addWidget(findGroup, 0, 0, 1, 2);
+        _groupGrid->addWidget(_scopeGroup, 1, 0);
+        _groupGrid->addWidget(_directionGroup, 1, 1);
+        _groupGrid->addWidget(_optionsGroup, 2, 0);
+        _groupGrid->addWidget(_operatorGroup, 2, 1);
+        _groupGrid->addWidget(_columnsGroup, 3, 0, 1, 2);
+    }
+}
+
+void FindReplaceDialog::fitToHeight(int availableHeight, int frameHeight)
+{
+    ensurePolished();
+    arrangeGroups(false);
+    // The tallest form: the replace row and buttons shown, an error and a hint below the groups;
+    // updateGui then puts the controls back as the mode and the input want them.
+    bool const findMode = _findMode;
+    _findMode = false;
+    replaceLabel->setVisible(true);
+    replaceField->setVisible(true);
+    updateDialogButtons();
+    setUserNotifications({UserNotification(MessageType::Error, findReplaceText(0x08fc8d77)),
+                          UserNotification(MessageType::Info, findReplaceText(0xe2f4e5c4))});
+    // Size hints cached before the dialog was first shown are stale.
+    LayoutUtil::forceUpdate(this);
+    int const tallest = sizeHint().height() + frameHeight;
+    _findMode = findMode;
+    if (tallest > availableHeight)
+        arrangeGroups(true);
+    updateGui();
 }
 
 void FindReplaceDialog::setFindMode(bool findMode)
@@ -274,6 +321,16 @@ void FindReplaceDialog::setVisible(bool visible)
         columnsBox->addItem(findReplaceText(0x20dc207c), -1);
         for (int i = 0; i < searchableColumns.size(); ++i)
             columnsBox->addItem(QIcon(), toUiString(searchableColumns.at(i)).toString(true), i);
+        if (!isVisible()) {
+            QWidget const* shown = windowHandle() ? this : parentWidget();
+            QScreen const* screen = shown ? shown->screen() : QGuiApplication::primaryScreen();
+            // The frame the window manager puts around this dialog, or else around its parent's window.
+            QWindow const* framed = windowHandle() ? windowHandle()
+                                                   : (parentWidget() ? parentWidget()->window()->windowHandle() : nullptr);
+            QMargins const frame = framed ? framed->frameMargins() : QMargins();
+            if (screen)
+                fitToHeight(screen->availableGeometry().height(), frame.top() + frame.bottom());
+        }
         updateGui();
         findField->setFocus(Qt::OtherFocusReason);
     }

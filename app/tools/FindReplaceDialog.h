@@ -13,6 +13,7 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class QDockWidget;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -42,6 +43,14 @@ public:
 
     // The dock that shows the matches of a find-all (the main window's); not owned.
     void setResultsDock(QDockWidget* dock);
+
+    // Lays the option groups out for a screen area of the given height, the window frame of the
+    // given height included: in two columns when the dialog in its tallest form (replace mode,
+    // two messages) fits, else scope, options and operators side by side in one row. Called by
+    // setVisible with the screen the dialog opens on; call it only while the dialog is hidden.
+    void fitToHeight(int availableHeight, int frameHeight = 0);
+    // True while the option groups stand in one row.
+    bool wideLayout() const { return _wideLayout; }
 
     // True: find only; false: find and replace. Set it, then call updateGui().
     void setFindMode(bool findMode);
@@ -94,6 +103,16 @@ private:
     // fixed text).
     bool isValidPattern() const;
 
+    // Puts the option groups into the grid: two columns, or scope, options and operators in one row.
+    void arrangeGroups(bool wide);
+
     bool _findMode = true;
+    bool _wideLayout = false;
+    QGridLayout* _groupGrid = nullptr;
+    QGroupBox* _scopeGroup = nullptr;
+    QGroupBox* _directionGroup = nullptr;
+    QGroupBox* _optionsGroup = nullptr;
+    QGroupBox* _operatorGroup = nullptr;
+    QGroupBox* _columnsGroup = nullptr;
     QPointer<QDockWidget> _resultsDock;
 };

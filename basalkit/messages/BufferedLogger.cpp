@@ -1,6 +1,7 @@
 #include "basalkit/messages/BufferedLogger.h"
 
 #include <QtCore/QMutexLocker>
+#include <QtCore/QThread>
 
 BufferedLogger::BufferedLogger(QObject* parent)
     : Logger(parent)
@@ -17,6 +18,14 @@ void BufferedLogger::log(LogEvent const* event)
 {
     QMutexLocker lock(&_mutex);
     _events.append(*event);
+    if (_keepsEventsInOwnThread && QThread::currentThread() != thread()) {
+        if (_firstOfOtherThread < 0)
+            _firstOfOtherThread = _events.size() - 1;
+        if (!_copyQueued) {
+            _copyQueued = true;
+            QMetaObject::invokeMethod(this, [this] { copyEventsOfOtherThreads(); }, Qt::QueuedConnection);
+        }
+    }
     applyLimit();
     emit changed();
 }
@@ -31,6 +40,7 @@ void BufferedLogger::reset()
 {
     QMutexLocker lock(&_mutex);
     _events.clear();
+    _firstOfOtherThread = -1;
     emit changed();
 }
 
@@ -82,8 +92,39 @@ void BufferedLogger::setLimit(int limit)
         emit changed();
 }
 
+bool BufferedLogger::keepsEventsInOwnThread() const
+{
+    QMutexLocker lock(&_mutex);
+    return _keepsEventsInOwnThread;
+}
+
+void BufferedLogger::setKeepsEventsInOwnThread(bool keep)
+{
+    QMutexLocker lock(&_mutex);
+    _keepsEventsInOwnThread = keep;
+}
+
 void BufferedLogger::applyLimit()
 {
-    while (_limit >= 0 && _events.size() > _limit)
+    while (_limit >= 0 && _events.size() > _limit) {
         _events.removeFirst();
+        if (_firstOfOtherThread >= 0)
+            _firstOfOtherThread = _events.isEmpty() ? -1 : qMax(0, _firstOfOtherThread - 1);
+    }
+}
+
+void BufferedLogger::copyEventsOfOtherThreads()
+{
+    QMutexLocker lock(&_mutex);
+    _copyQueued = false;
+    if (_firstOfOtherThread < 0)
+        return;
+    int const first = _firstOfOtherThread;
+    int const count = _events.size() - first;
+    _firstOfOtherThread = -1;
+    // The copies go after the kept events (new list nodes of this thread), then the originals go.
+    QSet<QString> texts;
+    for (int i = first; i < first + count; ++i)
+        _events.append(_events.at(i).copyInOwnBlocks(texts));
+    _events.erase(_events.begin() + first, _events.begin() + first + count);
 }

@@ -29,6 +29,14 @@ public:
     int limit() const;
     void setLimit(int limit);
 
+    // Whether events logged in other threads are copied, once this logger's thread runs its event
+    // loop, into memory of that thread (off as constructed). A logger that outlives the work of
+    // its worker threads sets it: the events it keeps from them would otherwise hold small blocks
+    // in among the blocks of what those threads made (the files they read), and keep those pages
+    // in the process after that is deleted. The kept events stay equal, in their order.
+    bool keepsEventsInOwnThread() const;
+    void setKeepsEventsInOwnThread(bool keep);
+
 signals:
     // After every kept event and after reset(); emitted in the logging thread with the logger
     // locks held.
@@ -36,7 +44,12 @@ signals:
 
 private:
     void applyLimit();
+    void copyEventsOfOtherThreads();
 
     QList<LogEvent> _events;
     int _limit = -1;
+    bool _keepsEventsInOwnThread = false;
+    // The first kept event logged in another thread since the last copy; -1 when none is.
+    int _firstOfOtherThread = -1;
+    bool _copyQueued = false;
 };

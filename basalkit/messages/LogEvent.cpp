@@ -37,6 +37,42 @@ LogEvent::LogEvent(QString const& text, MessageType type)
 {
 }
 
+namespace {
+
+QString copyOfText(QString const& text, QSet<QString>& texts)
+{
+    if (text.isEmpty())
+        return text; // the shared null or empty string: no block of its own
+    auto const found = texts.constFind(text);
+    if (found != texts.constEnd())
+        return *found;
+    QString const copy(text.constData(), text.size());
+    texts.insert(copy);
+    return copy;
+}
+
+} // namespace
+
+LogEvent LogEvent::copyInOwnBlocks(QSet<QString>& texts) const
+{
+    LogEvent copy(*this);
+    copy._text = copyOfText(_text, texts);
+    QList<QVariant> arguments;
+    arguments.reserve(_arguments.size());
+    for (QVariant const& argument : _arguments) {
+        if (argument.userType() == QMetaType::QString) {
+            arguments.append(copyOfText(argument.toString(), texts));
+        } else if (argument.userType() == QMetaType::QByteArray) {
+            QByteArray const bytes = argument.toByteArray();
+            arguments.append(bytes.isEmpty() ? bytes : QByteArray(bytes.constData(), bytes.size()));
+        } else {
+            arguments.append(argument);
+        }
+    }
+    copy._arguments = arguments;
+    return copy;
+}
+
 QString LogEvent::message() const
 {
     if (_type == MessageType::None)

@@ -2,6 +2,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QMetaType>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
@@ -37,6 +38,11 @@ public:
     // "[yyyy-MM-dd hh:mm:ss.zzz] [id8] [LEVEL] message", each part but the message optional;
     // empty for type None. No line break.
     QString toString(bool showTime, bool showId, bool showType) const;
+
+    // An equal event whose texts (its raw text, its string and byte array arguments) and argument
+    // list are new blocks of the calling thread; a text equal to one in `texts` shares that one,
+    // and the new copies are added to it.
+    LogEvent copyInOwnBlocks(QSet<QString>& texts) const;
 
     static int const maxArgumentLength = 1024;
 

@@ -97,6 +97,25 @@ private slots:
         QVERIFY(changed.count() >= 3);
     }
 
+    // A box shown by ticking its row after the tree was laid out gets the width it asks for and
+    // paints its text over the row's background, not a black block.
+    void updateTypeBoxOnScreen()
+    {
+        ModelDataTypeTreeView tree(Checkable | ShowUpdateTypes, NonTextItems);
+        tree.setDataTypes(tagTypes());
+        tree.resize(700, 400);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QStandardItem* album = tree.itemForDataType(tag(TagItemType::Album));
+        album->setCheckState(Qt::Checked);
+        ExtComboBox* box = tree.updateTypeComboBox(album);
+        QTRY_VERIFY(box->isVisible());
+        QTRY_VERIFY(box->width() >= box->sizeHint().width());
+        QImage const picture = tree.grab().toImage();
+        QPoint const inside = box->mapTo(&tree, QPoint(box->width() - 3, 3));
+        QCOMPARE(picture.pixelColor(inside), tree.palette().color(QPalette::Base));
+    }
+
     // Four update types for the album cover, starting at "only if better"; two for the rest.
     void updateTypeChoices()
     {

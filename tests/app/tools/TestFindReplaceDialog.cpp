@@ -8,6 +8,7 @@
 #include "app/tools/RegExpPopup.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/LogEvent.h"
+#include "facetkit/util/LayoutUtil.h"
 #include "facetkit/widgets/ContentAssistLineEdit.h"
 #include "facetkit/widgets/ExtComboBox.h"
 #include "tests/app/search/SearchFixture.h"
@@ -142,6 +143,64 @@ private slots:
         dialog.findAction->trigger();
         QVERIFY(dialog.findMode());
         QVERIFY(!dialog.replaceAction->isChecked());
+    }
+
+    // On a screen too low for the dialog in its tallest form (replace mode with an error and a
+    // hint) the option groups go side by side, so that the command buttons stay on the screen;
+    // with room enough they stay in two columns. The heights are counted from the tallest form in
+    // two columns, as fonts differ between platforms.
+    void fitsTheScreen_data()
+    {
+        QTest::addColumn<int>("spare");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("room to spare") << 200 << 30 << false;
+        QTest::newRow("just room") << 0 << 30 << false;
+        QTest::newRow("a pixel short") << -1 << 30 << true;
+        QTest::newRow("a pixel short, no frame") << -1 << 0 << true;
+        QTest::newRow("a sixth short") << -150 << 30 << true;
+    }
+
+    void fitsTheScreen()
+    {
+        QFETCH(int, spare);
+        QFETCH(int, frame);
+        QFETCH(bool, wide);
+        DialogFixture d;
+        FindReplaceDialog& dialog = d.dialog;
+        auto tallestHeight = [&dialog] {
+            dialog.setFindMode(false);
+            dialog.regexBox->setChecked(true);
+            dialog.findField->setText(QStringLiteral("(Pier"));
+            dialog.updateGui();
+            LayoutUtil::forceUpdate(&dialog);
+            dialog.layout()->activate();
+            return dialog.height();
+        };
+        dialog.fitToHeight(5000);
+        QVERIFY(!dialog.wideLayout());
+        int const available = tallestHeight() + frame + spare;
+
+        dialog.findField->clear();
+        dialog.setFindMode(true);
+        dialog.updateGui();
+        QString const notes = dialog.notificationLabel->text();
+        dialog.fitToHeight(available, frame);
+        QCOMPARE(dialog.wideLayout(), wide);
+        // The mode and the messages stay as they were.
+        QVERIFY(dialog.findMode());
+        QVERIFY(dialog.replaceField->isHidden());
+        QVERIFY(dialog.replaceAllButton->isHidden());
+        QCOMPARE(dialog.notificationLabel->text(), notes);
+        int const height = tallestHeight();
+        QVERIFY2(height + frame <= available, qPrintable(QStringLiteral("%1 in %2").arg(height).arg(available)));
+        QVERIFY(!dialog.notificationLabel->isHidden());
+        for (QPushButton* button : {dialog.findButton, dialog.findAllButton, dialog.replaceButton,
+                                    dialog.replaceAllButton, dialog.cancelButton}) {
+            QVERIFY(!button->isHidden());
+            QRect const place(button->mapTo(&dialog, QPoint()), button->size());
+            QVERIFY2(dialog.rect().contains(place), qPrintable(button->text()));
+        }
     }
 
     // Wildcards and regular expressions exclude each other (the box clicked last wins) and turn

@@ -11,6 +11,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -200,6 +201,55 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QVERIFY(logger.events().isEmpty());
         QCOMPARE(logger.lastError().type(), MessageType::None);
+    }
+
+    void eventsOfOtherThreadsAreCopiedIntoTheOwnThread_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("all kept") << -1;
+        QTest::newRow("the oldest dropped while the copies wait") << 3;
+    }
+
+    void eventsOfOtherThreadsAreCopiedIntoTheOwnThread()
+    {
+        QFETCH(int, limit);
+        QString const path = QStringLiteral("/music/a.mp3").toLower(); // a block of its own
+        QString const own = QStringLiteral("own").toLower();
+        BufferedLogger kept;
+        kept.setKeepsEventsInOwnThread(true);
+        kept.setLimit(limit);
+        BufferedLogger plain;
+        plain.setLimit(limit);
+        auto inWorker = [](std::function<void()> const& log) {
+            std::thread worker(log);
+            worker.join();
+        };
+        inWorker([&] {
+            Logger::logInfo(failedId, {path});
+            Logger::logWarning(threeId, {path, 2, QByteArray("bytes")});
+        });
+        Logger::logInfo(eventId, {own, 1});
+        inWorker([&] { Logger::logError(failedId, {path}); });
+
+        QList<LogEvent> const expected = plain.events();
+        QCOMPARE(expected.size(), limit < 0 ? 4 : limit);
+        auto textOf = [](LogEvent const& event) { return event.arguments().first().toString(); };
+        QTRY_VERIFY(textOf(kept.events().last()).constData() != path.constData());
+        QList<LogEvent> const events = kept.events();
+        QCOMPARE(events.size(), expected.size());
+        QList<QChar const*> copies;
+        for (int i = 0; i < events.size(); ++i) {
+            QCOMPARE(events.at(i).toString(true, true, true), expected.at(i).toString(true, true, true));
+            QCOMPARE(events.at(i).arguments(), expected.at(i).arguments());
+            QCOMPARE(events.at(i).time(), expected.at(i).time());
+            QString const text = textOf(events.at(i));
+            if (text == path) {
+                QVERIFY(text.constData() != path.constData());
+                copies.append(text.constData());
+            }
+        }
+        // Equal texts copied together share one copy.
+        QCOMPARE(copies.count(copies.first()), copies.size());
     }
 
     void fileLoggerAppendsLines()
