@@ -331,9 +331,29 @@ QItemSelection AudioFileModel::ranges(RowsOfColumns& cells) const
 
 QItemSelection AudioFileModel::itemSelection(QList<AudioFile const*> const& files) const
 {
-    AudioFileSelection selection(const_cast<AudioFileModel*>(this));
-    selection.unite(files, _columns);
-    return itemSelection(selection);
+    // Whole rows: their runs over every column, without a cell selection in between (the
+    // simplified form depends on the cells alone).
+    if (_columns.isEmpty())
+        return QItemSelection();
+    QHash<AudioFile const*, int> const& rows = rowsByFile();
+    QList<int> list;
+    list.reserve(files.size());
+    for (AudioFile const* file : files) {
+        auto row = rows.constFind(file);
+        if (row != rows.constEnd())
+            list.append(*row);
+    }
+    std::sort(list.begin(), list.end());
+    QItemSelection result;
+    int const last = _columns.size() - 1;
+    for (int i = 0; i < list.size();) {
+        int j = i;
+        while (j + 1 < list.size() && list.at(j + 1) <= list.at(j) + 1)
+            ++j;
+        result.append(QItemSelectionRange(createIndex(list.at(i), 0), createIndex(list.at(j), last)));
+        i = j + 1;
+    }
+    return ItemSelectionUtil::simplified(result);
 }
 
 void AudioFileModel::setHighlight(AudioFileHighlightType type, QItemSelection const& selection)

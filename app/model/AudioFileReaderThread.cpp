@@ -8,7 +8,10 @@
 #include "basalkit/progress/ThreadUtil.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -30,6 +33,9 @@ AudioFileReaderThread::AudioFileReaderThread(QStringList const& paths, QObject* 
 {
     progressObject()->addChildProgress(_progress, 1.0, true);
     _progress->setTargetValue(_paths.size());
+    // The files read are handed over one by one; nothing here wants to hear of it, and the event
+    // each hand-over would post to this object waits in the GUI thread's queue.
+    ThreadUtil::setReceivesChildEvents(this, false);
 }
 
 AudioFileReaderThread::~AudioFileReaderThread()
@@ -48,21 +54,29 @@ QList<AudioFile*> AudioFileReaderThread::takeResults()
 
 void AudioFileReaderThread::run()
 {
-    QObject local;
     if (_paths.isEmpty()) {
         _progress->finish();
         return;
     }
+    // The progress goes to the GUI thread as one queued event each time: the files done are told
+    // now and then, not one by one, and the last file always at once (it finishes the progress).
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    int unreported = 0;
+    int remaining = _paths.size();
     for (QString const& path : qAsConst(_paths)) {
         try {
-            auto* file = new AudioFile(path, &local);
+            // Without a parent while it is read: a parent in this thread would be told of the
+            // file's move by an event that waits here for good (this thread runs no event loop),
+            // and every later move would look through all those events.
+            std::unique_ptr<AudioFile> file(new AudioFile(path, nullptr));
             file->readTag_E();
             // Read here, so that showing or sorting the table never opens the file in the GUI
             // thread; a failed read is kept and not tried again.
             bool const hasAudio = file->readAttributes();
-            if (hasAudio || hasTagBlock(file)) {
-                ThreadUtil::setParent(file, this);
-                _results.append(file);
+            if (hasAudio || hasTagBlock(file.get())) {
+                ThreadUtil::setParent(file.get(), this);
+                _results.append(file.release());
             } else {
                 // Neither a tag nor audio: some other file under an audio suffix.
                 Logger::logError(0x37d51645, {QDir::toNativeSeparators(path)});
@@ -72,6 +86,11 @@ void AudioFileReaderThread::run()
         }
         if (_progress->isCanceled())
             break;
-        _progress->increaseCurrentValue();
+        ++unreported;
+        if (--remaining == 0 || sinceReport.elapsed() >= progressIntervalMs) {
+            _progress->increaseCurrentValue(unreported);
+            unreported = 0;
+            sinceReport.restart();
+        }
     }
 }

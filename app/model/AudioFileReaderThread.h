@@ -26,6 +26,9 @@ public:
     // The files read; the list is left empty.
     QList<AudioFile*> takeResults();
 
+    // How often, at most, the progress tells of the files read.
+    static constexpr int progressIntervalMs = 20;
+
 protected:
     void run() override;
 

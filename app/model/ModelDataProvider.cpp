@@ -10,8 +10,10 @@
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagItem.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QMutex>
 #include <QtGui/QImage>
 
@@ -333,6 +335,38 @@ QVariant ModelDataProvider::data(AudioAttributes const& attributes, AudioAttribu
     return data(raw, role, hint);
 }
 
+namespace {
+
+// The table's small covers, each made once per distinct picture: the files of an album mostly
+// share theirs, and decoding the picture is nearly all that showing a cover costs. Keyed by a
+// digest of the encoded bytes, so the encoded pictures are not kept alive here; bounded, since
+// nothing tells when a picture is no longer shown.
+QImage coverThumbnail(CodedImage const& image)
+{
+    static QMutex mutex;
+    static QHash<QByteArray, QImage> thumbnails;
+    int const maximumThumbnails = 512;
+    QByteArray const& data = image.data();
+    QByteArray const key = QCryptographicHash::hash(data, QCryptographicHash::Sha1) + QByteArray::number(data.size());
+    {
+        QMutexLocker const locker(&mutex);
+        auto const found = thumbnails.constFind(key);
+        if (found != thumbnails.constEnd())
+            return *found;
+    }
+    QImage thumbnail = image.image();
+    if (!thumbnail.isNull())
+        thumbnail = thumbnail.scaled(ModelDataProvider::coverExtent, ModelDataProvider::coverExtent, Qt::KeepAspectRatio,
+                                     Qt::SmoothTransformation);
+    QMutexLocker const locker(&mutex);
+    if (thumbnails.size() >= maximumThumbnails)
+        thumbnails.clear();
+    thumbnails.insert(key, thumbnail);
+    return thumbnail;
+}
+
+} // namespace
+
 QVariant ModelDataProvider::data(QVariant const& value, int role, DisplayHint hint)
 {
     if (role == Qt::UserRole || !value.isValid())
@@ -346,12 +380,8 @@ QVariant ModelDataProvider::data(QVariant const& value, int role, DisplayHint hi
             return QVariant();
         if (hint == NoHint)
             return image.image();
-        if (hint == Image) {
-            QImage const decoded = image.image();
-            if (decoded.isNull())
-                return decoded;
-            return decoded.scaled(coverExtent, coverExtent, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        }
+        if (hint == Image)
+            return coverThumbnail(image);
         return QVariant();
     }
     if (userType == qMetaTypeId<PartialDateTime>()) {

@@ -24,6 +24,33 @@
 
 namespace {
 
+// The suffixes (".mp3") of name filters that are each a star and a suffix of printable ASCII
+// characters without wildcards ("*.mp3", "*.mp+"): a name matches such a filter exactly when it
+// ends with the suffix, in the filter's case sensitivity. False when any filter is of another
+// form.
+bool suffixFilters(QStringList const& nameFilters, QStringList& suffixes)
+{
+    if (nameFilters.isEmpty())
+        return false;
+    for (QString const& filter : nameFilters) {
+        if (filter.size() < 3 || filter.at(0) != QLatin1Char('*') || filter.at(1) != QLatin1Char('.'))
+            return false;
+        for (int i = 2; i < filter.size(); ++i) {
+            ushort const c = filter.at(i).unicode();
+            if (c <= ' ' || c > '~' || c == '*' || c == '?' || c == '[' || c == ']' || c == '\\')
+                return false;
+        }
+        suffixes.append(filter.mid(1));
+    }
+    return true;
+}
+
+bool hasAnySuffix(QString const& name, QStringList const& suffixes, Qt::CaseSensitivity sensitivity)
+{
+    return std::any_of(suffixes.constBegin(), suffixes.constEnd(),
+                       [&](QString const& suffix) { return name.endsWith(suffix, sensitivity); });
+}
+
 // Messages of copy_E for entries that are neither files, folders nor links (FIFOs, sockets,
 // devices), and of links that could not be made again at the destination.
 constexpr unsigned int copyNotRegularId = 0x6be6169f;
@@ -592,9 +619,19 @@ void FileSystem::entryListHelper_E(QStringList& result, QString const& dir, QStr
         throw Exception(0xd4a59819, {native(dir)});
 
     QDir const qdir(c);
-    QStringList const names = qdir.entryList(nameFilters, filters, sort);
-    for (QString const& name : names)
+    // Qt turns each name filter into a pattern, compiles it for every folder and runs it on every
+    // name; filters by suffix alone are applied here instead, to the same listing without them.
+    // With AllDirs, Qt lists folders whatever their names, which this does not know apart.
+    QDir::Filters const typeFilters = filters == QDir::NoFilter ? qdir.filter() : filters;
+    QStringList suffixes;
+    bool const bySuffix = !(typeFilters & QDir::AllDirs) && suffixFilters(nameFilters, suffixes);
+    Qt::CaseSensitivity const sensitivity = typeFilters & QDir::CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QStringList const names = bySuffix ? qdir.entryList(filters, sort) : qdir.entryList(nameFilters, filters, sort);
+    for (QString const& name : names) {
+        if (bySuffix && !hasAnySuffix(name, suffixes, sensitivity))
+            continue;
         result.append(fullPaths ? joinPath(dir, name) : joinPath(prefix, name));
+    }
 
     if (progress) {
         if (progress->isCanceled()) {
@@ -608,7 +645,6 @@ void FileSystem::entryListHelper_E(QStringList& result, QString const& dir, QStr
         return;
     // Every subfolder is entered whatever the name filters, but never through a link: a link to
     // an ancestor would never end, and one to elsewhere leads out of the tree.
-    QDir::Filters const typeFilters = filters == QDir::NoFilter ? qdir.filter() : filters;
     QDir::Filters const subFilters = (typeFilters & ~(QDir::Dirs | QDir::Files | QDir::Drives))
         | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
     QStringList const subs = qdir.entryList(subFilters, QDir::NoSort);

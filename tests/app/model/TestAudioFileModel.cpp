@@ -27,6 +27,8 @@
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QtTest>
 
+#include <memory>
+
 namespace {
 
 using ModelColumns::title;
@@ -201,6 +203,35 @@ private slots:
         QCOMPARE(f.model.data(cell, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::white));
         Settings::remove(AudioFileModel::modifiedColorSetting);
         f.model.readHighlightColors();
+    }
+
+    // The rows of whole files give the ranges the same files' cells in every column give.
+    void itemSelectionOfFiles_data()
+    {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<bool>("withHidden");
+        QTest::newRow("none") << QList<int>{} << false;
+        QTest::newRow("one") << QList<int>{1} << false;
+        QTest::newRow("with a gap, unordered") << QList<int>{2, 0} << false;
+        QTest::newRow("all, one twice") << QList<int>{0, 1, 2, 1} << false;
+        QTest::newRow("one, and a file not shown") << QList<int>{2} << true;
+    }
+    void itemSelectionOfFiles()
+    {
+        QFETCH(QList<int>, rows);
+        QFETCH(bool, withHidden);
+        Fixture f;
+        QList<AudioFile const*> files;
+        for (int row : rows)
+            files.append(f.row(row));
+        std::unique_ptr<AudioFile> const hidden(AppTestUtil::taggedFile(QStringLiteral("/nonexistent/x.mp3"), QStringLiteral("-"), nullptr));
+        if (withHidden)
+            files.append(hidden.get());
+        AudioFileSelection cells(&f.model);
+        cells.unite(files, f.model.columns());
+        QItemSelection const selection = f.model.itemSelection(files);
+        QCOMPARE(selection, f.model.itemSelection(cells));
+        QCOMPARE(cellCount(selection), QSet<int>(rows.constBegin(), rows.constEnd()).size() * f.model.columnCount());
     }
 
     void highlightRepaints()

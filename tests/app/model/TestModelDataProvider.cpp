@@ -18,10 +18,10 @@ int const display = Qt::DisplayRole;
 int const raw = Qt::UserRole;
 int const comparable = ModelDataProvider::comparableRole;
 
-CodedImage pngImage(int width, int height)
+CodedImage pngImage(int width, int height, Qt::GlobalColor color = Qt::darkCyan)
 {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
+    image.fill(color);
     CodedImage coded;
     coded.setFormat(QStringLiteral("PNG"));
     coded.setImage(image);
@@ -118,6 +118,11 @@ private slots:
         ModelDataType const coverType = ModelDataType::tagItem(int(TagItemType::Artwork));
         QImage const shown = ModelDataProvider::data(file, coverType, display).value<QImage>();
         QCOMPARE(shown.size(), QSize(32, 21));
+        // Another picture of the same size shows itself, not the first one's small copy.
+        QImage const other = ModelDataProvider::data(QVariant::fromValue(pngImage(600, 400, Qt::darkRed)), display,
+                                                     ModelDataProvider::Image).value<QImage>();
+        QCOMPARE(QColor(other.pixel(5, 5)), QColor(Qt::darkRed));
+        QCOMPARE(QColor(shown.pixel(5, 5)), QColor(Qt::darkCyan));
         QCOMPARE(ModelDataProvider::data(file, coverType, comparable).toByteArray(), cover.data());
         QVERIFY(ModelDataProvider::data(file, coverType, raw).canConvert<CodedImage>());
         QVERIFY(!ModelDataProvider::data(file, coverType, Qt::DecorationRole).isValid());

@@ -87,6 +87,32 @@ private slots:
                  full);
     }
 
+    // Filters by suffix alone are applied by the listing itself: it gives what Qt's own listing
+    // of the folder gives with the same filters.
+    void nameFiltersAsQtApplies_data()
+    {
+        QTest::addColumn<QStringList>("nameFilters");
+        QTest::addColumn<int>("filters");
+        QTest::newRow("suffixes, files") << QStringList{"*.mp3", "*.flac", "*.mp+"} << int(FileSystem::regularFilesFilter);
+        QTest::newRow("suffix, files, case-sensitive") << QStringList{"*.mp3"} << int(QDir::Files | QDir::CaseSensitive);
+        QTest::newRow("suffix, files and folders") << QStringList{"*.mp3"} << int(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        QTest::newRow("suffix, files and every folder")
+            << QStringList{"*.mp3"} << int(QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot);
+        QTest::newRow("suffix, hidden files too") << QStringList{"*.mp3"} << int(FileSystem::allFilesFilter);
+        QTest::newRow("suffix, default filter of the folder") << QStringList{"*.mp3"} << int(QDir::NoFilter);
+        QTest::newRow("other patterns") << QStringList{"?.mp3", "*.fl*"} << int(FileSystem::regularFilesFilter);
+    }
+    void nameFiltersAsQtApplies()
+    {
+        QFETCH(QStringList, nameFilters);
+        QFETCH(int, filters);
+        FileTree tree({"a.mp3", "B.MP3", "c.Mp3", "d.mp3.txt", "mp3", "e.mp3x", ".mp3", ".g.mp3", "f.flac", "j.mp+",
+                       "k.mp", "x.mp3/h.mp3", "y/i.mp3"});
+        QDir::Filters const qfilters(filters);
+        QCOMPARE(FileSystem::entryList_E(tree.path(), nameFilters, qfilters, QDir::Name, false, false),
+                 QDir(tree.path()).entryList(nameFilters, qfilters, QDir::Name));
+    }
+
     // A link to an ancestor and a link out of the tree: both are listed as entries, neither is
     // entered.
     void linksAreNotEntered()
