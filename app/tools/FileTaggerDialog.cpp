@@ -48,6 +48,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,25 +97,28 @@ void fitPreviewColumnsToTexts(QTableWidget* table, QHash<QString, int>& advances
         QAbstractItemDelegate* delegate = table->itemDelegateForColumn(c);
         if (!delegate)
             delegate = table->itemDelegate();
+        // The rows with a text and each text's advance.
+        std::vector<std::pair<int, int>> cells;
+        cells.reserve(size_t(table->rowCount()));
         int widestAdvance = 0;
         for (int r = 0; r < table->rowCount(); ++r) {
             QTableWidgetItem const* item = table->item(r, c);
-            if (!item || item->text().isEmpty())
+            if (!item)
                 continue;
             QString const text = item->text();
+            if (text.isEmpty())
+                continue;
             auto it = advances.constFind(text);
             if (it == advances.constEnd())
                 it = advances.insert(text, option.fontMetrics.horizontalAdvance(text));
+            cells.emplace_back(r, *it);
             widestAdvance = qMax(widestAdvance, *it);
         }
         int widest = 0;
-        for (int r = 0; r < table->rowCount(); ++r) {
-            QTableWidgetItem const* item = table->item(r, c);
-            if (!item || item->text().isEmpty())
+        for (auto const& [r, advance] : cells) {
+            if (advance < widestAdvance - 1)
                 continue;
-            QString const text = item->text();
-            if (advances.value(text) < widestAdvance - 1)
-                continue;
+            QString const text = table->item(r, c)->text();
             auto it = widths.constFind(text);
             if (it == widths.constEnd())
                 it = widths.insert(text, delegate->sizeHint(option, table->model()->index(r, c)).width());
