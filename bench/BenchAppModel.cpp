@@ -33,6 +33,8 @@
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
 
+#include "bench/BenchMemory.h"
+
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
@@ -42,7 +44,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <unistd.h>
 
 static void initResources()
@@ -55,13 +56,7 @@ static void initResources()
 
 namespace {
 
-qint64 residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    qint64 size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
+using BenchMemory::residentBytes;
 
 void figure(char const* name, double value, char const* unit)
 {

@@ -21,6 +21,7 @@
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
+#include "bench/BenchMemory.h"
 #include "bench/BenchTimer.h"
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
@@ -28,7 +29,6 @@
 #include "quillkit/model/TagItemType.h"
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <algorithm>
@@ -67,14 +67,8 @@ int const runs = 7;
 
 long residentKiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (QByteArray const& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
+    qint64 const bytes = BenchMemory::residentBytes();
+    return bytes < 0 ? -1 : long(bytes / 1024);
 }
 
 QList<AudioFile*> makeFiles(QObject* parent)

@@ -15,6 +15,8 @@
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagInfo.h"
 
+#include "bench/BenchMemory.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
@@ -49,13 +51,7 @@ qint64 readBytesSoFar()
     return -1;
 }
 
-qint64 residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    qint64 size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
+using BenchMemory::residentBytes;
 
 qint64 peakResidentBytes()
 {

@@ -1,0 +1,22 @@
+#pragma once
+
+// Memory of the benchmark programs: the resident set of the process.
+
+#include <QtCore/QtGlobal>
+
+#include <fstream>
+#include <unistd.h>
+
+namespace BenchMemory {
+
+// The process's resident memory in bytes (-1 when /proc cannot be read).
+inline qint64 residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    qint64 size = 0, resident = 0;
+    if (!(statm >> size >> resident))
+        return -1;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+} // namespace BenchMemory
