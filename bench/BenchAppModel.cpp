@@ -26,6 +26,7 @@
 #include "app/model/OperationQueue.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
+#include "basalkit/platform/PlatformMemory.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
 #include "quillkit/model/ArtworkTagItem.h"
@@ -477,6 +478,8 @@ int rename(QStringList const& paths)
 
 int main(int argc, char** argv)
 {
+    // The allocator as the program sets it up.
+    PlatformMemory::keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

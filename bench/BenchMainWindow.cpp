@@ -25,6 +25,7 @@
 #include "app/shell/FileActions.h"
 #include "app/editors/TagEditorWidgetEventFilter.h"
 #include "basalkit/image/CodedImage.h"
+#include "basalkit/platform/PlatformMemory.h"
 #include "basalkit/xml/Settings.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
@@ -385,6 +386,8 @@ int save(QString const& folder)
 
 int main(int argc, char** argv)
 {
+    // The allocator as the program sets it up.
+    PlatformMemory::keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
