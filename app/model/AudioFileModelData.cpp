@@ -5,13 +5,13 @@
 #include "app/model/AudioFileGroup.h"
 #include "app/model/ModelDataProvider.h"
 #include "basalkit/messages/UiString.h"
+#include "basalkit/platform/PlatformMemory.h"
 #include "basalkit/text/StringUtil.h"
 #include "facetkit/util/IconProvider.h"
 
 #include <algorithm>
 
 #ifdef __GLIBC__
-#include <malloc.h>
 #endif
 
 namespace {
@@ -292,12 +292,10 @@ int AudioFileModelData::deleteUnreferencedAudioFiles(QSet<AudioFile const*> cons
         _cache.remove(file);
         delete file;
     }
-#ifdef __GLIBC__
     // The many small blocks of the files (read in several threads, so spread over the allocator's
     // arenas) go back to the system, not only to the allocator.
     if (unreferenced.size() >= 100)
-        malloc_trim(0);
-#endif
+        PlatformMemory::returnFreedMemory();
     return unreferenced.size();
 }
 

@@ -1,7 +1,18 @@
 #include "basalkit/messages/BufferedLogger.h"
 
+#include "basalkit/platform/PlatformMemory.h"
+
 #include <QtCore/QMutexLocker>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
+
+namespace {
+
+// How long the events of other threads wait to be copied: a copy takes those of that time
+// together (a file read logs two), so that what each copy costs beyond the events stays small.
+constexpr int copyDelayMs = 50;
+
+} // namespace
 
 BufferedLogger::BufferedLogger(QObject* parent)
     : Logger(parent)
@@ -23,7 +34,9 @@ void BufferedLogger::log(LogEvent const* event)
             _firstOfOtherThread = _events.size() - 1;
         if (!_copyQueued) {
             _copyQueued = true;
-            QMetaObject::invokeMethod(this, [this] { copyEventsOfOtherThreads(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { QTimer::singleShot(copyDelayMs, this, [this] { copyEventsOfOtherThreads(); }); },
+                Qt::QueuedConnection);
         }
     }
     applyLimit();
@@ -115,16 +128,23 @@ void BufferedLogger::applyLimit()
 
 void BufferedLogger::copyEventsOfOtherThreads()
 {
-    QMutexLocker lock(&_mutex);
-    _copyQueued = false;
-    if (_firstOfOtherThread < 0)
-        return;
-    int const first = _firstOfOtherThread;
-    int const count = _events.size() - first;
-    _firstOfOtherThread = -1;
-    // The copies go after the kept events (new list nodes of this thread), then the originals go.
-    QSet<QString> texts;
-    for (int i = first; i < first + count; ++i)
-        _events.append(_events.at(i).copyInOwnBlocks(texts));
-    _events.erase(_events.begin() + first, _events.begin() + first + count);
+    // Blocks of other threads freed in this one wait in its allocator cache, and the copies would
+    // take them (and so stay in among those threads' blocks): the cache is refilled from this
+    // thread's arena before the copies, and again once the originals are freed.
+    PlatformMemory::refillThreadCacheFromOwnArena();
+    {
+        QMutexLocker lock(&_mutex);
+        _copyQueued = false;
+        if (_firstOfOtherThread < 0)
+            return;
+        int const first = _firstOfOtherThread;
+        int const count = _events.size() - first;
+        _firstOfOtherThread = -1;
+        // The copies go after the kept events (new list nodes of this thread), then the originals go.
+        QSet<QString> texts;
+        for (int i = first; i < first + count; ++i)
+            _events.append(_events.at(i).copyInOwnBlocks(texts));
+        _events.erase(_events.begin() + first, _events.begin() + first + count);
+    }
+    PlatformMemory::refillThreadCacheFromOwnArena();
 }
