@@ -9,6 +9,8 @@
 #include "basalkit/text/StringUtil.h"
 #include "facetkit/util/IconProvider.h"
 
+#include <QtCore/QThreadPool>
+
 #include <algorithm>
 
 #ifdef __GLIBC__
@@ -293,9 +295,14 @@ int AudioFileModelData::deleteUnreferencedAudioFiles(QSet<AudioFile const*> cons
         delete file;
     }
     // The many small blocks of the files (read in several threads, so spread over the allocator's
-    // arenas) go back to the system, not only to the allocator.
-    if (unreferenced.size() >= 100)
+    // arenas) go back to the system, not only to the allocator. The idle threads of the global
+    // pool (image conversions and scaling of the covers ran there) end first, so that their
+    // arenas are no longer in use and can be given back too; the pool starts threads again when
+    // it is next given work. A pool still at work is left as it is.
+    if (unreferenced.size() >= 100) {
+        QThreadPool::globalInstance()->waitForDone(0);
         PlatformMemory::returnFreedMemory();
+    }
     return unreferenced.size();
 }
 
