@@ -314,8 +314,10 @@ int load(QString const& folder, bool cold)
         FileActions::removeFiles(files);
         settle();
         span.report("remove all files");
+        Span deletion;
         queue->clear();
         settle();
+        deletion.report("delete the removed files (the history cleared), memory given back");
         figure("resident after removing all files, against before loading",
                100.0 * (residentBytes() - baseline) / (loaded - baseline), "% of the load's growth");
         figure("resident after removing all files, per loaded file", (residentBytes() - baseline) / 1024.0 / n,
