@@ -45,6 +45,9 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QTableView>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
@@ -70,6 +73,28 @@ void figure(char const* name, double value, char const* unit)
 double ms(QElapsedTimer const& timer)
 {
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The user and system time of the whole process (every thread).
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The minor page faults of the process so far (pages touched for the first time among them).
+qint64 minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The bytes of the allocator's chunks in use, every arena.
+qint64 heapInUse()
+{
+    return qint64(mallinfo2().uordblks);
 }
 
 double threadCpuMs()
@@ -358,6 +383,10 @@ int readers(int threads, QStringList const& paths)
     QList<AudioFileReaderThread*> workers;
     for (QList<QString> const& list : AudioFileHandler::splitForWorkers(paths, threads))
         workers.append(new AudioFileReaderThread(list, &owner));
+    qint64 const resident = residentBytes();
+    qint64 const faults = minorFaults();
+    qint64 const heap = heapInUse();
+    double const cpu = processCpuMs();
     QElapsedTimer timer;
     timer.start();
     for (AudioFileReaderThread* worker : qAsConst(workers))
@@ -373,6 +402,12 @@ int readers(int threads, QStringList const& paths)
     figure("wall", seconds * 1000, "ms");
     figure("files per second, all threads", read / seconds, "files/s");
     figure("files per second per thread", read / seconds / workers.size(), "files/s");
+    // A page the process touches for the first time costs far more than the copy into it on a
+    // virtual machine; the count does not depend on the machine's load.
+    figure("CPU of the process over the read", processCpuMs() - cpu, "ms");
+    figure("page faults per file", double(minorFaults() - faults) / read, "faults");
+    figure("resident growth per file", (residentBytes() - resident) / 1024.0 / read, "KiB");
+    figure("heap in use per file", (heapInUse() - heap) / 1024.0 / read, "KiB");
     return 0;
 }
 

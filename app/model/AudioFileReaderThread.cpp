@@ -3,6 +3,7 @@
 #include "app/model/AudioFile.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
+#include "basalkit/platform/HugePageHeapGrowth.h"
 #include "basalkit/image/CodedImage.h"
 #include "basalkit/progress/LinearProgressObject.h"
 #include "basalkit/progress/ThreadUtil.h"
@@ -64,12 +65,16 @@ void AudioFileReaderThread::run()
     sinceReport.start();
     int unreported = 0;
     int remaining = _paths.size();
+    // The files kept fill this thread's heap; in huge pages that costs a page fault per 2 MiB in
+    // place of one per 4 KiB. Not for a few files: the last huge page may stay mostly empty.
+    HugePageHeapGrowth heapGrowth(_paths.size() >= hugePageFileCount);
     for (QString const& path : qAsConst(_paths)) {
         try {
             // Without a parent while it is read: a parent in this thread would be told of the
             // file's move by an event that waits here for good (this thread runs no event loop),
             // and every later move would look through all those events.
             std::unique_ptr<AudioFile> file(new AudioFile(path, nullptr));
+            heapGrowth.noteBlock(file.get());
             file->readTag_E();
             // Read here, so that showing or sorting the table never opens the file in the GUI
             // thread; a failed read is kept and not tried again.

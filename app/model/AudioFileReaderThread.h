@@ -28,6 +28,8 @@ public:
 
     // How often, at most, the progress tells of the files read.
     static constexpr int progressIntervalMs = 20;
+    // From how many files on the thread's heap grows in huge pages (a file kept takes about 8 KiB).
+    static constexpr int hugePageFileCount = 1000;
 
 protected:
     void run() override;
