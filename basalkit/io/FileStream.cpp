@@ -13,6 +13,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -275,6 +276,37 @@ void FileStream::reserve_E(qint64 size)
     }
 #else
     IoStream::reserve_E(size);
+#endif
+}
+
+bool FileStream::reserveKeepingSize_E(qint64 size)
+{
+#ifdef Q_OS_LINUX
+    qint64 const oldSize = _file->size();
+    if (size <= oldSize)
+        return true;
+    if (_file->handle() < 0 || !_file->isWritable())
+        return false;
+    // An allocation that keeps the size is not held to the file-size limit of the process; the
+    // writes after it would be.
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && quint64(size) > limit.rlim_cur)
+        throw Exception(0x02361a9e, {identifier(), size - oldSize, QString::fromLocal8Bit(std::strerror(EFBIG))});
+    flush_E();
+    if (::fallocate(_file->handle(), FALLOC_FL_KEEP_SIZE, off_t(oldSize), off_t(size - oldSize)) == 0)
+        return true;
+    int const error = errno;
+    // Blocks got before a refusal stay past the end until the file is cut there.
+    if (::ftruncate(_file->handle(), off_t(oldSize)) != 0) {
+        // the file keeps its size; the failure below is what counts
+    }
+    static_cast<StreamFile*>(_file)->forget();
+    if (error == EOPNOTSUPP || error == ENOSYS || error == EINVAL)
+        return false;
+    throw Exception(0x02361a9e, {identifier(), size - oldSize, QString::fromLocal8Bit(std::strerror(error))});
+#else
+    Q_UNUSED(size);
+    return false;
 #endif
 }
 

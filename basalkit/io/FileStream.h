@@ -20,6 +20,9 @@ public:
     void resize_E(qint64 size) override;
     // Allocates the blocks of the new end with the system (posix_fallocate), never a sparse end.
     void reserve_E(qint64 size) override;
+    // Allocates the blocks past the end with the size kept (fallocate, FALLOC_FL_KEEP_SIZE) where
+    // the system and the file system can.
+    bool reserveKeepingSize_E(qint64 size) override;
     void flush_E() override;
 
     // The whole text of a file, decoded with the codec or a guessed one, with "\n" line breaks.

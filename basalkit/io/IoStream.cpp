@@ -109,6 +109,11 @@ void IoStream::reserve_E(qint64 size)
     seek_E(position);
 }
 
+bool IoStream::reserveKeepingSize_E(qint64)
+{
+    return false;
+}
+
 void IoStream::flush_E()
 {
 }

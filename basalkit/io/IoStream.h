@@ -80,6 +80,11 @@ public:
     // Makes the stream at least size bytes long in real storage (new bytes are zeros) without
     // touching the bytes it holds; a failure leaves it at its old size. The base writes zeros.
     virtual void reserve_E(qint64 size);
+    // Reserves the real storage of a stream size bytes long and leaves its size as it is, so that
+    // writes up to there cannot fail for want of room while the stream ends where it did; false
+    // where the stream cannot (nothing is reserved then). A failure for want of room throws with
+    // the stream as it was. The base cannot.
+    virtual bool reserveKeepingSize_E(qint64 size);
     // Hands what the device buffers to the system; the base has no buffer of its own.
     virtual void flush_E();
 

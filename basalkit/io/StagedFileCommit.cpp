@@ -32,6 +32,20 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// The change takes one step in place, or steps between which the file is a valid one (see the
+// header).
+bool goesInPlace_E(StagedStream const* staged, StagedFileCommit::Blocks blocks)
+{
+    // A content without the old bytes costs the same writes as a copy, which is safe.
+    if (!staged->keepsBaseInPlace() || !staged->keepsBaseBytes())
+        return false;
+    bool const cuts = staged->size() < staged->baseSize();
+    if (blocks == StagedFileCommit::Blocks::SelfContained && !cuts)
+        return true;
+    // A cut is a step of its own.
+    return staged->changesAtMostRuns_E(cuts ? 0 : 1);
+}
+
 #ifdef Q_OS_UNIX
 
 // The new file beside the old one until it takes the old one's place; removed when it does not.
@@ -222,14 +236,14 @@ bool StagedFileCommit::isSaveLeftoverOf(QString const& leftoverName, QString con
     return true;
 }
 
-StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged)
+StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks blocks)
 {
     if (staged->isUnchanged())
         return Method::Unchanged;
     IoStream* const base = staged->base();
     auto* const file = qobject_cast<QFile*>(base->device());
     QString const path = base->relatedFilePath();
-    if (staged->keepsBaseInPlace() || !file || path.isEmpty()) {
+    if (!file || path.isEmpty() || goesInPlace_E(staged, blocks)) {
         staged->commitInPlace_E();
         return Method::InPlace;
     }

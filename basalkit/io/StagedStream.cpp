@@ -235,6 +235,69 @@ bool StagedStream::keepsBaseInPlace() const
     return true;
 }
 
+bool StagedStream::keepsBaseBytes() const
+{
+    std::vector<Piece> const& list = pieces();
+    return std::any_of(list.begin(), list.end(), [](Piece const& piece) { return piece.source >= 0; });
+}
+
+namespace {
+
+struct OwnRun
+{
+    qint64 start;
+    QByteArray bytes;
+};
+
+// The runs of bytes of its own with their offsets in the content, pieces next to one another
+// joined, in the order of the content.
+std::vector<OwnRun> ownRuns(std::vector<StagedStream::Piece> const& pieces)
+{
+    std::vector<OwnRun> runs;
+    qint64 start = 0;
+    bool joining = false;
+    for (StagedStream::Piece const& piece : pieces) {
+        if (piece.source >= 0) {
+            joining = false;
+        } else if (joining) {
+            runs.back().bytes.append(piece.bytes);
+        } else {
+            runs.push_back({start, piece.bytes});
+            joining = true;
+        }
+        start += piece.size;
+    }
+    return runs;
+}
+
+} // namespace
+
+bool StagedStream::changesAtMostRuns_E(int runs) const
+{
+    qint64 const oldSize = baseSize();
+    std::vector<OwnRun> inside;
+    int changing = 0;
+    for (OwnRun& run : ownRuns(pieces())) {
+        if (run.start + run.bytes.size() > oldSize)
+            ++changing;
+        else
+            inside.push_back(std::move(run));
+    }
+    if (changing > runs)
+        return false;
+    std::sort(inside.begin(), inside.end(),
+              [](OwnRun const& a, OwnRun const& b) { return a.bytes.size() < b.bytes.size(); });
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        // However the runs left compare, the answer is yes.
+        if (changing + qint64(inside.size() - i) <= runs)
+            return true;
+        _base->seek_E(inside[i].start);
+        if (_base->read_E(inside[i].bytes.size()) != inside[i].bytes && ++changing > runs)
+            return false;
+    }
+    return true;
+}
+
 void StagedStream::forEachInPlaceStep(std::function<void(qint64, qint64, qint64)> const& copy,
                                       std::function<void(qint64, QByteArray const&)> const& write) const
 {
@@ -271,9 +334,15 @@ void StagedStream::forEachInPlaceStep(std::function<void(qint64, qint64, qint64)
             done += count;
         }
     }
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i].source < 0)
-            write(starts[i], list[i].bytes);
+    std::vector<OwnRun> const runs = ownRuns(list);
+    qint64 const oldSize = baseSize();
+    for (OwnRun const& run : runs) {
+        if (run.start >= oldSize)
+            write(run.start, run.bytes);
+    }
+    for (OwnRun const& run : runs) {
+        if (run.start < oldSize)
+            write(run.start, run.bytes);
     }
 }
 
@@ -283,28 +352,30 @@ void StagedStream::commitInPlace_E()
         return;
     qint64 const oldSize = baseSize();
     qint64 const newSize = size();
-    if (newSize > oldSize)
+    if (newSize > oldSize && !_base->reserveKeepingSize_E(newSize))
         _base->reserve_E(newSize);
-    bool moving = false;
+    // A byte inside the old end changed: from then on a failure leaves the base damaged.
+    bool changed = false;
     try {
         forEachInPlaceStep(
             [&](qint64 from, qint64 to, qint64 count) {
                 _base->seek_E(from);
                 QByteArray const bytes = _base->read_E(count);
-                moving = true;
                 _base->seek_E(to);
+                changed = changed || to < oldSize;
                 _base->write_E(bytes);
             },
             [&](qint64 at, QByteArray const& bytes) {
-                moving = true;
+                // The seek hands a buffered write on to the system: its failure is that write's.
                 _base->seek_E(at);
+                changed = changed || at < oldSize;
                 _base->write_E(bytes);
             });
         if (newSize < oldSize)
             _base->resize_E(newSize);
         _base->flush_E();
     } catch (Exception const& e) {
-        if (!moving) {
+        if (!changed) {
             if (newSize > oldSize) {
                 try {
                     _base->resize_E(oldSize);

@@ -47,17 +47,28 @@ public:
     // Every byte of the base that stays keeps its offset: the edits only wrote bytes, or cut or
     // extended the end.
     bool keepsBaseInPlace() const;
+    // Some byte of the base stays in the content.
+    bool keepsBaseBytes() const;
+    // At most `runs` of the runs of bytes of its own (pieces of its own next to one another make
+    // one run) change the base: a run that reaches past the end of the base changes it, one
+    // inside it only when its bytes differ from the base's there (a header written again as it
+    // was changes nothing). Reads the base for the runs inside it, the smaller first, and only as
+    // far as the answer needs.
+    bool changesAtMostRuns_E(int runs) const;
 
     // Visits the steps that turn the base into the content in place, once the base has room for
     // the new size: copies within the base (from, to, count) in an order in which no copy
     // overwrites a byte a later copy still reads, each at most the move chunk size long, then
-    // the writes of the bytes of its own.
+    // one write for each run of bytes of its own, first the runs that start at or past the end
+    // of the base and then the others, so that a base whose bytes keep their offsets reads as
+    // before until the first write inside it.
     void forEachInPlaceStep(std::function<void(qint64, qint64, qint64)> const& copy,
                             std::function<void(qint64, QByteArray const&)> const& write) const;
 
-    // Writes the content into the base with the space reserved first (IoStream::reserve_E) and
-    // cuts the base to the new size. A failure after the first byte moved can leave the base
-    // damaged; the exception says so.
+    // Writes the content into the base with the room reserved first (IoStream::reserveKeepingSize_E,
+    // else IoStream::reserve_E) and cuts the base to the new size. A failure before any byte of
+    // the base changed leaves it as it was (bytes written past its end are cut off again); a
+    // failure after that can leave it damaged, and the exception says so.
     void commitInPlace_E();
 
 private:

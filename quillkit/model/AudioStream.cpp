@@ -513,6 +513,7 @@ void AudioStream::saveTag_E(AudioTagType) const
         QList<IAudioStreamIo::BlockRange> const freeBlocks =
             freeIo ? freeIo->locateBlocks(_stream) : QList<IAudioStreamIo::BlockRange>();
         std::unique_ptr<StagedStream> staged;
+        StagedFileCommit::Blocks blocks = StagedFileCommit::Blocks::Linked;
         QList<IAudioStreamIo*> const ios = _description ? _description->streamIos : QList<IAudioStreamIo*>();
         for (IAudioStreamIo const* io : ios) {
             staged = std::make_unique<StagedStream>(_stream);
@@ -523,8 +524,11 @@ void AudioStream::saveTag_E(AudioTagType) const
                 }
                 staged->seek_E(0);
                 if (auto const* free = dynamic_cast<FreeStreamIo const*>(io)) {
-                    // The blocks of a free stream are found once for both steps.
+                    // The blocks of a free stream are found once for both steps. Each tag is a
+                    // block of its own before or after the audio, which no other byte refers to.
                     free->saveTags_E(staged.get(), combined, saveList, removeList, &_options);
+                    if (freeBlocks.isEmpty())
+                        blocks = StagedFileCommit::Blocks::SelfContained;
                 } else {
                     if (combined && !saveList.isEmpty())
                         io->writeTags_E(staged.get(), combined, saveList, &_options);
@@ -540,7 +544,7 @@ void AudioStream::saveTag_E(AudioTagType) const
             }
         }
         if (saved)
-            StagedFileCommit::commit_E(staged.get());
+            StagedFileCommit::commit_E(staged.get(), blocks);
     } catch (...) {
         device->close();
         throw;

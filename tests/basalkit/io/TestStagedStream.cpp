@@ -12,6 +12,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -106,6 +107,7 @@ private:
 
 Q_DECLARE_METATYPE(Edits)
 Q_DECLARE_METATYPE(StagedFileCommit::Method)
+Q_DECLARE_METATYPE(StagedFileCommit::Blocks)
 
 class TestStagedStream : public QObject
 {
@@ -122,14 +124,15 @@ class TestStagedStream : public QObject
     }
 
     // Stages the edits over the file and commits them; the method used.
-    static StagedFileCommit::Method commitEdits_E(QString const& path, Edits const& edits)
+    static StagedFileCommit::Method commitEdits_E(QString const& path, Edits const& edits,
+                                                 StagedFileCommit::Blocks blocks = StagedFileCommit::Blocks::Linked)
     {
         FileStream file(path);
         file.open_E(QIODevice::ReadWrite);
         StagedStream staged(&file);
         for (Edit const& edit : edits)
             edit.apply(&staged);
-        StagedFileCommit::Method const method = StagedFileCommit::commit_E(&staged);
+        StagedFileCommit::Method const method = StagedFileCommit::commit_E(&staged, blocks);
         file.device()->close();
         return method;
     }
@@ -231,22 +234,48 @@ private slots:
         }
     }
 
-    // A file whose bytes move is replaced by a complete new file with the old one's permissions;
-    // one whose bytes stay is written in place.
+    // A change that takes more than one step in place (bytes that move, a header and a block far
+    // from it, a write and a cut) replaces the file by a complete new one with the old one's
+    // permissions; a change of one step is written in place, and so are self-contained blocks
+    // that leave the file no shorter, each whole.
     void commitToFile_data()
     {
+        using M = StagedFileCommit::Method;
         QTest::addColumn<Edits>("edits");
+        QTest::addColumn<StagedFileCommit::Blocks>("blocks");
         QTest::addColumn<StagedFileCommit::Method>("method");
-        QTest::newRow("unchanged") << Edits{} << StagedFileCommit::Method::Unchanged;
-        QTest::newRow("tag rewritten in its room") << Edits{write(0, patternBytes(50, 'a'))} << StagedFileCommit::Method::InPlace;
-        QTest::newRow("tag added at the end") << Edits{write(1000, patternBytes(50, 'a'))} << StagedFileCommit::Method::InPlace;
-        QTest::newRow("tag grows at the head") << Edits{insert(0, patternBytes(50, 'a'))} << StagedFileCommit::Method::Replaced;
-        QTest::newRow("tag shrinks at the head") << Edits{remove(0, 10)} << StagedFileCommit::Method::Replaced;
+        auto const linked = StagedFileCommit::Blocks::Linked;
+        auto const selfContained = StagedFileCommit::Blocks::SelfContained;
+        QByteArray const head = patternBytes(50, 'a');
+        QByteArray const trailer = patternBytes(128, 'b');
+        QTest::newRow("unchanged") << Edits{} << linked << M::Unchanged;
+        QTest::newRow("tag rewritten in its room") << Edits{write(0, head)} << linked << M::InPlace;
+        QTest::newRow("tag added at the end") << Edits{write(1000, head)} << linked << M::InPlace;
+        QTest::newRow("tag at the end grows") << Edits{write(990, head)} << linked << M::InPlace;
+        QTest::newRow("tag cut from the end") << Edits{resize(872)} << linked << M::InPlace;
+        QTest::newRow("header written as it was, block added at the end")
+            << Edits{write(0, patternBytes(1000).left(12)), write(1000, head)} << linked << M::InPlace;
+        QTest::newRow("header changed, block added at the end")
+            << Edits{write(4, "\x10\x20\x30\x40"), write(1000, head)} << linked << M::Replaced;
+        QTest::newRow("header changed, end cut") << Edits{write(4, "\x10\x20\x30\x40"), resize(872)} << linked << M::Replaced;
+        QTest::newRow("two tags rewritten in their room") << Edits{write(0, head), write(872, trailer)} << linked << M::Replaced;
+        QTest::newRow("tag at the end rewritten shorter") << Edits{write(872, head), resize(922)} << linked << M::Replaced;
+        QTest::newRow("everything rewritten") << Edits{write(0, patternBytes(1200, 'c'))} << linked << M::Replaced;
+        QTest::newRow("tag grows at the head") << Edits{insert(0, head)} << linked << M::Replaced;
+        QTest::newRow("tag shrinks at the head") << Edits{remove(0, 10)} << linked << M::Replaced;
+        QTest::newRow("self-contained tags rewritten in their room")
+            << Edits{write(0, head), write(872, trailer)} << selfContained << M::InPlace;
+        QTest::newRow("self-contained tag rewritten, one added at the end")
+            << Edits{write(0, head), write(1000, trailer)} << selfContained << M::InPlace;
+        QTest::newRow("self-contained tag rewritten, end cut")
+            << Edits{write(0, head), resize(872)} << selfContained << M::Replaced;
+        QTest::newRow("self-contained tag grows at the head") << Edits{insert(0, head)} << selfContained << M::Replaced;
     }
 
     void commitToFile()
     {
         QFETCH(Edits, edits);
+        QFETCH(StagedFileCommit::Blocks, blocks);
         QFETCH(StagedFileCommit::Method, method);
         QByteArray const original = patternBytes(1000);
         QString const path = writeFixture(QStringLiteral("commit.bin"), original);
@@ -254,11 +283,47 @@ private slots:
         ino_t const inode = inodeOf(path);
         QStringList const entries = folderEntries(_dir.path());
 
-        QCOMPARE(commitEdits_E(path, edits), method);
+        QCOMPARE(commitEdits_E(path, edits, blocks), method);
         QCOMPARE(TestSupport::readFile(path), edited(original, edits));
         QCOMPARE(inodeOf(path) != inode, method == StagedFileCommit::Method::Replaced);
         QCOMPARE(modeOf(path), mode_t(0640));
         QCOMPARE(folderEntries(_dir.path()), entries);
+    }
+
+    // A longer content whose old bytes keep their offsets is written past the old end first: the
+    // file has its new size, with the old content whole, before the first write inside the old end.
+    void growthInPlaceWritesPastTheEndFirst_data()
+    {
+        QTest::addColumn<Edits>("edits");
+        QTest::newRow("header and a block at the end") << Edits{write(4, "\x10\x20\x30\x40"), write(100, patternBytes(30, 'a'))};
+        QTest::newRow("tag at the head, one past the end")
+            << Edits{write(0, patternBytes(20, 'a')), write(60, "x"), write(130, patternBytes(9, 'b'))};
+    }
+
+    void growthInPlaceWritesPastTheEndFirst()
+    {
+        QFETCH(Edits, edits);
+        QByteArray const original = patternBytes(100);
+        QByteArray const expected = edited(original, edits);
+        MemoryStream base(original, QIODevice::ReadWrite);
+        StagedStream staged(&base);
+        for (Edit const& edit : edits)
+            edit.apply(&staged);
+        QByteArray state = original;
+        QList<QByteArray> states;
+        staged.forEachInPlaceStep([](qint64, qint64, qint64) { QFAIL("nothing moves"); },
+                                  [&](qint64 at, QByteArray const& bytes) {
+                                      if (state.size() < at + bytes.size())
+                                          state.resize(int(at + bytes.size()));
+                                      state.replace(int(at), bytes.size(), bytes);
+                                      states.append(state);
+                                  });
+        QVERIFY(!states.isEmpty());
+        QCOMPARE(states.last(), expected);
+        auto const firstInside = std::find_if(states.begin(), states.end(),
+                                              [&](QByteArray const& bytes) { return !bytes.startsWith(original); });
+        QVERIFY(firstInside != states.begin());
+        QCOMPARE(std::prev(firstInside)->size(), expected.size());
     }
 
     // Where no copy can be made the bytes move in place, with the reason in the log.

@@ -12,6 +12,19 @@
 #include <QtCore/QThread>
 #include <QtTest/QtTest>
 
+#include <sys/stat.h>
+
+namespace {
+
+// The file's inode, to tell a replaced file from one written in place.
+ino_t inodeOf(QString const& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+} // namespace
+
 // A save that is killed at any moment leaves the file as it was or as the finished save writes it,
 // never anything between: a child process saves a tag that no longer fits into a large file and is
 // killed with SIGKILL at random moments of its run.
@@ -54,20 +67,25 @@ class TestSaveInterruption : public QObject
                 QStringLiteral("comment=") + _comment, QStringLiteral("title=Night Ferry")};
     }
 
-    // About 25 MB of noise in the format: a copy takes long enough to be killed half-way.
-    QString make(QString const& format)
+    // About 25 MB of noise in the format: a copy takes long enough to be killed half-way; a small
+    // file of one second.
+    QString make(QString const& format, bool large = true)
     {
         QString const wave = _dir.filePath(format + QStringLiteral("-source.wav"));
-        QString const out = _dir.filePath(QStringLiteral("large.") + format);
+        QString const out = _dir.filePath((large ? QStringLiteral("large.") : QStringLiteral("small.")) + format);
         // Noise does not compress, so the encoded files stay large.
-        double const seconds = format == QLatin1String("mp3") ? 10 : 145;
+        double const seconds = !large ? 1 : format == QLatin1String("mp3") ? 10 : 145;
         if (!run(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
                                          QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-b"),
                                          QStringLiteral("16"), wave, QStringLiteral("synth"), QString::number(seconds),
                                          QStringLiteral("whitenoise"), QStringLiteral("vol"), QStringLiteral("0.5")}))
             return QString();
         if (format == QLatin1String("wav")) {
+            QFile::remove(out);
             QFile::rename(wave, out);
+        } else if (format == QLatin1String("aiff")) {
+            if (!run(QStringLiteral("sox"), {wave, out}))
+                return QString();
         } else if (format == QLatin1String("flac")) {
             if (!run(QStringLiteral("flac"), {QStringLiteral("-s"), QStringLiteral("-0"), QStringLiteral("-f"),
                                               QStringLiteral("-o"), out, wave}))
@@ -79,9 +97,10 @@ class TestSaveInterruption : public QObject
                                               wave, part}))
                 return QString();
             QByteArray const bytes = TestSupport::readFile(part);
+            int const repeats = large ? 62 : 1;
             QByteArray all;
-            all.reserve(bytes.size() * 62);
-            for (int i = 0; i < 62; ++i)
+            all.reserve(bytes.size() * repeats);
+            for (int i = 0; i < repeats; ++i)
                 all += bytes;
             TestSupport::writeFile(out, all);
         }
@@ -103,6 +122,46 @@ private slots:
         // A comment of 20 KB: no file has room for it in its padding.
         for (int i = 0; _comment.size() < 20000; ++i)
             _comment += QStringLiteral("line %1 of the sleeve notes; ").arg(i);
+    }
+
+    // A save goes in place only where a kill cannot leave a mix: a wave or AIFF file that gains a
+    // tag chunk has a new size in its header, far from the chunk, and is replaced by a new file;
+    // a title rewritten in the tags' room stays in place, in an MP3 file in both its ID3v2 and
+    // its ID3v1 tag (each a block of its own).
+    void saveRoute_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("tagged");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("wave gains tags") << QStringLiteral("wav") << false << true;
+        QTest::newRow("aiff gains tags") << QStringLiteral("aiff") << false << true;
+        QTest::newRow("wave title fits") << QStringLiteral("wav") << true << false;
+        QTest::newRow("mp3 title fits") << QStringLiteral("mp3") << true << false;
+        QTest::newRow("flac title fits") << QStringLiteral("flac") << true << false;
+    }
+
+    void saveRoute()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, tagged);
+        QFETCH(bool, replaced);
+        QString const path = make(format, false);
+        QVERIFY(!path.isEmpty());
+        auto setTitle = [&](QString const& title) {
+            return run(_tool, {QStringLiteral("set"), path, QStringLiteral("--no-tagging-date"),
+                               QStringLiteral("artist=Harbour Lights"), QStringLiteral("title=") + title});
+        };
+        if (tagged)
+            QVERIFY(setTitle(QStringLiteral("Night Ferry")));
+        QByteArray const before = TestSupport::readFile(path);
+        ino_t const inode = inodeOf(path);
+
+        QVERIFY(setTitle(QStringLiteral("Light Berry")));
+        QByteArray const after = TestSupport::readFile(path);
+        QVERIFY(after != before);
+        QCOMPARE(after.size() == before.size(), tagged);
+        QCOMPARE(inodeOf(path) != inode, replaced);
+        QFile::remove(path);
     }
 
     void killedSave_data()
