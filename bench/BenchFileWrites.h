@@ -2,8 +2,9 @@
 
 // How far the process has got in writing a set of files, as the kernel reports it (inotify on
 // their folders), so that it may be looked at any moment without asking the program. A file is
-// begun when it is first opened, and finished when it is closed after a read that follows a write:
-// the writers read a file's attributes again as the last step of saving it.
+// begun when it is first opened, written when a handle that could write it is closed or a file is
+// moved onto its name, and finished when it is closed after a read that follows the write: the
+// writers read a file's attributes again as the last step of saving it.
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -27,7 +28,7 @@ public:
             if (_fd >= 0 && !_watched.contains(folder)) {
                 _watched.insert(folder, true);
                 int const watch = inotify_add_watch(_fd, QFile::encodeName(folder).constData(),
-                                                    IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE);
+                                                    IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE | IN_MOVED_TO);
                 if (watch >= 0)
                     _folders.insert(watch, folder);
             }
@@ -65,10 +66,12 @@ public:
                 auto file = _files.find(_folders.value(event->wd) + QLatin1Char('/') + QFile::decodeName(event->name));
                 if (file == _files.end())
                     continue;
-                if (*file == Idle && (event->mask & IN_OPEN)) {
+                bool const written = event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO);
+                if (*file == Idle && (written || (event->mask & IN_OPEN))) {
                     *file = Begun;
                     ++_begun;
-                } else if (*file == Begun && (event->mask & IN_CLOSE_WRITE)) {
+                }
+                if (*file == Begun && written) {
                     *file = Written;
                 } else if (*file == Written && (event->mask & IN_CLOSE_NOWRITE)) {
                     *file = Finished;
