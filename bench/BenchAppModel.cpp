@@ -6,7 +6,7 @@
 //   bench_appmodel plain PATH...           the memory of the files read without the model
 //   bench_appmodel readers THREADS PATH... the reader threads alone
 //   bench_appmodel save THREADS PATH...    save a changed title (same length) with THREADS writers,
-//                                          then a canceled save
+//                                          then saves canceled at once and after 100 files
 //   bench_appmodel rename PATH...          rename the files (a copy: they are renamed back by the
 //                                          undo) with the rename tool's compound: apply, undo
 #include "app/model/AudioFile.h"
@@ -34,10 +34,12 @@
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
 
+#include "bench/BenchFileWrites.h"
 #include "bench/BenchMemory.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
@@ -439,24 +441,69 @@ int save(int threads, QStringList const& paths)
     figure("save wall", seconds * 1000, "ms");
     figure("files per second", files.size() / seconds, "files/s");
 
-    // Canceled at once: the flow returns when each writer has finished its current file.
-    editTitles();
-    QElapsedTimer cancel;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->inherits("ProgressDialog")) {
-                cancel.start();
-                QMetaObject::invokeMethod(widget, "reject");
-            }
-        }
-    });
-    AudioFileHandler::saveAudioFiles(files, false);
-    figure("return after cancel", cancel.isValid() ? ms(cancel) : -1, "ms");
-    // Each writer ends after the file it is writing: the canceled save writes at most one file
-    // per writer (the cancel comes before the writers get far).
-    int const unsaved = services.changeTracker()->modifiedSelection().selectedFileSet().size();
-    figure("files the canceled save wrote", files.size() - unsaved, "files");
     figure("one file per writer, for comparison", seconds * 1000 / files.size() * threads, "ms");
+
+    // Canceled saves: the flow returns when each writer has finished the file it was writing. The
+    // kernel tells how far the writers had got at the cancel and at the return: the files
+    // finished in between are those the writers were writing (one per writer at most), none is
+    // begun after the cancel, and the return takes about one file's time.
+    QStringList filePaths;
+    for (AudioFile const* file : files)
+        filePaths.append(file->path());
+    auto modified = [&] { return services.changeTracker()->modifiedSelection().selectedFileSet().size(); };
+    auto canceledSave = [&](char const* when, int afterFiles) {
+        editTitles();
+        int const modifiedBefore = modified();
+        BenchFileWrites writes(filePaths);
+        bool watched = true;
+        int begunAtCancel = 0;
+        int finishedAtCancel = 0;
+        QElapsedTimer cancel;
+        auto cancelNow = [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (!cancel.isValid() && widget->inherits("ProgressDialog")) {
+                    cancel.start();
+                    QMetaObject::invokeMethod(widget, "reject");
+                    // The writers' progress is canceled now; a file begun a moment before may
+                    // not have been opened yet.
+                    watched = writes.update();
+                    begunAtCancel = writes.begun();
+                    finishedAtCancel = writes.finished();
+                }
+            }
+        };
+        QSocketNotifier notifier(writes.fd(), QSocketNotifier::Read);
+        if (afterFiles == 0) {
+            notifier.setEnabled(false);
+            QTimer::singleShot(0, cancelNow);
+        } else {
+            QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+                if (!cancel.isValid() && writes.update() && writes.finished() >= afterFiles)
+                    cancelNow();
+            });
+        }
+        AudioFileHandler::saveAudioFiles(files, false);
+        double const returned = cancel.isValid() ? ms(cancel) : -1;
+        notifier.setEnabled(false);
+        watched = writes.update() && watched;
+        int const saved = modifiedBefore - modified(); // as the tracker has it
+        auto const name = [when](char const* what) { return QByteArray(when) + ": " + what; };
+        figure(name("return after cancel").constData(), returned, "ms");
+        figure(name("files finished when the cancel came").constData(), watched ? finishedAtCancel : -1, "files");
+        figure(name("files being written when the cancel came").constData(),
+               watched ? begunAtCancel - finishedAtCancel : -1, "files");
+        figure(name("files finished after the cancel").constData(), watched ? writes.finished() - finishedAtCancel : -1,
+               "files");
+        figure(name("files begun after the cancel").constData(), watched ? writes.begun() - begunAtCancel : -1, "files");
+        figure(name("files the canceled save wrote").constData(), saved, "files");
+        // The rest, so that the next edit changes every file again.
+        AudioFileHandler::saveAudioFiles(files, false);
+    };
+    // In the first turn of the event loop inside the save, after the writers have been made and
+    // started and the progress window has been made.
+    canceledSave("canceled at once", 0);
+    // With the writers well under way.
+    canceledSave("canceled after 100 files", 100);
     return 0;
 }
 

@@ -351,18 +351,21 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
         writers.append(writer);
         threads.append(writer);
     }
-    bool const ok = runThreads(threads, UiString(0xe90f932a).toString(true), parent);
+    bool const ok = ProgressDialog::executeProgressThreads(threads, UiString(0xe90f932a).toString(true), true,
+                                                           parent, Qt::WindowFlags());
 
-    // Every writer has ended: a canceled one after the file it was writing.
+    // A canceled writer finishes the file it is writing and begins no other; its thread may end
+    // later, with nothing of the model left to touch.
     QList<AudioFile const*> saved;
-    int attempted = 0;
+    QList<AudioFile const*> attempted;
     for (QPointer<AudioFileWriterThread> const& writer : qAsConst(writers)) {
         if (!writer)
             continue;
+        writer->waitForCurrentFile();
         saved += writer->saved();
-        attempted += writer->attempted();
+        attempted += writer->files().mid(0, writer->attempted());
     }
-    int const failed = attempted - saved.size();
+    int const failed = attempted.size() - saved.size();
 
     bool result = false;
     bool dialog = true;
@@ -393,9 +396,10 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
         dialog = false;
     }
 
-    // What the table shows of the written files (sizes, dates, tagging date) is read again.
-    services->modelData()->dropCachedValues(toSave);
-    services->tableModel()->refresh(toSave);
+    // What the table shows of the written files (sizes, dates, tagging date) is read again; the
+    // files a canceled save did not get to are as they were.
+    services->modelData()->dropCachedValues(attempted);
+    services->tableModel()->refresh(attempted);
     if (dialog)
         LogMessageDialog::showDialog(&logger, parent);
     if (!saved.isEmpty() && tracker)

@@ -8,6 +8,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QMutexLocker>
 
 AudioFileWriterThread::AudioFileWriterThread(QList<AudioFile const*> const& files, QObject* parent)
     : ProgressThread(parent)
@@ -23,12 +24,28 @@ AudioFileWriterThread::~AudioFileWriterThread()
     stop();
 }
 
+void AudioFileWriterThread::waitForCurrentFile()
+{
+    if (!_progress->isCanceled()) {
+        wait();
+        return;
+    }
+    // A canceled run() begins no file once it has seen the cancel: with the lock taken here it has
+    // either returned or not yet looked.
+    QMutexLocker const idle(&_filesMutex);
+}
+
 void AudioFileWriterThread::run()
 {
+    QMutexLocker const writing(&_filesMutex);
     if (_files.isEmpty()) {
         _progress->finish();
         return;
     }
+    // Run for the first time after the cancel, the caller may have gone on: nothing is touched,
+    // the settings neither.
+    if (_progress->isCanceled())
+        return;
     AudioTaggingOptions const options = AudioTaggingOptions::readFromSettings(taggingSettingsPrefix);
     // Each report wakes the GUI thread, which then takes a core from the writers: the files saved
     // are reported together, at most once per interval, and all of them at the end.
@@ -36,6 +53,8 @@ void AudioFileWriterThread::run()
     sinceReport.start();
     int unreported = 0;
     for (AudioFile const* constFile : qAsConst(_files)) {
+        if (_progress->isCanceled())
+            return;
         // The files belong to the model data, which waits in the GUI thread while they are written.
         auto* file = const_cast<AudioFile*>(constFile);
         ++_attempted;
@@ -49,8 +68,6 @@ void AudioFileWriterThread::run()
         // Sizes and the meta data size changed with the tags (and for a failed save, perhaps
         // the file is gone): what is shown must come from the file as it is now.
         file->reloadAttributes();
-        if (_progress->isCanceled())
-            return;
         ++unreported;
         if (sinceReport.elapsed() >= progressIntervalMs) {
             _progress->increaseCurrentValue(unreported);

@@ -5,6 +5,7 @@
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/AudioFileWriterThread.h"
 #include "app/model/ModelDataProvider.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/ModifiedSelectionTracker.h"
@@ -12,6 +13,7 @@
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/xml/Settings.h"
+#include "facetkit/dialogs/ProgressDialog.h"
 #include "quillkit/model/AudioTag.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ProgramRun.h"
@@ -392,7 +394,17 @@ private slots:
             std::sort(files.begin(), files.end(), [](AudioFile const* a, AudioFile const* b) { return a->path() < b->path(); });
             editTitles(*window, files, QStringLiteral("s"));
             QVERIFY(QFile::remove(paths.first())); // the first file of the first writer fails
-            window->cancelNextProgress();
+            // Canceled as soon as that failure is logged.
+            QTimer canceler;
+            canceler.setInterval(0);
+            connect(&canceler, &QTimer::timeout, &canceler, [&] {
+                auto* dialog = window->dialogParent()->findChild<ProgressDialog*>();
+                if (dialog && logger.containsId(0x2241b959)) {
+                    canceler.stop();
+                    dialog->reject();
+                }
+            });
+            canceler.start();
             QVERIFY(!AppTestUtil::saveFromEventLoop(files, false));
             // The window goes at once: no writer may still use its files.
         }
@@ -414,6 +426,28 @@ private slots:
             if (event.id() == AudioFileHandler::saveCanceledId)
                 QCOMPARE(event.arguments(), (QList<QVariant>{saved, 100}));
         }
+    }
+
+    // A writer canceled before it gets to its first file (its thread not yet run) leaves every
+    // file as it was.
+    void writerCanceledBeforeItsFirstFile()
+    {
+        QStringList const paths = freshFolder();
+        QHash<QString, QString> const before = mutagenTitles(paths);
+        TestMainWindowServices window;
+        ScriptedUserPrompt prompt;
+        AudioFileHandler::addAudioFiles(paths, QString());
+        QList<AudioFile const*> const files = window.tableModel()->rows();
+        QCOMPARE(files.size(), paths.size());
+        editTitles(window, files, QStringLiteral(" (live)"));
+        AudioFileWriterThread writer(files, nullptr);
+        writer.progressObject()->cancel();
+        writer.start();
+        writer.waitForCurrentFile();
+        QCOMPARE(writer.attempted(), 0);
+        QVERIFY(writer.saved().isEmpty());
+        QVERIFY(writer.wait());
+        QCOMPARE(mutagenTitles(paths), before);
     }
 };
 
