@@ -13,9 +13,6 @@
 
 #include <algorithm>
 
-#ifdef __GLIBC__
-#endif
-
 namespace {
 
 quint64 cacheKey(ModelDataType const& type, int role)

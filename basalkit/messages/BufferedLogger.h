@@ -29,11 +29,12 @@ public:
     int limit() const;
     void setLimit(int limit);
 
-    // Whether events logged in other threads are copied, a moment later (in batches, by this
-    // logger's thread running its event loop), into memory of that thread (off as constructed). A logger that outlives the work of
-    // its worker threads sets it: the events it keeps from them would otherwise hold small blocks
-    // in among the blocks of what those threads made (the files they read), and keep those pages
-    // in the process after that is deleted. The kept events stay equal, in their order.
+    // Whether events logged in other threads are copied, a moment later and in batches (by this
+    // logger's thread running its event loop), into memory of that thread (off as constructed). A
+    // logger that outlives the work of its worker threads sets it: the events it keeps from them
+    // would otherwise hold small blocks in among the blocks of what those threads made (the files
+    // they read), and keep those pages in the process after that is deleted. The kept events stay
+    // equal, in their order.
     bool keepsEventsInOwnThread() const;
     void setKeepsEventsInOwnThread(bool keep);
 
