@@ -55,6 +55,7 @@
 
 namespace {
 
+using BenchMemory::anonymousResidentBytes;
 using BenchMemory::residentBytes;
 
 qint64 ioCounter(char const* name)
@@ -233,6 +234,7 @@ int load(QString const& folder, bool cold)
         return 2;
     }
     qint64 const baseline = residentBytes();
+    qint64 const anonymousBaseline = anonymousResidentBytes();
     qint64 const heapBaseline = qint64(mallinfo2().uordblks);
     CursorWatch watch(window);
     Span load;
@@ -255,6 +257,7 @@ int load(QString const& folder, bool cold)
     qint64 const covers = coverBytes(files);
     figure("cover bytes held (each shared array once)", covers / 1024.0, "KiB");
     qint64 const loaded = residentBytes();
+    qint64 const anonymousLoaded = anonymousResidentBytes();
     qint64 const heapLoaded = qint64(mallinfo2().uordblks);
     figure("resident per file after load, covers excluded", (loaded - baseline - covers) / 1024.0 / n, "KiB");
     if (cold)
@@ -322,6 +325,10 @@ int load(QString const& folder, bool cold)
                100.0 * (residentBytes() - baseline) / (loaded - baseline), "% of the load's growth");
         figure("resident after removing all files, per loaded file", (residentBytes() - baseline) / 1024.0 / n,
                "KiB");
+        // Without the pages of the program's code and other mapped files the load brought in.
+        figure("anonymous resident after removing all files, against before loading",
+               100.0 * (anonymousResidentBytes() - anonymousBaseline) / (anonymousLoaded - anonymousBaseline),
+               "% of the load's growth");
         // The allocator's blocks in use (not what it holds from the system): what the program keeps.
         figure("heap in use after removing all files, against before loading",
                100.0 * (qint64(mallinfo2().uordblks) - heapBaseline) / (heapLoaded - heapBaseline),

@@ -19,4 +19,15 @@ inline qint64 residentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// The process's resident memory that no file backs (its heaps and stacks), in bytes: the resident
+// set less the pages of mapped files (the program's code among them), -1 when /proc cannot be read.
+inline qint64 anonymousResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    qint64 size = 0, resident = 0, shared = 0;
+    if (!(statm >> size >> resident >> shared))
+        return -1;
+    return (resident - shared) * sysconf(_SC_PAGESIZE);
+}
+
 } // namespace BenchMemory
