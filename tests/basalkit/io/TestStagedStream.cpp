@@ -56,6 +56,12 @@ struct Edit
 
 using Edits = QList<Edit>;
 
+void applyAll(Edits const& edits, IoStream* stream)
+{
+    for (Edit const& edit : edits)
+        edit.apply(stream);
+}
+
 Edit write(qint64 at, QByteArray const& bytes) { return {Edit::Write, at, bytes, 0}; }
 Edit insert(qint64 at, QByteArray const& bytes) { return {Edit::Insert, at, bytes, 0}; }
 Edit remove(qint64 at, qint64 count) { return {Edit::Remove, at, QByteArray(), count}; }
@@ -130,8 +136,7 @@ class TestStagedStream : public QObject
         FileStream file(path);
         file.open_E(QIODevice::ReadWrite);
         StagedStream staged(&file);
-        for (Edit const& edit : edits)
-            edit.apply(&staged);
+        applyAll(edits, &staged);
         StagedFileCommit::Method const method = StagedFileCommit::commit_E(&staged, blocks);
         file.device()->close();
         return method;
@@ -140,8 +145,7 @@ class TestStagedStream : public QObject
     static QByteArray edited(QByteArray const& bytes, Edits const& edits)
     {
         MemoryStream direct(bytes, QIODevice::ReadWrite);
-        for (Edit const& edit : edits)
-            edit.apply(&direct);
+        applyAll(edits, &direct);
         return direct.data_E();
     }
 
@@ -177,8 +181,7 @@ private slots:
 
         MemoryStream base(original, QIODevice::ReadWrite);
         StagedStream staged(&base);
-        for (Edit const& edit : edits)
-            edit.apply(&staged);
+        applyAll(edits, &staged);
         QCOMPARE(staged.data_E(), expected);
         QCOMPARE(staged.size(), qint64(expected.size()));
         QCOMPARE(base.data_E(), original);
@@ -225,8 +228,7 @@ private slots:
             QByteArray const expected = edited(original, edits);
             MemoryStream base(original, QIODevice::ReadWrite);
             StagedStream staged(&base);
-            for (Edit const& edit : edits)
-                edit.apply(&staged);
+            applyAll(edits, &staged);
             QCOMPARE(staged.data_E(), expected);
             IoStream::setMoveChunkSizeForTests(random.bounded(1, 8));
             staged.commitInPlace_E();
@@ -307,8 +309,7 @@ private slots:
         QByteArray const expected = edited(original, edits);
         MemoryStream base(original, QIODevice::ReadWrite);
         StagedStream staged(&base);
-        for (Edit const& edit : edits)
-            edit.apply(&staged);
+        applyAll(edits, &staged);
         QByteArray state = original;
         QList<QByteArray> states;
         staged.forEachInPlaceStep([](qint64, qint64, qint64) { QFAIL("nothing moves"); },
