@@ -36,6 +36,7 @@
 
 #include "bench/BenchFileWrites.h"
 #include "bench/BenchMemory.h"
+#include "bench/BenchTimer.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
@@ -45,7 +46,6 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QTableView>
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -62,6 +62,7 @@ static void initResources()
 
 namespace {
 
+using BenchMemory::heapInUseBytes;
 using BenchMemory::residentBytes;
 
 void figure(char const* name, double value, char const* unit)
@@ -75,26 +76,12 @@ double ms(QElapsedTimer const& timer)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// The user and system time of the whole process (every thread).
-double processCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 // The minor page faults of the process so far (pages touched for the first time among them).
 qint64 minorFaults()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_minflt;
-}
-
-// The bytes of the allocator's chunks in use, every arena.
-qint64 heapInUse()
-{
-    return qint64(mallinfo2().uordblks);
 }
 
 double threadCpuMs()
@@ -385,8 +372,8 @@ int readers(int threads, QStringList const& paths)
         workers.append(new AudioFileReaderThread(list, &owner));
     qint64 const resident = residentBytes();
     qint64 const faults = minorFaults();
-    qint64 const heap = heapInUse();
-    double const cpu = processCpuMs();
+    qint64 const heap = heapInUseBytes();
+    double const cpu = BenchTimer::cpuMilliseconds();
     QElapsedTimer timer;
     timer.start();
     for (AudioFileReaderThread* worker : qAsConst(workers))
@@ -404,10 +391,10 @@ int readers(int threads, QStringList const& paths)
     figure("files per second per thread", read / seconds / workers.size(), "files/s");
     // A page the process touches for the first time costs far more than the copy into it on a
     // virtual machine; the count does not depend on the machine's load.
-    figure("CPU of the process over the read", processCpuMs() - cpu, "ms");
+    figure("CPU of the process over the read", BenchTimer::cpuMilliseconds() - cpu, "ms");
     figure("page faults per file", double(minorFaults() - faults) / read, "faults");
     figure("resident growth per file", (residentBytes() - resident) / 1024.0 / read, "KiB");
-    figure("heap in use per file", (heapInUse() - heap) / 1024.0 / read, "KiB");
+    figure("heap in use per file", (heapInUseBytes() - heap) / 1024.0 / read, "KiB");
     return 0;
 }
 

@@ -48,7 +48,6 @@
 #include <functional>
 #include <cstdlib>
 #include <fstream>
-#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -56,6 +55,7 @@
 namespace {
 
 using BenchMemory::anonymousResidentBytes;
+using BenchMemory::heapInUseBytes;
 using BenchMemory::residentBytes;
 
 qint64 ioCounter(char const* name)
@@ -235,7 +235,7 @@ int load(QString const& folder, bool cold)
     }
     qint64 const baseline = residentBytes();
     qint64 const anonymousBaseline = anonymousResidentBytes();
-    qint64 const heapBaseline = qint64(mallinfo2().uordblks);
+    qint64 const heapBaseline = heapInUseBytes();
     CursorWatch watch(window);
     Span load;
     watch.loadTimer = &load;
@@ -258,7 +258,7 @@ int load(QString const& folder, bool cold)
     figure("cover bytes held (each shared array once)", covers / 1024.0, "KiB");
     qint64 const loaded = residentBytes();
     qint64 const anonymousLoaded = anonymousResidentBytes();
-    qint64 const heapLoaded = qint64(mallinfo2().uordblks);
+    qint64 const heapLoaded = heapInUseBytes();
     figure("resident per file after load, covers excluded", (loaded - baseline - covers) / 1024.0 / n, "KiB");
     if (cold)
         return 0;
@@ -331,7 +331,7 @@ int load(QString const& folder, bool cold)
                "% of the load's growth");
         // The allocator's blocks in use (not what it holds from the system): what the program keeps.
         figure("heap in use after removing all files, against before loading",
-               100.0 * (qint64(mallinfo2().uordblks) - heapBaseline) / (heapLoaded - heapBaseline),
+               100.0 * (heapInUseBytes() - heapBaseline) / (heapLoaded - heapBaseline),
                "% of the load's growth");
     }
 

@@ -5,6 +5,7 @@
 #include <QtCore/QtGlobal>
 
 #include <fstream>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace BenchMemory {
@@ -28,6 +29,13 @@ inline qint64 anonymousResidentBytes()
     if (!(statm >> size >> resident >> shared))
         return -1;
     return (resident - shared) * sysconf(_SC_PAGESIZE);
+}
+
+// The bytes of the allocator's blocks in use, every arena: what the program keeps, not what the
+// allocator holds from the system.
+inline qint64 heapInUseBytes()
+{
+    return qint64(mallinfo2().uordblks);
 }
 
 } // namespace BenchMemory
