@@ -1,11 +1,11 @@
 #include "basalkit/progress/ThreadUtil.h"
 
+#include "basalkit/common/SpinningLocker.h"
 #include "basalkit/messages/Logger.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtCore/QEventLoop>
-#include <QtCore/QMutexLocker>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
@@ -50,7 +50,7 @@ void ThreadUtil::setParent(QObject* object, QObject* parent)
 {
     if (!object || !parent)
         return;
-    QMutexLocker locker(&_mutex);
+    SpinningLocker<QRecursiveMutex> locker(&_mutex);
     if (object->parent() == parent)
         return;
 
@@ -94,7 +94,7 @@ void ThreadUtil::deleteNow(QObject* object)
 {
     if (!object)
         return;
-    QMutexLocker locker(&_mutex);
+    SpinningLocker<QRecursiveMutex> locker(&_mutex);
     QThread* objectThread = object->thread();
     // A thread that no longer runs will never process the deletion; nobody else can touch the
     // object any more, so it is deleted here.

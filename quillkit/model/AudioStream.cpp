@@ -341,7 +341,7 @@ AudioTag* AudioStream::createTag(AudioTagType type, QObject* parent)
         if (!tag || tag == combined || tag->tagItems().isEmpty())
             continue;
         for (TagItem const* item : tag->tagItems())
-            combined->appendTagItem(item->clone(nullptr));
+            combined->appendTagItem(item->clone(combined));
         if (tag->info() && tag->info()->info(TagInfoType::Size).isValid()) {
             int const size = tag->info()->size();
             info->setSize(sizeSet ? info->size() + size : size);

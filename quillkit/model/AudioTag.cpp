@@ -99,7 +99,9 @@ AudioTag::AudioTag(QObject* parent)
 
 void AudioTag::adopt(QObject* object)
 {
-    ThreadUtil::setParent(object, this);
+    // An item made with this tag as its parent (a copy made for it) is adopted already.
+    if (object->parent() != this)
+        ThreadUtil::setParent(object, this);
 }
 
 void AudioTag::setInfo(TagInfo* info)
@@ -245,7 +247,7 @@ AudioTag* AudioTag::clone(QObject* parent) const
     if (_info)
         copy->setInfo(_info->clone(nullptr));
     for (TagItem* item : _tagItems)
-        copy->appendTagItem(item->clone(nullptr));
+        copy->appendTagItem(item->clone(copy));
     if (parent)
         ThreadUtil::setParent(copy, parent);
     return copy;
