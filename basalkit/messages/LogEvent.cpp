@@ -53,10 +53,19 @@ QString copyOfText(QString const& text, QSet<QString>& texts)
 
 } // namespace
 
-LogEvent LogEvent::copyInOwnBlocks(QSet<QString>& texts) const
+LogEvent LogEvent::copyInOwnBlocks(QSet<QString>& texts, QList<QList<QVariant>>& argumentLists) const
 {
     LogEvent copy(*this);
     copy._text = copyOfText(_text, texts);
+    // A file's reading logs several events with the same arguments (its path), a few events
+    // apart when threads read side by side: the recent lists are looked through.
+    int const recentLists = 8;
+    for (int i = argumentLists.size() - 1; i >= qMax(0, argumentLists.size() - recentLists); --i) {
+        if (argumentLists.at(i) == _arguments) {
+            copy._arguments = argumentLists.at(i);
+            return copy;
+        }
+    }
     QList<QVariant> arguments;
     arguments.reserve(_arguments.size());
     for (QVariant const& argument : _arguments) {
@@ -70,6 +79,7 @@ LogEvent LogEvent::copyInOwnBlocks(QSet<QString>& texts) const
         }
     }
     copy._arguments = arguments;
+    argumentLists.append(arguments);
     return copy;
 }
 

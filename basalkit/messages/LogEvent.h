@@ -41,8 +41,9 @@ public:
 
     // An equal event whose texts (its raw text, its string and byte array arguments) and argument
     // list are new blocks of the calling thread; a text equal to one in `texts` shares that one,
-    // and the new copies are added to it.
-    LogEvent copyInOwnBlocks(QSet<QString>& texts) const;
+    // and an argument list equal to one in `argumentLists` (copies made before, the newest last)
+    // shares that one. The new copies are added to both.
+    LogEvent copyInOwnBlocks(QSet<QString>& texts, QList<QList<QVariant>>& argumentLists) const;
 
     static int const maxArgumentLength = 1024;
 

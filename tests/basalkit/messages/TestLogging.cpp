@@ -248,8 +248,16 @@ private slots:
                 copies.append(text.constData());
             }
         }
-        // Equal texts copied together share one copy.
+        // Equal texts copied together share one copy, equal argument lists one list.
         QCOMPARE(copies.count(copies.first()), copies.size());
+        for (int i = 0; i < events.size(); ++i) {
+            for (int j = i + 1; j < events.size(); ++j) {
+                if (events.at(i).arguments() == events.at(j).arguments())
+                    QVERIFY(events.at(i).arguments().isSharedWith(events.at(j).arguments()));
+            }
+        }
+        if (limit < 0)
+            QVERIFY(events.first().arguments().isSharedWith(events.last().arguments()));
     }
 
     void fileLoggerAppendsLines()
