@@ -142,7 +142,7 @@ void BufferedLogger::copyEventsOfOtherThreads()
         _firstOfOtherThread = -1;
         // The copies go after the kept events (new list nodes of this thread), then the originals go.
         QSet<QString> texts;
-        QList<QList<QVariant>> argumentLists;
+        QHash<QString, QList<QVariant>> argumentLists;
         for (int i = first; i < first + count; ++i)
             _events.append(_events.at(i).copyInOwnBlocks(texts, argumentLists));
         _events.erase(_events.begin() + first, _events.begin() + first + count);

@@ -53,16 +53,19 @@ QString copyOfText(QString const& text, QSet<QString>& texts)
 
 } // namespace
 
-LogEvent LogEvent::copyInOwnBlocks(QSet<QString>& texts, QList<QList<QVariant>>& argumentLists) const
+LogEvent LogEvent::copyInOwnBlocks(QSet<QString>& texts, QHash<QString, QList<QVariant>>& argumentLists) const
 {
     LogEvent copy(*this);
     copy._text = copyOfText(_text, texts);
-    // A file's reading logs several events with the same arguments (its path), a few events
-    // apart when threads read side by side: the recent lists are looked through.
-    int const recentLists = 8;
-    for (int i = argumentLists.size() - 1; i >= qMax(0, argumentLists.size() - recentLists); --i) {
-        if (argumentLists.at(i) == _arguments) {
-            copy._arguments = argumentLists.at(i);
+    // A file's reading logs several events with the same arguments (its path), many events apart
+    // when threads read side by side. The lists are found by their first text (the first list
+    // copied with that text).
+    bool const keyed = !_arguments.isEmpty() && _arguments.first().userType() == QMetaType::QString;
+    QString const key = keyed ? _arguments.first().toString() : QString();
+    if (keyed) {
+        auto const found = argumentLists.constFind(key);
+        if (found != argumentLists.constEnd() && *found == _arguments) {
+            copy._arguments = *found;
             return copy;
         }
     }
@@ -79,7 +82,8 @@ LogEvent LogEvent::copyInOwnBlocks(QSet<QString>& texts, QList<QList<QVariant>>&
         }
     }
     copy._arguments = arguments;
-    argumentLists.append(arguments);
+    if (keyed && !argumentLists.contains(key))
+        argumentLists.insert(key, arguments);
     return copy;
 }
 

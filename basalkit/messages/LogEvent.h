@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMetaType>
 #include <QtCore/QSet>
@@ -41,9 +42,9 @@ public:
 
     // An equal event whose texts (its raw text, its string and byte array arguments) and argument
     // list are new blocks of the calling thread; a text equal to one in `texts` shares that one,
-    // and an argument list equal to one in `argumentLists` (copies made before, the newest last)
-    // shares that one. The new copies are added to both.
-    LogEvent copyInOwnBlocks(QSet<QString>& texts, QList<QList<QVariant>>& argumentLists) const;
+    // and an argument list equal to the one in `argumentLists` under its first text (the first
+    // list copied with that text) shares that one. The new copies are added to both.
+    LogEvent copyInOwnBlocks(QSet<QString>& texts, QHash<QString, QList<QVariant>>& argumentLists) const;
 
     static int const maxArgumentLength = 1024;
 
