@@ -85,15 +85,26 @@ void ExtItemDelegate::initStyleOption(QStyleOptionViewItem* option, QModelIndex 
         break;
     }
     case QMetaType::QColor: {
-        QPixmap swatch(option->rect.size());
-        swatch.fill(value.value<QColor>());
-        option->icon = QIcon(swatch);
-        finishDecoration(option, swatch.size());
+        QColor const color = value.value<QColor>();
+        QSize const size = option->rect.size();
+        setFittingPixmapDecoration(option, cellPixmap(option, QStringLiteral("c%1").arg(color.rgba64()), [&] {
+                                       QPixmap swatch(size);
+                                       swatch.fill(color);
+                                       return swatch;
+                                   }));
         break;
     }
-    case QMetaType::QImage:
-        setPixmapDecoration(option, QPixmap::fromImage(value.value<QImage>()));
+    case QMetaType::QImage: {
+        QImage const image = value.value<QImage>();
+        QSize const cell = option->rect.size();
+        setFittingPixmapDecoration(option, cellPixmap(option, QStringLiteral("i%1").arg(image.cacheKey()), [&] {
+                                       QPixmap const pixmap = QPixmap::fromImage(image);
+                                       if (pixmap.width() > cell.width() || pixmap.height() > cell.height())
+                                           return pixmap.scaled(cell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                                       return pixmap;
+                                   }));
         break;
+    }
     case QMetaType::QPixmap:
         setPixmapDecoration(option, value.value<QPixmap>());
         break;
@@ -105,11 +116,34 @@ void ExtItemDelegate::initStyleOption(QStyleOptionViewItem* option, QModelIndex 
 void ExtItemDelegate::setPixmapDecoration(QStyleOptionViewItem* option, QPixmap const& pixmap) const
 {
     QSize const cell = option->rect.size();
-    QPixmap picture = pixmap;
-    if (pixmap.width() > cell.width() || pixmap.height() > cell.height())
-        picture = pixmap.scaled(cell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (pixmap.width() <= cell.width() && pixmap.height() <= cell.height()) {
+        setFittingPixmapDecoration(option, pixmap);
+        return;
+    }
+    setFittingPixmapDecoration(option, cellPixmap(option, QStringLiteral("p%1").arg(pixmap.cacheKey()), [&] {
+                                   return pixmap.scaled(cell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                               }));
+}
+
+void ExtItemDelegate::setFittingPixmapDecoration(QStyleOptionViewItem* option, QPixmap const& picture) const
+{
     option->icon = QIcon(picture);
     finishDecoration(option, picture.size());
+}
+
+QPixmap ExtItemDelegate::cellPixmap(QStyleOptionViewItem const* option, QString const& sourceKey,
+                                    std::function<QPixmap()> const& make) const
+{
+    QSize const cell = option->rect.size();
+    QString const key = sourceKey + QStringLiteral("/%1x%2").arg(cell.width()).arg(cell.height());
+    auto const found = _cellPixmaps.constFind(key);
+    if (found != _cellPixmaps.constEnd())
+        return *found;
+    if (_cellPixmaps.size() >= maximumCellPixmaps)
+        _cellPixmaps.clear();
+    QPixmap const picture = make();
+    _cellPixmaps.insert(key, picture);
+    return picture;
 }
 
 void ExtItemDelegate::finishDecoration(QStyleOptionViewItem* option, QSize const& pictureSize) const

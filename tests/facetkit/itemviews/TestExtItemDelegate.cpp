@@ -76,6 +76,35 @@ private slots:
         QCOMPARE(option.icon.actualSize(option.decorationSize), pictureSize);
     }
 
+    void repaintShowsTheSamePicture_data()
+    {
+        QTest::addColumn<QVariant>("display");
+        QTest::newRow("large image") << QVariant(filledPixmap(400, 400).toImage());
+        QTest::newRow("large pixmap") << QVariant(filledPixmap(300, 10));
+        QTest::newRow("colour") << QVariant(QColor(Qt::red));
+    }
+
+    // An icon keeps its scaled and selected forms in Qt's pixmap cache under its pixmap's key: a
+    // cell painted again must hand over the same pixmap, or every paint adds entries to that cache.
+    void repaintShowsTheSamePicture()
+    {
+        QFETCH(QVariant, display);
+        ExtItemDelegate delegate;
+        QStandardItemModel model;
+        optionFor(delegate, model, display);
+        auto paintedForm = [&](QIcon::Mode mode) {
+            QStyleOptionViewItem option;
+            option.rect = QRect(10, 40, 100, 20);
+            option.state = QStyle::State_Enabled | QStyle::State_Selected;
+            delegate.initStyleOption(&option, model.index(0, 0));
+            return option.icon.pixmap(option.decorationSize, mode).cacheKey();
+        };
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Selected}) {
+            qint64 const first = paintedForm(mode);
+            QCOMPARE(paintedForm(mode), first);
+        }
+    }
+
     void textAndModelDecorations()
     {
         ExtItemDelegate delegate;
