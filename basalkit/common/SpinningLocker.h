@@ -1,8 +1,8 @@
 #pragma once
 
 // Holds a mutex for its lifetime, like QMutexLocker, but takes it the way an adaptive lock does:
-// a short run of attempts that never sleep comes before the wait in the kernel. The process-wide
-// mutexes that many threads take thousands of times a second (re-parenting, logging) are held for
+// a short run of attempts that never sleep comes before the wait in the kernel. A process-wide
+// mutex that many threads take thousands of times a second (the re-parenting helper's) is held for
 // far less time than a thread needs to be put to sleep and woken again, which on a virtual machine
 // costs two system calls of several microseconds each; mostly the holder lets go within the spin.
 template <typename Mutex>
@@ -33,9 +33,9 @@ public:
         }
     }
 
-    // Takes the mutex: a few hundred tries with a growing pause between them, then the blocking
-    // lock. Bounded, so that a holder that was preempted costs a spinning thread a few
-    // microseconds at most before it sleeps.
+    // Takes the mutex: spinAttempts tries with a pause between them that doubles up to maxPause
+    // pause instructions, then the blocking lock. Bounded, so that a holder that was preempted
+    // costs a spinning thread some microseconds at most before it sleeps.
     static void lock(Mutex& mutex)
     {
         int pause = 1;
