@@ -4,6 +4,21 @@
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 
+namespace {
+
+bool fitsCell(QPixmap const& pixmap, QSize const& cell)
+{
+    return pixmap.width() <= cell.width() && pixmap.height() <= cell.height();
+}
+
+// The pixmap, scaled down to the cell when it does not fit.
+QPixmap fittedToCell(QPixmap const& pixmap, QSize const& cell)
+{
+    return fitsCell(pixmap, cell) ? pixmap : pixmap.scaled(cell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
 ExtItemDelegate::ExtItemDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
 {
@@ -86,9 +101,9 @@ void ExtItemDelegate::initStyleOption(QStyleOptionViewItem* option, QModelIndex 
     }
     case QMetaType::QColor: {
         QColor const color = value.value<QColor>();
-        QSize const size = option->rect.size();
-        setFittingPixmapDecoration(option, cellPixmap(option, QStringLiteral("c%1").arg(color.rgba64()), [&] {
-                                       QPixmap swatch(size);
+        QSize const cell = option->rect.size();
+        setFittingPixmapDecoration(option, cellPixmap(option, Source::Colour, color.rgba64(), [&] {
+                                       QPixmap swatch(cell);
                                        swatch.fill(color);
                                        return swatch;
                                    }));
@@ -97,11 +112,8 @@ void ExtItemDelegate::initStyleOption(QStyleOptionViewItem* option, QModelIndex 
     case QMetaType::QImage: {
         QImage const image = value.value<QImage>();
         QSize const cell = option->rect.size();
-        setFittingPixmapDecoration(option, cellPixmap(option, QStringLiteral("i%1").arg(image.cacheKey()), [&] {
-                                       QPixmap const pixmap = QPixmap::fromImage(image);
-                                       if (pixmap.width() > cell.width() || pixmap.height() > cell.height())
-                                           return pixmap.scaled(cell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                                       return pixmap;
+        setFittingPixmapDecoration(option, cellPixmap(option, Source::Image, image.cacheKey(), [&] {
+                                       return fittedToCell(QPixmap::fromImage(image), cell);
                                    }));
         break;
     }
@@ -116,13 +128,12 @@ void ExtItemDelegate::initStyleOption(QStyleOptionViewItem* option, QModelIndex 
 void ExtItemDelegate::setPixmapDecoration(QStyleOptionViewItem* option, QPixmap const& pixmap) const
 {
     QSize const cell = option->rect.size();
-    if (pixmap.width() <= cell.width() && pixmap.height() <= cell.height()) {
+    if (fitsCell(pixmap, cell)) {
         setFittingPixmapDecoration(option, pixmap);
         return;
     }
-    setFittingPixmapDecoration(option, cellPixmap(option, QStringLiteral("p%1").arg(pixmap.cacheKey()), [&] {
-                                   return pixmap.scaled(cell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                               }));
+    setFittingPixmapDecoration(option, cellPixmap(option, Source::Pixmap, quint64(pixmap.cacheKey()),
+                                                  [&] { return fittedToCell(pixmap, cell); }));
 }
 
 void ExtItemDelegate::setFittingPixmapDecoration(QStyleOptionViewItem* option, QPixmap const& picture) const
@@ -131,11 +142,11 @@ void ExtItemDelegate::setFittingPixmapDecoration(QStyleOptionViewItem* option, Q
     finishDecoration(option, picture.size());
 }
 
-QPixmap ExtItemDelegate::cellPixmap(QStyleOptionViewItem const* option, QString const& sourceKey,
+QPixmap ExtItemDelegate::cellPixmap(QStyleOptionViewItem const* option, Source source, quint64 sourceKey,
                                     std::function<QPixmap()> const& make) const
 {
     QSize const cell = option->rect.size();
-    QString const key = sourceKey + QStringLiteral("/%1x%2").arg(cell.width()).arg(cell.height());
+    CellPixmapKey const key{{int(source), sourceKey}, quint64(quint32(cell.width())) << 32 | quint32(cell.height())};
     auto const found = _cellPixmaps.constFind(key);
     if (found != _cellPixmaps.constEnd())
         return *found;

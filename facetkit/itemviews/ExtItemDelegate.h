@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QtCore/QHash>
+#include <QtCore/QPair>
 #include <QtGui/QPixmap>
 #include <QtWidgets/QStyleOptionViewItem>
 #include <QtWidgets/QStyledItemDelegate>
@@ -47,17 +48,21 @@ protected:
 private:
     // Turns the option into a picture cell without text for a picture of the given size.
     void finishDecoration(QStyleOptionViewItem* option, QSize const& pictureSize) const;
-    // The picture shown for a source (a pixmap, image or colour, by its key) in a cell of the
-    // option's size, made by `make` the first time. An icon caches the scaled and selected forms
-    // of its pixmap under that pixmap's key in Qt's pixmap cache: a new pixmap for every paint
-    // would fill that cache with forms never asked for again, so a repaint shows the same one.
-    QPixmap cellPixmap(QStyleOptionViewItem const* option, QString const& sourceKey,
+    // What a cell picture is made from: pixmap, image or colour, its key (cache key or colour) and
+    // the cell's size (width and height in one number).
+    enum class Source { Pixmap, Image, Colour };
+    using CellPixmapKey = QPair<QPair<int, quint64>, quint64>;
+    // The picture shown for a source in a cell of the option's size, made by `make` the first time.
+    // An icon caches the scaled and selected forms of its pixmap under that pixmap's key in Qt's
+    // pixmap cache: a new pixmap for every paint would fill that cache with forms never asked for
+    // again, so a repaint shows the same one.
+    QPixmap cellPixmap(QStyleOptionViewItem const* option, Source source, quint64 sourceKey,
                        std::function<QPixmap()> const& make) const;
     // Sets the cell's picture from a pixmap that fits the cell.
     void setFittingPixmapDecoration(QStyleOptionViewItem* option, QPixmap const& picture) const;
 
     mutable QWidget* _currentEditor = nullptr;
-    mutable QHash<QString, QPixmap> _cellPixmaps;
+    mutable QHash<CellPixmapKey, QPixmap> _cellPixmaps;
     // The pictures of a table's visible cells, with room to spare; all are made again after that.
     static int const maximumCellPixmaps = 128;
 };
