@@ -237,6 +237,29 @@ PROGRAM_SHOT(editorDock)
     camera.shoot(window(), QStringLiteral("twenty"));
 }
 
+// The table scrolled to its cover column, the first six rows selected: the small covers, plain
+// and in the selection's colours.
+PROGRAM_SHOT(coverColumn)
+{
+    loadFolder(camera);
+    QTableView* view = window()->tableView();
+    QAbstractItemModel* model = view->model();
+    int cover = -1;
+    for (int column = 0; column < model->columnCount() && cover < 0; ++column) {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, column).data(Qt::DisplayRole).userType() == QMetaType::QImage) {
+                cover = column;
+                break;
+            }
+        }
+    }
+    selectRows(6);
+    if (cover >= 0)
+        view->scrollTo(model->index(0, cover), QAbstractItemView::PositionAtCenter);
+    waitFor([] { return false; }, 100);
+    camera.shoot(window());
+}
+
 PROGRAM_SHOT(fileTagger)
 {
     loadFolder(camera);
