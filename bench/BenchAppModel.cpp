@@ -9,6 +9,9 @@
 //                                          then saves canceled at once and after 100 files
 //   bench_appmodel rename PATH...          rename the files (a copy: they are renamed back by the
 //                                          undo) with the rename tool's compound: apply, undo
+//
+// BENCH_PIN=1,2,3,5 pins the reader or writer threads to those CPUs, one each, and prints each
+// thread's own speed (see BenchThreadPinner.h).
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileBrowsingNode.h"
 #include "app/model/AudioFileHandler.h"
@@ -36,10 +39,13 @@
 
 #include "bench/BenchFileWrites.h"
 #include "bench/BenchMemory.h"
+#include "bench/BenchThreadPinner.h"
 #include "bench/BenchTimer.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QMutex>
+#include <QtCore/QVector>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -48,7 +54,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <ctime>
 #include <unistd.h>
 
@@ -364,6 +372,26 @@ int plain(QStringList const& paths)
     return 0;
 }
 
+// Each pinned worker's own speed: its files over the time from its start to its end.
+void reportPinned(BenchThreadPinner const& pinner, int filesPerWorker)
+{
+    for (BenchThreadPinner::Worker const& worker : pinner.workers()) {
+        double const ms = worker.endedMs - worker.seenMs;
+        std::printf("thread on CPU %d\t%.2f\tfiles/s\t(%d files in %.2f ms from %.2f to %.2f, %.2f ms on the CPU)\n",
+                    worker.cpu, ms > 0 ? filesPerWorker / ms * 1000 : 0.0, filesPerWorker, ms, worker.seenMs,
+                    worker.endedMs, worker.cpuMs);
+    }
+    double firstSeen = -1;
+    double lastEnded = -1;
+    for (BenchThreadPinner::Worker const& worker : pinner.workers()) {
+        firstSeen = firstSeen < 0 ? worker.seenMs : std::min(firstSeen, worker.seenMs);
+        lastEnded = std::max(lastEnded, worker.endedMs);
+    }
+    figure("first thread seen", firstSeen, "ms");
+    figure("last thread ended", lastEnded, "ms");
+    std::fflush(stdout);
+}
+
 int readers(int threads, QStringList const& paths)
 {
     QObject owner;
@@ -375,6 +403,19 @@ int readers(int threads, QStringList const& paths)
     qint64 const heap = heapInUseBytes();
     double const cpu = BenchTimer::cpuMilliseconds();
     QElapsedTimer timer;
+    // When each thread ends: with files split i mod T, the wall is the slowest thread's, and a
+    // thread on a slower CPU leaves the others idle at the end.
+    QVector<double> ends;
+    QMutex endsMutex;
+    for (AudioFileReaderThread* worker : qAsConst(workers)) {
+        QObject::connect(worker, &QThread::finished, worker, [&] {
+            QMutexLocker locker(&endsMutex);
+            ends.append(ms(timer));
+        }, Qt::DirectConnection);
+    }
+    std::unique_ptr<BenchThreadPinner> pinner;
+    if (qEnvironmentVariableIsSet("BENCH_PIN"))
+        pinner = std::make_unique<BenchThreadPinner>("AudioFileReader", qEnvironmentVariable("BENCH_PIN"));
     timer.start();
     for (AudioFileReaderThread* worker : qAsConst(workers))
         worker->start();
@@ -389,6 +430,15 @@ int readers(int threads, QStringList const& paths)
     figure("wall", seconds * 1000, "ms");
     figure("files per second, all threads", read / seconds, "files/s");
     figure("files per second per thread", read / seconds / workers.size(), "files/s");
+    std::sort(ends.begin(), ends.end());
+    if (!ends.isEmpty()) {
+        figure("first thread done", ends.first(), "ms");
+        figure("last thread done", ends.last(), "ms");
+    }
+    if (pinner) {
+        pinner->stop();
+        reportPinned(*pinner, read / workers.size());
+    }
     // A page the process touches for the first time costs far more than the copy into it on a
     // virtual machine; the count does not depend on the machine's load.
     figure("CPU of the process over the read", BenchTimer::cpuMilliseconds() - cpu, "ms");
@@ -420,9 +470,16 @@ int save(int threads, QStringList const& paths)
     };
     editTitles();
     QElapsedTimer timer;
+    std::unique_ptr<BenchThreadPinner> pinner;
+    if (qEnvironmentVariableIsSet("BENCH_PIN"))
+        pinner = std::make_unique<BenchThreadPinner>("AudioFileWriter", qEnvironmentVariable("BENCH_PIN"));
     timer.start();
     bool const ok = AudioFileHandler::saveAudioFiles(files, false);
     double const seconds = ms(timer) / 1000;
+    if (pinner) {
+        pinner->stop();
+        reportPinned(*pinner, files.size() / threads);
+    }
     figure("writer threads", threads, "threads");
     figure("files saved", ok ? files.size() : -1, "files");
     figure("save wall", seconds * 1000, "ms");
