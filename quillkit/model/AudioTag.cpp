@@ -5,6 +5,7 @@
 #include "quillkit/model/ValueTagItems.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QThread>
 
 #include <QtCore/QVarLengthArray>
 
@@ -95,6 +96,11 @@ AudioTag::AudioTag(QObject* parent)
     // would only cost time.
     ThreadUtil::setReceivesChildEvents(this, false);
     ThreadUtil::setSendsChildEvents(this, false);
+}
+
+QObject* AudioTag::newItemParent()
+{
+    return thread() == QThread::currentThread() ? this : nullptr;
 }
 
 void AudioTag::adopt(QObject* object)
@@ -343,11 +349,10 @@ void AudioTag::appendNumberString(QString const& text, TagItemType numberType, T
         number = text.trimmed().toInt(&hasNumber, 10);
     }
 
-    QObject scratch;
-    auto const append = [this, &scratch](TagItemType type, int value) {
-        TagItem* item = TagItem::create(type, &scratch);
+    auto const append = [this](TagItemType type, int value) {
+        std::unique_ptr<TagItem> item(TagItem::create(type, newItemParent()));
         if (item && item->setValue(QVariant(value)))
-            appendTagItem(item);
+            appendTagItem(item.release());
     };
     if (hasNumber)
         append(numberType, number);
@@ -391,24 +396,26 @@ int AudioTag::setTagItem(TagItem* item, int index)
 
 int AudioTag::setTagValue(TagItemType type, QVariant const& value, int index)
 {
-    QObject scratch;
-    TagItem* item = TagItem::create(type, &scratch);
+    std::unique_ptr<TagItem> item(TagItem::create(type, newItemParent()));
     if (!item || !item->setValue(value))
         return -1;
-    return setTagItem(item, index);
+    return setTagItem(item.release(), index);
 }
 
 bool AudioTag::setTagValues(TagItemType type, QList<QVariant> const& values, bool allOrNothing)
 {
-    QObject scratch;
-    QList<TagItem*> items;
+    std::vector<std::unique_ptr<TagItem>> made;
     for (QVariant const& value : values) {
-        TagItem* item = TagItem::create(type, &scratch);
+        std::unique_ptr<TagItem> item(TagItem::create(type, newItemParent()));
         if (item && item->setValue(value))
-            items.append(item);
+            made.push_back(std::move(item));
         else if (allOrNothing || !item)
             return false;
     }
+    QList<TagItem*> items;
+    items.reserve(int(made.size()));
+    for (std::unique_ptr<TagItem>& item : made)
+        items.append(item.release());
     setTagItems(type, items);
     return true;
 }
@@ -416,6 +423,25 @@ bool AudioTag::setTagValues(TagItemType type, QList<QVariant> const& values, boo
 void AudioTag::removeTagItems(TagItemType type)
 {
     setTagItems(type, {});
+}
+
+void AudioTag::deleteTagItems(QList<TagItem*> const& items)
+{
+    if (items.isEmpty())
+        return;
+    for (int i = _tagItems.size() - 1; i >= 0; --i) {
+        TagItem* item = _tagItems[i];
+        if (items.contains(item)) {
+            _tagItems.removeAt(i);
+            ThreadUtil::deleteNow(item);
+        }
+    }
+}
+
+void AudioTag::deleteTagItemsFrom(int position)
+{
+    while (_tagItems.size() > std::max(position, 0))
+        ThreadUtil::deleteNow(_tagItems.takeLast());
 }
 
 void AudioTag::takeTagItemsFrom(AudioTag* other)

@@ -55,6 +55,11 @@ public:
     // The types whose items differ between the tags, their order included; null counts as empty.
     static QSet<TagItemType> differentTagItemTypes(AudioTag const* a, AudioTag const* b);
 
+    // The parent to make an item or a description with that this tag is to take: the tag itself
+    // where it lives in the calling thread, so that taking it is no re-parenting (the helper that
+    // re-parents holds one lock for the whole process, which reader threads would queue on),
+    // else none.
+    QObject* newItemParent();
     void appendTagItem(TagItem* item);
     // Appends an item of numberType and one of countType from a text such as "3/12".
     void appendNumberString(QString const& text, TagItemType numberType, TagItemType countType);
@@ -72,6 +77,10 @@ public:
     // skipped.
     bool setTagValues(TagItemType type, QList<QVariant> const& values, bool allOrNothing = true);
     void removeTagItems(TagItemType type);
+    // Deletes the given items of this tag; the others keep their order.
+    void deleteTagItems(QList<TagItem*> const& items);
+    // Deletes the items from the given position on.
+    void deleteTagItemsFrom(int position);
     // Moves every item of the other tag, in order, to the end of this one.
     void takeTagItemsFrom(AudioTag* other);
 

@@ -445,8 +445,9 @@ void AsfStreamIo::decodeBranding_E(IoStream const* stream, AsfObject const* obje
 void AsfStreamIo::decodeRecord_E(IoStream const* stream, Record const& record, AudioTag* tag) const
 {
     QString const key = StringUtil::indexString(record.name);
-    // Items are made here and given to the tag only when the whole attribute decoded.
-    auto scratch = std::make_unique<AudioTag>();
+    // The items go into the tag as they are made; an attribute that does not decode as a whole
+    // leaves only its unknown form.
+    int const recordStart = tag->tagItems().size();
     try {
         switch (record.dataType) {
         case UnicodeType: {
@@ -454,17 +455,17 @@ void AsfStreamIo::decodeRecord_E(IoStream const* stream, Record const& record, A
             if (text.trimmed().isEmpty())
                 return;
             try {
-                decodeText_E(stream, record, key, text, scratch.get());
+                decodeText_E(stream, record, key, text, tag);
             } catch (Exception const&) {
-                scratch = std::make_unique<AudioTag>();
-                scratch->appendTagItem(unknownString(record, text));
+                tag->deleteTagItemsFrom(recordStart);
+                tag->appendTagItem(unknownString(record, text));
             }
             break;
         }
         case ByteArrayType:
             if (record.data.isEmpty())
                 return;
-            decodeBytes_E(stream, record, key, scratch.get());
+            decodeBytes_E(stream, record, key, tag);
             break;
         case BoolType:
         case DWordType:
@@ -474,19 +475,18 @@ void AsfStreamIo::decodeRecord_E(IoStream const* stream, Record const& record, A
             quint64 value = 0;
             for (int i = size - 1; i >= 0; --i)
                 value = (value << 8) | quint8(record.data.at(i));
-            if ((size != 2 && size != 4 && size != 8) || !decodeInteger(key, value, scratch.get()))
-                scratch->appendTagItem(unknownData(record));
+            if ((size != 2 && size != 4 && size != 8) || !decodeInteger(key, value, tag))
+                tag->appendTagItem(unknownData(record));
             break;
         }
         default:
-            scratch->appendTagItem(unknownData(record));
+            tag->appendTagItem(unknownData(record));
             break;
         }
     } catch (Exception const&) {
-        scratch = std::make_unique<AudioTag>();
-        scratch->appendTagItem(unknownData(record));
+        tag->deleteTagItemsFrom(recordStart);
+        tag->appendTagItem(unknownData(record));
     }
-    tag->takeTagItemsFrom(scratch.get());
 }
 
 void AsfStreamIo::decodeText_E(IoStream const* stream, Record const& record, QString const& key,
@@ -494,7 +494,7 @@ void AsfStreamIo::decodeText_E(IoStream const* stream, Record const& record, QSt
 {
     auto const plain = plainTextKeys().constFind(key);
     if (plain != plainTextKeys().cend()) {
-        std::unique_ptr<TagItem> item(TagItem::create(plain.value(), nullptr));
+        std::unique_ptr<TagItem> item(TagItem::create(plain.value(), tag->newItemParent()));
         if (!item || !item->setValue(text))
             throw Exception(0, {}, false);
         tag->appendTagItem(item.release());

@@ -231,7 +231,7 @@ void append(AudioTag* tag, TagItem* item)
 // A new item of the kind from the text; nothing when the kind refuses it.
 void appendItemText(AudioTag* tag, TagItemType type, QString const& text)
 {
-    std::unique_ptr<TagItem> item(TagItem::create(type, nullptr));
+    std::unique_ptr<TagItem> item(TagItem::create(type, tag->newItemParent()));
     if (item && item->setValue(text))
         tag->appendTagItem(item.release());
 }

@@ -72,7 +72,7 @@ struct ApeReadState
 
 void appendValue_E(AudioTag* tag, TagItemType type, QVariant const& value)
 {
-    std::unique_ptr<TagItem> item(TagItem::create(type, nullptr));
+    std::unique_ptr<TagItem> item(TagItem::create(type, tag->newItemParent()));
     if (!item || !item->setValue(value))
         throwUnconvertible();
     tag->appendTagItem(item.release());

@@ -32,8 +32,9 @@ struct Id3v2ReadContext
     double albumGain = 0.0;
     double albumPeak = 0.0;
 
-    // The items of the frame being read. They reach the tag only when the whole frame has been
-    // read, so that a frame that fails half-way is kept as an unknown frame and nothing else.
+    // The tag being read, which the frames put their items into (made with newItemParent()).
+    // The items of a frame that fails half-way are deleted again and the frame is kept as an
+    // unknown frame.
     AudioTag* frameItems = nullptr;
 };
 

@@ -463,30 +463,30 @@ bool readFrame_E(Id3v2ReadContext& context, QString const& id, QByteArray const&
     return false;
 }
 
-// The frame's items move to the tag. A field that the format stores under two names (the
-// artists in TPE1 and in the user-defined text "Artists", the release country under two
-// descriptions) arrives twice; a value already in the tag is not taken again, so that saving
-// what was read does not multiply it.
-void commitFrameItems(AudioTag* tag, AudioTag* frameItems)
+// The items of a frame that has been read, from the given position of the tag on, stay. A field
+// that the format stores under two names (the artists in TPE1 and in the user-defined text
+// "Artists", the release country under two descriptions) arrives twice; a value already in the
+// tag is not taken again, so that saving what was read does not multiply it.
+void keepFrameItems(AudioTag* tag, int frameStart)
 {
+    QList<TagItem*> const& items = tag->tagItems();
+    QList<TagItem*> repeated;
     for (TagItemType type : {TagItemType::Artist, TagItemType::ReleaseCountry}) {
-        QList<TagItem*> const items = frameItems->tagItems(type);
-        if (items.isEmpty())
-            continue;
-        QList<TagItem*> kept;
-        QList<TagItem*> present = tag->tagItems(type);
-        for (TagItem* item : items) {
-            bool const duplicate = std::any_of(present.begin(), present.end(),
-                                               [item](TagItem const* other) { return item->isEqual(other); });
-            if (!duplicate) {
-                kept.append(item);
+        QList<TagItem*> present;
+        for (int i = 0; i < items.size(); ++i) {
+            TagItem* item = items[i];
+            if (item->type() != type)
+                continue;
+            bool const duplicate = i >= frameStart && std::any_of(present.begin(), present.end(), [item](TagItem const* other) {
+                return item->isEqual(other);
+            });
+            if (duplicate)
+                repeated.append(item);
+            else
                 present.append(item);
-            }
         }
-        if (kept.size() != items.size())
-            frameItems->setTagItems(type, kept);
     }
-    tag->takeTagItemsFrom(frameItems);
+    tag->deleteTagItems(repeated);
 }
 
 // Fills the flag record from the 2.3 or 2.4 status and format bytes; tells whether the frame
@@ -631,10 +631,11 @@ AudioTag* Id3v2TagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOpt
     context.version = version;
     context.splitValues = options->id3v2.version == 2 || options->id3v2.version == 3;
 
-    // One stream over each frame's bytes in turn, and one tag of each frame's items in turn.
+    // One stream over each frame's bytes in turn. The frames put their items into the tag, where
+    // they are made (so that taking them is no re-parenting); what a frame that fails gave goes
+    // again.
     MemoryStream frameStream(QByteArray(), QIODevice::ReadOnly);
-    AudioTag frameItems;
-    context.frameItems = &frameItems;
+    context.frameItems = tag;
 
     // The frame headers are taken from the payload's bytes; every read below stays inside them.
     char const* const payloadBytes = bytes.constData();
@@ -676,6 +677,7 @@ AudioTag* Id3v2TagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOpt
             continue;
         }
         bool read = false;
+        int const frameStart = tag->tagItems().size();
         try {
             if (flags.compression) {
                 if (!flags.dataLengthIndicator) {
@@ -702,11 +704,10 @@ AudioTag* Id3v2TagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOpt
             read = false;
         }
         if (read) {
-            commitFrameItems(tag, &frameItems);
+            keepFrameItems(tag, frameStart);
         } else {
             // What the frame gave before it failed goes.
-            AudioTag discarded;
-            discarded.takeTagItemsFrom(&frameItems);
+            tag->deleteTagItemsFrom(frameStart);
             addUnknownFrame(tag, id, flags, data);
         }
     }

@@ -46,7 +46,7 @@ void appendItem(Id3v2ReadContext& context, TagItem* item)
 
 void appendValue_E(Id3v2ReadContext& context, TagItemType type, QVariant const& value)
 {
-    std::unique_ptr<TagItem> item(TagItem::create(type, nullptr));
+    std::unique_ptr<TagItem> item(TagItem::create(type, context.frameItems->newItemParent()));
     if (!item || !item->setValue(value))
         refuse();
     appendItem(context, item.release());

@@ -180,6 +180,11 @@ QString const& coverArtMimeKey()
 // What one read gathers beside the items it appends as it goes.
 struct ReadState
 {
+    // The parent of the items that are appended as soon as they are made: the tag, so that
+    // taking them is no re-parenting.
+    QObject* itemParent = nullptr;
+    // The parent of pictures and disc tables, whose readers may throw with an item made: the
+    // read's scratch owner, which deletes what a failure leaves.
     QObject* owner = nullptr;
     AudioTag* tag = nullptr;
     IoStream* stream = nullptr;
@@ -250,18 +255,19 @@ void appendAliased(ReadState& state, ReadRow const& row, TagItem* item)
 // the field has been appended.
 void convertField(ReadState& state, ReadRow const& row, QString const& value)
 {
-    QObject* owner = state.owner;
+    QObject* const parent = state.itemParent;
+    QObject* const owner = state.owner;
     switch (row.conversion) {
     case Conversion::Text:
-        if (TagItem* item = newTextItem(row.type, value, owner))
+        if (TagItem* item = newTextItem(row.type, value, parent))
             appendAliased(state, row, item);
         break;
     case Conversion::Integer:
-        if (TagItem* item = newIntegerItem(row.type, integerOf(value), owner))
+        if (TagItem* item = newIntegerItem(row.type, integerOf(value), parent))
             appendAliased(state, row, item);
         break;
     case Conversion::Date: {
-        TagItem* item = TagItem::create(row.type, owner);
+        TagItem* item = TagItem::create(row.type, parent);
         if (item) {
             item->setValue(QVariant::fromValue(PartialDateTime(value, DateTimeTagItem::dataDateFormat)));
             state.tag->appendTagItem(item);
@@ -269,22 +275,22 @@ void convertField(ReadState& state, ReadRow const& row, QString const& value)
         break;
     }
     case Conversion::Comment:
-        state.tag->appendTagItem(new CommentTagItem(value, QString(), QLocale::English, owner));
+        state.tag->appendTagItem(new CommentTagItem(value, QString(), QLocale::English, parent));
         break;
     case Conversion::Lyrics:
-        state.tag->appendTagItem(new LyricsTagItem(value, QString(), QLocale::English, owner));
+        state.tag->appendTagItem(new LyricsTagItem(value, QString(), QLocale::English, parent));
         break;
     case Conversion::Compilation:
-        state.tag->appendTagItem(new PartOfCompilationTagItem(value.trimmed() == QLatin1String("1"), owner));
+        state.tag->appendTagItem(new PartOfCompilationTagItem(value.trimmed() == QLatin1String("1"), parent));
         break;
     case Conversion::Language:
-        state.tag->appendTagItem(new LanguageTagItem(LocaleUtil::codeToLanguage(value), owner));
+        state.tag->appendTagItem(new LanguageTagItem(LocaleUtil::codeToLanguage(value), parent));
         break;
     case Conversion::Country:
-        appendAliased(state, row, new ReleaseCountryTagItem(LocaleUtil::codeToCountry(value), owner));
+        appendAliased(state, row, new ReleaseCountryTagItem(LocaleUtil::codeToCountry(value), parent));
         break;
     case Conversion::Script:
-        state.tag->appendTagItem(new ScriptTagItem(LocaleUtil::codeToScript(value), owner));
+        state.tag->appendTagItem(new ScriptTagItem(LocaleUtil::codeToScript(value), parent));
         break;
     case Conversion::DiscToc:
         try {
@@ -356,7 +362,7 @@ void readField(ReadState& state, QString const& text)
         if (key.startsWith(ratingKeyPrefix())) {
             int const stars = integerOf(value);
             if (stars >= 1 && stars <= 5)
-                state.tag->appendTagItem(new RatingTagItem((stars - 1) * 0.25, state.owner));
+                state.tag->appendTagItem(new RatingTagItem((stars - 1) * 0.25, state.itemParent));
             return;
         }
         auto const row = readRows().constFind(key);
@@ -367,7 +373,7 @@ void readField(ReadState& state, QString const& text)
     } catch (Exception const&) {
         // kept as it stands, under its own name
     }
-    state.tag->appendTagItem(new UserDefinedTextTagItem(value, name, state.owner));
+    state.tag->appendTagItem(new UserDefinedTextTagItem(value, name, state.itemParent));
 }
 
 // Fields from this size on are tried as pictures decoded from their bytes.
@@ -438,7 +444,7 @@ bool readPictureField(ReadState& state, QByteArray const& field)
         // kept as it stands, under its own name
         QString const text = state.stream->readString(TextCodec::utf8, field);
         int const at = text.indexOf(QLatin1Char('='));
-        state.tag->appendTagItem(new UserDefinedTextTagItem(text.mid(at + 1), text.left(at), state.owner));
+        state.tag->appendTagItem(new UserDefinedTextTagItem(text.mid(at + 1), text.left(at), state.itemParent));
     }
     return true;
 }
@@ -722,6 +728,7 @@ AudioTag* VorbisCommentTagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTa
     tag->setInfo(info);
 
     ReadState state;
+    state.itemParent = tag->newItemParent();
     state.owner = &scratch;
     state.tag = tag;
     state.stream = stream;
@@ -747,14 +754,14 @@ AudioTag* VorbisCommentTagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTa
     }
 
     if (!tag->contains(TagItemType::Encoder))
-        tag->appendTagItem(new EncoderTagItem(vendor, &scratch));
+        tag->appendTagItem(new EncoderTagItem(vendor, state.itemParent));
     if (!state.performers.isEmpty()) {
-        auto* people = new InvolvedPeopleListTagItem(&scratch);
+        auto* people = new InvolvedPeopleListTagItem(state.itemParent);
         people->people = state.performers;
         tag->appendTagItem(people);
     }
     if (state.gains[0] != 0.0 || state.gains[1] != 0.0 || state.gains[2] != 0.0 || state.gains[3] != 0.0) {
-        auto* volume = new VolumeAdjustmentTagItem(&scratch);
+        auto* volume = new VolumeAdjustmentTagItem(state.itemParent);
         volume->trackGain = state.gains[0];
         volume->trackPeak = state.gains[1];
         volume->albumGain = state.gains[2];

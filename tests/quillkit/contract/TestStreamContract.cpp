@@ -515,6 +515,10 @@ private:
             QCOMPARE(attributesOf(stream.get()), attributes);
             QCOMPARE(attributesOf(open(path).get()), attributes);
             written = TestSupport::readFile(path);
+            // The readers make items as children of the tag they go to: every object a tag owns
+            // is one of its items or its description, none is left over.
+            for (AudioTag const* read : stream->tags())
+                QCOMPARE(read->children().size(), read->tagItems().size() + (read->info() ? 1 : 0));
 
             // Saving what was read writes the same bytes.
             stream->saveTag_E();

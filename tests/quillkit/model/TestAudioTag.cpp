@@ -346,6 +346,8 @@ private slots:
         QVERIFY(!tag.setTagValues(TagItemType::TrackNumber, {1, QStringLiteral("x"), 2}));
         QVERIFY(three);
         QCOMPARE(describe(tag), QStringLiteral("104=T, 108=3, 48=Jazz"));
+        // The items made for the refused values are gone again.
+        QCOMPARE(tag.children().size(), tag.tagItems().size());
 
         QVERIFY(tag.setTagValues(TagItemType::TrackNumber, {1, QStringLiteral("2")}));
         QVERIFY(!three);
@@ -380,6 +382,20 @@ private slots:
             QCOMPARE(item->parent(), &tag);
         tag.takeTagItemsFrom(&tag);
         QCOMPARE(tag.tagItems().size(), 3);
+
+        // Deleted by pointer and from a position on; the others keep their order.
+        fill(tag, QStringLiteral("11=D|48=Jazz"));
+        QPointer<TagItem> const album = tag.tagItem(TagItemType::Album);
+        QPointer<TagItem> const jazz = tag.tagItem(TagItemType::Genre);
+        tag.deleteTagItems({album.data(), jazz.data()});
+        QVERIFY(!album && !jazz);
+        QCOMPARE(describe(tag), QStringLiteral("104=T, 11=C, 11=D"));
+        QPointer<TagItem> const d = tag.tagItem(TagItemType::Artist, 1);
+        tag.deleteTagItemsFrom(1);
+        QVERIFY(!d);
+        QCOMPARE(describe(tag), QStringLiteral("104=T"));
+        tag.deleteTagItemsFrom(5);
+        QCOMPARE(tag.children().size(), 1);
     }
 
     void setInfo()
