@@ -438,12 +438,13 @@ void Mp4StreamIo::decodeDataBox_E(IoStream const* stream, Box const& itemBox, Bo
             bool const track = *type == T::TrackNumber;
             quint32 const number = bigEndianValue(value, 2, 2);
             quint32 const total = bigEndianValue(value, 4, 2);
+            QObject* const parent = tag->newItemParent();
             if (number != 0)
-                append(tag, track ? static_cast<TagItem*>(new TrackNumberTagItem(int(number)))
-                                  : new DiscNumberTagItem(int(number)));
+                append(tag, track ? static_cast<TagItem*>(new TrackNumberTagItem(int(number), parent))
+                                  : new DiscNumberTagItem(int(number), parent));
             if (total != 0)
-                append(tag, track ? static_cast<TagItem*>(new TrackCountTagItem(int(total)))
-                                  : new DiscCountTagItem(int(total)));
+                append(tag, track ? static_cast<TagItem*>(new TrackCountTagItem(int(total), parent))
+                                  : new DiscCountTagItem(int(total), parent));
             break;
         }
         default:

@@ -158,10 +158,11 @@ bool readComment_E(Id3v2ReadContext& context, IoStream* frame)
     QString const text = readString_E(frame, codec);
     if (text.trimmed().isEmpty())
         return true;
+    QObject* const parent = context.frameItems->newItemParent();
     if (description.startsWith(QLatin1String("iTun")))
-        appendNew(context, new UserDefinedTextTagItem(text, description));
+        appendNew(context, new UserDefinedTextTagItem(text, description, parent));
     else
-        appendNew(context, new CommentTagItem(text, description, language));
+        appendNew(context, new CommentTagItem(text, description, language, parent));
     return true;
 }
 
