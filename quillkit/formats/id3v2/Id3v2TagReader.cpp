@@ -472,20 +472,18 @@ void keepFrameItems(AudioTag* tag, int frameStart)
 {
     QList<TagItem*> const& items = tag->tagItems();
     QList<TagItem*> repeated;
-    for (TagItemType type : {TagItemType::Artist, TagItemType::ReleaseCountry}) {
-        QList<TagItem*> present;
-        for (int i = 0; i < items.size(); ++i) {
-            TagItem* item = items[i];
-            if (item->type() != type)
-                continue;
-            bool const duplicate = i >= frameStart && std::any_of(present.begin(), present.end(), [item](TagItem const* other) {
-                return item->isEqual(other);
-            });
-            if (duplicate)
-                repeated.append(item);
-            else
-                present.append(item);
+    for (int i = frameStart; i < items.size(); ++i) {
+        TagItem const* item = items[i];
+        TagItemType const type = item->type();
+        if (type != TagItemType::Artist && type != TagItemType::ReleaseCountry)
+            continue;
+        bool duplicate = false;
+        for (int j = 0; j < i && !duplicate; ++j) {
+            TagItem* other = items[j];
+            duplicate = other->type() == type && !repeated.contains(other) && item->isEqual(other);
         }
+        if (duplicate)
+            repeated.append(items[i]);
     }
     tag->deleteTagItems(repeated);
 }
