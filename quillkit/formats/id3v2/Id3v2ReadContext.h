@@ -35,12 +35,12 @@ struct Id3v2ReadContext
     // The tag being read, which the frames put their items into (made with newItemParent()).
     // The items of a frame that fails half-way are deleted again and the frame is kept as an
     // unknown frame.
-    AudioTag* frameItems = nullptr;
+    AudioTag* tag = nullptr;
 };
 
 // The handlers of the text frames, the user-defined text and link frames, the link frames, the
 // people lists and the grouping and movement frames. Each reads the whole frame from the stream
-// and puts its items into the context's frameItems; an Exception that leaves one makes the
+// and puts its items into the context's tag; an Exception that leaves one makes the
 // reader keep the frame as an unknown frame.
 namespace Id3v2TextFrames {
 

@@ -117,7 +117,7 @@ void warn(Id3v2ReadContext const& context, unsigned int id)
 template <typename T>
 T* appendNew(Id3v2ReadContext& context, T* item)
 {
-    context.frameItems->appendTagItem(item);
+    context.tag->appendTagItem(item);
     return item;
 }
 
@@ -158,7 +158,7 @@ bool readComment_E(Id3v2ReadContext& context, IoStream* frame)
     QString const text = readString_E(frame, codec);
     if (text.trimmed().isEmpty())
         return true;
-    QObject* const parent = context.frameItems->newItemParent();
+    QObject* const parent = context.tag->newItemParent();
     if (description.startsWith(QLatin1String("iTun")))
         appendNew(context, new UserDefinedTextTagItem(text, description, parent));
     else
@@ -634,7 +634,7 @@ AudioTag* Id3v2TagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOpt
     // they are made (so that taking them is no re-parenting); what a frame that fails gave goes
     // again.
     MemoryStream frameStream(QByteArray(), QIODevice::ReadOnly);
-    context.frameItems = tag;
+    context.tag = tag;
 
     // The frame headers are taken from the payload's bytes; every read below stays inside them.
     char const* const payloadBytes = bytes.constData();

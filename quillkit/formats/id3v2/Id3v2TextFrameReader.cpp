@@ -41,12 +41,12 @@ qint64 remainingFrameBytes(IoStream* stream)
 
 void appendItem(Id3v2ReadContext& context, TagItem* item)
 {
-    context.frameItems->appendTagItem(item);
+    context.tag->appendTagItem(item);
 }
 
 void appendValue_E(Id3v2ReadContext& context, TagItemType type, QVariant const& value)
 {
-    std::unique_ptr<TagItem> item(TagItem::create(type, context.frameItems->newItemParent()));
+    std::unique_ptr<TagItem> item(TagItem::create(type, context.tag->newItemParent()));
     if (!item || !item->setValue(value))
         refuse();
     appendItem(context, item.release());
@@ -225,9 +225,9 @@ void handleTextValue_E(Id3v2ReadContext& context, QString const& id, QString con
         return appendItem(context, new LanguageTagItem(language));
     }
     if (id == QLatin1String("TPOS"))
-        return context.frameItems->appendNumberString(value, TagItemType::DiscNumber, TagItemType::DiscCount);
+        return context.tag->appendNumberString(value, TagItemType::DiscNumber, TagItemType::DiscCount);
     if (id == QLatin1String("TRCK"))
-        return context.frameItems->appendNumberString(value, TagItemType::TrackNumber, TagItemType::TrackCount);
+        return context.tag->appendNumberString(value, TagItemType::TrackNumber, TagItemType::TrackCount);
 
     appendItem(context, new UnknownId3v2StringTagItem(id, value));
 }
@@ -504,7 +504,7 @@ void readPlainTextFrame_E(Id3v2ReadContext& context, QString const& id, IoStream
         else if (id == QLatin1String("MVNM"))
             appendValue_E(context, TagItemType::Movement, value);
         else
-            context.frameItems->appendNumberString(value, TagItemType::MovementNumber, TagItemType::MovementCount);
+            context.tag->appendNumberString(value, TagItemType::MovementNumber, TagItemType::MovementCount);
     }
 }
 
