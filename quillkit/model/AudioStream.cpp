@@ -322,7 +322,7 @@ void AudioStream::addTag(AudioTag* tag, bool clean)
 AudioTag* AudioStream::createTag(AudioTagType type, QObject* parent)
 {
     auto* combined = new AudioTag(parent);
-    auto* info = new TagInfo(combined->newItemParent());
+    auto* info = new TagInfo(combined);
     info->setTagType(type);
     combined->setInfo(info);
 

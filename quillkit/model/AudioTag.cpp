@@ -105,7 +105,8 @@ QObject* AudioTag::newItemParent()
 
 void AudioTag::adopt(QObject* object)
 {
-    // An item made with this tag as its parent (a copy made for it) is adopted already.
+    // An item or description made with this tag as its parent (see newItemParent) is adopted
+    // already.
     if (object->parent() != this)
         ThreadUtil::setParent(object, this);
 }
@@ -251,7 +252,7 @@ AudioTag* AudioTag::clone(QObject* parent) const
     // another thread moves there with all its items.
     auto* copy = new AudioTag(nullptr);
     if (_info)
-        copy->setInfo(_info->clone(nullptr));
+        copy->setInfo(_info->clone(copy));
     for (TagItem* item : _tagItems)
         copy->appendTagItem(item->clone(copy));
     if (parent)
