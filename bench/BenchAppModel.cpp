@@ -45,9 +45,9 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMutex>
-#include <QtCore/QVector>
 #include <QtCore/QSocketNotifier>
 #include <QtCore/QTimer>
+#include <QtCore/QVector>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QTableView>
@@ -56,8 +56,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <ctime>
+#include <memory>
 #include <unistd.h>
 
 static void initResources()
@@ -375,15 +375,13 @@ int plain(QStringList const& paths)
 // Each pinned worker's own speed: its files over the time from its start to its end.
 void reportPinned(BenchThreadPinner const& pinner, int filesPerWorker)
 {
+    double firstSeen = -1;
+    double lastEnded = -1;
     for (BenchThreadPinner::Worker const& worker : pinner.workers()) {
         double const ms = worker.endedMs - worker.seenMs;
         std::printf("thread on CPU %d\t%.2f\tfiles/s\t(%d files in %.2f ms from %.2f to %.2f, %.2f ms on the CPU)\n",
                     worker.cpu, ms > 0 ? filesPerWorker / ms * 1000 : 0.0, filesPerWorker, ms, worker.seenMs,
                     worker.endedMs, worker.cpuMs);
-    }
-    double firstSeen = -1;
-    double lastEnded = -1;
-    for (BenchThreadPinner::Worker const& worker : pinner.workers()) {
         firstSeen = firstSeen < 0 ? worker.seenMs : std::min(firstSeen, worker.seenMs);
         lastEnded = std::max(lastEnded, worker.endedMs);
     }
