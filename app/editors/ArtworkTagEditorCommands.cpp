@@ -14,7 +14,7 @@
 #include "app/model/ModelDataType.h"
 #include "app/model/TagItemMimeDataEntry.h"
 #include "app/model/VariantMimeDataEntry.h"
-#include "app/shell/ActionTree.h"
+#include "app/shell/common/ActionTree.h"
 #include "basalkit/common/VariantUtil.h"
 #include "basalkit/image/ImageUtil.h"
 #include "basalkit/io/FileStream.h"

@@ -55,8 +55,11 @@ void SearchQuery::setReplaceText(QString const& text_, bool escapes)
 
 QString SearchQuery::term() const
 {
-    if (!text.isEmpty())
-        return text;
+    return text.isEmpty() ? valueText() : text;
+}
+
+QString SearchQuery::valueText() const
+{
     if (value.userType() == QMetaType::QRegularExpression)
         return value.toRegularExpression().pattern();
     if (VariantUtil::isNumericType(value))

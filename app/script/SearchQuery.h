@@ -52,6 +52,8 @@ public:
 
     // The search text as messages show it.
     QString term() const;
+    // The value as text: the expression's pattern or the number; empty for a value of another kind.
+    QString valueText() const;
     // 1 to 4, see Type.
     int type() const;
 

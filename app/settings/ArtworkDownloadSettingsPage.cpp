@@ -2,7 +2,7 @@
 
 #include "app/model/ImageHandler.h"
 #include "app/server/DbAlbumImageType.h"
-#include "app/shell/LegalInfoDialog.h"
+#include "app/shell/common/LegalInfoDialog.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/LayoutUtil.h"

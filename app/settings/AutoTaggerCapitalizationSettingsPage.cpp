@@ -1,7 +1,7 @@
 #include "app/settings/AutoTaggerCapitalizationSettingsPage.h"
 
 #include "app/identification/IdMainHandler.h"
-#include "app/settings/UpdateSetSelectorWidget.h"
+#include "app/shell/common/UpdateSetSelectorWidget.h"
 #include "app/settings/UpdateSetSettingEditorWidget.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/widgets/EnumSettingEditorWidget.h"

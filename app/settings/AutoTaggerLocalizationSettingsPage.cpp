@@ -1,14 +1,14 @@
 #include "app/settings/AutoTaggerLocalizationSettingsPage.h"
 
 #include "app/settings/AutoTaggerArtistNameSettingsPage.h"
-#include "app/shell/BrindletuneApp.h"
+#include "app/shell/common/AppSettings.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/text/LocaleUtil.h"
 #include "facetkit/widgets/LocaleSettingEditorWidget.h"
 
 void AutoTaggerLocalizationSettingsPage::createSettingWidgets()
 {
-    addSettingWidget(new LocaleSettingEditorWidget(BrindletuneApp::preferredLocaleSetting, this),
+    addSettingWidget(new LocaleSettingEditorWidget(BrindletuneAppSettings::preferredLocaleSetting, this),
                      UiString(0x61636dbd).toString(true),
                      UiString(0x8fee921c)
                          .arg(AutoTaggerArtistNameSettingsPage::id)

@@ -1,7 +1,7 @@
 #include "app/settings/ColumnsSettingEditorWidget.h"
 
 #include "app/model/ModelDataTypeNames.h"
-#include "app/shell/ModelDataTypeListWidget.h"
+#include "app/shell/common/ModelDataTypeListWidget.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/util/LayoutUtil.h"
 

@@ -1,6 +1,6 @@
 #include "app/settings/InternetAccessSettingsPage.h"
 
-#include "app/shell/BrindletuneApp.h"
+#include "app/shell/common/AppSettings.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/LayoutUtil.h"
 #include "facetkit/widgets/BooleanSettingEditorWidget.h"
@@ -9,12 +9,12 @@
 void InternetAccessSettingsPage::createSettingWidgets()
 {
     QString const access = UiString(0xa8bdf6c8).toString(true);
-    internetAccessEditor = new BooleanSettingEditorWidget(BrindletuneApp::internetAccessSetting, access, this);
+    internetAccessEditor = new BooleanSettingEditorWidget(BrindletuneAppSettings::internetAccessSetting, access, this);
     connect(internetAccessEditor, &SettingEditorWidget::valueChanged, this, &InternetAccessSettingsPage::updateGui);
     addSettingWidget(internetAccessEditor, access, UiString(0x02ac0c42).toString(true));
 
     QString const check = UiString(0x3e38a342).toString(true);
-    versionCheckEditor = new BooleanSettingEditorWidget(BrindletuneApp::versionCheckSetting, check, this);
+    versionCheckEditor = new BooleanSettingEditorWidget(BrindletuneAppSettings::versionCheckSetting, check, this);
     addSettingWidget(versionCheckEditor, check, UiString(0xb812fdca).toString(true));
     updateGui();
 }

@@ -25,13 +25,12 @@
 #include "app/settings/TaggingRiffSettingsPage.h"
 #include "app/settings/TaggingSpeexSettingsPage.h"
 #include "app/settings/TaggingVorbisSettingsPage.h"
-#include "app/settings/UpdateSetConfigDialog.h"
+#include "app/shell/common/UpdateSetConfigDialog.h"
 #include "app/settings/UserInterfaceColorsSettingsPage.h"
 #include "app/settings/UserInterfaceColumnsSettingsPage.h"
 #include "app/settings/UserInterfaceLanguageSettingsPage.h"
 #include "app/settings/UserInterfaceMenuStyleSettingsPage.h"
-#include "app/shell/AppMainWindow.h"
-#include "app/shell/BrindletuneApp.h"
+#include "app/shell/common/AppSettings.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -103,7 +102,7 @@ QDomDocument withUpdateSetsOf(QDomDocument document, QDomDocument const& source)
 
 SettingsDialog::SettingsDialog(QWidget* parent, Qt::WindowFlags flags)
     : TreeViewDialog(parent, flags)
-    , _guiLocaleAtConstruction(BrindletuneApp::guiLocale())
+    , _guiLocaleAtConstruction(BrindletuneAppSettings::guiLocale())
     , _settingsAtOpening(Settings::copyOfSettings())
     , _updateSetSavesAtOpening(UpdateSetConfigDialog::saveCount())
 {
@@ -128,7 +127,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, Qt::WindowFlags flags)
     connect(exportAction, &QAction::triggered, this, &SettingsDialog::onExportSettings);
     buttonLayout->addWidget(importExportButton);
 
-    QString const tagging = BrindletuneApp::audioTaggingSetting;
+    QString const tagging = BrindletuneAppSettings::audioTaggingSetting;
     auto const format = [&tagging](QString const& group) { return tagging + QLatin1Char('/') + group; };
 
     internetAccessPage = settingsPage<InternetAccessSettingsPage>(QString(), settingsText(0x60a32d92), "internet",
@@ -226,10 +225,11 @@ void SettingsDialog::openFromCommand(QString const& pageId)
 {
     QTimer::singleShot(0, qApp, [pageId] {
         static bool open = false;
-        if (open || !AppMainWindow::exists())
+        IMainWindowServices* window = IMainWindowServices::instance();
+        if (open || !window)
             return;
         open = true;
-        SettingsDialog dialog(AppMainWindow::instance());
+        SettingsDialog dialog(window->dialogParent());
         if (!pageId.isEmpty())
             dialog.setCurrentPageId(pageId);
         IUserPrompt::instance()->exec(&dialog);
@@ -375,7 +375,7 @@ void SettingsDialog::accept()
     {
         BufferedLogger logger;
         try {
-            Settings::save_E(BrindletuneApp::configFile());
+            Settings::save_E(BrindletuneAppSettings::configFile());
         } catch (Exception const&) {
             // The written values stay in the document: the user may try again or cancel.
             Logger::logError(0xa0dbad79, {});
@@ -386,7 +386,7 @@ void SettingsDialog::accept()
     if (IMainWindowServices* window = IMainWindowServices::instance())
         window->onSettingsChanged();
     QDialog::accept();
-    if (BrindletuneApp::guiLocale() != _guiLocaleAtConstruction)
+    if (BrindletuneAppSettings::guiLocale() != _guiLocaleAtConstruction)
         IUserPrompt::instance()->information(messageParent(), messageTitle(), settingsText(0xb7fcacea));
 }
 
@@ -403,7 +403,7 @@ void SettingsDialog::reject()
         // That dialog saved the whole document, with this dialog's edits: save it again without them.
         BufferedLogger logger;
         try {
-            Settings::save_E(BrindletuneApp::configFile());
+            Settings::save_E(BrindletuneAppSettings::configFile());
         } catch (Exception const&) {
             Logger::logError(0xdba3f1f0, {});
             LogMessageDialog::showDialog(&logger, this);

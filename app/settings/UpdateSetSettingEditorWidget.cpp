@@ -1,7 +1,7 @@
 #include "app/settings/UpdateSetSettingEditorWidget.h"
 
 #include "app/model/UpdateSet.h"
-#include "app/settings/UpdateSetSelectorWidget.h"
+#include "app/shell/common/UpdateSetSelectorWidget.h"
 #include "facetkit/util/LayoutUtil.h"
 
 UpdateSetSettingEditorWidget::UpdateSetSettingEditorWidget(QString const& key, ModelDataTypeTreeViewFlags treeFlags,

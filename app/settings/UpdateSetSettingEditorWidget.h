@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/script/DataTypeModel.h"
-#include "app/shell/ModelDataTypeTreeView.h"
+#include "app/shell/common/ModelDataTypeTreeView.h"
 #include "facetkit/widgets/SettingEditorWidget.h"
 
 class UpdateSetSelectorWidget;

@@ -1,6 +1,6 @@
 #include "app/settings/UserInterfaceColorsSettingsPage.h"
 
-#include "app/shell/BrindletuneApp.h"
+#include "app/shell/common/AppSettings.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/widgets/ColorSettingEditorWidget.h"
 
@@ -13,9 +13,9 @@ void UserInterfaceColorsSettingsPage::createSettingWidgets()
         unsigned int descriptionId;
     };
     Color const colors[] = {
-        {BrindletuneApp::modifiedColorSetting, 0xb0e39c32, 0x10023c12},
-        {BrindletuneApp::deletedColorSetting, 0x62044658, 0x801785d0},
-        {BrindletuneApp::searchResultColorSetting, 0x432807ff, 0x7ca4fdf1},
+        {BrindletuneAppSettings::modifiedColorSetting, 0xb0e39c32, 0x10023c12},
+        {BrindletuneAppSettings::deletedColorSetting, 0x62044658, 0x801785d0},
+        {BrindletuneAppSettings::searchResultColorSetting, 0x432807ff, 0x7ca4fdf1},
     };
     for (Color const& color : colors) {
         addSettingWidget(new ColorSettingEditorWidget(color.key, this), UiString(color.titleId).toString(true),

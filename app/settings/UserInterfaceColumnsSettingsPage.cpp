@@ -1,8 +1,8 @@
 #include "app/settings/UserInterfaceColumnsSettingsPage.h"
 
 #include "app/settings/ColumnsSettingEditorWidget.h"
-#include "app/shell/AppMainWindow.h"
-#include "app/shell/ModelDataTypeListWidget.h"
+#include "app/shell/common/AppSettings.h"
+#include "app/shell/common/ModelDataTypeListWidget.h"
 #include "basalkit/messages/UiString.h"
 
 CommonDialogPage::InputStatus UserInterfaceColumnsSettingsPage::inputStatus() const
@@ -21,7 +21,7 @@ CommonDialogPage::InputStatus UserInterfaceColumnsSettingsPage::inputStatus() co
 
 void UserInterfaceColumnsSettingsPage::createSettingWidgets()
 {
-    columnsEditor = new ColumnsSettingEditorWidget(AppMainWindow::userInterfaceColumnsSetting, this);
+    columnsEditor = new ColumnsSettingEditorWidget(AppMainWindowSettings::userInterfaceColumnsSetting, this);
     addSettingWidget(columnsEditor, UiString(0xddef22b9).toString(true), UiString(0x5c80eef1).toString(true));
     connect(columnsEditor, &ColumnsSettingEditorWidget::selectedColumnsChanged, this,
             &CommonDialogPage::updateDialogGui);

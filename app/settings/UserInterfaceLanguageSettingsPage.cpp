@@ -1,6 +1,6 @@
 #include "app/settings/UserInterfaceLanguageSettingsPage.h"
 
-#include "app/shell/BrindletuneApp.h"
+#include "app/shell/common/AppSettings.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/text/LocaleUtil.h"
 #include "facetkit/widgets/EnumSettingEditorWidget.h"
@@ -15,7 +15,7 @@ CommonDialogPage::InputStatus UserInterfaceLanguageSettingsPage::inputStatus() c
 void UserInterfaceLanguageSettingsPage::createSettingWidgets()
 {
     auto* editor =
-        new EnumSettingEditorWidget(BrindletuneApp::guiLocaleSetting, EnumSettingEditorWidget::SingleChoice, this);
+        new EnumSettingEditorWidget(BrindletuneAppSettings::guiLocaleSetting, EnumSettingEditorWidget::SingleChoice, this);
     editor->addValue(UiString(0x412c3ae7).toString(true), QString());
     // The names of the languages stand in their own language.
     editor->addValue(QStringLiteral("English"), LocaleUtil::languageToCode(QLocale::English, LocaleUtil::Iso639Part1));

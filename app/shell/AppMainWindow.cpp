@@ -18,7 +18,7 @@
 #include "app/script/SearchHandler.h"
 #include "app/script/SearchQuery.h"
 #include "app/script/SearchResult.h"
-#include "app/shell/ActionTree.h"
+#include "app/shell/common/ActionTree.h"
 #include "app/shell/AppMenuActions.h"
 #include "app/shell/AudioFileTableView.h"
 #include "app/shell/DisplayFilterDockWidget.h"

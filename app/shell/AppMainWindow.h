@@ -2,6 +2,7 @@
 
 #include "app/model/AudioFileSelection.h"
 #include "app/model/IMainWindowServices.h"
+#include "app/shell/common/AppSettings.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSize>
@@ -28,15 +29,13 @@ class SearchHandler;
 // The one main window of the process. It owns the data model objects of the run (file store,
 // table model, proxy, operation queue, change tracker) and the program log, the docks, the file
 // table and the command bars built from one tree of commands, and keeps them in step.
-class AppMainWindow : public QMainWindow, public IMainWindowServices
+class AppMainWindow : public QMainWindow, public IMainWindowServices, public AppMainWindowSettings
 {
     Q_OBJECT
 
 public:
     inline static QString const windowGeometrySetting = QStringLiteral("appMainWindow/windowGeometry");
     inline static QString const windowStateSetting = QStringLiteral("appMainWindow/windowState");
-    inline static QString const useRibbonBarSetting = QStringLiteral("appMainWindow/useRibbonBar");
-    inline static QString const userInterfaceColumnsSetting = QStringLiteral("appMainWindow/columns/column");
 
     // The window, built on the first call (the calls made while it is built get the partly built
     // window). Never null.

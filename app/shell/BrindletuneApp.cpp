@@ -56,17 +56,6 @@ QString BrindletuneApp::logFile()
     });
 }
 
-QString BrindletuneApp::configFile()
-{
-    return Static::constant([] { return Settings::filePath(); });
-}
-
-QLocale BrindletuneApp::guiLocale()
-{
-    QString const name = Settings::stringValue(guiLocaleSetting);
-    return name.isEmpty() ? QLocale() : QLocale(name);
-}
-
 QStringList BrindletuneApp::relatedFileSuffixes()
 {
     QStringList suffixes;

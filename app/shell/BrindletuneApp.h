@@ -1,12 +1,14 @@
 #pragma once
 
+#include "app/shell/common/AppSettings.h"
+
 #include <QtCore/QLocale>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtWidgets/QApplication>
 
 // The application object of the program.
-class BrindletuneApp : public QApplication
+class BrindletuneApp : public QApplication, public BrindletuneAppSettings
 {
     Q_OBJECT
 
@@ -27,32 +29,13 @@ public:
 
     // The run's log file: "log/<start time>.txt" in the per-user data folder, fixed on first use.
     static QString logFile();
-    // The user's settings file: "config/settings.xml" in the per-user data folder.
-    static QString configFile();
 
     inline static QString const defaultsFile = QStringLiteral(":/settings/defaults.xml");
-    inline static QString const guiLocaleSetting = QStringLiteral("locale");
-    // The preferred language and country of the automatic tagger; empty for the system's.
-    inline static QString const preferredLocaleSetting = QStringLiteral("preferredLocale");
     inline static QString const firstStartSetting = QStringLiteral("firstStart");
-    inline static QString const internetAccessSetting = QStringLiteral("internetAccess");
-    inline static QString const versionCheckSetting = QStringLiteral("versionCheck");
-    // The group of the tag library's write options.
-    inline static QString const audioTaggingSetting = QStringLiteral("tagging");
-    inline static QString const trimSeparatorsSetting = QStringLiteral("fileNaming/trimSeparators");
-    inline static QString const updateUnchangedFilesSetting = QStringLiteral("fileSaving/updateUnchangedFiles");
-    // The suffixes of files that travel with an audio file, without "*." or "."; an empty entry
-    // marks a list the user emptied.
-    inline static QString const relatedFileSuffixesSetting = QStringLiteral("relatedFiles/suffix");
-    inline static QString const modifiedColorSetting = QStringLiteral("colors/modified");
-    inline static QString const deletedColorSetting = QStringLiteral("colors/deleted");
-    inline static QString const searchResultColorSetting = QStringLiteral("colors/searchResult");
     // The day (days since 1970-01-01 UTC) of the last check for a newer version; no default.
     inline static QString const lastVersionCheckSetting = QStringLiteral("lastVersionCheck");
     // The folder last picked in a file or folder dialog of the file commands; no default.
     inline static QString const lastBrowsingPathSetting = QStringLiteral("lastBrowsingPath");
-    // The user-interface locale: the "locale" setting when set, else the system's.
-    static QLocale guiLocale();
     // Every non-empty entry of "relatedFiles/suffix", in order.
     static QStringList relatedFileSuffixes();
     // The last browsing folder when it still exists, else the user's music folder.

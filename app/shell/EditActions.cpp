@@ -15,7 +15,7 @@
 #include "app/tools/FindReplaceDialog.h"
 #include "app/shell/CellPaste.h"
 #include "app/shell/CommonActionCode.h"
-#include "app/shell/ModelDataTypeTreeView.h"
+#include "app/shell/common/ModelDataTypeTreeView.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/ActionTree.h"
+#include "app/shell/common/ActionTree.h"
 
 class QAction;
 

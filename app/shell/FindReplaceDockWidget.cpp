@@ -147,13 +147,7 @@ QAction* FindReplaceDockWidget::refreshResultAction()
 
 QString FindReplaceDockWidget::searchText(SearchQuery const* query)
 {
-    if (!query)
-        return QString();
-    if (query->value.userType() == QMetaType::QRegularExpression)
-        return query->value.toRegularExpression().pattern();
-    if (VariantUtil::isNumericType(query->value))
-        return QString::number(query->value.toLongLong());
-    return QString();
+    return query ? query->valueText() : QString();
 }
 
 void FindReplaceDockWidget::updateGui()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/script/CapitalizationStyle.h"
-#include "app/shell/ActionTree.h"
+#include "app/shell/common/ActionTree.h"
 
 class AudioFileSelection;
 class ModelUpdateOperation;

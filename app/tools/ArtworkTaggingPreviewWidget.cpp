@@ -3,7 +3,7 @@
 #include "app/model/AudioFile.h"
 #include "app/model/ModelDataProvider.h"
 #include "app/model/ModelUpdateOperation.h"
-#include "app/shell/BrindletuneApp.h"
+#include "app/shell/common/AppSettings.h"
 #include "app/tools/TaggingPreviewTableWidget.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/UiString.h"
@@ -137,7 +137,7 @@ void ArtworkTaggingPreviewWidget::updateGui()
 {
     if (!operation)
         return;
-    QBrush const brush(QColor(Settings::stringValue(BrindletuneApp::modifiedColorSetting)));
+    QBrush const brush(QColor(Settings::stringValue(BrindletuneAppSettings::modifiedColorSetting)));
     bool const showUpdated = previewTable->showUpdatedButton->isChecked();
     bool const highlight = previewTable->highlightButton->isChecked();
     ExtTableWidget* table = previewTable->table;

@@ -14,7 +14,7 @@
 #include "app/script/TsExpression.h"
 #include "app/script/TsParser.h"
 #include "app/script/TsVariable.h"
-#include "app/shell/BrindletuneApp.h"
+#include "app/shell/common/AppSettings.h"
 #include "app/tools/ConflictFreeNaming.h"
 #include "app/tools/FileSystemPreviewWidget.h"
 #include "app/tools/FolderPatternEditorWidget.h"
@@ -218,7 +218,7 @@ void CopyMoveDialog::accept()
     Settings::setValue(pathSetting, destinationFolder());
     BasicNamingPattern::writeToSettings(folderPatternEditor->pattern(), patternSetting);
     try {
-        Settings::save_E(BrindletuneApp::configFile());
+        Settings::save_E(BrindletuneAppSettings::configFile());
     } catch (Exception const&) {
         Logger::logError(0xc3c08298);
     }

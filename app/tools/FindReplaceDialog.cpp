@@ -7,8 +7,6 @@
 #include "app/script/SearchQuery.h"
 #include "app/script/SearchResult.h"
 #include "app/script/SearchScope.h"
-#include "app/shell/EditActions.h"
-#include "app/shell/FindReplaceDockWidget.h"
 #include "app/tools/RegExpPopup.h"
 #include "basalkit/common/RegexUtil.h"
 #include "basalkit/messages/Logger.h"
@@ -96,10 +94,10 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     modeGroup = new QActionGroup(this);
     modeGroup->setExclusive(true);
     connect(modeGroup, &QActionGroup::triggered, this, &FindReplaceDialog::onModeToggled);
-    findAction = new QAction(EditActions::findAction()->icon(), EditActions::findAction()->text(), this);
+    findAction = new QAction(IconProvider::icon("find"), findReplaceText(0xbdbcf250), this);
     findAction->setCheckable(true);
     findAction->setChecked(true);
-    replaceAction = new QAction(EditActions::replaceAction()->icon(), EditActions::replaceAction()->text(), this);
+    replaceAction = new QAction(IconProvider::icon("replace"), findReplaceText(0x03f5cb4e), this);
     replaceAction->setCheckable(true);
     for (QAction* action : {findAction, replaceAction}) {
         toolBar->addAction(action);
@@ -257,7 +255,7 @@ void FindReplaceDialog::onModeToggled()
 
 void FindReplaceDialog::updateGui()
 {
-    QAction const* modeAction = _findMode ? EditActions::findAction() : EditActions::replaceAction();
+    QAction const* modeAction = _findMode ? findAction : replaceAction;
     setWindowTitle(modeAction->text());
     setWindowIcon(modeAction->icon());
     findGroup->setTitle(findReplaceText(_findMode ? 0xbdbcf250 : 0x03f5cb4e));
@@ -486,7 +484,7 @@ void FindReplaceDialog::onFindAllClicked()
         _resultsDock->raise();
     }
     int const count = active && active->result ? active->result->entries.size() : 0;
-    Logger::logInfo(0xc5c24c24, {count, FindReplaceDockWidget::searchText(active)});
+    Logger::logInfo(0xc5c24c24, {count, (active ? active->valueText() : QString())});
     reject();
 }
 
@@ -494,7 +492,7 @@ void FindReplaceDialog::onReplaceAllClicked()
 {
     updateApplicationSearchQuery();
     SearchQuery const* active = searchHandler ? searchHandler->query : nullptr;
-    QString const searched = FindReplaceDockWidget::searchText(active);
+    QString const searched = (active ? active->valueText() : QString());
     QString const replacement = active && active->replacing ? active->replacement : QString();
     int const count = searchHandler ? searchHandler->replaceAll() : 0;
     updateGui();

@@ -15,7 +15,7 @@
 #include "app/script/TsExpression.h"
 #include "app/script/TsParser.h"
 #include "app/script/TsVariable.h"
-#include "app/shell/BrindletuneApp.h"
+#include "app/shell/common/AppSettings.h"
 #include "app/tools/ConflictFreeNaming.h"
 #include "app/tools/FilePatternEditorWidget.h"
 #include "app/tools/FileSystemPreviewWidget.h"
@@ -290,7 +290,7 @@ void RenameDialog::accept()
     QDialog::accept();
     BasicNamingPattern::writeToSettings(patternEditor->pattern(), patternSetting);
     try {
-        Settings::save_E(BrindletuneApp::configFile());
+        Settings::save_E(BrindletuneAppSettings::configFile());
     } catch (Exception const&) {
         Logger::logError(0x851a9c3d);
     }

@@ -2,7 +2,7 @@
 
 #include "app/model/ModelDataType.h"
 #include "app/script/DataTypeModel.h"
-#include "app/shell/ModelDataTypeComboBox.h"
+#include "app/shell/common/ModelDataTypeComboBox.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/text/StringUtil.h"
 #include "facetkit/util/IconProvider.h"

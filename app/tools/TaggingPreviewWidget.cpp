@@ -4,9 +4,9 @@
 #include "app/model/ModelDataProvider.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/UpdateSet.h"
-#include "app/settings/UpdateSetSelectorWidget.h"
-#include "app/shell/BrindletuneApp.h"
-#include "app/shell/ModelDataTypeTreeView.h"
+#include "app/shell/common/UpdateSetSelectorWidget.h"
+#include "app/shell/common/AppSettings.h"
+#include "app/shell/common/ModelDataTypeTreeView.h"
 #include "app/tools/TaggingPreviewTableWidget.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
@@ -76,7 +76,7 @@ void TaggingPreviewWidget::updateGui()
         return;
     AudioFileSelection const modified = operation->modifiedSelection();
     UpdateSet const set = updateSetSelector->selectedUpdateSet();
-    QBrush const brush(QColor(Settings::stringValue(BrindletuneApp::modifiedColorSetting)));
+    QBrush const brush(QColor(Settings::stringValue(BrindletuneAppSettings::modifiedColorSetting)));
     bool const showUpdated = previewTable->showUpdatedButton->isChecked();
     bool const highlight = previewTable->highlightButton->isChecked();
     ExtTableWidget* table = previewTable->table;

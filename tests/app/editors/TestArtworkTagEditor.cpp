@@ -10,7 +10,7 @@
 #include "app/model/OperationQueue.h"
 #include "app/model/TagItemMimeDataEntry.h"
 #include "app/model/VariantMimeDataEntry.h"
-#include "app/shell/ActionTree.h"
+#include "app/shell/common/ActionTree.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/dialogs/CommonDialog.h"
 #include "facetkit/widgets/ExtComboBox.h"

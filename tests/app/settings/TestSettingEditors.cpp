@@ -4,7 +4,7 @@
 #include "app/settings/ImageQualitySettingEditorWidget.h"
 #include "app/settings/ImageSizeSettingEditorWidget.h"
 #include "app/shell/BrindletuneApp.h"
-#include "app/shell/ModelDataTypeListWidget.h"
+#include "app/shell/common/ModelDataTypeListWidget.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/widgets/ExtSpinBox.h"
 #include "facetkit/widgets/SliderSelector.h"

@@ -3,7 +3,7 @@
 #include "app/shell/AboutDialog.h"
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/BrindletuneApp.h"
-#include "app/shell/LegalInfoDialog.h"
+#include "app/shell/common/LegalInfoDialog.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"

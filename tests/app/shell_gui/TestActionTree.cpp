@@ -1,6 +1,6 @@
 #include "tests/support/TestSupport.h"
 
-#include "app/shell/ActionTree.h"
+#include "app/shell/common/ActionTree.h"
 #include "app/shell/EditActions.h"
 #include "app/shell/FileActions.h"
 #include "app/shell/ToolsActions.h"

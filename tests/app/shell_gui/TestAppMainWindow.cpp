@@ -15,7 +15,7 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/OperationQueue.h"
-#include "app/shell/ActionTree.h"
+#include "app/shell/common/ActionTree.h"
 #include "app/shell/AppMenuActions.h"
 #include "app/shell/EditActions.h"
 #include "app/shell/AppMainWindow.h"

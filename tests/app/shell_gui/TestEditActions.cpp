@@ -9,7 +9,7 @@
 #include "app/model/Operation.h"
 #include "app/model/OperationQueue.h"
 #include "app/shell/EditActions.h"
-#include "app/shell/ModelDataTypeTreeView.h"
+#include "app/shell/common/ModelDataTypeTreeView.h"
 #include "basalkit/image/CodedImage.h"
 #include "basalkit/messages/UiString.h"
 #include "quillkit/model/ArtworkTagItem.h"

@@ -12,7 +12,7 @@
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/AppMenuActions.h"
 #include "app/shell/BrindletuneApp.h"
-#include "app/shell/ModelDataTypeListWidget.h"
+#include "app/shell/common/ModelDataTypeListWidget.h"
 #include "app/shell/ViewActions.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/ribbon/RibbonBar.h"

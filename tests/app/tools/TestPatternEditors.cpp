@@ -1,7 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/script/DataTypeModel.h"
-#include "app/shell/ModelDataTypeComboBox.h"
+#include "app/shell/common/ModelDataTypeComboBox.h"
 #include "app/tools/AdvancedPatternEditorWidget.h"
 #include "app/tools/FilePatternEditorWidget.h"
 #include "app/tools/FolderPatternEditorWidget.h"

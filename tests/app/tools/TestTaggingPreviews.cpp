@@ -4,7 +4,7 @@
 #include "app/model/ModelDataType.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/UpdateSet.h"
-#include "app/settings/UpdateSetSelectorWidget.h"
+#include "app/shell/common/UpdateSetSelectorWidget.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/tools/ArtworkTaggingPreviewWidget.h"
 #include "app/tools/TaggingPreviewTableWidget.h"

@@ -7,7 +7,7 @@
 #include "app/model/AudioFileSelection.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/OperationQueue.h"
-#include "app/shell/ActionTree.h"
+#include "app/shell/common/ActionTree.h"
 #include "app/shell/EditActions.h"
 #include "app/shell/ToolsActions.h"
 #include "facetkit/ribbon/RibbonBar.h"

@@ -7,7 +7,7 @@
 #include "app/model/AudioFileSelection.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/OperationQueue.h"
-#include "app/shell/ModelDataTypeComboBox.h"
+#include "app/shell/common/ModelDataTypeComboBox.h"
 #include "app/tools/CopyMoveDialog.h"
 #include "app/tools/FilePatternEditorWidget.h"
 #include "app/tools/FolderPatternEditorWidget.h"

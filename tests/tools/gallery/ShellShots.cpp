@@ -4,7 +4,7 @@
 #include "tests/tools/gallery/Gallery.h"
 
 #include "app/shell/AboutDialog.h"
-#include "app/shell/LegalInfoDialog.h"
+#include "app/shell/common/LegalInfoDialog.h"
 
 #include <QtCore/QUrl>
 #include <QtWidgets/QApplication>

@@ -1,6 +1,6 @@
-#include "app/shell/LegalInfoDialog.h"
+#include "app/shell/common/LegalInfoDialog.h"
 
-#include "app/shell/BrindletuneApp.h"
+#include "app/shell/common/AppSettings.h"
 #include "basalkit/common/RegexUtil.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileStream.h"
@@ -45,7 +45,7 @@ QString LegalInfoDialog::eulaSection(QString const& agreement, int section)
 
 QString LegalInfoDialog::readEulaSection_E(int section)
 {
-    QString const code = LocaleUtil::languageToCode(BrindletuneApp::guiLocale().language(), LocaleUtil::Iso639Part1);
+    QString const code = LocaleUtil::languageToCode(BrindletuneAppSettings::guiLocale().language(), LocaleUtil::Iso639Part1);
     QString const agreement =
         FileStream::readTextFile_E(QStringLiteral(":/licenses/eula/eula-%1.txt").arg(code), TextCodec::utf8);
     return eulaSection(agreement, section);

@@ -1,7 +1,7 @@
-#include "app/settings/UpdateSetConfigDialog.h"
+#include "app/shell/common/UpdateSetConfigDialog.h"
 
-#include "app/settings/UpdateSetListSettingEditorWidget.h"
-#include "app/shell/BrindletuneApp.h"
+#include "app/shell/common/UpdateSetListSettingEditorWidget.h"
+#include "app/shell/common/AppSettings.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
@@ -12,7 +12,7 @@
 
 UpdateSetConfigDialog::UpdateSetConfigDialog(QWidget* parent, Qt::WindowFlags flags)
     : CommonDialog(parent, flags)
-    , _settingsPath(BrindletuneApp::configFile())
+    , _settingsPath(BrindletuneAppSettings::configFile())
 {
     setWindowIcon(IconProvider::icon("editTag"));
     setWindowTitle(UiString(0xf77df98b).toString(true));

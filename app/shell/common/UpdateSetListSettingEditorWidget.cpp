@@ -1,6 +1,6 @@
-#include "app/settings/UpdateSetListSettingEditorWidget.h"
+#include "app/shell/common/UpdateSetListSettingEditorWidget.h"
 
-#include "app/settings/UpdateSetEditorDialog.h"
+#include "app/shell/common/UpdateSetEditorDialog.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/util/IUserPrompt.h"

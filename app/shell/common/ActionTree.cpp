@@ -1,4 +1,4 @@
-#include "app/shell/ActionTree.h"
+#include "app/shell/common/ActionTree.h"
 
 #include "facetkit/ribbon/RibbonBar.h"
 #include "facetkit/ribbon/RibbonButton.h"

@@ -2,7 +2,7 @@
 
 #include "app/model/UpdateSet.h"
 #include "app/script/DataTypeModel.h"
-#include "app/shell/ModelDataTypeTreeView.h"
+#include "app/shell/common/ModelDataTypeTreeView.h"
 
 #include <QtWidgets/QWidget>
 

@@ -1,4 +1,4 @@
-#include "app/shell/ModelDataTypeComboBox.h"
+#include "app/shell/common/ModelDataTypeComboBox.h"
 
 #include "facetkit/util/LayoutUtil.h"
 

@@ -1,7 +1,7 @@
-#include "app/settings/UpdateSetSelectorWidget.h"
+#include "app/shell/common/UpdateSetSelectorWidget.h"
 
-#include "app/settings/UpdateSetConfigDialog.h"
-#include "app/settings/UpdateSetListSettingEditorWidget.h"
+#include "app/shell/common/UpdateSetConfigDialog.h"
+#include "app/shell/common/UpdateSetListSettingEditorWidget.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"

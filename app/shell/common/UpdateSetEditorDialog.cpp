@@ -1,7 +1,7 @@
-#include "app/settings/UpdateSetEditorDialog.h"
+#include "app/shell/common/UpdateSetEditorDialog.h"
 
 #include "app/model/UpdateSet.h"
-#include "app/shell/ModelDataTypeTreeView.h"
+#include "app/shell/common/ModelDataTypeTreeView.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/widgets/ExtLineEdit.h"

@@ -1,4 +1,4 @@
-#include "app/shell/ModelDataTypeTreeView.h"
+#include "app/shell/common/ModelDataTypeTreeView.h"
 
 #include "app/model/UpdateType.h"
 #include "facetkit/util/LayoutUtil.h"

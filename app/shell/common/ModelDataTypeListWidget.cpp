@@ -1,6 +1,6 @@
-#include "app/shell/ModelDataTypeListWidget.h"
+#include "app/shell/common/ModelDataTypeListWidget.h"
 
-#include "app/shell/ModelDataTypeTreeView.h"
+#include "app/shell/common/ModelDataTypeTreeView.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/dialogs/CommonDialog.h"
 #include "facetkit/itemviews/ItemSelectionUtil.h"
