@@ -25,6 +25,7 @@
 #include "bench/BenchTimer.h"
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
+#include "facetkit/util/StyleIcons.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagItemType.h"
 
@@ -170,6 +171,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     BrindletuneApp::registerResources();
     IconProvider::_iconRootPaths.append(QStringLiteral(":/icons"));
+    StyleIcons::install();
     QLocale const english(QLocale::English, QLocale::UnitedStates);
     UiString::createTranslations_E(english, english);
     Settings::defaultSettings() = XmlUtil::createDocumentFromFile_E(BrindletuneApp::defaultsFile);

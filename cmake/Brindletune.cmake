@@ -18,15 +18,23 @@ function(brindletune_rerun_autogen_on_new_sources target sources)
   set(${key} "${hash}" CACHE INTERNAL "")
 endfunction()
 
-# brindletune_library(NAME <target> DIRS <folders> LIBS <targets> [QRC <file>])
-# A static library made of every source in the given folders of the current directory.
+# brindletune_library(NAME <target> [DIRS <folders>] [FILES <files>] [EXCLUDE <files>] LIBS <targets>
+#                     [QRC <file>])
+# A static library made of every source in the given folders of the current directory and of the
+# given files, less the excluded ones (paths relative to the current directory).
 function(brindletune_library)
-  cmake_parse_arguments(ARG "" "NAME;QRC" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;QRC" "DIRS;FILES;EXCLUDE;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
     list(APPEND sources ${found})
+  endforeach()
+  foreach(file IN LISTS ARG_FILES)
+    list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+  foreach(file IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
   endforeach()
   add_library(${ARG_NAME} STATIC ${sources} ${ARG_QRC})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})

@@ -19,19 +19,12 @@
 #include "basalkit/messages/UiString.h"
 #include "basalkit/text/LocaleUtil.h"
 #include "basalkit/xml/Settings.h"
-#include "facetkit/dialogs/DidYouKnowDialog.h"
-#include "facetkit/dialogs/LogMessageDialog.h"
-#include "facetkit/dialogs/ProgressDialog.h"
-#include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
-#include <QtWidgets/QAction>
-#include <QtWidgets/QCheckBox>
-#include <QtWidgets/QLabel>
 
 #include <algorithm>
 
@@ -68,19 +61,19 @@ void waitForThreads(QList<QPointer<ProgressThread>> const& threads)
     }
 }
 
-bool runThreads(QList<ProgressThread*> const& threads, QString const& text, QWidget* parent)
+bool runThreads(QList<ProgressThread*> const& threads, QString const& text, IMainWindowServices* services)
 {
     QList<QPointer<ProgressThread>> const guarded(threads.constBegin(), threads.constEnd());
-    bool const ok = ProgressDialog::executeProgressThreads(threads, text, true, parent, Qt::WindowFlags());
+    bool const ok = services->runProgressThreads(threads, text);
     waitForThreads(guarded);
     return ok;
 }
 
 // The search shows no bar: its amount of work is open until it ends.
-bool runSearch(AudioFileSearcherThread* searcher, QWidget* parent)
+bool runSearch(AudioFileSearcherThread* searcher, IMainWindowServices* services)
 {
     QList<QPointer<ProgressThread>> const guarded{searcher};
-    bool const ok = ProgressDialog::executeProgressThread(searcher, false, parent, Qt::WindowFlags());
+    bool const ok = services->runProgressThread(searcher, false);
     waitForThreads(guarded);
     return ok;
 }
@@ -102,7 +95,7 @@ void AudioFileHandler::overrideIdealThreadCount(int count)
     _idealThreadCountOverride = count < 0 ? -1 : count;
 }
 
-void AudioFileHandler::setAutoTaggerAction(QAction* action)
+void AudioFileHandler::setAutoTaggerAction(QObject* action)
 {
     _autoTaggerAction = action;
 }
@@ -118,7 +111,6 @@ void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& fo
     }
     BusyScope const busy;
     QObject temporary;
-    QWidget* parent = services->dialogParent();
 
     // Paths are compared in their absolute, clean form, as the loaded files hold them, so that no
     // file is loaded twice (and later written from two threads).
@@ -139,10 +131,7 @@ void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& fo
     if (n == 0)
         return;
     if (n > maximumFilesWithoutQuestion) {
-        QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
-            parent, services->dialogTitle(), UiString(0x1f83d30d).arg(n).toString(true),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes)
+        if (!services->askYesNo(UiString(0x1f83d30d).arg(n).toString(true), false))
             return;
     }
     if (n > maximumFilesWithHistory)
@@ -158,7 +147,7 @@ void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& fo
     }
     QList<QPointer<AudioFileReaderThread>> guarded(readers.constBegin(), readers.constEnd());
     BufferedLogger logger;
-    if (!runThreads(threads, UiString(0x36f65a2f).arg(n).toString(true), parent))
+    if (!runThreads(threads, UiString(0x36f65a2f).arg(n).toString(true), services))
         return;
 
     services->setBusyCursor(true);
@@ -187,7 +176,7 @@ void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& fo
 
     if (loaded.size() < n) {
         Logger::logWarning(0xaba815f2, {n - loaded.size(), n});
-        LogMessageDialog::showDialog(&logger, parent);
+        services->showLogMessages(logger);
     } else if (Settings::boolValue(showAutoTaggerHintSetting)) {
         showAutoTaggerHint();
     }
@@ -196,16 +185,14 @@ void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& fo
 void AudioFileHandler::showAutoTaggerHint()
 {
     // The hint names the automatic tagger's command, which is of no use while it is disabled.
-    if (!_autoTaggerAction || !_autoTaggerAction->isEnabled())
+    if (!_autoTaggerAction || !_autoTaggerAction->property("enabled").toBool())
         return;
     IMainWindowServices* services = IMainWindowServices::instance();
-    DidYouKnowDialog dialog(services->dialogParent(), Qt::WindowFlags());
-    dialog.label->setText(
+    QString const hint =
         QStringLiteral("<p style='margin-bottom: 30px;'>%1</p><p align='center'><img src='%2'/> <b>%3</b></p>")
             .arg(UiString(0xb4bcaeea).toString(true), IconProvider::iconUrl("autoTag", 32),
-                 _autoTaggerAction->text().toHtmlEscaped()));
-    IUserPrompt::instance()->exec(&dialog);
-    if (!dialog.checkBox->isChecked())
+                 _autoTaggerAction->property("text").toString().toHtmlEscaped());
+    if (!services->showHint(hint))
         return;
     Settings::setValue(showAutoTaggerHintSetting, false);
     try {
@@ -231,22 +218,21 @@ void AudioFileHandler::addAudioFilesInFolders(QStringList const& folders, bool i
     {
         BusyScope const busy;
         QObject temporary;
-        QWidget* parent = services->dialogParent();
         BufferedLogger logger;
         auto* searcher = new AudioFileSearcherThread(folders, includeSubfolders, &temporary);
         QPointer<AudioFileSearcherThread> guarded(searcher);
-        if (!runSearch(searcher, parent) || !guarded)
+        if (!runSearch(searcher, services) || !guarded)
             return;
         found = guarded->foundFiles();
         if (found.isEmpty()) {
             if (hasErrorOrWarning(logger)) {
-                LogMessageDialog::showDialog(&logger, parent);
+                services->showLogMessages(logger);
             } else {
                 QString text = UiString(0x9cccf21c).toString(true);
                 if (!includeSubfolders)
                     text = QStringLiteral("%1\n\n%2").arg(
                         text, UiString(0x7404bac8).arg(UiString(0x28b3418e).toString(true)).toString(true));
-                IUserPrompt::instance()->information(parent, services->dialogTitle(), text);
+                services->showInformation(text);
             }
             return;
         }
@@ -280,7 +266,7 @@ void AudioFileHandler::addAudioFilesFromPaths(QStringList const& paths)
             QObject temporary;
             auto* searcher = new AudioFileSearcherThread(folders, true, &temporary);
             QPointer<AudioFileSearcherThread> guarded(searcher);
-            if (!runSearch(searcher, services->dialogParent()) || !guarded)
+            if (!runSearch(searcher, services) || !guarded)
                 return;
             files += guarded->foundFiles();
         }
@@ -288,7 +274,7 @@ void AudioFileHandler::addAudioFilesFromPaths(QStringList const& paths)
     if (!files.isEmpty())
         addAudioFiles(files, paths.size() == 1 && folders.size() == 1 ? folders.first() : QString());
     else if (hasErrorOrWarning(logger))
-        LogMessageDialog::showDialog(&logger, services->dialogParent());
+        services->showLogMessages(logger);
 }
 
 QString AudioFileHandler::fileSystemErrorHelp()
@@ -315,7 +301,6 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
     }
     BusyScope const busy;
     QObject temporary;
-    QWidget* parent = services->dialogParent();
     BufferedLogger logger;
 
     // A file named twice is saved once: two writers must never write the same file.
@@ -351,8 +336,7 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
         writers.append(writer);
         threads.append(writer);
     }
-    bool const ok = ProgressDialog::executeProgressThreads(threads, UiString(0xe90f932a).toString(true), true,
-                                                           parent, Qt::WindowFlags());
+    bool const ok = services->runProgressThreads(threads, UiString(0xe90f932a).toString(true));
 
     // A canceled writer finishes the file it is writing and begins no other; its thread may end
     // later, with nothing of the model left to touch.
@@ -401,7 +385,7 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
     services->modelData()->dropCachedValues(attempted);
     services->tableModel()->refresh(attempted);
     if (dialog)
-        LogMessageDialog::showDialog(&logger, parent);
+        services->showLogMessages(logger);
     if (!saved.isEmpty() && tracker)
         tracker->onAudioFilesSaved(saved);
     return result;

@@ -6,7 +6,7 @@
 #include <QtCore/QStringList>
 
 class AudioFile;
-class QAction;
+class QObject;
 
 // The flows by which audio files enter the model and by which their tags are written back. Each
 // runs in the GUI thread over the main window's services, hands the file work to worker threads
@@ -65,9 +65,10 @@ public:
     // Makes idealThreadCount() answer the count; a negative count removes the override. For tests.
     static void overrideIdealThreadCount(int count);
 
-    // The automatic tagger's command, named by the hint after a load; the hint is shown only
-    // while it is enabled. Set by the main window; none until then.
-    static void setAutoTaggerAction(QAction* action);
+    // The automatic tagger's command (a QAction: its "enabled" and "text" properties are read),
+    // named by the hint after a load; the hint is shown only while it is enabled. Set by the main
+    // window; none until then.
+    static void setAutoTaggerAction(QObject* action);
 
     inline static unsigned int const busyId = 0x06356d7c;
     inline static unsigned int const saveCanceledId = 0xbf621353;
@@ -80,5 +81,5 @@ private:
 
     inline static bool _busy = false;
     inline static int _idealThreadCountOverride = -1;
-    inline static QPointer<QAction> _autoTaggerAction;
+    inline static QPointer<QObject> _autoTaggerAction;
 };

@@ -7,7 +7,6 @@
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/messages/UiString.h"
-#include "facetkit/util/IUserPrompt.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QHash>
@@ -294,12 +293,9 @@ bool FileSystemOperation::ask(unsigned int nameId, unsigned int questionId) cons
 {
     QString const name = description().isEmpty() ? UiString(nameId).toString(false) : description();
     QString const question = UiString(questionId).arg(name).toString(true);
+    // Without a window to ask over, the default answer (Yes) stands.
     IMainWindowServices* services = IMainWindowServices::instance();
-    QWidget* parent = services ? services->dialogParent() : nullptr;
-    QString const title = services ? services->dialogTitle() : QString();
-    return IUserPrompt::instance()->question(parent, title, question, QMessageBox::Yes | QMessageBox::No,
-                                             QMessageBox::Yes)
-        == QMessageBox::Yes;
+    return !services || services->askYesNo(question, true);
 }
 
 bool FileSystemOperation::canUndo() const

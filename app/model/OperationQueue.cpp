@@ -4,7 +4,6 @@
 #include "app/model/Operation.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
-#include "facetkit/dialogs/LogMessageDialog.h"
 
 
 OperationQueue::OperationQueue(int maximumSize, QObject* parent)
@@ -107,6 +106,6 @@ void OperationQueue::showLog(BufferedLogger const& logger)
 {
     if (logger.lastErrorOrWarning().type() == MessageType::None)
         return;
-    IMainWindowServices* services = IMainWindowServices::instance();
-    LogMessageDialog::showDialog(&logger, services ? services->dialogParent() : nullptr);
+    if (IMainWindowServices* services = IMainWindowServices::instance())
+        services->showLogMessages(logger);
 }

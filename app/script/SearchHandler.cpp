@@ -11,20 +11,19 @@
 #include "app/script/SearchResult.h"
 #include "app/script/SearchResultEntry.h"
 #include "basalkit/messages/UiString.h"
-#include "facetkit/util/IUserPrompt.h"
 
 #include <QtCore/QAbstractItemModel>
 #include <QtCore/QItemSelectionModel>
 #include <QtCore/QSet>
-#include <QtWidgets/QTableView>
+#include <QtCore/QItemSelectionModel>
 #include <algorithm>
 
 namespace {
 
-QTableView* tableView()
+QItemSelectionModel* tableSelection()
 {
     IMainWindowServices* services = IMainWindowServices::instance();
-    return services ? services->tableView() : nullptr;
+    return services ? services->tableSelectionModel() : nullptr;
 }
 
 ModelUpdateOperation* newReplaceOperation(IAudioFileModel* model, QObject* parent)
@@ -78,7 +77,7 @@ void SearchHandler::findPreviousOrNext(bool forward)
     if (!query->result) {
         SearchScope& scope = query->scope;
         QAbstractItemModel* itemModel = model ? model->itemModel() : nullptr;
-        QTableView* view = tableView();
+        QItemSelectionModel const* view = tableSelection();
         QModelIndex current = view ? view->currentIndex() : QModelIndex();
         if (current.isValid() && current.model() != itemModel)
             current = QModelIndex();
@@ -130,8 +129,8 @@ void SearchHandler::showNoMatch() const
 {
     IMainWindowServices* services = IMainWindowServices::instance();
     QString const text = UiString(0xfd92d5a8).arg(query ? query->term() : QString()).toString(true);
-    IUserPrompt::instance()->information(services ? services->dialogParent() : nullptr,
-                                         services ? services->dialogTitle() : QString(), text);
+    if (services)
+        services->showInformation(text);
 }
 
 void SearchHandler::replacePreviousOrNext(bool forward)
@@ -139,7 +138,7 @@ void SearchHandler::replacePreviousOrNext(bool forward)
     if (!query || !query->replacing || query->result)
         return;
     QAbstractItemModel* itemModel = model ? model->itemModel() : nullptr;
-    QTableView* view = tableView();
+    QItemSelectionModel const* view = tableSelection();
     QModelIndex const current = view ? view->currentIndex() : QModelIndex();
     if (current.isValid() && current.model() == itemModel) {
         QObject temporary;
@@ -198,11 +197,11 @@ void SearchHandler::selectResultEntries(QList<SearchResultEntry const*> const& e
     for (SearchResultEntry const* entry : entries)
         selection.unite(entry->audioFile, entry->dataType);
     QItemSelection const items = model->itemSelection(selection);
-    QTableView* view = tableView();
-    if (items.isEmpty() || !view || !view->selectionModel())
+    QItemSelectionModel* view = tableSelection();
+    if (items.isEmpty() || !view)
         return;
-    view->selectionModel()->select(items, QItemSelectionModel::ClearAndSelect);
-    view->selectionModel()->setCurrentIndex(items.first().topLeft(), QItemSelectionModel::NoUpdate);
+    view->select(items, QItemSelectionModel::ClearAndSelect);
+    view->setCurrentIndex(items.first().topLeft(), QItemSelectionModel::NoUpdate);
 }
 
 void SearchHandler::removeResults(QList<int> const& indexes)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/model/AudioFileSelection.h"
-#include "app/model/IMainWindowServices.h"
 #include "app/shell/common/AppSettings.h"
+#include "app/shell/common/DesktopMainWindowServices.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSize>
@@ -29,7 +29,7 @@ class SearchHandler;
 // The one main window of the process. It owns the data model objects of the run (file store,
 // table model, proxy, operation queue, change tracker) and the program log, the docks, the file
 // table and the command bars built from one tree of commands, and keeps them in step.
-class AppMainWindow : public QMainWindow, public IMainWindowServices, public AppMainWindowSettings
+class AppMainWindow : public QMainWindow, public DesktopMainWindowServices, public AppMainWindowSettings
 {
     Q_OBJECT
 
@@ -72,7 +72,7 @@ public:
     void updateGui();
     void createCommandBars();
 
-    // IMainWindowServices
+    // DesktopMainWindowServices
     QWidget* dialogParent() override { return this; }
     QString dialogTitle() const override { return windowTitle(); }
     void setBusyCursor(bool busy) override;

@@ -14,6 +14,7 @@
 #include "basalkit/xml/XmlUtil.h"
 #include "facetkit/dialogs/LogMessageDialog.h"
 #include "facetkit/util/IconProvider.h"
+#include "facetkit/util/StyleIcons.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -201,6 +202,7 @@ int BrindletuneApp::run(QStringList const& arguments)
         registerResources();
         if (!IconProvider::_iconRootPaths.contains(QStringLiteral(":/icons")))
             IconProvider::_iconRootPaths.append(QStringLiteral(":/icons"));
+        StyleIcons::install();
         QApplication::setWindowIcon(IconProvider::icon("appIcon"));
         // What start-up logs before the user's language is known is logged in English.
         QLocale const english(QLocale::English, QLocale::UnitedStates);

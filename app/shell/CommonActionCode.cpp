@@ -5,12 +5,11 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/OperationQueue.h"
+#include "app/model/TagEditOperations.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/util/IUserPrompt.h"
-#include "quillkit/model/AudioTag.h"
-#include "quillkit/model/TagItem.h"
 
 #include <QtCore/QObject>
 
@@ -19,13 +18,6 @@ std::function<void(QWidget*, QString const&)> CommonActionCode::internetAccessPa
 namespace {
 
 QString const internetAccessKey = QStringLiteral("internetAccess");
-
-// Removes every item of the tag.
-void emptyTag(AudioTag* tag)
-{
-    for (TagItemType const type : tag->tagItemGroups().keys())
-        tag->removeTagItems(type);
-}
 
 // Applies the operation through the services' queue; nothing escapes to the caller's slot.
 void applyThroughQueue(IMainWindowServices* services, ModelUpdateOperation* operation)
@@ -57,56 +49,14 @@ bool CommonActionCode::checkInternetAccess()
 ModelUpdateOperation* CommonActionCode::deleteTagsOperation(AudioFileSelection const& selection, Context context,
                                                             QObject* parent)
 {
-    auto* operation = new ModelUpdateOperation(selection, parent);
-    for (AudioFile const* file : selection.audioFiles()) {
-        AudioTag* tag = operation->newAudioTag(file);
-        if (context == Context::EntireTag) {
-            emptyTag(tag);
-            continue;
-        }
-        for (ModelDataType const& dataType : selection.selectedDataTypeSet(file)) {
-            if (dataType.isTagItem())
-                tag->removeTagItems(TagItemType(dataType.type));
-        }
-    }
-    unsigned int const description = context == Context::Cut ? 0x1e6ca4db
-        : context == Context::Selection                    ? 0xd01467e3
-                                                           : 0xfd93b849;
-    operation->setDescription(UiString(description).toString(false));
-    return operation;
+    return TagEditOperations::deleteTagsOperation(selection, context, parent);
 }
 
 ModelUpdateOperation* CommonActionCode::revertTagsOperation(AudioFileSelection const& selection,
                                                             ModifiedSelectionTracker const* tracker, Context context,
                                                             QObject* parent)
 {
-    auto* operation = new ModelUpdateOperation(selection, parent);
-    for (AudioFile const* file : selection.audioFiles()) {
-        AudioTag* tag = operation->newAudioTag(file);
-        AudioTag const* saved = tracker ? tracker->savedTag(file) : nullptr;
-        if (context == Context::Selection) {
-            for (ModelDataType const& dataType : selection.selectedDataTypeSet(file)) {
-                if (!dataType.isTagItem())
-                    continue;
-                auto const type = TagItemType(dataType.type);
-                QList<TagItem*> copies;
-                if (saved) {
-                    for (TagItem const* item : saved->tagItems(type))
-                        copies.append(item->clone(tag));
-                }
-                tag->setTagItems(type, copies);
-            }
-            continue;
-        }
-        emptyTag(tag);
-        if (saved) {
-            for (TagItem const* item : saved->tagItems())
-                tag->appendTagItem(item->clone(tag));
-        }
-    }
-    operation->setDescription(
-        UiString(context == Context::Selection ? 0x4a7a3e86 : 0x777b5c40).toString(false));
-    return operation;
+    return TagEditOperations::revertTagsOperation(selection, tracker, context, parent);
 }
 
 void CommonActionCode::deleteTags(Context context)

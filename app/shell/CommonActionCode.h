@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/TagEditOperations.h"
 #include "basalkit/messages/VersionInfo.h"
 
 #include <QtCore/QDate>
@@ -24,11 +25,7 @@ public:
     CommonActionCode() = delete;
 
     // What deleteTags and revertTags work on.
-    enum class Context {
-        Cut = 0, // the selected cells, after they were copied to the clipboard
-        Selection = 1, // the selected cells
-        EntireTag = 2 // the whole tags of the files with a selected cell
-    };
+    using Context = TagEditOperations::Context;
 
     // True when online operations are allowed. Otherwise asks whether to open the settings at the
     // internet-access page, opens it on Yes (through internetAccessPageOpener, when set) and
@@ -44,10 +41,7 @@ public:
     static void deleteTags(Context context);
     static void revertTags(Context context);
 
-    // The operations themselves, owned by parent. Delete: Cut and Selection remove the items of
-    // every selected tag field (file and audio attribute cells are left alone), EntireTag empties
-    // the tags. Revert: the same cells, or the whole tags, get copies of the items of the saved tag
-    // the tracker holds (none when it holds no saved tag, or without a tracker).
+    // The operations themselves (see TagEditOperations), owned by parent.
     static ModelUpdateOperation* deleteTagsOperation(AudioFileSelection const& selection, Context context,
                                                      QObject* parent);
     static ModelUpdateOperation* revertTagsOperation(AudioFileSelection const& selection,

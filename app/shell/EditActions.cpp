@@ -4,7 +4,6 @@
 #include "app/model/AudioFileSelection.h"
 #include "app/model/ExtMimeData.h"
 #include "app/model/IAudioFileModel.h"
-#include "app/model/IMainWindowServices.h"
 #include "app/model/MimeDataEntry.h"
 #include "app/model/ModelDataType.h"
 #include "app/model/ModelUpdateOperation.h"
@@ -13,9 +12,10 @@
 #include "app/script/SearchHandler.h"
 #include "app/shell/AppMainWindow.h"
 #include "app/tools/FindReplaceDialog.h"
-#include "app/shell/CellPaste.h"
+#include "app/model/CellPaste.h"
 #include "app/shell/CommonActionCode.h"
 #include "app/shell/common/ModelDataTypeTreeView.h"
+#include "app/shell/common/DesktopMainWindowServices.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -55,14 +55,14 @@ QAction* makeSelfDescribedAction(char const* icon, unsigned int text, QKeySequen
     return makeAction(icon, text, text, shortcut);
 }
 
-IMainWindowServices* services()
+DesktopMainWindowServices* services()
 {
-    return IMainWindowServices::instance();
+    return DesktopMainWindowServices::instance();
 }
 
 QWidget* dialogParent()
 {
-    IMainWindowServices* window = services();
+    DesktopMainWindowServices* window = services();
     return window ? window->dialogParent() : nullptr;
 }
 
@@ -189,7 +189,7 @@ void EditActions::addDropDown(ActionTree* group, QAction* action, QAction* first
 void EditActions::updateActions()
 {
     ActionTree::updateActions();
-    IMainWindowServices* window = services();
+    DesktopMainWindowServices* window = services();
     AudioFileSelection const selection = window ? window->currentSelection() : AudioFileSelection();
     bool const empty = selection.isEmpty();
     QList<ModelDataType> const dataTypes = selection.dataTypes();
@@ -396,7 +396,7 @@ bool EditActions::isClipboardAcceptable()
 
 void EditActions::copySelection_E()
 {
-    IMainWindowServices* window = services();
+    DesktopMainWindowServices* window = services();
     QTableView const* view = window ? window->tableView() : nullptr;
     if (!view || !view->selectionModel())
         return;
@@ -422,7 +422,7 @@ void EditActions::copySelection_E()
 
 void EditActions::pasteSelection_E()
 {
-    IMainWindowServices* window = services();
+    DesktopMainWindowServices* window = services();
     QTableView const* view = window ? window->tableView() : nullptr;
     QClipboard const* clipboard = QGuiApplication::clipboard();
     if (!view || !view->selectionModel() || !clipboard)
@@ -440,7 +440,7 @@ void EditActions::pasteSelection_E()
 void EditActions::onUndo()
 {
     guarded([] {
-        IMainWindowServices* window = services();
+        DesktopMainWindowServices* window = services();
         if (!window)
             return;
         window->setBusyCursor(true);
@@ -452,7 +452,7 @@ void EditActions::onUndo()
 void EditActions::onRedo()
 {
     guarded([] {
-        IMainWindowServices* window = services();
+        DesktopMainWindowServices* window = services();
         if (!window)
             return;
         window->setBusyCursor(true);
@@ -482,13 +482,13 @@ void EditActions::onPaste()
 
 void EditActions::onSelectAll()
 {
-    if (IMainWindowServices* window = services())
+    if (DesktopMainWindowServices* window = services())
         window->tableView()->selectAll();
 }
 
 void EditActions::onInvertSelection()
 {
-    IMainWindowServices* window = services();
+    DesktopMainWindowServices* window = services();
     QTableView* view = window ? window->tableView() : nullptr;
     if (!view || !view->model() || !view->selectionModel())
         return;
@@ -503,7 +503,7 @@ void EditActions::onInvertSelection()
 
 void EditActions::onClearSelection()
 {
-    if (IMainWindowServices* window = services())
+    if (DesktopMainWindowServices* window = services())
         window->tableView()->clearSelection();
 }
 
@@ -519,21 +519,21 @@ void EditActions::onReplace()
 
 void EditActions::onPreviousMatch()
 {
-    IMainWindowServices* window = services();
+    DesktopMainWindowServices* window = services();
     if (SearchHandler* handler = window ? window->searchHandler() : nullptr)
         handler->findPreviousOrNext(false);
 }
 
 void EditActions::onNextMatch()
 {
-    IMainWindowServices* window = services();
+    DesktopMainWindowServices* window = services();
     if (SearchHandler* handler = window ? window->searchHandler() : nullptr)
         handler->findPreviousOrNext(true);
 }
 
 void EditActions::onEditSelection()
 {
-    if (IMainWindowServices* window = services()) {
+    if (DesktopMainWindowServices* window = services()) {
         QTableView* view = window->tableView();
         view->edit(view->currentIndex());
     }
@@ -542,7 +542,7 @@ void EditActions::onEditSelection()
 void EditActions::onEditTag()
 {
     guarded([] {
-        IMainWindowServices* window = services();
+        DesktopMainWindowServices* window = services();
         if (!window || window->currentSelection().isEmpty())
             return;
         MultiTagEditorDialog dialog(window->currentSelection(), window->operationQueue(), window->dialogParent());
@@ -553,7 +553,7 @@ void EditActions::onEditTag()
 void EditActions::onSwap()
 {
     guarded([] {
-        IMainWindowServices* window = services();
+        DesktopMainWindowServices* window = services();
         if (!window)
             return;
         AudioFileSelection const selection = window->currentSelection();

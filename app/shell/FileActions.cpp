@@ -12,6 +12,7 @@
 #include "app/model/OperationQueue.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/tools/FileInfoDialog.h"
+#include "app/shell/common/DesktopMainWindowServices.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/BufferedLogger.h"
@@ -317,7 +318,7 @@ void FileActions::finishPendingEdits()
     TagEditorWidgetEventFilter::instance()->finishCurrentEdit();
     // A cell editor hands its finished edit to the table by a queued call: deliver it now, so that
     // the edit is applied before the command goes on.
-    IMainWindowServices* services = IMainWindowServices::instance();
+    DesktopMainWindowServices* services = DesktopMainWindowServices::instance();
     if (QTableView* view = services ? services->tableView() : nullptr)
         QCoreApplication::sendPostedEvents(view->itemDelegate(), QEvent::MetaCall);
 }

@@ -1,7 +1,6 @@
 #include "app/shell/ToolsActions.h"
 
 #include "app/model/AudioFileSelection.h"
-#include "app/model/IMainWindowServices.h"
 #include "app/model/ModelDataType.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
@@ -10,6 +9,7 @@
 #include "app/tools/FileTaggerDialog.h"
 #include "app/tools/RenameDialog.h"
 #include "app/tools/TextProcessingDialog.h"
+#include "app/shell/common/DesktopMainWindowServices.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -49,9 +49,9 @@ QAction* makeFolderAction(char const* icon, unsigned int text, unsigned int verb
     return ActionUtil::createAction(IconProvider::icon(icon), UiString(text).toString(true), whatsThis);
 }
 
-IMainWindowServices* toolsServices()
+DesktopMainWindowServices* toolsServices()
 {
-    return IMainWindowServices::instance();
+    return DesktopMainWindowServices::instance();
 }
 
 // Runs a command; an Exception never leaves it: what it logged is shown in the log dialog.
@@ -145,7 +145,7 @@ bool ToolsActions::allowsCommand(QAction const* action, AudioFileSelection const
 void ToolsActions::updateActions()
 {
     ActionTree::updateActions();
-    IMainWindowServices* window = toolsServices();
+    DesktopMainWindowServices* window = toolsServices();
     AudioFileSelection const selection = window ? window->currentSelection() : AudioFileSelection();
     QTableView const* view = window ? window->tableView() : nullptr;
     bool const rectangular = view && view->selectionModel()
@@ -278,7 +278,7 @@ void ToolsActions::onCapitalize()
     if (!isStyle)
         return;
     guardedTool([style] {
-        IMainWindowServices* window = toolsServices();
+        DesktopMainWindowServices* window = toolsServices();
         if (!window)
             return;
         QObject temporary;
@@ -291,7 +291,7 @@ void ToolsActions::onCapitalize()
 void ToolsActions::processText(int mode)
 {
     guardedTool([mode] {
-        IMainWindowServices* window = toolsServices();
+        DesktopMainWindowServices* window = toolsServices();
         if (!window)
             return;
         TextProcessingDialog dialog(TextProcessingDialog::Mode(mode), window->currentSelection(),
@@ -326,7 +326,7 @@ namespace {
 void runDialog(std::function<QDialog*(QWidget*)> const& make)
 {
     guardedTool([&make] {
-        IMainWindowServices* window = toolsServices();
+        DesktopMainWindowServices* window = toolsServices();
         if (!window)
             return;
         std::unique_ptr<QDialog> dialog(make(window->dialogParent()));

@@ -139,10 +139,10 @@ void TextProcessingDialog::updateGui()
 QItemSelection TextProcessingDialog::tableSelection()
 {
     IMainWindowServices* services = IMainWindowServices::instance();
-    QTableView* view = services ? services->tableView() : nullptr;
-    if (!view || !view->selectionModel())
+    QItemSelectionModel const* selection = services ? services->tableSelectionModel() : nullptr;
+    if (!selection)
         return {};
-    return ItemSelectionUtil::simplified(view->selectionModel()->selection());
+    return ItemSelectionUtil::simplified(selection->selection());
 }
 
 CommonDialogPage::InputStatus TextProcessingDialog::inputStatus() const

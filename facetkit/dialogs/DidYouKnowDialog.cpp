@@ -2,6 +2,7 @@
 
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/IconProvider.h"
+#include "facetkit/util/StyleIcons.h"
 #include "facetkit/util/LayoutUtil.h"
 
 #include <QtWidgets/QCheckBox>
@@ -13,7 +14,7 @@
 DidYouKnowDialog::DidYouKnowDialog(QWidget* parent, Qt::WindowFlags flags)
     : CommonDialog(parent, flags)
 {
-    setWindowIcon(IconProvider::icon("info"));
+    setWindowIcon(StyleIcons::icon("info"));
     setWindowTitle(UiString(titleId).toString(true));
     mainLayout->setSizeConstraint(QLayout::SetFixedSize);
     cancelButton->hide();

@@ -1,6 +1,7 @@
 #include "facetkit/dialogs/TextDialog.h"
 
 #include "facetkit/util/IconProvider.h"
+#include "facetkit/util/StyleIcons.h"
 #include "facetkit/util/LayoutUtil.h"
 
 #include <QtWidgets/QPlainTextEdit>
@@ -9,7 +10,7 @@
 TextDialog::TextDialog(QString const& text, QWidget* parent, Qt::WindowFlags flags)
     : CommonDialog(parent, flags)
 {
-    setWindowIcon(IconProvider::icon("info"));
+    setWindowIcon(StyleIcons::icon("info"));
     cancelButton->hide();
     textEdit = new QPlainTextEdit();
     setDialogWidget(textEdit);

@@ -1,6 +1,7 @@
 #include "facetkit/dialogs/UserNotification.h"
 
 #include "facetkit/util/IconProvider.h"
+#include "facetkit/util/StyleIcons.h"
 
 #include <QtGui/QTextDocument>
 
@@ -25,6 +26,6 @@ QString UserNotification::toRichText() const
 {
     QString const shown = Qt::mightBeRichText(text) ? text : text.toHtmlEscaped();
     return QStringLiteral("<p><img src='%1'/> %2</p>")
-        .arg(IconProvider::iconUrl(iconName(type), IconProvider::defaultIconExtent()))
+        .arg(StyleIcons::iconUrl(iconName(type), IconProvider::defaultIconExtent()))
         .arg(shown);
 }

@@ -11,8 +11,6 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QStyle>
 
 static bool pathExists(QString const& path)
 {
@@ -50,17 +48,8 @@ QIcon IconProvider::icon(char const* name)
             // The icon keeps the sizes added so far.
         }
     }
-    if (result.isNull()) {
-        static QHash<QString, QStyle::StandardPixmap> const fallbacks{
-            {QStringLiteral("info"), QStyle::SP_MessageBoxInformation},
-            {QStringLiteral("warning"), QStyle::SP_MessageBoxWarning},
-            {QStringLiteral("error"), QStyle::SP_MessageBoxCritical},
-            {QStringLiteral("question"), QStyle::SP_MessageBoxQuestion},
-        };
-        auto const fallback = fallbacks.constFind(key);
-        if (fallback != fallbacks.constEnd() && QApplication::style())
-            result = QApplication::style()->standardIcon(*fallback);
-    }
+    if (result.isNull() && _fallbackIcon)
+        result = _fallbackIcon(key);
     if (result.isNull())
         Logger::logWarning(iconNotFoundId, {key});
     _iconCache.insert(key, result);

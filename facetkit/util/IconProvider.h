@@ -8,8 +8,9 @@
 
 // Icons by name. An icon called "name" is the folder "name" under one of the icon roots, holding
 // one PNG per pixel size ("16.png", "32.png", ...), or platform variants in its sub-folders "win"
-// and "mac", of which "win" is used. The names "info", "warning", "error" and "question" fall back
-// to the style's message box icons. GUI thread only.
+// and "mac", of which "win" is used. A name no root holds falls back to _fallbackIcon: the widget
+// style's message box icons for "info", "warning", "error" and "question" once StyleIcons is
+// installed. GUI thread only.
 class IconProvider
 {
 public:
@@ -34,6 +35,8 @@ public:
     // Name to icon and name to URL, null and empty results included. Never cleared by the program.
     inline static QHash<QString, QIcon> _iconCache;
     inline static QHash<QString, QString> _iconUrlCache;
+    // The icon of a name that no icon root holds; none by default.
+    inline static QIcon (*_fallbackIcon)(QString const& name) = nullptr;
 
     inline static unsigned int const iconNotFoundId = 0x9b7ef223;
 };

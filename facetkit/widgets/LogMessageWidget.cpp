@@ -9,6 +9,7 @@
 #include "facetkit/dialogs/TextDialog.h"
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
+#include "facetkit/util/StyleIcons.h"
 #include "facetkit/util/LayoutUtil.h"
 #include "facetkit/widgets/LogTableWidget.h"
 
@@ -70,7 +71,7 @@ static char const* messageIconName(MessageType type)
 
 void LogMessageWidget::refreshLabels()
 {
-    iconLabel->setPixmap(IconProvider::icon(messageIconName(message.type()))
+    iconLabel->setPixmap(StyleIcons::icon(messageIconName(message.type()))
                              .pixmap(QSize(32, 32), QIcon::Normal, QIcon::Off));
     messageLabel->setText(messageRichText());
 }
@@ -115,7 +116,7 @@ void LogMessageWidget::onLinkActivated(QString const& link)
         QString const path = FileSystem::cleanPath(QStringLiteral(":/") + url.path(QUrl::FullyDecoded));
         QString const text = FileStream::readTextFile_E(path, TextCodec::utf8);
         auto dialog = std::make_unique<TextDialog>(text, this);
-        dialog->setWindowIcon(IconProvider::icon("question"));
+        dialog->setWindowIcon(StyleIcons::icon("question"));
         IUserPrompt::instance()->exec(dialog.get());
     } catch (Exception const&) {
         // A help text that cannot be read opens nothing.

@@ -4,6 +4,7 @@
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/ColorUtil.h"
 #include "facetkit/util/IconProvider.h"
+#include "facetkit/util/StyleIcons.h"
 #include "facetkit/util/LayoutUtil.h"
 
 #include <QtCore/QDateTime>
@@ -83,7 +84,7 @@ void LogTableWidget::refresh()
         LogEvent const& event = events.at(i);
         if (!shownMessageTypes.contains(event.type()))
             continue;
-        item(row, 0)->setData(Qt::DecorationRole, IconProvider::icon(typeIconName(event.type())));
+        item(row, 0)->setData(Qt::DecorationRole, StyleIcons::icon(typeIconName(event.type())));
         item(row, 1)->setText(QStringLiteral("%1").arg(event.id(), 8, 16, QLatin1Char('0')));
         item(row, 2)->setText(QDateTime::fromMSecsSinceEpoch(event.time())
                                   .toLocalTime()

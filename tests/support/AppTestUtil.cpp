@@ -6,6 +6,7 @@
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
 #include "facetkit/util/IconProvider.h"
+#include "facetkit/util/StyleIcons.h"
 #include "quillkit/model/AudioTag.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -24,6 +25,7 @@ void AppTestUtil::initProgram()
         // As the program does at start-up.
         if (!IconProvider::_iconRootPaths.contains(QStringLiteral(":/icons")))
             IconProvider::_iconRootPaths.append(QStringLiteral(":/icons"));
+        StyleIcons::install();
         return true;
     }();
     Q_UNUSED(done)

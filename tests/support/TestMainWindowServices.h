@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/IMainWindowServices.h"
 #include "app/model/ModelDataType.h"
+#include "app/shell/common/DesktopMainWindowServices.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -22,7 +22,7 @@ class QMainWindow;
 //     TestMainWindowServices window;
 //     AudioFileHandler::addAudioFiles(paths, QString());
 //     QCOMPARE(window.tableModel()->rowCount(), 3);
-class TestMainWindowServices : public IMainWindowServices
+class TestMainWindowServices : public DesktopMainWindowServices
 {
 public:
     explicit TestMainWindowServices(QList<ModelDataType> const& columns = defaultColumns());

@@ -8,7 +8,7 @@
 #include "app/editors/SingleTagEditorDialog.h"
 #include "app/editors/TagEditorWidget.h"
 #include "app/model/AudioFile.h"
-#include "app/model/IMainWindowServices.h"
+#include "app/shell/common/DesktopMainWindowServices.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
 #include "quillkit/model/TagItem.h"
@@ -30,7 +30,7 @@ namespace {
 using Values = QList<QPair<TagItemType, QVariant>>;
 
 // Counts how often the commands were refreshed.
-class Services : public IMainWindowServices
+class Services : public DesktopMainWindowServices
 {
 public:
     int refreshes = 0;

@@ -3,7 +3,7 @@
 #include "app/editors/LineTagEditorWidget.h"
 #include "app/editors/TagEditorWidget.h"
 #include "app/editors/TagEditorWidgetEventFilter.h"
-#include "app/model/IMainWindowServices.h"
+#include "app/shell/common/DesktopMainWindowServices.h"
 #include "tests/app/editors/EditorFixture.h"
 
 #include <QtTest/QtTest>
@@ -19,7 +19,7 @@ using namespace EditorFixture;
 namespace {
 
 // The main window as far as the filter needs it: the command "edit currently selected tags".
-class EventFilterServices : public IMainWindowServices
+class EventFilterServices : public DesktopMainWindowServices
 {
 public:
     QAction* action = nullptr;

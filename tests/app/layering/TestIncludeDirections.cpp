@@ -21,6 +21,11 @@ QList<Room> const& rooms()
         {"basalkit", {QStringLiteral("basalkit/")}},
         {"quillkit", {QStringLiteral("quillkit/")}},
         {"facetkit", {QStringLiteral("facetkit/")}},
+        // The helpers of the GUI library without widgets (their own target).
+        {"facetkit/core",
+         {QStringLiteral("facetkit/itemviews/ExtSortFilterProxyModel."),
+          QStringLiteral("facetkit/itemviews/ItemSelectionUtil."), QStringLiteral("facetkit/util/ColorUtil."),
+          QStringLiteral("facetkit/util/IconProvider.")}},
         {"app/model", {QStringLiteral("app/model/")}},
         {"app/script", {QStringLiteral("app/script/")}},
         {"app/server", {QStringLiteral("app/server/")}},
@@ -44,27 +49,27 @@ QHash<QString, QStringList> const& allowedArrows()
     static QHash<QString, QStringList> const table = {
         {QStringLiteral("basalkit"), {}},
         {QStringLiteral("quillkit"), list("basalkit")},
-        {QStringLiteral("facetkit"), list("basalkit QtWidgets")},
-        {QStringLiteral("app/model"), list("facetkit quillkit basalkit QtWidgets")},
-        {QStringLiteral("app/script"), list("app/model facetkit quillkit basalkit QtWidgets")},
-        {QStringLiteral("app/server"), list("app/model app/script facetkit quillkit basalkit QtWidgets")},
-        {QStringLiteral("app/identification"),
-         list("app/model app/script app/server facetkit quillkit basalkit QtWidgets")},
+        {QStringLiteral("facetkit/core"), list("basalkit")},
+        {QStringLiteral("facetkit"), list("facetkit/core basalkit QtWidgets")},
+        {QStringLiteral("app/model"), list("facetkit/core quillkit basalkit")},
+        {QStringLiteral("app/script"), list("app/model facetkit/core quillkit basalkit")},
+        {QStringLiteral("app/server"), list("app/model app/script facetkit/core quillkit basalkit")},
+        {QStringLiteral("app/identification"), list("app/model app/script app/server facetkit/core quillkit basalkit")},
         {QStringLiteral("app/library"),
-         list("app/model app/script app/server app/identification facetkit quillkit basalkit QtWidgets")},
-        {QStringLiteral("app/shell/common"),
-         list("app/model app/script app/server app/identification app/library facetkit quillkit basalkit QtWidgets")},
+         list("app/model app/script app/server app/identification facetkit/core quillkit basalkit")},
+        {QStringLiteral("app/shell/common"), list("app/model app/script app/server app/identification app/library "
+                                                  "facetkit facetkit/core quillkit basalkit QtWidgets")},
         {QStringLiteral("app/editors"), list("app/shell/common app/model app/script app/server app/identification "
-                                             "app/library facetkit quillkit basalkit QtWidgets")},
+                                             "app/library facetkit facetkit/core quillkit basalkit QtWidgets")},
         {QStringLiteral("app/tools"), list("app/shell/common app/model app/script app/server app/identification "
-                                           "app/library facetkit quillkit basalkit QtWidgets")},
+                                           "app/library facetkit facetkit/core quillkit basalkit QtWidgets")},
         {QStringLiteral("app/settings"), list("app/shell/common app/model app/script app/server app/identification "
-                                              "app/library facetkit quillkit basalkit QtWidgets")},
+                                              "app/library facetkit facetkit/core quillkit basalkit QtWidgets")},
         {QStringLiteral("app/dbtagger"), list("app/shell/common app/model app/script app/server app/identification "
-                                              "app/library facetkit quillkit basalkit QtWidgets")},
+                                              "app/library facetkit facetkit/core quillkit basalkit QtWidgets")},
         {QStringLiteral("app/shell"), list("app/shell/common app/editors app/tools app/settings app/dbtagger app/model "
-                                           "app/script app/server app/identification app/library facetkit quillkit "
-                                           "basalkit QtWidgets")},
+                                           "app/script app/server app/identification app/library facetkit facetkit/core "
+                                           "quillkit basalkit QtWidgets")},
     };
     return table;
 }
@@ -136,6 +141,16 @@ private slots:
                                          << true;
         QTest::newRow("model on shell") << "app/model/AudioFile.cpp" << "#include \"app/shell/common/ActionTree.h\""
                                         << false;
+        QTest::newRow("script on tools") << "app/script/SearchHandler.cpp" << "#include \"app/tools/RenameDialog.h\""
+                                         << false;
+        QTest::newRow("model on widgets") << "app/model/AudioFileHandler.cpp" << "#include <QtWidgets/QAction>"
+                                          << false;
+        QTest::newRow("model on GUI library") << "app/model/AudioFileHandler.cpp"
+                                              << "#include \"facetkit/dialogs/ProgressDialog.h\"" << false;
+        QTest::newRow("model on its helpers") << "app/model/AudioFileProxyModel.h"
+                                              << "#include \"facetkit/itemviews/ExtSortFilterProxyModel.h\"" << true;
+        QTest::newRow("helpers on the GUI library") << "facetkit/util/IconProvider.cpp"
+                                                    << "#include \"facetkit/widgets/ExtComboBox.h\"" << false;
         QTest::newRow("editor on shared floor") << "app/editors/ArtworkTagEditorWidget.cpp"
                                                 << "#include \"app/shell/common/ActionTree.h\"" << true;
         QTest::newRow("editor on shell") << "app/editors/TagEditorWidget.cpp"

@@ -21,6 +21,7 @@
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ModelColumns.h"
 #include "tests/support/ScriptedUserPrompt.h"
+#include "tests/support/TestMainWindowServices.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
@@ -92,6 +93,7 @@ class TestAudioFileModel : public QObject
         }
         OperationQueue queue;
         ScriptedUserPrompt prompt; // the queue's log dialog
+        TestMainWindowServices window; // which the log dialog goes through
 
         AudioFile const* row(int row) const { return model.rows().at(row); }
         QString text(AudioFile const* file, ModelDataType const& type) const

@@ -11,6 +11,7 @@
 #include "tests/app/model/ModelTestUtil.h"
 #include "tests/app/model/RecordingModel.h"
 #include "tests/support/ScriptedUserPrompt.h"
+#include "tests/support/TestMainWindowServices.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>
@@ -166,6 +167,8 @@ private slots:
     void questionsBeforeUndoAndRedo()
     {
         ScriptedUserPrompt prompt;
+        // The window the questions and the log dialog of the operations go through.
+        TestMainWindowServices window;
         OperationQueue queue;
         auto* operation = new FileSystemOperation;
         operation->moveFile(path("a.mp3"), path("renamed.mp3"));
@@ -199,6 +202,8 @@ private slots:
     void renameCompound()
     {
         ScriptedUserPrompt prompt;
+        // The window the questions and the log dialog of the operations go through.
+        TestMainWindowServices window;
         RecordingModel model;
         QObject owner;
         QList<AudioFile*> olds, news;
@@ -243,6 +248,8 @@ private slots:
     void undoRefusedWhereTheOldPathWasTaken()
     {
         ScriptedUserPrompt prompt;
+        // The window the questions and the log dialog of the operations go through.
+        TestMainWindowServices window;
         RecordingModel model;
         QObject owner;
         QList<AudioFile*> const olds{new AudioFile(path("a.mp3"), &owner), new AudioFile(path("b.mp3"), &owner)};

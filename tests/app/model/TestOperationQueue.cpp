@@ -9,6 +9,7 @@
 #include "tests/app/model/ModelTestUtil.h"
 #include "tests/app/model/RecordingModel.h"
 #include "tests/support/ScriptedUserPrompt.h"
+#include "tests/support/TestMainWindowServices.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QtTest>
@@ -59,6 +60,8 @@ private slots:
     void applyUndoRedo()
     {
         ScriptedUserPrompt prompt;
+        // The window the questions and the log dialog of the operations go through.
+        TestMainWindowServices window;
         OperationQueue queue(10);
         QSignalSpy changed(&queue, &OperationQueue::changed);
         QStringList log;
@@ -135,6 +138,8 @@ private slots:
         QFETCH(bool, warn);
         QFETCH(int, icon);
         ScriptedUserPrompt prompt;
+        // The window the questions and the log dialog of the operations go through.
+        TestMainWindowServices window;
         OperationQueue queue;
         QStringList log;
         auto* operation = new StepOperation(QStringLiteral("a"), &log);
@@ -164,6 +169,8 @@ private slots:
     void refusedUndoChangesNothing()
     {
         ScriptedUserPrompt prompt;
+        // The window the questions and the log dialog of the operations go through.
+        TestMainWindowServices window;
         OperationQueue queue;
         QStringList log;
         auto* operation = new StepOperation(QStringLiteral("a"), &log);

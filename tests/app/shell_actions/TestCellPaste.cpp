@@ -6,7 +6,7 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/model/VariantMimeDataEntry.h"
-#include "app/shell/CellPaste.h"
+#include "app/model/CellPaste.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"

@@ -1,7 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/model/AudioFile.h"
-#include "app/model/IMainWindowServices.h"
+#include "app/shell/common/DesktopMainWindowServices.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/OperationQueue.h"
@@ -33,7 +33,7 @@ QString row(AudioFile const* file)
 }
 
 // The main window as the commands see it: a table of files, its queue, tracker and selection.
-class TestServices : public IMainWindowServices
+class TestServices : public DesktopMainWindowServices
 {
 public:
     TestServices(int files, QObject* owner)

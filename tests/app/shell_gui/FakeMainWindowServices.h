@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/model/IMainWindowServices.h"
+#include "app/shell/common/DesktopMainWindowServices.h"
 
 // Main window services that hold nothing and count the command refreshes asked of them; installed
 // while they live.
-class FakeMainWindowServices : public IMainWindowServices
+class FakeMainWindowServices : public DesktopMainWindowServices
 {
 public:
     FakeMainWindowServices() { IMainWindowServices::install(this); }

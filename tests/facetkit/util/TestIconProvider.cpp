@@ -1,6 +1,7 @@
 #include "basalkit/common/ByteArrayUtil.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "facetkit/util/IconProvider.h"
+#include "facetkit/util/StyleIcons.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QTemporaryDir>
@@ -38,6 +39,7 @@ private slots:
         writeIcon(folder.filePath("both/mac/48.png"), 48, Qt::green);
         // The program's own root comes first; the fixture root after it.
         IconProvider::_iconRootPaths = QStringList{":/icons", folder.path()};
+        StyleIcons::install();
     }
 
     void init()

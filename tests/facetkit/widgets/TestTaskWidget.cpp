@@ -1,4 +1,5 @@
 #include "facetkit/util/IconProvider.h"
+#include "facetkit/util/StyleIcons.h"
 #include "facetkit/widgets/TaskWidget.h"
 #include "tests/support/TestSupport.h"
 
@@ -39,6 +40,7 @@ private slots:
     void initTestCase()
     {
         IconProvider::_iconRootPaths = QStringList{":/icons"};
+        StyleIcons::install();
     }
 
     void rows()

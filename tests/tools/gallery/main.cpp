@@ -15,6 +15,7 @@
 #include "basalkit/xml/XmlUtil.h"
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
+#include "facetkit/util/StyleIcons.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -188,6 +189,7 @@ int main(int argc, char** argv)
 
     initResourceTrees();
     IconProvider::_iconRootPaths.append(QStringLiteral(":/icons"));
+    StyleIcons::install();
     GalleryPrompt prompt;
     IUserPrompt::install(&prompt);
     QTranslator qtTranslator;

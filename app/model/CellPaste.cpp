@@ -1,4 +1,4 @@
-#include "app/shell/CellPaste.h"
+#include "app/model/CellPaste.h"
 
 #include "app/model/AudioFileSelection.h"
 #include "app/model/IAudioFileModel.h"
