@@ -15,6 +15,7 @@
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/Operation.h"
 #include "app/model/OperationQueue.h"
+#include "app/script/AppModel.h"
 #include "app/script/SearchHandler.h"
 #include "app/script/SearchQuery.h"
 #include "app/script/SearchResult.h"
@@ -79,8 +80,9 @@ AppMainWindow::~AppMainWindow()
         IMainWindowServices::install(nullptr);
     if (theWindow == this)
         theWindow = nullptr;
-    // The operations name files of the file store; they go before it.
-    delete _queue;
+    // The model objects go first, the operations before the files they name.
+    delete _appModel;
+    _appModel = nullptr;
     _queue = nullptr;
 }
 
@@ -118,11 +120,14 @@ void AppMainWindow::updateGui()
 
 void AppMainWindow::createAppModel()
 {
-    _modelData = new AudioFileModelData(this);
-    // The table model follows the store's displayed files itself.
-    _tableModel = new AudioFileModel(_modelData, columnsFromSettings(), this);
-    _proxy = new AudioFileProxyModel(_tableModel, this);
+    _appModel = new AppModel(columnsFromSettings(), this);
+    _modelData = _appModel->modelData();
+    _tableModel = _appModel->tableModel();
+    _proxy = _appModel->proxyModel();
     _model = _proxy;
+    _queue = _appModel->operationQueue();
+    _searchHandler = _appModel->searchHandler();
+    _tracker = _appModel->changeTracker();
     connect(_tableModel, &AudioFileModel::selectionUpdated, this, &AppMainWindow::onSelectionUpdated);
     _currentSelection = AudioFileSelection(_model);
 }
@@ -132,21 +137,8 @@ void AppMainWindow::createAppComponents()
     _programLogger = new BufferedLogger(this);
     // The program log keeps every event of the run, two for each file read by the reader threads.
     _programLogger->setKeepsEventsInOwnThread(true);
-    _queue = new OperationQueue(10, this);
-    connect(_queue, &OperationQueue::changed, this, &AppMainWindow::onOperationQueueChanged);
-
-    _searchHandler = new SearchHandler(_model, _queue, this);
-    connect(_proxy, &AudioFileProxyModel::modelChanged, _searchHandler, &SearchHandler::onModelChanged);
-    connect(_searchHandler, &SearchHandler::queryChanged, this, &AppMainWindow::onSearchQueryChanged);
-
-    _tracker = new ModifiedSelectionTracker(_model, this);
-    connect(_modelData, &AudioFileModelData::audioFileLoaded, _tracker, &ModifiedSelectionTracker::onAudioFileLoaded);
-    connect(_modelData, &AudioFileModelData::audioFileAboutToBeDeleted, _tracker,
-            &ModifiedSelectionTracker::onAudioFileAboutToBeDeleted);
-    connect(_queue, &OperationQueue::changed, _tracker, &ModifiedSelectionTracker::onOperationQueueChanged);
-    connect(_proxy, &AudioFileProxyModel::modelChanged, _tracker, &ModifiedSelectionTracker::modifiedSelectionChanged);
-    connect(_tracker, &ModifiedSelectionTracker::modifiedSelectionChanged, this,
-            &AppMainWindow::onModifiedSelectionChanged);
+    // The model objects highlight the modified cells and the search results themselves.
+    connect(_appModel, &AppModel::operationQueueChanged, this, &AppMainWindow::onOperationQueueChanged);
 }
 
 void AppMainWindow::createAppWidgets()
@@ -428,28 +420,20 @@ void AppMainWindow::onOperationQueueChanged(Operation* operation)
     if (_artworkDock)
         static_cast<TagEditorDockWidget*>(_artworkDock)->noteOperation(operation);
     updateActions();
-    if (_modelData && _queue)
-        _modelData->deleteUnreferencedAudioFiles(_queue->referencedAudioFiles());
-    CodedImage::purgeStaticCache();
+    // Then the model objects delete the files no operation holds any more.
 }
 
 void AppMainWindow::onSearchQueryChanged()
 {
-    if (!_model)
-        return;
-    SearchQuery const* query = _searchHandler ? _searchHandler->query : nullptr;
     // Only a list of matches is highlighted; a search that steps from cell to cell selects instead.
-    QItemSelection highlight;
-    if (query && query->result)
-        highlight = _model->itemSelection(query->result->audioFileSelection());
-    _model->setHighlight(AudioFileHighlightType::SearchResult, highlight);
+    if (_appModel)
+        _appModel->onSearchQueryChanged();
 }
 
 void AppMainWindow::onModifiedSelectionChanged()
 {
-    if (_model && _tracker)
-        _model->setHighlight(AudioFileHighlightType::Modified,
-                             _model->itemSelection(AudioFileSelection(_tracker->modifiedSelection())));
+    if (_appModel)
+        _appModel->onModifiedSelectionChanged();
 }
 
 QList<AudioFile const*> AppMainWindow::unsavedAudioFiles() const

@@ -10,6 +10,7 @@
 #include <QtWidgets/QMainWindow>
 
 class ActionTree;
+class AppModel;
 class AudioFileModel;
 class AudioFileModelData;
 class AudioFileProxyModel;
@@ -26,9 +27,10 @@ class QToolBar;
 class RibbonBar;
 class SearchHandler;
 
-// The one main window of the process. It owns the data model objects of the run (file store,
-// table model, proxy, operation queue, change tracker) and the program log, the docks, the file
-// table and the command bars built from one tree of commands, and keeps them in step.
+// The one main window of the process. It owns the data model objects of the run (one AppModel:
+// file store, table model, proxy, operation queue, change tracker, search handler) and the program
+// log, the docks, the file table and the command bars built from one tree of commands, and keeps
+// them in step.
 class AppMainWindow : public QMainWindow, public DesktopMainWindowServices, public AppMainWindowSettings
 {
     Q_OBJECT
@@ -53,6 +55,7 @@ public:
     static QList<ModelDataType> columnsFromSettings();
 
     IAudioFileModel* model() const { return _model; }
+    AppModel* appModel() const { return _appModel; }
     AudioFileProxyModel* proxyModel() const { return _proxy; }
     BufferedLogger* programLogger() const { return _programLogger; }
     ActionTree* actionTree() const { return _actionTree; }
@@ -138,6 +141,7 @@ private:
     QTableView* _tableView = nullptr;
     FindReplaceDialog* _findReplaceDialog = nullptr;
 
+    AppModel* _appModel = nullptr;
     AudioFileModelData* _modelData = nullptr;
     AudioFileModel* _tableModel = nullptr;
     AudioFileProxyModel* _proxy = nullptr;

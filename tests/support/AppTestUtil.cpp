@@ -2,6 +2,10 @@
 
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/IMainWindowServices.h"
+#include "app/model/ModelInsertOperation.h"
+#include "app/model/OperationQueue.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
@@ -70,6 +74,13 @@ QStringList AppTestUtil::repeated(int n, QString const& text)
 QList<AudioFile const*> AppTestUtil::constFiles(QList<AudioFile*> const& files)
 {
     return QList<AudioFile const*>(files.constBegin(), files.constEnd());
+}
+
+void AppTestUtil::insertAudioFiles(IMainWindowServices* window, QList<AudioFile*> const& files)
+{
+    auto* insert = new ModelInsertOperation(AudioFileSelection(window->fileModel()));
+    insert->setAudioFiles(files);
+    window->operationQueue()->apply(insert);
 }
 
 bool AppTestUtil::makeAudioFolder(QString const& folder, QStringList const& arguments)

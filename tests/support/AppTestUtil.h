@@ -6,6 +6,7 @@
 #include <functional>
 
 class AudioFile;
+class IMainWindowServices;
 class QObject;
 
 namespace AppTestUtil {
@@ -22,6 +23,9 @@ QList<AudioFile*> taggedFiles(QStringList const& descriptions, QObject* owner);
 // The text n times.
 QStringList repeated(int n, QString const& text);
 QList<AudioFile const*> constFiles(QList<AudioFile*> const& files);
+// Puts the files (taken over) into the window's model with one insert operation through its
+// queue, as a load does.
+void insertAudioFiles(IMainWindowServices* window, QList<AudioFile*> const& files);
 
 // Makes the folder of real audio files of tests/tools/make-audio-folder (with the given extra
 // arguments) under the folder; false, and a warning, when the script fails.

@@ -8,6 +8,7 @@
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/Operation.h"
 #include "app/model/OperationQueue.h"
+#include "app/script/AppModel.h"
 #include "facetkit/itemviews/ItemSelectionUtil.h"
 #include "quillkit/model/TagItemType.h"
 
@@ -20,6 +21,7 @@
 struct TestMainWindowServices::Objects
 {
     QMainWindow window;
+    AppModel* app = nullptr;
     AudioFileModelData* data = nullptr;
     AudioFileModel* model = nullptr;
     AudioFileProxyModel* proxy = nullptr;
@@ -36,11 +38,13 @@ TestMainWindowServices::TestMainWindowServices(QList<ModelDataType> const& colum
 {
     Objects& o = *_objects;
     o.window.setWindowTitle(QStringLiteral("Brindletune"));
-    o.data = new AudioFileModelData(&o.window);
-    o.model = new AudioFileModel(o.data, columns, &o.window);
-    o.proxy = new AudioFileProxyModel(o.model, &o.window);
-    o.queue = new OperationQueue(10, &o.window);
-    o.tracker = new ModifiedSelectionTracker(o.model, &o.window);
+    // The model objects as the main window makes them.
+    o.app = new AppModel(columns, &o.window);
+    o.data = o.app->modelData();
+    o.model = o.app->tableModel();
+    o.proxy = o.app->proxyModel();
+    o.queue = o.app->operationQueue();
+    o.tracker = o.app->changeTracker();
     o.view = new QTableView(&o.window);
     o.view->setModel(o.proxy);
     o.view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -52,18 +56,6 @@ TestMainWindowServices::TestMainWindowServices(QList<ModelDataType> const& colum
     QObject::connect(o.proxy, &AudioFileProxyModel::selectionChanged, o.view, [&o](QItemSelection const& selection) {
         o.view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     });
-    // The tracker follows the files and the queue; files that neither the model nor an operation
-    // holds any more are deleted first.
-    QObject::connect(o.data, &AudioFileModelData::audioFileLoaded, o.tracker, &ModifiedSelectionTracker::onAudioFileLoaded);
-    QObject::connect(o.data, &AudioFileModelData::audioFileAboutToBeDeleted, o.tracker,
-                     &ModifiedSelectionTracker::onAudioFileAboutToBeDeleted);
-    QObject::connect(o.queue, &OperationQueue::changed, o.data,
-                     [&o](Operation*) { o.data->deleteUnreferencedAudioFiles(o.queue->referencedAudioFiles()); });
-    QObject::connect(o.queue, &OperationQueue::changed, o.tracker, &ModifiedSelectionTracker::onOperationQueueChanged);
-    // The modified cells are highlighted, hidden ones included.
-    QObject::connect(o.tracker, &ModifiedSelectionTracker::modifiedSelectionChanged, o.model, [&o] {
-        o.model->setHighlight(AudioFileHighlightType::Modified, o.tracker->modifiedSelection());
-    });
     IMainWindowServices::install(this);
 }
 
@@ -71,8 +63,9 @@ TestMainWindowServices::~TestMainWindowServices()
 {
     if (IMainWindowServices::instance() == this)
         IMainWindowServices::install(nullptr);
-    // The queue's operations name files of the model data: they go first.
-    delete _objects->queue;
+    // The model objects go first, the operations before the files they name.
+    delete _objects->app;
+    _objects->app = nullptr;
     _objects->queue = nullptr;
 }
 
@@ -137,7 +130,7 @@ ModifiedSelectionTracker* TestMainWindowServices::changeTracker()
 
 SearchHandler* TestMainWindowServices::searchHandler()
 {
-    return _objects->search;
+    return _objects->search ? _objects->search : _objects->app->searchHandler();
 }
 
 QTableView* TestMainWindowServices::tableView()

@@ -10,12 +10,9 @@
 class AudioFileProxyModel;
 class QMainWindow;
 
-// The main window's services for tests, over real model objects: the model data, the table
-// model with the program's 14 default columns, its sort proxy, the operation queue (10 operations),
-// the change tracker and an offscreen table view on the proxy inside a plain window. They are
-// wired as the main window wires them: the tracker follows loads, deletions and the queue; the
-// modified cells are highlighted; the view takes the selections the models ask for; files that
-// neither the model nor an operation holds are deleted after each change of the queue.
+// The main window's services for tests, over the model objects the main window makes (one
+// AppModel, with the program's 14 default columns) and an offscreen table view on its proxy inside
+// a plain window; the view takes the selections the models ask for.
 //
 // Installs itself as IMainWindowServices::instance() while it lives. Use one per test function
 // (or per test class), e.g.
@@ -52,7 +49,7 @@ public:
 
     QMainWindow* window() const;
     AudioFileProxyModel* proxyModel() const;
-    // Installs a search handler (not owned) once the tag script's search exists.
+    // Installs a search handler (not owned) in place of the model objects' own one.
     void setSearchHandler(SearchHandler* handler);
     // How often the busy cursor was set, and whether it is set now.
     int busyCursorCount() const;

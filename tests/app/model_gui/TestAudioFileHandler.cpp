@@ -27,9 +27,8 @@ QStringList fakePaths(int count)
 // An operation in the history: an insert of one file that needs no disk.
 void addHistory(TestMainWindowServices& window)
 {
-    auto* operation = new ModelInsertOperation(AudioFileSelection(window.fileModel()));
-    operation->setAudioFiles(AppTestUtil::taggedFiles({QStringLiteral("||Ola Brenner||Night Train")}, nullptr));
-    window.operationQueue()->apply(operation);
+    AppTestUtil::insertAudioFiles(&window,
+                                  AppTestUtil::taggedFiles({QStringLiteral("||Ola Brenner||Night Train")}, nullptr));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagItemType.h"
 #include "tests/app/script/ScriptTestFiles.h"
+#include "tests/support/AppTestUtil.h"
 #include "tests/support/TestMainWindowServices.h"
 
 #include <QtWidgets/QTableView>
@@ -49,9 +50,7 @@ struct SearchFixture
                 file(QStringLiteral("/nonexistent/d.mp3"),
                      {{TagItemType::Title, QStringLiteral("fern")}, {TagItemType::Artist, mira}}, nullptr),
             };
-            auto* insert = new ModelInsertOperation(AudioFileSelection(model()));
-            insert->setAudioFiles(files);
-            window.operationQueue()->apply(insert);
+            AppTestUtil::insertAudioFiles(&window, files);
         }
         window.tableView()->sortByColumn(0, Qt::AscendingOrder);
         window.tableView()->selectionModel()->clear();

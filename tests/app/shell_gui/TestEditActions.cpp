@@ -65,9 +65,7 @@ class TestEditActions : public QObject
             for (int i = 0; i < count; ++i)
                 extra(files[i]->tag(AudioTagType::All), i);
         }
-        auto* operation = new ModelInsertOperation(AudioFileSelection(window->fileModel()));
-        operation->setAudioFiles(files);
-        window->operationQueue()->apply(operation);
+        AppTestUtil::insertAudioFiles(window.get(), files);
         view()->sortByColumn(FileName, Qt::AscendingOrder);
         window->operationQueue()->clear();
     }

@@ -68,9 +68,7 @@ class TestFileActions : public QObject
         for (int i = 0; i < count; ++i)
             specs.append(QStringLiteral("Harbour Lights|Ola Brenner|Ola Brenner||Song %1").arg(i));
         files = AppTestUtil::taggedFiles(specs, nullptr);
-        auto* operation = new ModelInsertOperation(AudioFileSelection(window->fileModel()));
-        operation->setAudioFiles(files);
-        window->operationQueue()->apply(operation);
+        AppTestUtil::insertAudioFiles(window.get(), files);
     }
 
     // Selects the cells of the rows in the columns.

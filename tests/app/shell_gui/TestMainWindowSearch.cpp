@@ -55,9 +55,7 @@ class TestMainWindowSearch : public QObject
             files.append(AppTestUtil::taggedFile(QStringLiteral("/nonexistent/%1.mp3").arg(i),
                                                  QStringLiteral("Shore|Ola Brenner|Ola Brenner||Song %1").arg(i),
                                                  nullptr));
-        auto* operation = new ModelInsertOperation(AudioFileSelection(window->model()));
-        operation->setAudioFiles(files);
-        window->operationQueue()->apply(operation);
+        AppTestUtil::insertAudioFiles(window, files);
         return files;
     }
 

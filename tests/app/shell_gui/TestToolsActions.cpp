@@ -49,9 +49,7 @@ class TestToolsActions : public QObject
 
     void load(QStringList const& specs)
     {
-        auto* operation = new ModelInsertOperation(AudioFileSelection(window->fileModel()));
-        operation->setAudioFiles(AppTestUtil::taggedFiles(specs, nullptr));
-        window->operationQueue()->apply(operation);
+        AppTestUtil::insertAudioFiles(window.get(), AppTestUtil::taggedFiles(specs, nullptr));
         view()->sortByColumn(FileName, Qt::AscendingOrder);
         window->operationQueue()->clear();
     }

@@ -38,9 +38,7 @@ struct RenameFixture
             writeFile(relative);
             files.append(AppTestUtil::taggedFile(path(relative), entry.section(QLatin1Char('='), 1), nullptr));
         }
-        auto* insert = new ModelInsertOperation(AudioFileSelection(window.fileModel()));
-        insert->setAudioFiles(files);
-        window.operationQueue()->apply(insert);
+        AppTestUtil::insertAudioFiles(&window, files);
         window.operationQueue()->clear();
         window.selectAll();
         return files;

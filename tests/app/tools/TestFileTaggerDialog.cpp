@@ -43,9 +43,7 @@ struct Fixture
     {
         for (QString const& path : paths)
             files.append(ScriptTestFiles::file(path, {{TagItemType::Artist, QStringLiteral("Old")}}, nullptr));
-        auto* insert = new ModelInsertOperation(AudioFileSelection(window.fileModel()));
-        insert->setAudioFiles(files);
-        window.operationQueue()->apply(insert);
+        AppTestUtil::insertAudioFiles(&window, files);
         window.selectAll();
     }
     int undoCount() { return window.operationQueue()->undoStack().size(); }

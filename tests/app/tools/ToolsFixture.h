@@ -9,6 +9,7 @@
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagItemType.h"
 #include "tests/app/script/ScriptTestFiles.h"
+#include "tests/support/AppTestUtil.h"
 #include "tests/support/TestMainWindowServices.h"
 
 #include <QtCore/QItemSelectionModel>
@@ -40,9 +41,7 @@ struct ToolsFixture
                     values.append({TagItemType::Artist, artist});
             files.append(ScriptTestFiles::file(QStringLiteral("/nonexistent/%1.mp3").arg(QChar('a' + i)), values, nullptr));
         }
-        auto* insert = new ModelInsertOperation(AudioFileSelection(model()));
-        insert->setAudioFiles(files);
-        window.operationQueue()->apply(insert);
+        AppTestUtil::insertAudioFiles(&window, files);
         window.tableView()->sortByColumn(0, Qt::AscendingOrder);
         window.tableView()->selectionModel()->clear();
     }
