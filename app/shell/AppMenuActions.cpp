@@ -34,8 +34,8 @@ AppMenuActions::~AppMenuActions() = default;
 void AppMenuActions::updateActions()
 {
     ActionTree::updateActions();
-    // Destination folders, the start-up wizard and the version check are not part of the program
-    // yet: their commands exist and stay disabled.
+    // Destination folders, the start-up wizard and the version check: their commands exist and
+    // stay disabled.
     for (QAction* action : {editLibrariesAction(), startupWizardAction(), checkForUpdatesAction()})
         action->setEnabled(false);
 }

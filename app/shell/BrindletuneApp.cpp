@@ -234,7 +234,7 @@ int BrindletuneApp::run(QStringList const& arguments)
         TagEditorWidgetEventFilter::instance()->install();
 
         AppMainWindow* window = AppMainWindow::instance();
-        // The start-up wizard is not part of the program yet: the first start only marks itself
+        // Without a start-up wizard, the first start only marks itself
         // done (the window has taken its first-start size), and the closing of the window saves that.
         if (Settings::boolValue(firstStartSetting))
             Settings::setValue(firstStartSetting, false);

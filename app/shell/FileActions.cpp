@@ -212,7 +212,7 @@ void FileActions::updateActions()
     saveAction()->setEnabled(selected);
     removeAction()->setEnabled(selected);
     showPropertiesAction()->setEnabled(selected);
-    // The automatic tagger and the destination folders are not part of the program yet.
+    // The automatic tagger and the destination folders have no commands to run.
     autoTaggerAction()->setEnabled(false);
     moveToLibraryAction()->setEnabled(false);
     copyToLibraryAction()->setEnabled(false);
@@ -337,12 +337,12 @@ void FileActions::onSaveAll()
 
 void FileActions::onAutoTagger()
 {
-    // The automatic tagger is not part of the program yet; its command stays disabled.
+    // The command stays disabled.
 }
 
 void FileActions::onMoveToLibrary()
 {
-    // Destination folders are not part of the program yet; the command stays disabled.
+    // The command stays disabled.
 }
 
 void FileActions::onCopyToLibrary()

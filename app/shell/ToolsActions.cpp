@@ -246,17 +246,17 @@ ModelUpdateOperation* ToolsActions::capitalizeOperation(AudioFileSelection const
 
 void ToolsActions::onAutoTagger()
 {
-    // The automatic tagger is not part of the program yet.
+    // The command stays disabled.
 }
 
 void ToolsActions::onDatabaseTagger()
 {
-    // The database tagger is not part of the program yet.
+    // The command stays disabled.
 }
 
 void ToolsActions::onFilenameTagger()
 {
-    IMainWindowServices* window = toolsServices();
+    DesktopMainWindowServices* window = toolsServices();
     if (!window)
         return;
     if (window->currentSelection().filesToTypes().size() > maximumFilenameTaggerFiles) {

@@ -10,8 +10,8 @@ class QObject;
 
 // The command tree "tools": the taggers, the text processing tools (capitalisation and the text
 // processing dialog's modes) and the file processing tools. Apart from capitalisation every
-// command opens a dialog of another part of the program; a command whose dialog is not part of
-// the program yet exists and stays disabled.
+// command opens a dialog of another part of the program; a command without its dialog exists and
+// stays disabled.
 class ToolsActions : public ActionTree
 {
     Q_OBJECT

@@ -1,5 +1,5 @@
-// The audio attributes of MP4 files, from the first audio track's sample entry, its elementary
-// stream descriptor and its media header. Part of Mp4StreamIo.
+// How Mp4StreamIo reads the audio attributes of MP4 files: from the first audio track's sample
+// entry, its elementary stream descriptor and its media header.
 
 #include "quillkit/containers/mp4/Mp4StreamIo.h"
 

@@ -1,5 +1,5 @@
-// The MP4 vocabulary: how the values of "data" boxes become tag items and how tag items become
-// item boxes of "ilst". Part of Mp4StreamIo.
+// The MP4 vocabulary of Mp4StreamIo: how the values of "data" boxes become tag items and how tag
+// items become item boxes of "ilst".
 
 #include "quillkit/containers/mp4/Mp4StreamIo.h"
 
