@@ -167,6 +167,26 @@ private slots:
         QCOMPARE(DateTimeUtil::maxDaysInMonth(year, month), days);
     }
 
+    // The program's clock: pinned, it stands still and moves only when advanced; unpinned, it is the
+    // system clock again.
+    void pinnedClock()
+    {
+        qint64 const at = QDateTime(QDate(2031, 12, 31), QTime(12, 0)).toMSecsSinceEpoch();
+        DateTimeUtil::pinClock(at);
+        QVERIFY(DateTimeUtil::isClockPinned());
+        QCOMPARE(DateTimeUtil::currentMSecsSinceEpoch(), at);
+        QCOMPARE(DateTimeUtil::currentYear(), 2031);
+        DateTimeUtil::advancePinnedClock(2 * 86400000LL);
+        QCOMPARE(DateTimeUtil::currentMSecsSinceEpoch(), at + 2 * 86400000LL);
+        QCOMPARE(DateTimeUtil::currentYear(), 2032);
+        DateTimeUtil::unpinClock();
+        QVERIFY(!DateTimeUtil::isClockPinned());
+        DateTimeUtil::advancePinnedClock(1000);
+        QVERIFY(!DateTimeUtil::isClockPinned());
+        qint64 const now = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(qAbs(DateTimeUtil::currentMSecsSinceEpoch() - now) < 60000);
+    }
+
     void isValid_data()
     {
         QTest::addColumn<PartialDateTime>("value");
