@@ -90,6 +90,28 @@ bool hasErrorOrWarning(BufferedLogger const& logger)
     return logger.lastErrorOrWarning().type() != MessageType::None;
 }
 
+// Holds the operation queue for its length: the model does not change meanwhile.
+class HeldOperationQueue
+{
+public:
+    explicit HeldOperationQueue(OperationQueue* queue)
+        : _queue(queue)
+    {
+        if (_queue)
+            _queue->hold();
+    }
+    ~HeldOperationQueue()
+    {
+        if (_queue)
+            _queue->release();
+    }
+    HeldOperationQueue(HeldOperationQueue const&) = delete;
+    HeldOperationQueue& operator=(HeldOperationQueue const&) = delete;
+
+private:
+    QPointer<OperationQueue> _queue;
+};
+
 } // namespace
 
 int AudioFileHandler::idealThreadCount()
@@ -314,6 +336,10 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
         return false;
     }
     BusyScope const busy;
+    // The writers write the tags the files hold when the save starts, and the tracker takes what
+    // they wrote as saved: until the save has ended, an edit that arrives (from the event loop of
+    // the progress window or of the summary) waits and is applied afterwards.
+    HeldOperationQueue const held(services->operationQueue());
     QObject temporary;
     QWidget* parent = services->dialogParent();
     BufferedLogger logger;
@@ -400,9 +426,9 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
     // files a canceled save did not get to are as they were.
     services->modelData()->dropCachedValues(attempted);
     services->tableModel()->refresh(attempted);
-    if (dialog)
-        LogMessageDialog::showDialog(&logger, parent);
     if (!saved.isEmpty() && tracker)
         tracker->onAudioFilesSaved(saved);
+    if (dialog)
+        LogMessageDialog::showDialog(&logger, parent);
     return result;
 }

@@ -20,6 +20,7 @@
 #include "basalkit/messages/UiString.h"
 #include "basalkit/platform/PlatformDesktop.h"
 #include "facetkit/dialogs/LogMessageDialog.h"
+#include "facetkit/itemviews/ExtItemDelegate.h"
 #include "facetkit/util/ActionUtil.h"
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
@@ -318,8 +319,16 @@ void FileActions::finishPendingEdits()
     // A cell editor hands its finished edit to the table by a queued call: deliver it now, so that
     // the edit is applied before the command goes on.
     IMainWindowServices* services = IMainWindowServices::instance();
-    if (QTableView* view = services ? services->tableView() : nullptr)
-        QCoreApplication::sendPostedEvents(view->itemDelegate(), QEvent::MetaCall);
+    QTableView* view = services ? services->tableView() : nullptr;
+    if (!view)
+        return;
+    QCoreApplication::sendPostedEvents(view->itemDelegate(), QEvent::MetaCall);
+    // A cell editor still open (a command's shortcut or a button that takes no focus ends no
+    // edit) is committed as Enter would.
+    auto* delegate = qobject_cast<ExtItemDelegate*>(view->itemDelegate());
+    QWidget* editor = delegate ? delegate->currentEditor() : nullptr;
+    if (editor && view->indexWidget(view->currentIndex()) == editor)
+        delegate->acceptEditor();
 }
 
 void FileActions::onSave()
