@@ -5,6 +5,7 @@
 #include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/CountedText.h"
 #include "app/model/IAudioFileModel.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelDataType.h"
@@ -28,8 +29,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
+#include <QtCore/QStandardPaths>
 #include <QtWidgets/QTableView>
 
 #include <algorithm>
@@ -74,6 +74,18 @@ QString singleSelectedFilePath()
     if (files.size() != 1)
         return QString();
     return QDir::toNativeSeparators(QFileInfo(files.first()->path()).absoluteFilePath());
+}
+
+// Tells the user, and the log, that the desktop did not open the file (messageId: "Could not ...
+// %1: %2", the path and the reason).
+void reportDesktopFailure(unsigned int messageId, QString const& path)
+{
+    // Without the desktop's launcher nothing can be started; otherwise the desktop knows no
+    // program for the file or could not start it.
+    bool const launcher = !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+    QString const reason = UiString(launcher ? 0xe192b2d4 : 0xa3b451d7).toString(false);
+    Logger::logWarning(messageId, {path, reason});
+    IUserPrompt::instance()->warning(fileDialogParent(), dialogTitle(), UiString::message(messageId, {path, reason}));
 }
 
 } // namespace
@@ -262,7 +274,7 @@ void FileActions::removeFiles(QList<AudioFile const*> const& files)
     operation->setDescription(UiString(0xfbf87cc3).arg(toUiString(files)).toString(false));
     window->operationQueue()->apply(operation);
     if (logger.lastError().type() == MessageType::None)
-        Logger::logInfo(0x14a5ba24, {files.size()});
+        Logger::logInfo(CountedText::id(0x14a5ba24, files.size()), {files.size()});
 }
 
 void FileActions::onAddFile()
@@ -362,7 +374,7 @@ void FileActions::onRemove()
     QList<AudioFile const*> const files = selectedFiles();
     if (files.isEmpty())
         return;
-    QString const text = UiString(0xc9fb5c98).arg(files.size()).toString(true);
+    QString const text = UiString(CountedText::id(0xc9fb5c98, files.size())).arg(files.size()).toString(true);
     if (IUserPrompt::instance()->question(fileDialogParent(), dialogTitle(), text, QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::Yes) == QMessageBox::Yes)
         removeFiles(files);
@@ -373,7 +385,7 @@ void FileActions::onRemoveAll()
     QList<AudioFile const*> const files = allFiles();
     if (files.isEmpty())
         return;
-    QString const text = UiString(0x5571210e).arg(files.size()).toString(true);
+    QString const text = UiString(CountedText::id(0x5571210e, files.size())).arg(files.size()).toString(true);
     if (IUserPrompt::instance()->question(fileDialogParent(), dialogTitle(), text, QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::Yes) == QMessageBox::Yes)
         removeFiles(files);
@@ -382,15 +394,15 @@ void FileActions::onRemoveAll()
 void FileActions::onOpenInFileManager()
 {
     QString const path = singleSelectedFilePath();
-    if (!path.isEmpty())
-        PlatformDesktop::showInFileManager(path);
+    if (!path.isEmpty() && !PlatformDesktop::showInFileManager(path))
+        reportDesktopFailure(0xb74fa194, path);
 }
 
 void FileActions::onOpenInMusicPlayer()
 {
     QString const path = singleSelectedFilePath();
-    if (!path.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!path.isEmpty() && !PlatformDesktop::openFile(path))
+        reportDesktopFailure(0x3f32e5db, path);
 }
 
 void FileActions::onShowProperties()
