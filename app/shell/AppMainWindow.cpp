@@ -11,6 +11,7 @@
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileProxyModel.h"
+#include "app/model/CountedText.h"
 #include "app/model/ModelDataTypeNames.h"
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/Operation.h"
@@ -46,6 +47,8 @@
 
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -223,6 +226,8 @@ void AppMainWindow::createDockWidgets()
     _logDock = log;
     tabifyDockWidget(findReplace, log);
     findReplace->raise();
+    findReplace->installEventFilter(this);
+    log->installEventFilter(this);
 }
 
 void AppMainWindow::createTableView()
@@ -339,10 +344,64 @@ void AppMainWindow::initializeWindowStateAndGeometry()
             _logDock->setVisible(false);
         QScreen const* screen = QGuiApplication::primaryScreen();
         resize(firstStartSize(screen ? screen->geometry().size() : QSize()));
+        _fitDocksOnShow = true;
         return;
     }
     restoreGeometry(ByteArrayUtil::fromBase64(Settings::stringValue(windowGeometrySetting)));
     restoreState(ByteArrayUtil::fromBase64(Settings::stringValue(windowStateSetting)), 0);
+}
+
+void AppMainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!_fitDocksOnShow)
+        return;
+    _fitDocksOnShow = false;
+    // Once the layout has placed the docks at the window's size.
+    QTimer::singleShot(0, this, &AppMainWindow::fitDocksOnFirstStart);
+}
+
+void AppMainWindow::fitDocksOnFirstStart()
+{
+    QList<QDockWidget*> left;
+    for (QDockWidget* dock : {_tagEditorDock, _displayFilterDock, _artworkDock}) {
+        if (dock && !dock->isFloating() && dockWidgetArea(dock) == Qt::LeftDockWidgetArea)
+            left.append(dock);
+    }
+    if (left.isEmpty())
+        return;
+    // A dock's own minimum still holds.
+    int const leftWidth = int(width() * 0.3);
+    QList<int> widths;
+    for (int i = 0; i < left.size(); ++i)
+        widths.append(leftWidth);
+    resizeDocks(left, widths, Qt::Horizontal);
+    if (_tagEditorDock && _artworkDock && left.contains(_artworkDock) && _artworkDock->isVisible()) {
+        int const total = _tagEditorDock->height() + _artworkDock->height();
+        int const cover = qMin(_artworkDock->sizeHint().height(), total / 2);
+        resizeDocks({_tagEditorDock, _artworkDock}, {total - cover, cover}, Qt::Vertical);
+    }
+}
+
+void AppMainWindow::fitOpenedBottomDock(QDockWidget* dock)
+{
+    if (!dock || dock->isFloating() || dockWidgetArea(dock) != Qt::BottomDockWidgetArea || !centralWidget())
+        return;
+    // The table and the dock share the height; the dock keeps at most a third of the table's.
+    int const shared = centralWidget()->height() + dock->height();
+    int const most = shared / 4;
+    if (dock->height() > most)
+        resizeDocks({dock}, {most}, Qt::Vertical);
+}
+
+bool AppMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShowToParent && (watched == _logDock || watched == _findReplaceDock)) {
+        QPointer<QDockWidget> dock = static_cast<QDockWidget*>(watched);
+        // Once the layout has made room for it.
+        QTimer::singleShot(0, this, [this, dock] { fitOpenedBottomDock(dock); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QList<ModelDataType> AppMainWindow::columnsFromSettings()
@@ -396,7 +455,7 @@ void AppMainWindow::onSelectionUpdated()
         updateActions();
         if (_findReplaceDialog)
             _findReplaceDialog->updateGui();
-        statusBar()->showMessage(UiString(0x0854a4be)
+        statusBar()->showMessage(UiString(CountedText::id(0x0854a4be, _model->itemModel()->rowCount()))
                                      .arg(_currentSelection.filesToTypes().size())
                                      .arg(_model->itemModel()->rowCount())
                                      .toString(true));
@@ -472,7 +531,7 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
     QList<AudioFile const*> const unsaved = unsavedAudioFiles();
     if (!unsaved.isEmpty()) {
         QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
-            this, windowTitle(), UiString(0x5450b26c).arg(unsaved.size()).toString(true),
+            this, windowTitle(), UiString(CountedText::id(0x5450b26c, unsaved.size())).arg(unsaved.size()).toString(true),
             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
         if (answer == QMessageBox::Save) {
             bool saved = false;
