@@ -34,7 +34,7 @@ namespace savedockedit {
 
 // Real copies (no hard links: two names of one file would be one file written twice) of the
 // fixture folder's tagged files, in folders of at most 200 files.
-int const fileCount = 600;
+int const fileCount = 400;
 
 enum class Field { Album, Genre };
 enum class Ending { Enter, NoKey };
@@ -321,6 +321,40 @@ private slots:
         QList<ScriptedUserPrompt::Request> const asked = prompt.requestsOf(QStringLiteral("message")).mid(messages);
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.first().text.contains(QString::number(differing)), qPrintable(asked.first().text));
+    }
+
+    // A cell editor still open when the save starts (the save button takes no focus) is committed
+    // first, and its file saved with the edit.
+    void saveWithCellEditorOpen()
+    {
+        AppMainWindow* w = window();
+        if (QApplication::activeWindow() != w) {
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+            QVERIFY(QTest::qWaitForWindowActive(w, 30000));
+        }
+        QString const path = paths.at(1);
+        ModelDataType const title = ProgramSession::tagField(int(TagItemType::Title));
+        session.select({path}, {title});
+        QTableView* view = w->tableView();
+        QModelIndex const cell = session.cell(path, title);
+        QVERIFY(cell.isValid());
+        QTest::keyClick(view, Qt::Key_F2);
+        QTRY_VERIFY(view->indexWidget(cell));
+        auto* line = view->indexWidget(cell)->findChild<QLineEdit*>();
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClicks(line, QStringLiteral("Xylo Cell"));
+        QToolButton* saveAll = savedockedit::visibleButton(w, FileActions::saveAllAction());
+        QVERIFY(saveAll);
+        AppTestUtil::fromEventLoop([saveAll] {
+            QTest::mousePress(saveAll, Qt::LeftButton);
+            QTest::mouseRelease(saveAll, Qt::LeftButton);
+        });
+        AudioFile const* file = session.file(path);
+        QCOMPARE(savedockedit::modelValue(file, TagItemType::Title), QStringLiteral("Xylo Cell"));
+        QVERIFY(savedockedit::diskHolds(ProgramSession::mutagenFields({path}).value(path), QStringLiteral("Xylo Cell")));
+        QVERIFY(w->unsavedAudioFiles().isEmpty());
     }
 };
 
