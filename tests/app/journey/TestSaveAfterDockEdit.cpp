@@ -33,8 +33,13 @@
 namespace savedockedit {
 
 // Real copies (no hard links: two names of one file would be one file written twice) of the
-// fixture folder's tagged files, in folders of at most 200 files.
-int const fileCount = 400;
+// fixture folder's tagged files, in folders of at most 200 files; BRINDLETUNE_SAVE_TEST_FILES
+// asks for another count (a longer run by hand).
+int fileCount()
+{
+    int const asked = qEnvironmentVariableIntValue("BRINDLETUNE_SAVE_TEST_FILES");
+    return asked > 0 ? asked : 400;
+}
 
 enum class Field { Album, Genre };
 enum class Ending { Enter, NoKey };
@@ -153,7 +158,8 @@ private slots:
                 sources.append(path);
         }
         QString const root = QFileInfo(fixture.first()).path() + QStringLiteral("/../Copies");
-        for (int i = 0; i < savedockedit::fileCount; ++i) {
+        int const count = savedockedit::fileCount();
+        for (int i = 0; i < count; ++i) {
             QString const folder = QStringLiteral("%1/%2").arg(root).arg(i / 200);
             QVERIFY(QDir().mkpath(folder));
             QString const source = sources.at(i % sources.size());
