@@ -196,8 +196,9 @@ private slots:
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("description");
-        QTest::newRow("one") << 1 << "remove file 0.mp3 from the program";
-        QTest::newRow("twelve") << 12 << "remove 12 files from the program";
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("one") << 1 << "remove file 0.mp3 from the program" << "Successfully removed 1 file.";
+        QTest::newRow("twelve") << 12 << "remove 12 files from the program" << "Successfully removed 12 files.";
     }
     void removeFilesDescribesAndLogs()
     {
@@ -211,7 +212,8 @@ private slots:
         FileActions::removeFiles(removed);
         QCOMPARE(window->operationQueue()->undoStack().last()->description(), description);
         QCOMPARE(window->tableModel()->rowCount(), 12 - count);
-        QCOMPARE(logger.events().last().message(), QStringLiteral("Successfully removed %1 files.").arg(count));
+        QFETCH(QString, logged);
+        QCOMPARE(logger.events().last().message(), logged);
     }
 
     void pickFolderRemembersTheFolder()
