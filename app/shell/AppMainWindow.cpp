@@ -56,6 +56,7 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolBar>
@@ -343,7 +344,11 @@ void AppMainWindow::initializeWindowStateAndGeometry()
         if (_logDock)
             _logDock->setVisible(false);
         QScreen const* screen = QGuiApplication::primaryScreen();
-        resize(firstStartSize(screen ? screen->geometry().size() : QSize()));
+        QSize size = firstStartSize(screen ? screen->geometry().size() : QSize());
+        // Never beyond the screen's work area (the least size is taller than a laptop's screen).
+        if (screen)
+            size = size.boundedTo(screen->availableGeometry().size());
+        resize(size);
         _fitDocksOnShow = true;
         return;
     }
@@ -377,9 +382,17 @@ void AppMainWindow::fitDocksOnFirstStart()
         widths.append(leftWidth);
     resizeDocks(left, widths, Qt::Horizontal);
     if (_tagEditorDock && _artworkDock && left.contains(_artworkDock) && _artworkDock->isVisible()) {
+        // The tag editor gets the height its shown page needs without scrolling, as far as the
+        // cover dock's least height leaves room; the cover dock the rest.
         int const total = _tagEditorDock->height() + _artworkDock->height();
-        int const cover = qMin(_artworkDock->sizeHint().height(), total / 2);
-        resizeDocks({_tagEditorDock, _artworkDock}, {total - cover, cover}, Qt::Vertical);
+        int need = _tagEditorDock->sizeHint().height();
+        for (QScrollArea const* area : _tagEditorDock->findChildren<QScrollArea*>()) {
+            if (area->isVisible() && area->widget())
+                need = qMax(need, _tagEditorDock->height() - area->viewport()->height()
+                                      + area->widget()->sizeHint().height());
+        }
+        int const tagEditor = qMax(0, qMin(need, total - _artworkDock->minimumSizeHint().height()));
+        resizeDocks({_tagEditorDock, _artworkDock}, {tagEditor, total - tagEditor}, Qt::Vertical);
     }
 }
 

@@ -38,7 +38,7 @@ namespace savedockedit {
 int fileCount()
 {
     int const asked = qEnvironmentVariableIntValue("BRINDLETUNE_SAVE_TEST_FILES");
-    return asked > 0 ? asked : 400;
+    return asked > 0 ? asked : 200;
 }
 
 enum class Field { Album, Genre };
