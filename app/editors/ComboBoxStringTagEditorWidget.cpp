@@ -20,6 +20,9 @@ void ComboBoxStringTagEditorWidget::connectComboBox(QComboBox* comboBox) const
     }
     connect(comboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), self, &LineTagEditorWidget::onInputChanged);
     connect(comboBox, &QComboBox::editTextChanged, self, &LineTagEditorWidget::onInputChanged);
+    // Enter in the text of an editable box ends the edit, as it does in a text field.
+    if (QLineEdit* line = comboBox->lineEdit())
+        connect(line, &QLineEdit::returnPressed, self, &LineTagEditorWidget::onReturnPressed);
 }
 
 QWidget* ComboBoxStringTagEditorWidget::createEditorWidget(QWidget* parent) const

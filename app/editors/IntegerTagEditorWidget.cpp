@@ -4,6 +4,8 @@
 #include "quillkit/model/TagItem.h"
 #include "quillkit/model/ValueTagItems.h"
 
+#include <QtWidgets/QLineEdit>
+
 #include <limits>
 
 QWidget* IntegerTagEditorWidget::createEditorWidget(QWidget* parent) const
@@ -13,6 +15,9 @@ QWidget* IntegerTagEditorWidget::createEditorWidget(QWidget* parent) const
     spin->minimumAsEmpty = true;
     auto* self = const_cast<IntegerTagEditorWidget*>(this);
     connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), self, &LineTagEditorWidget::onInputChanged);
+    // Enter ends the edit, as it does in a text field (the box reports it through its text line).
+    if (auto* line = spin->findChild<QLineEdit*>())
+        connect(line, &QLineEdit::returnPressed, self, &LineTagEditorWidget::onReturnPressed);
     return spin;
 }
 

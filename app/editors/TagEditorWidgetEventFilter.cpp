@@ -51,6 +51,10 @@ void TagEditorWidgetEventFilter::leaveCurrentEditor(TagEditorWidget* next)
 
 void TagEditorWidgetEventFilter::finishCurrentEdit()
 {
+    // An editor the user has just left (the press on a command's button leaves it) still waits
+    // for its posted editing-finished event: deliver it now, so that its edit is applied before
+    // the command goes on instead of in whatever event loop the command runs next.
+    QCoreApplication::sendPostedEvents(nullptr, TagEditorWidget::eventTypeEditingFinished());
     TagEditorWidget* const old = _currentEditor;
     if (!old)
         return;

@@ -21,8 +21,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TagEditorWidget* currentEditor() const { return _currentEditor; }
-    // Ends the edit in the current editor at once (before a command such as save or close runs):
-    // the editor gets its editing-finished event now and there is no current editor afterwards.
+    // Ends every edit at once (before a command such as save or close runs): the editors left
+    // whose editing-finished event is still posted get it now, then the current editor; there is
+    // no current editor afterwards.
     void finishCurrentEdit();
 
 public slots:

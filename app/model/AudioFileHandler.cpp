@@ -7,6 +7,7 @@
 #include "app/model/AudioFileSearcherThread.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/AudioFileWriterThread.h"
+#include "app/model/CountedText.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelDataProvider.h"
 #include "app/model/ModelInsertOperation.h"
@@ -83,6 +84,28 @@ bool hasErrorOrWarning(BufferedLogger const& logger)
     return logger.lastErrorOrWarning().type() != MessageType::None;
 }
 
+// Holds the operation queue for its length: the model does not change meanwhile.
+class HeldOperationQueue
+{
+public:
+    explicit HeldOperationQueue(OperationQueue* queue)
+        : _queue(queue)
+    {
+        if (_queue)
+            _queue->hold();
+    }
+    ~HeldOperationQueue()
+    {
+        if (_queue)
+            _queue->release();
+    }
+    HeldOperationQueue(HeldOperationQueue const&) = delete;
+    HeldOperationQueue& operator=(HeldOperationQueue const&) = delete;
+
+private:
+    QPointer<OperationQueue> _queue;
+};
+
 } // namespace
 
 int AudioFileHandler::idealThreadCount()
@@ -147,7 +170,7 @@ void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& fo
     }
     QList<QPointer<AudioFileReaderThread>> guarded(readers.constBegin(), readers.constEnd());
     BufferedLogger logger;
-    if (!runThreads(threads, UiString(0x36f65a2f).arg(n).toString(true), services))
+    if (!runThreads(threads, UiString(CountedText::id(0x36f65a2f, n)).arg(n).toString(true), services))
         return;
 
     services->setBusyCursor(true);
@@ -164,18 +187,18 @@ void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& fo
         auto* operation = new ModelInsertOperation(services->currentSelection(), &temporary);
         operation->setAudioFiles(loaded);
         if (folder.isEmpty()) {
-            operation->setDescription(UiString(0xe1d99461).arg(loaded.size()).toString(false));
-            Logger::logInfo(0x163d0d79, {loaded.size()});
+            operation->setDescription(UiString(CountedText::id(0xe1d99461, loaded.size())).arg(loaded.size()).toString(false));
+            Logger::logInfo(CountedText::id(0x163d0d79, loaded.size()), {loaded.size()});
         } else {
-            operation->setDescription(UiString(0x301f55ee).arg(loaded.size()).arg(native(folder)).toString(false));
-            Logger::logInfo(0x54db796d, {loaded.size(), native(folder)});
+            operation->setDescription(UiString(CountedText::id(0x301f55ee, loaded.size())).arg(loaded.size()).arg(native(folder)).toString(false));
+            Logger::logInfo(CountedText::id(0x54db796d, loaded.size()), {loaded.size(), native(folder)});
         }
         services->operationQueue()->apply(operation);
     }
     services->setBusyCursor(false);
 
     if (loaded.size() < n) {
-        Logger::logWarning(0xaba815f2, {n - loaded.size(), n});
+        Logger::logWarning(CountedText::id(0xaba815f2, n), {n - loaded.size(), n});
         services->showLogMessages(logger);
     } else if (Settings::boolValue(showAutoTaggerHintSetting)) {
         showAutoTaggerHint();
@@ -300,6 +323,10 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
         return false;
     }
     BusyScope const busy;
+    // The writers write the tags the files hold when the save starts, and the tracker takes what
+    // they wrote as saved: until the save has ended, an edit that arrives (from the event loop of
+    // the progress window or of the summary) waits and is applied afterwards.
+    HeldOperationQueue const held(services->operationQueue());
     QObject temporary;
     BufferedLogger logger;
 
@@ -354,10 +381,10 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
     bool result = false;
     bool dialog = true;
     if (!ok)
-        Logger::logInfo(saveCanceledId, {saved.size(), toSave.size()});
+        Logger::logInfo(CountedText::id(saveCanceledId, toSave.size()), {saved.size(), toSave.size()});
     if (failed > 0) {
         if (skipped == 0)
-            Logger::logWarning(0x1d681f1f, {failed, toSave.size(), fileSystemErrorHelp()});
+            Logger::logWarning(CountedText::id(0x1d681f1f, toSave.size()), {failed, toSave.size(), fileSystemErrorHelp()});
         else
             Logger::logWarning(0x6f7652b5, {failed, toSave.size(), fileSystemErrorHelp(), skipped});
     } else if (ok && logger.lastError().type() != MessageType::None) {
@@ -365,13 +392,13 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
         // read again afterwards): the files are saved, as the tracker will say, and the errors
         // are shown.
         if (skipped == 0)
-            Logger::logWarning(0x26968e5e, {saved.size()});
+            Logger::logWarning(CountedText::id(0x26968e5e, saved.size()), {saved.size()});
         else
             Logger::logWarning(0xa3ffde6d, {saved.size(), skipped});
         result = true;
     } else if (ok) {
         if (skipped == 0)
-            Logger::logInfo(0xbfc04bff, {saved.size()});
+            Logger::logInfo(CountedText::id(0xbfc04bff, saved.size()), {saved.size()});
         else
             Logger::logInfo(0xc8a21172, {saved.size(), skipped});
         result = true;
@@ -384,9 +411,9 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
     // files a canceled save did not get to are as they were.
     services->modelData()->dropCachedValues(attempted);
     services->tableModel()->refresh(attempted);
-    if (dialog)
-        services->showLogMessages(logger);
     if (!saved.isEmpty() && tracker)
         tracker->onAudioFilesSaved(saved);
+    if (dialog)
+        services->showLogMessages(logger);
     return result;
 }

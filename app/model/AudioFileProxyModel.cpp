@@ -1,5 +1,6 @@
 #include "app/model/AudioFileProxyModel.h"
 
+#include "app/model/AudioFile.h"
 #include "app/model/AudioFileSelection.h"
 #include "facetkit/itemviews/ItemSelectionUtil.h"
 
@@ -229,10 +230,36 @@ bool AudioFileProxyModel::lessThan(QModelIndex const& left, QModelIndex const& r
         && !left.parent().isValid() && !right.parent().isValid()) {
         size_t const l = size_t(left.row());
         size_t const r = size_t(right.row());
-        if (l < _sortKeys.size() && r < _sortKeys.size() && _sortKeys[l] && _sortKeys[r])
-            return _sortKeys[l]->compare(*_sortKeys[r]) < 0;
+        if (l < _sortKeys.size() && r < _sortKeys.size() && _sortKeys[l] && _sortKeys[r]) {
+            int const order = _sortKeys[l]->compare(*_sortKeys[r]);
+            if (order != 0)
+                return order < 0;
+            return tieLessThan(left, right);
+        }
     }
-    return ExtSortFilterProxyModel::lessThan(left, right);
+    if (ExtSortFilterProxyModel::lessThan(left, right))
+        return true;
+    if (ExtSortFilterProxyModel::lessThan(right, left))
+        return false;
+    return tieLessThan(left, right);
+}
+
+bool AudioFileProxyModel::tieLessThan(QModelIndex const& left, QModelIndex const& right) const
+{
+    AudioFile const* a = _source->audioFile(left);
+    AudioFile const* b = _source->audioFile(right);
+    if (!a || !b || a == b)
+        return false;
+    QString const pathA = a->path();
+    QString const pathB = b->path();
+    int const slashA = pathA.lastIndexOf(QLatin1Char('/'));
+    int const slashB = pathB.lastIndexOf(QLatin1Char('/'));
+    int order = pathA.leftRef(qMax(slashA, 0)).compare(pathB.leftRef(qMax(slashB, 0)));
+    if (order == 0)
+        order = pathA.midRef(slashA + 1).compare(pathB.midRef(slashB + 1));
+    // The base class sorts in descending order by asking with the two rows swapped: equal rows
+    // stay in ascending order of their paths either way.
+    return sortOrder() == Qt::DescendingOrder ? order > 0 : order < 0;
 }
 
 void AudioFileProxyModel::onSelectionChanged(QItemSelection const& selection)

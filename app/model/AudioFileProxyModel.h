@@ -58,12 +58,16 @@ signals:
 protected:
     // While sort() runs, texts are compared by collation keys made once per row, which order them
     // as the locale-aware comparison does; everything else as the base class compares it.
+    // Rows whose sort values are equal are ordered by folder path, then file name, so that their
+    // order does not depend on where the source keeps them (a renamed or re-inserted file).
     bool lessThan(QModelIndex const& left, QModelIndex const& right) const override;
 
 private:
     // Makes the keys of the column's texts, for one sort of every row.
     void makeSortKeys(int column);
     void dropSortKeys();
+    // Equal rows by the folder path, then the file name, of their files.
+    bool tieLessThan(QModelIndex const& left, QModelIndex const& right) const;
 
     IAudioFileModel* _source;
     // The keys of the sort column's texts by source row (none for other values), during sort().

@@ -1,6 +1,7 @@
 #include "app/model/ModelDataType.h"
 
 #include "app/model/AudioFile.h"
+#include "app/model/CountedText.h"
 #include "basalkit/io/FileSystem.h"
 #include "quillkit/model/AudioAttributes.h"
 #include "quillkit/model/TagItemCategory.h"
@@ -119,5 +120,5 @@ UiString toUiString(QList<AudioFile const*> const& files)
 {
     if (files.size() == 1 && files.first())
         return UiString(0x662627af).arg(FileSystem::fileOrDirName(files.first()->path()));
-    return UiString(0x02821899).arg(qlonglong(files.size()));
+    return UiString(CountedText::id(0x02821899, files.size())).arg(qlonglong(files.size()));
 }

@@ -17,9 +17,14 @@ OperationQueue::~OperationQueue()
 {
     // The operations are children; deleting them here keeps the stacks free of dangling pointers
     // while they go.
-    QVector<Operation*> const all = _undoStack + _redoStack;
+    QVector<Operation*> all = _undoStack + _redoStack;
+    for (auto const& waiting : qAsConst(_waiting)) {
+        if (waiting.first)
+            all.append(waiting.first);
+    }
     _undoStack.clear();
     _redoStack.clear();
+    _waiting.clear();
     qDeleteAll(all);
 }
 
@@ -30,7 +35,37 @@ QSet<AudioFile const*> OperationQueue::referencedAudioFiles() const
         files.unite(operation->referencedAudioFiles());
     for (Operation const* operation : _redoStack)
         files.unite(operation->referencedAudioFiles());
+    for (auto const& waiting : _waiting) {
+        if (waiting.first)
+            files.unite(waiting.first->referencedAudioFiles());
+    }
     return files;
+}
+
+void OperationQueue::hold()
+{
+    ++_holds;
+}
+
+void OperationQueue::release()
+{
+    if (_holds <= 0 || --_holds > 0)
+        return;
+    // Whatever runs now may hold the queue again (and what comes meanwhile waits behind it).
+    while (!_waiting.isEmpty() && _holds == 0) {
+        QPair<Operation*, OperationApplyType> const next = _waiting.takeFirst();
+        switch (next.second) {
+        case OperationApplyType::Apply:
+            apply(next.first);
+            break;
+        case OperationApplyType::Undo:
+            undo();
+            break;
+        case OperationApplyType::Redo:
+            redo();
+            break;
+        }
+    }
 }
 
 void OperationQueue::run(Operation* operation, OperationApplyType step)
@@ -47,6 +82,14 @@ void OperationQueue::apply(Operation* operation)
     if (!operation || _undoStack.contains(operation) || _redoStack.contains(operation))
         return;
     operation->setParent(this);
+    if (_holds > 0) {
+        for (auto const& waiting : qAsConst(_waiting)) {
+            if (waiting.first == operation)
+                return;
+        }
+        _waiting.append({operation, OperationApplyType::Apply});
+        return;
+    }
     BufferedLogger logger;
     run(operation, OperationApplyType::Apply);
     _undoStack.append(operation);
@@ -61,6 +104,10 @@ void OperationQueue::apply(Operation* operation)
 
 void OperationQueue::undo()
 {
+    if (_holds > 0) {
+        _waiting.append({nullptr, OperationApplyType::Undo});
+        return;
+    }
     if (_undoStack.isEmpty())
         return;
     Operation* operation = _undoStack.takeLast();
@@ -78,6 +125,10 @@ void OperationQueue::undo()
 
 void OperationQueue::redo()
 {
+    if (_holds > 0) {
+        _waiting.append({nullptr, OperationApplyType::Redo});
+        return;
+    }
     if (_redoStack.isEmpty())
         return;
     Operation* operation = _redoStack.takeLast();
@@ -95,6 +146,10 @@ void OperationQueue::redo()
 
 void OperationQueue::clear()
 {
+    while (!_waiting.isEmpty()) {
+        QPair<Operation*, OperationApplyType> const waiting = _waiting.takeLast();
+        delete waiting.first;
+    }
     while (!_undoStack.isEmpty())
         delete _undoStack.takeLast();
     while (!_redoStack.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "app/model/OperationApplyType.h"
 #include <QtCore/QObject>
+#include <QtCore/QPair>
 #include <QtCore/QSet>
 #include <QtCore/QVector>
 
@@ -13,6 +14,9 @@ class Operation;
 // applied ones, the oldest dropped first. Everything logged while an operation runs is collected
 // and shown afterwards when it holds an error or a warning. An Exception of an operation never
 // leaves the queue: the operation is recorded all the same.
+//
+// While the queue is held (worker threads write the files' tags), nothing changes the model: an
+// operation handed over, an undo and a redo wait, and run in order when the last hold ends.
 class OperationQueue : public QObject
 {
     Q_OBJECT
@@ -29,8 +33,16 @@ public:
     Operation* lastUndoOperation() const { return _undoStack.isEmpty() ? nullptr : _undoStack.last(); }
     Operation* lastRedoOperation() const { return _redoStack.isEmpty() ? nullptr : _redoStack.last(); }
 
-    // The files named by any operation of either stack.
+    // The files named by any operation of either stack or waiting for a hold to end.
     QSet<AudioFile const*> referencedAudioFiles() const;
+
+    // Holds the queue until as many release() calls have come; holds nest.
+    void hold();
+    // Ends one hold; after the last one, runs what waited, in order.
+    void release();
+    bool isHeld() const { return _holds > 0; }
+    // What waits for the hold to end: operations to apply, undo (null, Undo) and redo steps.
+    int waitingCount() const { return _waiting.size(); }
 
 public slots:
     // Takes the operation over and applies it; an operation already kept is left alone.
@@ -55,4 +67,7 @@ private:
     int _maximumSize;
     QVector<Operation*> _undoStack;
     QVector<Operation*> _redoStack;
+    int _holds = 0;
+    // The operation (null for undo and redo) and its step, in the order they came.
+    QVector<QPair<Operation*, OperationApplyType>> _waiting;
 };

@@ -11,6 +11,7 @@
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileProxyModel.h"
+#include "app/model/CountedText.h"
 #include "app/model/ModelDataTypeNames.h"
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/Operation.h"
@@ -47,6 +48,8 @@
 
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -54,6 +57,7 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolBar>
@@ -215,6 +219,8 @@ void AppMainWindow::createDockWidgets()
     _logDock = log;
     tabifyDockWidget(findReplace, log);
     findReplace->raise();
+    findReplace->installEventFilter(this);
+    log->installEventFilter(this);
 }
 
 void AppMainWindow::createTableView()
@@ -330,11 +336,77 @@ void AppMainWindow::initializeWindowStateAndGeometry()
         if (_logDock)
             _logDock->setVisible(false);
         QScreen const* screen = QGuiApplication::primaryScreen();
-        resize(firstStartSize(screen ? screen->geometry().size() : QSize()));
+        QSize size = firstStartSize(screen ? screen->geometry().size() : QSize());
+        // Never beyond the screen's work area (the least size is taller than a laptop's screen).
+        if (screen)
+            size = size.boundedTo(screen->availableGeometry().size());
+        resize(size);
+        _fitDocksOnShow = true;
         return;
     }
     restoreGeometry(ByteArrayUtil::fromBase64(Settings::stringValue(windowGeometrySetting)));
     restoreState(ByteArrayUtil::fromBase64(Settings::stringValue(windowStateSetting)), 0);
+}
+
+void AppMainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!_fitDocksOnShow)
+        return;
+    _fitDocksOnShow = false;
+    // Once the layout has placed the docks at the window's size.
+    QTimer::singleShot(0, this, &AppMainWindow::fitDocksOnFirstStart);
+}
+
+void AppMainWindow::fitDocksOnFirstStart()
+{
+    QList<QDockWidget*> left;
+    for (QDockWidget* dock : {_tagEditorDock, _displayFilterDock, _artworkDock}) {
+        if (dock && !dock->isFloating() && dockWidgetArea(dock) == Qt::LeftDockWidgetArea)
+            left.append(dock);
+    }
+    if (left.isEmpty())
+        return;
+    // A dock's own minimum still holds.
+    int const leftWidth = int(width() * 0.3);
+    QList<int> widths;
+    for (int i = 0; i < left.size(); ++i)
+        widths.append(leftWidth);
+    resizeDocks(left, widths, Qt::Horizontal);
+    if (_tagEditorDock && _artworkDock && left.contains(_artworkDock) && _artworkDock->isVisible()) {
+        // The tag editor gets the height its shown page needs without scrolling, as far as the
+        // cover dock's least height leaves room; the cover dock the rest.
+        int const total = _tagEditorDock->height() + _artworkDock->height();
+        int need = _tagEditorDock->sizeHint().height();
+        for (QScrollArea const* area : _tagEditorDock->findChildren<QScrollArea*>()) {
+            if (area->isVisible() && area->widget())
+                need = qMax(need, _tagEditorDock->height() - area->viewport()->height()
+                                      + area->widget()->sizeHint().height());
+        }
+        int const tagEditor = qMax(0, qMin(need, total - _artworkDock->minimumSizeHint().height()));
+        resizeDocks({_tagEditorDock, _artworkDock}, {tagEditor, total - tagEditor}, Qt::Vertical);
+    }
+}
+
+void AppMainWindow::fitOpenedBottomDock(QDockWidget* dock)
+{
+    if (!dock || dock->isFloating() || dockWidgetArea(dock) != Qt::BottomDockWidgetArea || !centralWidget())
+        return;
+    // The table and the dock share the height; the dock keeps at most a third of the table's.
+    int const shared = centralWidget()->height() + dock->height();
+    int const most = shared / 4;
+    if (dock->height() > most)
+        resizeDocks({dock}, {most}, Qt::Vertical);
+}
+
+bool AppMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShowToParent && (watched == _logDock || watched == _findReplaceDock)) {
+        QPointer<QDockWidget> dock = static_cast<QDockWidget*>(watched);
+        // Once the layout has made room for it.
+        QTimer::singleShot(0, this, [this, dock] { fitOpenedBottomDock(dock); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QList<ModelDataType> AppMainWindow::columnsFromSettings()
@@ -388,7 +460,7 @@ void AppMainWindow::onSelectionUpdated()
         updateActions();
         if (_findReplaceDialog)
             _findReplaceDialog->updateGui();
-        statusBar()->showMessage(UiString(0x0854a4be)
+        statusBar()->showMessage(UiString(CountedText::id(0x0854a4be, _model->itemModel()->rowCount()))
                                      .arg(_currentSelection.filesToTypes().size())
                                      .arg(_model->itemModel()->rowCount())
                                      .toString(true));
@@ -456,7 +528,7 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
     QList<AudioFile const*> const unsaved = unsavedAudioFiles();
     if (!unsaved.isEmpty()) {
         QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
-            this, windowTitle(), UiString(0x5450b26c).arg(unsaved.size()).toString(true),
+            this, windowTitle(), UiString(CountedText::id(0x5450b26c, unsaved.size())).arg(unsaved.size()).toString(true),
             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
         if (answer == QMessageBox::Save) {
             bool saved = false;

@@ -104,6 +104,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     AppMainWindow();
@@ -122,6 +124,11 @@ private:
     void removeCommandBars();
     void createStatusBar();
     void initializeWindowStateAndGeometry();
+    // The first start's dock sizes, once the window is laid out at its size: the left docks take
+    // at most 30 % of the width, the cover dock the height its content needs.
+    void fitDocksOnFirstStart();
+    // A bottom dock that opens takes at most a third of the table's height.
+    void fitOpenedBottomDock(QDockWidget* dock);
 
     IAudioFileModel* _model = nullptr;
     AudioFileSelection _currentSelection;
@@ -146,4 +153,5 @@ private:
     AudioFileModel* _tableModel = nullptr;
     AudioFileProxyModel* _proxy = nullptr;
     bool _initialized = false;
+    bool _fitDocksOnShow = false;
 };

@@ -5,6 +5,7 @@
 #include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/CountedText.h"
 #include "app/model/IAudioFileModel.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelDataType.h"
@@ -21,6 +22,7 @@
 #include "basalkit/messages/UiString.h"
 #include "basalkit/platform/PlatformDesktop.h"
 #include "facetkit/dialogs/LogMessageDialog.h"
+#include "facetkit/itemviews/ExtItemDelegate.h"
 #include "facetkit/util/ActionUtil.h"
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
@@ -28,8 +30,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
-#include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
+#include <QtCore/QStandardPaths>
 #include <QtWidgets/QTableView>
 
 #include <algorithm>
@@ -74,6 +75,18 @@ QString singleSelectedFilePath()
     if (files.size() != 1)
         return QString();
     return QDir::toNativeSeparators(QFileInfo(files.first()->path()).absoluteFilePath());
+}
+
+// Tells the user, and the log, that the desktop did not open the file (messageId: "Could not ...
+// %1: %2", the path and the reason).
+void reportDesktopFailure(unsigned int messageId, QString const& path)
+{
+    // Without the desktop's launcher nothing can be started; otherwise the desktop knows no
+    // program for the file or could not start it.
+    bool const launcher = !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+    QString const reason = UiString(launcher ? 0xe192b2d4 : 0xa3b451d7).toString(false);
+    Logger::logWarning(messageId, {path, reason});
+    IUserPrompt::instance()->warning(fileDialogParent(), dialogTitle(), UiString::message(messageId, {path, reason}));
 }
 
 } // namespace
@@ -262,7 +275,7 @@ void FileActions::removeFiles(QList<AudioFile const*> const& files)
     operation->setDescription(UiString(0xfbf87cc3).arg(toUiString(files)).toString(false));
     window->operationQueue()->apply(operation);
     if (logger.lastError().type() == MessageType::None)
-        Logger::logInfo(0x14a5ba24, {files.size()});
+        Logger::logInfo(CountedText::id(0x14a5ba24, files.size()), {files.size()});
 }
 
 void FileActions::onAddFile()
@@ -319,8 +332,16 @@ void FileActions::finishPendingEdits()
     // A cell editor hands its finished edit to the table by a queued call: deliver it now, so that
     // the edit is applied before the command goes on.
     DesktopMainWindowServices* services = DesktopMainWindowServices::instance();
-    if (QTableView* view = services ? services->tableView() : nullptr)
-        QCoreApplication::sendPostedEvents(view->itemDelegate(), QEvent::MetaCall);
+    QTableView* view = services ? services->tableView() : nullptr;
+    if (!view)
+        return;
+    QCoreApplication::sendPostedEvents(view->itemDelegate(), QEvent::MetaCall);
+    // A cell editor still open (a command's shortcut or a button that takes no focus ends no
+    // edit) is committed as Enter would.
+    auto* delegate = qobject_cast<ExtItemDelegate*>(view->itemDelegate());
+    QWidget* editor = delegate ? delegate->currentEditor() : nullptr;
+    if (editor && view->indexWidget(view->currentIndex()) == editor)
+        delegate->acceptEditor();
 }
 
 void FileActions::onSave()
@@ -354,7 +375,7 @@ void FileActions::onRemove()
     QList<AudioFile const*> const files = selectedFiles();
     if (files.isEmpty())
         return;
-    QString const text = UiString(0xc9fb5c98).arg(files.size()).toString(true);
+    QString const text = UiString(CountedText::id(0xc9fb5c98, files.size())).arg(files.size()).toString(true);
     if (IUserPrompt::instance()->question(fileDialogParent(), dialogTitle(), text, QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::Yes) == QMessageBox::Yes)
         removeFiles(files);
@@ -365,7 +386,7 @@ void FileActions::onRemoveAll()
     QList<AudioFile const*> const files = allFiles();
     if (files.isEmpty())
         return;
-    QString const text = UiString(0x5571210e).arg(files.size()).toString(true);
+    QString const text = UiString(CountedText::id(0x5571210e, files.size())).arg(files.size()).toString(true);
     if (IUserPrompt::instance()->question(fileDialogParent(), dialogTitle(), text, QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::Yes) == QMessageBox::Yes)
         removeFiles(files);
@@ -374,15 +395,15 @@ void FileActions::onRemoveAll()
 void FileActions::onOpenInFileManager()
 {
     QString const path = singleSelectedFilePath();
-    if (!path.isEmpty())
-        PlatformDesktop::showInFileManager(path);
+    if (!path.isEmpty() && !PlatformDesktop::showInFileManager(path))
+        reportDesktopFailure(0xb74fa194, path);
 }
 
 void FileActions::onOpenInMusicPlayer()
 {
     QString const path = singleSelectedFilePath();
-    if (!path.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!path.isEmpty() && !PlatformDesktop::openFile(path))
+        reportDesktopFailure(0x3f32e5db, path);
 }
 
 void FileActions::onShowProperties()

@@ -1,6 +1,7 @@
 #include "app/shell/FindReplaceDockWidget.h"
 
 #include "app/model/AudioFile.h"
+#include "app/model/CountedText.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelDataType.h"
 #include "app/script/SearchHandler.h"
@@ -147,7 +148,8 @@ QAction* FindReplaceDockWidget::refreshResultAction()
 
 QString FindReplaceDockWidget::searchText(SearchQuery const* query)
 {
-    return query ? query->valueText() : QString();
+    // What the user typed, not the pattern made of it (a plain text is escaped there).
+    return query ? query->term() : QString();
 }
 
 void FindReplaceDockWidget::updateGui()
@@ -288,7 +290,7 @@ void FindReplaceDockWidget::onReplaceAll()
     QString const replacement = query && query->replacing ? query->replacement : QString();
     int const count = searchHandler ? searchHandler->replaceAll() : 0;
     IUserPrompt::instance()->information(this, window()->windowTitle(),
-                                         UiString(0x6bc3058a).arg(count).arg(text).arg(replacement).toString(true));
+                                         UiString(CountedText::id(0x6bc3058a, count)).arg(count).arg(text).arg(replacement).toString(true));
 }
 
 void FindReplaceDockWidget::onRemoveMatches()

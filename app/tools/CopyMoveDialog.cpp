@@ -4,6 +4,7 @@
 #include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/CompoundOperation.h"
+#include "app/model/CountedText.h"
 #include "app/model/FileSystemOperation.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelInsertOperation.h"
@@ -259,7 +260,7 @@ void CopyMoveDialog::accept()
             newFiles.append(RenameDialog::movedFile(file, target, &owner));
         }
     }
-    compound->setDescription(UiString(isCopy ? 0x1029544b : 0x8786021c).arg(files.size()).toString(false));
+    compound->setDescription(UiString(CountedText::id(isCopy ? 0x1029544b : 0x8786021c, files.size())).arg(files.size()).toString(false));
     // Undo and redo ask before they touch the disk, naming this operation.
     fileSystem->setDescription(compound->description());
     if (isCopy) {
@@ -276,6 +277,6 @@ void CopyMoveDialog::accept()
     if (logger.lastError().type() != MessageType::None)
         Logger::logError(isCopy ? 0xb5f50bfe : 0x1e7e96f6);
     else
-        Logger::logInfo(isCopy ? 0x8aa613ec : 0xc6917e28, {files.size()});
+        Logger::logInfo(CountedText::id(isCopy ? 0x8aa613ec : 0xc6917e28, files.size()), {files.size()});
     LogMessageDialog::showDialog(&logger, this);
 }

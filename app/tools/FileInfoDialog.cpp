@@ -3,6 +3,7 @@
 #include "app/model/AudioFile.h"
 #include "app/model/ModelDataProvider.h"
 #include "basalkit/common/VariantUtil.h"
+#include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/util/LayoutUtil.h"
@@ -10,6 +11,7 @@
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagInfo.h"
 
+#include <QtCore/QFileInfo>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -104,7 +106,8 @@ FileInfoDialog::FileInfoDialog(AudioFileSelection const& selection, QWidget* par
     mainLayout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (AudioFile const* file : audioFiles()) {
-        for (auto it = file->tags().cbegin(); it != file->tags().cend(); ++it) {
+        QMap<AudioTagType, AudioTag*> const& tags = currentTags(file);
+        for (auto it = tags.cbegin(); it != tags.cend(); ++it) {
             AudioTag const* tag = it.value();
             // The combined tag of the file stands for no block of its own.
             if (!tag || it.key() == AudioTagType::All)
@@ -159,6 +162,28 @@ FileInfoDialog::FileInfoDialog(AudioFileSelection const& selection, QWidget* par
 
     cancelButton->hide();
     displayData();
+}
+
+QMap<AudioTagType, AudioTag*> const& FileInfoDialog::currentTags(AudioFile const* file)
+{
+    // The tag blocks lie where the file has them now, which a save since the load has changed:
+    // the file is read again (once per dialog). A file that cannot be read any more shows what
+    // was read last.
+    auto found = readFiles.constFind(file);
+    if (found == readFiles.constEnd()) {
+        AudioFile* fresh = nullptr;
+        if (QFileInfo::exists(file->path())) {
+            fresh = new AudioFile(file->path(), this);
+            try {
+                fresh->readTag_E();
+            } catch (Exception const&) {
+                delete fresh;
+                fresh = nullptr;
+            }
+        }
+        found = readFiles.insert(file, fresh);
+    }
+    return found.value() ? found.value()->tags() : file->tags();
 }
 
 QList<AudioFile const*> FileInfoDialog::audioFiles() const

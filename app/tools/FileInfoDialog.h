@@ -5,9 +5,11 @@
 #include "facetkit/dialogs/CommonDialog.h"
 #include "quillkit/model/AudioTagType.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 
+class AudioFile;
 class AudioTag;
 class QLabel;
 class QListWidget;
@@ -41,4 +43,9 @@ public slots:
 private:
     void displayData();
     QList<AudioFile const*> audioFiles() const;
+    // The file's tags by format as they are on disk when the dialog opens.
+    QMap<AudioTagType, AudioTag*> const& currentTags(AudioFile const* file);
+
+    // The files read again, by the model's file (null where reading failed); children.
+    QHash<AudioFile const*, AudioFile*> readFiles;
 };

@@ -565,6 +565,10 @@ void FileTaggerDialog::updatePreviewTableHeaders()
         }
         previewTable->setHorizontalHeaderItem(c, item);
     }
+    // A column is at least as wide as its caption (a field's caption is bold).
+    QHeaderView* header = previewTable->horizontalHeader();
+    for (int c = 0; c < previewTable->columnCount(); ++c)
+        header->resizeSection(c, qMax(header->sectionSize(c), header->sectionSizeHint(c)));
 }
 
 void FileTaggerDialog::updatePreviewTableCells()

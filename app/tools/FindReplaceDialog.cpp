@@ -1,6 +1,7 @@
 #include "app/tools/FindReplaceDialog.h"
 
 #include "app/model/AudioFileSelection.h"
+#include "app/model/CountedText.h"
 #include "app/model/IAudioFileModel.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/script/SearchHandler.h"
@@ -484,7 +485,7 @@ void FindReplaceDialog::onFindAllClicked()
         _resultsDock->raise();
     }
     int const count = active && active->result ? active->result->entries.size() : 0;
-    Logger::logInfo(0xc5c24c24, {count, (active ? active->valueText() : QString())});
+    Logger::logInfo(CountedText::id(0xc5c24c24, count), {count, (active ? active->term() : QString())});
     reject();
 }
 
@@ -496,7 +497,7 @@ void FindReplaceDialog::onReplaceAllClicked()
     QString const replacement = active && active->replacing ? active->replacement : QString();
     int const count = searchHandler ? searchHandler->replaceAll() : 0;
     updateGui();
-    Logger::logInfo(0x0dcbcbcd, {count, searched, replacement});
+    Logger::logInfo(CountedText::id(0x0dcbcbcd, count), {count, searched, replacement});
     IUserPrompt::instance()->information(this, windowTitle(),
-                                         UiString(0x6bc3058a).arg(count).arg(searched).arg(replacement).toString(true));
+                                         UiString(CountedText::id(0x6bc3058a, count)).arg(count).arg(searched).arg(replacement).toString(true));
 }

@@ -4,6 +4,7 @@
 #include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/CompoundOperation.h"
+#include "app/model/CountedText.h"
 #include "app/model/FileSystemOperation.h"
 #include "app/model/IAudioFileModel.h"
 #include "app/model/IMainWindowServices.h"
@@ -310,7 +311,7 @@ void RenameDialog::accept()
         fileSystem->moveFile(file->path(), target);
         newFiles.append(movedFile(file, target, &owner));
     }
-    compound->setDescription(UiString(0xd64ae9ad).arg(files.size()).toString(false));
+    compound->setDescription(UiString(CountedText::id(0xd64ae9ad, files.size())).arg(files.size()).toString(false));
     // Undo and redo ask before they touch the disk, naming this operation.
     fileSystem->setDescription(compound->description());
     remove->setAudioFiles(oldFiles);
@@ -323,7 +324,7 @@ void RenameDialog::accept()
     if (logger.lastError().type() != MessageType::None)
         Logger::logError(0x0cc6fcc5);
     else
-        Logger::logInfo(0x3742e478, {files.size()});
+        Logger::logInfo(CountedText::id(0x3742e478, files.size()), {files.size()});
     LogMessageDialog::showDialog(&logger, this);
 }
 
@@ -341,7 +342,7 @@ bool RenameDialog::saveModifiedFilesFirst(QWidget* dialog, QList<AudioFile const
     if (unsaved.isEmpty())
         return true;
     QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
-        dialog, dialog->windowTitle(), UiString(0x70679716).arg(unsaved.size()).toString(true),
+        dialog, dialog->windowTitle(), UiString(CountedText::id(0x70679716, unsaved.size())).arg(unsaved.size()).toString(true),
         QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
     if (answer != QMessageBox::Save)
         return false;

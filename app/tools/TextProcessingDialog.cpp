@@ -27,6 +27,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtCore/QItemSelectionModel>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpacerItem>
@@ -57,6 +58,12 @@ TextProcessingDialog::TextProcessingDialog(Mode mode, AudioFileSelection const& 
     auto* layout = new QVBoxLayout();
     if (mode == InsertText || mode == OverwriteText)
         layout->addSpacerItem(new QSpacerItem(600, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
+    // The window is as wide as its content: room for its title beside the title bar's icon and
+    // buttons, which a window manager would otherwise shorten.
+    QFont title = font();
+    title.setBold(true);
+    int const titleWidth = QFontMetrics(title).horizontalAdvance(windowTitle()) * 5 / 4 + 160;
+    layout->addSpacerItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
 
     whereToInsert = new WhereToInsertGroupBox(this);
     howToRemove = new HowToRemoveGroupBox(this);

@@ -12,6 +12,7 @@
 namespace {
 
 std::atomic<PlatformDesktop::ShowInFileManager> showHook{nullptr};
+std::atomic<PlatformDesktop::OpenFile> openHook{nullptr};
 
 } // namespace
 
@@ -45,4 +46,16 @@ bool PlatformDesktop::systemShowInFileManager(QString const& filePath)
         }
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absolutePath()));
+}
+
+bool PlatformDesktop::openFile(QString const& filePath)
+{
+    if (OpenFile hook = openHook.load())
+        return hook(filePath);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absoluteFilePath()));
+}
+
+void PlatformDesktop::setOpenFile(OpenFile call)
+{
+    openHook.store(call);
 }

@@ -20,4 +20,11 @@ public:
 
     // The system's own call, whatever hook is installed.
     static bool systemShowInFileManager(QString const& filePath);
+
+    using OpenFile = bool (*)(QString const& filePath);
+
+    // Opens the file with the desktop's program for its type; false when the desktop could not.
+    static bool openFile(QString const& filePath);
+    // Replaces the call behind openFile (null restores the system's). Meant for tests.
+    static void setOpenFile(OpenFile call);
 };

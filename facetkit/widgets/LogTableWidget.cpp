@@ -8,6 +8,7 @@
 #include "facetkit/util/LayoutUtil.h"
 
 #include <QtCore/QDateTime>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QHeaderView>
 
 static char const* typeIconName(MessageType type)
@@ -25,6 +26,20 @@ static char const* typeIconName(MessageType type)
         break;
     }
     return "";
+}
+
+// The event's text as a cell shows it: a text with markup (a link to a help text) as the plain
+// text a reader sees, its arguments taken as they are.
+static QString logTableMessage(LogEvent const& event)
+{
+    if (event.id() == 0 || !Qt::mightBeRichText(UiString(event.id()).toString(false)))
+        return event.message();
+    QList<QVariant> escaped;
+    for (QVariant const& argument : event.arguments())
+        escaped << argument.toString().toHtmlEscaped();
+    QTextDocument document;
+    document.setHtml(UiString::message(event.id(), escaped));
+    return document.toPlainText();
 }
 
 LogTableWidget::LogTableWidget(BufferedLogger const* logger, QWidget* parent)
@@ -89,7 +104,7 @@ void LogTableWidget::refresh()
         item(row, 2)->setText(QDateTime::fromMSecsSinceEpoch(event.time())
                                   .toLocalTime()
                                   .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss:zzz")));
-        item(row, 3)->setText(event.message());
+        item(row, 3)->setText(logTableMessage(event));
         QVariant background;
         if (event.type() == MessageType::Warning)
             background = QBrush(ColorUtil::warningColor);

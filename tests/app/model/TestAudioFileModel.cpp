@@ -6,6 +6,7 @@
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileProxyModel.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/CompoundOperation.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/ModelRemoveOperation.h"
 #include "app/model/MimeDataEntry.h"
@@ -541,6 +542,95 @@ private slots:
         f.queue.undo();
         QCOMPARE(f.model.rowCount(), 5);
         QCOMPARE(selection.count(), 3);
+    }
+
+    // Rows with equal sort values stand in the order of their folder paths, then file names,
+    // however the store came to list them: after a rename (the file's object replaced), its undo
+    // and redo, and an edit of another field, in either sort order.
+    void sortTiesKeepTheirOrder_data()
+    {
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::addColumn<QStringList>("steps");
+        QStringList const rename{QStringLiteral("rename"), QStringLiteral("undo"), QStringLiteral("redo")};
+        QStringList const edit{QStringLiteral("edit"), QStringLiteral("undo"), QStringLiteral("redo")};
+        QTest::newRow("ascending, rename") << Qt::AscendingOrder << rename;
+        QTest::newRow("descending, rename") << Qt::DescendingOrder << rename;
+        QTest::newRow("ascending, edit") << Qt::AscendingOrder << edit;
+        QTest::newRow("descending, edit") << Qt::DescendingOrder << edit;
+    }
+
+    void sortTiesKeepTheirOrder()
+    {
+        QFETCH(Qt::SortOrder, order);
+        QFETCH(QStringList, steps);
+        AudioFileModelData data;
+        AudioFileModel model{&data, {fileName, title, artist}};
+        AudioFileProxyModel proxy{&model};
+        OperationQueue queue;
+        ScriptedUserPrompt prompt;
+        QStringList const names{"b/2", "a b/1", "a/3", "b/1", "a/1", "c/5", "a/2", "b/10", "a b/0", "c/4"};
+        QList<AudioFile*> files;
+        for (QString const& name : names) {
+            // Two artists, so that the descending order is not the ascending one reversed.
+            QString const performer = name.endsWith(QLatin1Char('1')) ? QStringLiteral("Ana Harrow") : QStringLiteral("Ola Brenner");
+            files.append(AppTestUtil::taggedFile(QStringLiteral("/nonexistent/%1.mp3").arg(name),
+                                                QStringLiteral("||%1||%2").arg(performer, name), nullptr));
+        }
+        data.insert(files);
+        proxy.sort(2, order);
+        // The artist groups in the sort order, each by folder, then file name.
+        auto expected = [&] {
+            QList<AudioFile const*> rows;
+            for (AudioFile const* file : data.audioFiles())
+                rows.append(file);
+            std::sort(rows.begin(), rows.end(), [order](AudioFile const* a, AudioFile const* b) {
+                QString const artistA = a->tag(AudioTagType::All)->tagString(TagItemType::Artist);
+                QString const artistB = b->tag(AudioTagType::All)->tagString(TagItemType::Artist);
+                if (artistA != artistB)
+                    return order == Qt::AscendingOrder ? artistA < artistB : artistB < artistA;
+                QFileInfo const infoA(a->path()), infoB(b->path());
+                if (infoA.path() != infoB.path())
+                    return infoA.path() < infoB.path();
+                return infoA.fileName() < infoB.fileName();
+            });
+            QStringList paths;
+            for (AudioFile const* file : rows)
+                paths.append(file->path());
+            return paths;
+        };
+        auto shown = [&proxy] {
+            QStringList paths;
+            for (AudioFile const* file : proxy.rows())
+                paths.append(file->path());
+            return paths;
+        };
+        QCOMPARE(shown(), expected());
+        AudioFile* renamed = files.at(2); // a/3 becomes b/0
+        for (QString const& step : steps) {
+            if (step == QLatin1String("rename")) {
+                auto* compound = new CompoundOperation;
+                auto* remove = new ModelRemoveOperation(AudioFileSelection(&proxy));
+                remove->setAudioFiles({renamed});
+                auto* insert = new ModelInsertOperation(AudioFileSelection(&proxy));
+                insert->setAudioFiles({AppTestUtil::taggedFile(QStringLiteral("/nonexistent/b/0.mp3"),
+                                                               QStringLiteral("||Ola Brenner||a/3"), nullptr)});
+                compound->addOperation(remove);
+                compound->addOperation(insert);
+                queue.apply(compound);
+            } else if (step == QLatin1String("edit")) {
+                auto* operation = new ModelUpdateOperation(AudioFileSelection(&proxy));
+                for (AudioFile const* file : data.audioFiles())
+                    operation->newAudioTag(file)->setTagValue(TagItemType::Title, QStringLiteral("edited"), 0);
+                queue.apply(operation);
+            } else if (step == QLatin1String("undo")) {
+                queue.undo();
+            } else {
+                queue.redo();
+            }
+            QCOMPARE(proxy.rowCount(), names.size());
+            QStringList const rows = shown();
+            QVERIFY2(rows == expected(), qPrintable(step + QStringLiteral(": ") + rows.join(QStringLiteral(", "))));
+        }
     }
 
     void clipboardData()

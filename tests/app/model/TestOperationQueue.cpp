@@ -87,6 +87,46 @@ private slots:
         QVERIFY(prompt.requests.isEmpty());
     }
 
+    // While held, nothing runs: operations, undo and redo wait and run in their order once the
+    // last hold ends; an operation handed over twice waits once.
+    void holdDefersEveryStep()
+    {
+        ScriptedUserPrompt prompt;
+        OperationQueue queue(10);
+        QSignalSpy changed(&queue, &OperationQueue::changed);
+        QStringList log;
+        queue.apply(new StepOperation(QStringLiteral("a"), &log));
+        queue.hold();
+        queue.hold();
+        auto* b = new StepOperation(QStringLiteral("b"), &log);
+        queue.apply(b);
+        queue.apply(b);
+        QCOMPARE(b->parent(), &queue);
+        queue.undo();
+        queue.redo();
+        queue.apply(new StepOperation(QStringLiteral("c"), &log));
+        QCOMPARE(log, QStringList{"a apply"});
+        QCOMPARE(queue.waitingCount(), 4);
+        QVERIFY(queue.referencedAudioFiles().isEmpty());
+        queue.release();
+        QVERIFY(queue.isHeld());
+        QCOMPARE(log, QStringList{"a apply"});
+        queue.release();
+        QVERIFY(!queue.isHeld());
+        QCOMPARE(log, (QStringList{"a apply", "b apply", "b undo", "b redo", "c apply"}));
+        QCOMPARE(queue.undoStack().size(), 3);
+        QCOMPARE(changed.count(), 5);
+        // A release without a hold changes nothing; clear drops what waits.
+        queue.release();
+        queue.hold();
+        QPointer<Operation> waiting(new StepOperation(QStringLiteral("d"), &log));
+        queue.apply(waiting);
+        queue.clear();
+        QVERIFY(waiting.isNull());
+        queue.release();
+        QCOMPARE(log.size(), 5);
+    }
+
     void emptyStacksAndClear()
     {
         OperationQueue queue;

@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(window->model()->rows().first()->tag(AudioTagType::All)->tagString(TagItemType::Title),
                  QStringLiteral("Typed"));
         QCOMPARE(prompt->requests.size(), 1);
-        QVERIFY(prompt->requests.last().text.startsWith(QStringLiteral("There are 1 audio files")));
+        QVERIFY(prompt->requests.last().text.startsWith(QStringLiteral("There is 1 audio file with unsaved changes")));
     }
 
     // Return in a dock line whose value was emptied: the edit is applied and the dock, reloaded
@@ -462,7 +462,7 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(prompt->requests.size(), 1);
         QCOMPARE(prompt->requests.last().text,
-                 QStringLiteral("There are 1 audio files with unsaved changes. Do you want to save or discard these "
+                 QStringLiteral("There is 1 audio file with unsaved changes. Do you want to save or discard its "
                                 "changes before closing?"));
         QCOMPARE(prompt->requests.last().buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         QVERIFY(Settings::stringValue(AppMainWindow::windowGeometrySetting).isEmpty());

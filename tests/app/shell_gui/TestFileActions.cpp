@@ -35,6 +35,12 @@ bool recordShow(QString const& path)
     return true;
 }
 
+bool failToShow(QString const& path)
+{
+    shownPaths.append(path);
+    return false;
+}
+
 } // namespace
 
 // Stands in for the desktop's handler of file URLs.
@@ -188,8 +194,9 @@ private slots:
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("description");
-        QTest::newRow("one") << 1 << "remove file 0.mp3 from the program";
-        QTest::newRow("twelve") << 12 << "remove 12 files from the program";
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("one") << 1 << "remove file 0.mp3 from the program" << "Successfully removed 1 file.";
+        QTest::newRow("twelve") << 12 << "remove 12 files from the program" << "Successfully removed 12 files.";
     }
     void removeFilesDescribesAndLogs()
     {
@@ -203,7 +210,8 @@ private slots:
         FileActions::removeFiles(removed);
         QCOMPARE(window->operationQueue()->undoStack().last()->description(), description);
         QCOMPARE(window->tableModel()->rowCount(), 12 - count);
-        QCOMPARE(logger.events().last().message(), QStringLiteral("Successfully removed %1 files.").arg(count));
+        QFETCH(QString, logged);
+        QCOMPARE(logger.events().last().message(), logged);
     }
 
     void pickFolderRemembersTheFolder()
@@ -270,6 +278,39 @@ private slots:
         select({0, 1}, {0});
         FileActions::openInFileManagerAction()->trigger();
         QCOMPARE(shownPaths.size(), 1);
+        QVERIFY(prompt->requestsOf(QStringLiteral("message")).isEmpty());
+    }
+
+    // When the desktop does not open the file, the user is told why and the log has a line.
+    void openInReportsFailures_data()
+    {
+        QTest::addColumn<bool>("player");
+        QTest::newRow("music player") << true;
+        QTest::newRow("file manager") << false;
+    }
+
+    void openInReportsFailures()
+    {
+        QFETCH(bool, player);
+        load(1);
+        select({0}, {0});
+        QString const path = QDir::toNativeSeparators(window->fileModel()->rows().at(0)->path());
+        PlatformDesktop::setShowInFileManager(&failToShow);
+        PlatformDesktop::setOpenFile(&failToShow);
+        BufferedLogger logger;
+        (player ? FileActions::openInMusicPlayerAction() : FileActions::openInFileManagerAction())->trigger();
+        PlatformDesktop::setShowInFileManager(&recordShow);
+        PlatformDesktop::setOpenFile(nullptr);
+        QCOMPARE(shownPaths, QStringList{path});
+        QList<ScriptedUserPrompt::Request> const messages = prompt->requestsOf(QStringLiteral("message"));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().icon, QMessageBox::Warning);
+        QString const what = player ? QStringLiteral("in the music player") : QStringLiteral("in the file manager");
+        QVERIFY2(messages.first().text.contains(path) && messages.first().text.contains(what), qPrintable(messages.first().text));
+        // The reason follows the colon.
+        QVERIFY(messages.first().text.section(QStringLiteral(": "), 1).size() > 10);
+        QCOMPARE(logger.lastErrorOrWarning().type(), MessageType::Warning);
+        QCOMPARE(logger.lastErrorOrWarning().message(), messages.first().text);
     }
 };
 

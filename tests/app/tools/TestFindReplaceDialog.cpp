@@ -408,7 +408,8 @@ private slots:
         QVERIFY(d.prompt.requests.isEmpty());
     }
 
-    // Find all closes the dialog, shows the dock and logs what it found (the pattern as searched).
+    // Find all closes the dialog, shows the dock and logs what it found (the text as typed, not
+    // the pattern made of it).
     void findAll_data()
     {
         QTest::addColumn<QString>("text");
@@ -416,7 +417,7 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("logged");
         QTest::newRow("text") << "fern" << false << 2 << "Found 2 matches of 'fern'.";
-        QTest::newRow("whole word") << "a.b" << true << 0 << "Found 0 matches of '\\ba\\.b\\b'.";
+        QTest::newRow("whole word") << "a.b" << true << 0 << "Found 0 matches of 'a.b'.";
     }
 
     void findAll()

@@ -337,7 +337,7 @@ private slots:
         AppTestUtil::fromEventLoop([&dialog] { dialog.accept(); });
         QList<ScriptedUserPrompt::Request> const questions = prompt.requestsOf(QStringLiteral("message"));
         QCOMPARE(questions.size(), 1);
-        QVERIFY(questions.first().text.startsWith(QStringLiteral("You have selected 1 audio files with unsaved changes")));
+        QVERIFY(questions.first().text.startsWith(QStringLiteral("You have selected 1 audio file with unsaved changes")));
         QCOMPARE(questions.first().buttons, QMessageBox::Save | QMessageBox::Cancel);
         QCOMPARE(!prompt.requestsOf(QStringLiteral("exec")).isEmpty(), saved);
         QCOMPARE(f.onDisk(), names);

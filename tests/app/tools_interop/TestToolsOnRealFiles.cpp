@@ -103,6 +103,11 @@ private slots:
                      .exitCode,
                  0);
         QCOMPARE(run("lame", {"--quiet", wav, mp3}).exitCode, 0);
+        // Loaded before the tags were written (as a file saved since its load): the dialog shows
+        // the blocks where the file has them when it opens.
+        QObject owner;
+        auto* file = new AudioFile(mp3, &owner);
+        file->readTag_E();
         QString const write = QStringLiteral(R"(
 import sys, mutagen.apev2, mutagen.id3
 ape = mutagen.apev2.APEv2()
@@ -126,9 +131,6 @@ tag.save(sys.argv[1], v1=2, v2_version=3, padding=lambda info: 700)
         qint64 const exifId3Size = QJsonDocument::fromJson(exif.out).array().first().toObject().value("ID3Size").toVariant().toLongLong();
         QCOMPARE(exifId3Size, qint64(peer.value("id3v2").toArray().at(1).toInt() + 128));
 
-        QObject owner;
-        auto* file = new AudioFile(mp3, &owner);
-        file->readTag_E();
         QVERIFY(file->readAttributes());
         AudioFileSelection selection;
         selection.unite(file, ModelDataType::fileAttribute(int(FileAttributeType::FileName)));

@@ -153,13 +153,17 @@ private slots:
         QTest::addColumn<unsigned int>("id");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain text is escaped") << plainId << "a < b.mp3" << "Failed to read a &lt; b.mp3.";
+        // The details table shows plain text: the reader's text of a rich text, no markup.
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("plain text is escaped") << plainId << "a < b.mp3" << "Failed to read a &lt; b.mp3."
+                                               << "Failed to read a < b.mp3.";
         QTest::newRow("markup of an argument to a plain text")
-            << plainId << "<b>x</b>.mp3" << "Failed to read &lt;b&gt;x&lt;/b&gt;.mp3.";
+            << plainId << "<b>x</b>.mp3" << "Failed to read &lt;b&gt;x&lt;/b&gt;.mp3." << "Failed to read <b>x</b>.mp3.";
         QTest::newRow("a rich text keeps its link, not an argument's")
             << richId << "<a href='https://example.org'>f</a>.mp3"
             << "Failed to write &lt;a href='https://example.org'&gt;f&lt;/a&gt;.mp3. "
-               "<a href='licenses/tango-icon-theme.txt'>Why?</a>";
+               "<a href='licenses/tango-icon-theme.txt'>Why?</a>"
+            << "Failed to write <a href='https://example.org'>f</a>.mp3. Why?";
     }
 
     void markup()
@@ -175,6 +179,10 @@ private slots:
         QString const suffix = QStringLiteral(" <a href='#toggleShowTableLink'>Show details</a></p>");
         QVERIFY2(text.startsWith(prefix) && text.endsWith(suffix), qPrintable(text));
         QCOMPARE(text.mid(prefix.size(), text.size() - prefix.size() - suffix.size()), expected);
+        QFETCH(QString, cell);
+        LogTableWidget table(&logger);
+        QCOMPARE(table.rowCount(), 1);
+        QCOMPARE(table.item(0, 3)->text(), cell);
     }
 
     void rawTextEvents()

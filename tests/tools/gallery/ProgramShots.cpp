@@ -17,6 +17,7 @@
 #include "app/shell/EditActions.h"
 #include "app/shell/FileActions.h"
 #include "app/shell/ToolsActions.h"
+#include "app/shell/ViewActions.h"
 #include "quillkit/model/TagItemType.h"
 #include "app/tools/FindReplaceDialog.h"
 #include "basalkit/messages/Exception.h"
@@ -225,6 +226,17 @@ PROGRAM_SHOT(mainWindow)
     loadFolder(camera);
     window()->tableView()->clearSelection();
     camera.shoot(window());
+}
+
+// The program log opened from the view commands: it takes a third of the table's height.
+PROGRAM_SHOT(logDock)
+{
+    loadFolder(camera);
+    window()->tableView()->clearSelection();
+    runCommand(ViewActions::showLoggingDockAction());
+    waitFor([] { return false; }, 200);
+    camera.shoot(window());
+    runCommand(ViewActions::showLoggingDockAction());
 }
 
 // The editor docks with one file, then with twenty of several formats (values and covers differ).
