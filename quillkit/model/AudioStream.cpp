@@ -180,6 +180,13 @@ void refuseIrregularFile_E(QString const& path, QString const& id)
         throw Exception(0xda37c12d, {id});
 }
 
+// The identity of the stream's open file; invalid for a stream of no file.
+FileIdentity openFileIdentity(IoStream* stream)
+{
+    auto const* file = qobject_cast<QFileDevice const*>(stream->device());
+    return file && !stream->relatedFilePath().isEmpty() ? FileIdentity::ofDescriptor(file->handle()) : FileIdentity();
+}
+
 // The bytes of a container's tag block are what its reader located; a loaded file need not hold
 // them in memory (the free-standing blocks drop theirs as they are read), and saving reads the
 // file again.
@@ -253,6 +260,7 @@ void AudioStream::readTag_E(AudioTagType, bool)
     QList<AudioTagType> const allTypes;
     refuseIrregularFile_E(_stream->relatedFilePath(), id);
     _stream->open_E(QIODevice::ReadOnly);
+    _identity = openFileIdentity(_stream);
 
     bool read = false;
     try {
@@ -413,6 +421,9 @@ void AudioStream::saveTag_E(AudioTagType) const
     refuseIrregularFile_E(path, id);
     if (!path.isEmpty() && !FileSystem::exists(path))
         throw Exception(0x378c0c4b, {id});
+    // Every save in a folder clears what killed saves left there.
+    if (!path.isEmpty())
+        StagedFileCommit::tidyFolder(folderPath());
 
     // What a read of the tags kept for the attributes no longer tells the file, nor does where
     // the container started: a save may remove the blocks before it.
@@ -503,6 +514,10 @@ void AudioStream::saveTag_E(AudioTagType) const
     _stream->open_E(QIODevice::ReadWrite);
     bool saved = false;
     try {
+        // The file must be the one whose tags were read: nothing read from another file, or from
+        // this one before another program changed it, is written into it.
+        if (auto const* file = qobject_cast<QFileDevice const*>(device); file && !path.isEmpty())
+            FileIdentity::verify_E(file->handle(), path, _identity, id);
         // Every writer works on a staged copy of the stream; the file changes only once the whole
         // save is built, in one commit. A container object that fails leaves nothing behind, so the
         // next one starts from the file as it is.
@@ -544,7 +559,7 @@ void AudioStream::saveTag_E(AudioTagType) const
             }
         }
         if (saved)
-            StagedFileCommit::commit_E(staged.get(), blocks);
+            StagedFileCommit::commit_E(staged.get(), blocks, _identity);
     } catch (...) {
         device->close();
         throw;
@@ -560,6 +575,7 @@ void AudioStream::saveTag_E(AudioTagType) const
     }
     if (!saved)
         throw Exception(0x510e203a, {id});
+    _identity = FileIdentity::ofPath(path);
 }
 
 AudioAttributes AudioStream::attributes_E() const

@@ -205,12 +205,21 @@ private slots:
         QCOMPARE(tagTypes(json), QStringList{"APE"});
         QVERIFY(itemTexts(json[QStringLiteral("combined")]).contains(QStringLiteral("AlbumTagItem=Only Here")));
 
-        // A value the kind refuses is reported in the JSON; the file is left as it was.
+        // A value the kind refuses, or a save that fails (a file whose tag claims more bytes than
+        // it holds), is reported in the JSON and by the exit status; the file is left as it was.
         QByteArray const before = TestSupport::readFile(file);
         run = tagtool({"set", file, "TrackNumber=three"});
-        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.exitCode, 2);
         QVERIFY(!run.lines.first()[QStringLiteral("error")].toString().isEmpty());
         QCOMPARE(TestSupport::readFile(file), before);
+        QString const damaged = path(QStringLiteral("unsaved.mp3"));
+        QByteArray const damagedBytes =
+            QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + TestSupport::readFile(_mp3).left(100);
+        TestSupport::writeFile(damaged, damagedBytes);
+        run = tagtool({"set", damaged, "Title=Not Here"});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(!run.lines.first()[QStringLiteral("error")].toString().isEmpty());
+        QCOMPARE(TestSupport::readFile(damaged), damagedBytes);
     }
 
     // Pictures are described by type, MIME type, size, dimensions and checksum; strip removes
