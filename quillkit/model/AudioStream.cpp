@@ -10,6 +10,7 @@
 #include "basalkit/progress/ThreadUtil.h"
 #include "quillkit/containers/BuiltInStreamIos.h"
 #include "quillkit/containers/free/FreeStreamIo.h"
+#include "quillkit/formats/id3v1/Id3v1TagIo.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/FolderArtworkCache.h"
 #include "quillkit/model/IAudioStreamIo.h"
@@ -180,6 +181,19 @@ void refuseIrregularFile_E(QString const& path, QString const& id)
         throw Exception(0xda37c12d, {id});
 }
 
+// Whether the item of an ID3v1 tag is a copy of an item of the same kind the tag holds.
+bool isId3v1Copy(TagItem const* item, AudioTag const* tag)
+{
+    if (!item->hasStringRepresentation())
+        return false;
+    QString const text = item->toString(QString());
+    for (TagItem const* other : tag->tagItems(item->type())) {
+        if (other->hasStringRepresentation() && Id3v1TagIo::isFieldCopyOf(text, other->toString(QString())))
+            return true;
+    }
+    return false;
+}
+
 // The identity of the stream's open file; invalid for a stream of no file.
 FileIdentity openFileIdentity(IoStream* stream)
 {
@@ -348,8 +362,13 @@ AudioTag* AudioStream::createTag(AudioTagType type, QObject* parent)
         AudioTag const* tag = _tags.value(key, nullptr);
         if (!tag || tag == combined || tag->tagItems().isEmpty())
             continue;
-        for (TagItem const* item : tag->tagItems())
+        for (TagItem const* item : tag->tagItems()) {
+            // ID3v1 holds a copy of what the other tags hold, often cut or with letters lost: the
+            // same value, not a second one.
+            if (key == AudioTagType::Id3v1 && isId3v1Copy(item, combined))
+                continue;
             combined->appendTagItem(item->clone(combined));
+        }
         if (tag->info() && tag->info()->info(TagInfoType::Size).isValid()) {
             int const size = tag->info()->size();
             info->setSize(sizeSet ? info->size() + size : size);

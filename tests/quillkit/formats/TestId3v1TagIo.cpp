@@ -334,8 +334,8 @@ private slots:
         QString const mixed = QString::fromUtf8("Café \u20ac");
         QTest::newRow("either, ISO 8859-1 text") << 2 << latin << QByteArray("Caf\xe9");
         QTest::newRow("either, wider text") << 2 << mixed << QByteArray("Caf\xc3\xa9 \xe2\x82\xac");
-        QTest::newRow("ISO 8859-1 drops wider characters")
-            << 0 << QString::fromUtf8("a\u20acb\u4e2dc") << QByteArray("abc");
+        QTest::newRow("ISO 8859-1 has ? for wider characters, as other writers")
+            << 0 << QString::fromUtf8("a\u20acb\u4e2dc") << QByteArray("a?b?c");
         QTest::newRow("UTF-8 always") << 1 << latin << QByteArray("Caf\xc3\xa9");
         QTest::newRow("unknown encoding") << 3 << latin << QByteArray();
         QTest::newRow("cut to 30 bytes") << 2 << QStringLiteral("abcdefghijklmnopqrstuvwxyz01234")
