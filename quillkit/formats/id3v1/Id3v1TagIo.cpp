@@ -208,7 +208,10 @@ void dropCutUtf8Character(QByteArray& bytes)
     if (length == 1 || bytes.size() - lead >= length)
         return;
     QByteArray const kept = bytes.left(lead);
-    if (TextCodec::utf8->canDecodeString(kept))
+    // Only a field that holds UTF-8 elsewhere is taken for one: ASCII and one letter above it at
+    // the end is Latin-1 ("Café" cut to the field).
+    bool const wide = std::any_of(kept.begin(), kept.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; });
+    if (wide && TextCodec::utf8->canDecodeString(kept))
         bytes = kept;
 }
 

@@ -191,6 +191,10 @@ private slots:
         QTest::newRow("UTF-8 cut inside a letter")
             << block({{3, QString::fromUtf8("ab夜の歌と古い街の灯り").toUtf8().left(30)}})
             << Items{{title, QString::fromUtf8("ab夜の歌と古い街の灯")}};
+        // A full ISO 8859-1 field whose last letter looks like the start of a UTF-8 character.
+        QTest::newRow("ISO 8859-1 letter ending a full field")
+            << block({{3, "??????  ?xNight Ferry  abcCaf\xe9"}})
+            << Items{{title, QString::fromUtf8("??????  ?xNight Ferry  abcCafé")}};
         QTest::newRow("year 0000") << block({{93, "0000"}}) << Items{{date, "0000"}};
         QTest::newRow("year with a blank") << block({{93, "20 1"}}) << Items{};
         QTest::newRow("year of letters") << block({{93, "abcd"}}) << Items{};
