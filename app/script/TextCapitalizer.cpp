@@ -4,6 +4,7 @@
 #include "basalkit/text/StringIterator.h"
 
 #include <QtCore/QChar>
+#include <QtCore/QSet>
 #include <QtCore/QVector>
 
 namespace {
@@ -159,11 +160,16 @@ QString TextCapitalizer::capitalizeAfter(QString const& text, QList<UnicodeChar>
 {
     if (upperCaseAfter.isEmpty())
         return text;
+    // Looked up in a set: a long list of characters costs no more per character of the text.
+    QSet<unsigned int> after;
+    after.reserve(upperCaseAfter.size());
+    for (UnicodeChar c : upperCaseAfter)
+        after.insert(c.unicode());
     // The code point before is looked at in the text as it came in, not as this walk changes it.
     QVector<UnicodeChar> const before = codePoints(text);
     QVector<UnicodeChar> chars = before;
     for (int i = 1; i < chars.size(); ++i) {
-        if (upperCaseAfter.contains(before.at(i - 1)))
+        if (after.contains(before.at(i - 1).unicode()))
             chars[i] = toUpper(chars.at(i));
     }
     return toText(chars, text.size());

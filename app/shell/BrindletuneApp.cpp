@@ -5,6 +5,7 @@
 #include "app/shell/AppMainWindow.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/io/StagedFileCommit.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
@@ -218,6 +219,8 @@ int BrindletuneApp::run(QStringList const& arguments)
         if (!FileSystem::isDir(configDir))
             FileSystem::createDir_E(configDir);
         loadUserSettings(config);
+        // Saves that were killed while they moved a file's bytes in place are rolled back.
+        StagedFileCommit::recoverInterruptedSaves();
 
         QLocale const locale = guiLocale();
         UiString::createTranslations_E(locale, english);

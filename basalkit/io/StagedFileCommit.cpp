@@ -1,5 +1,6 @@
 #include "basalkit/io/StagedFileCommit.h"
 
+#include "basalkit/io/SaveJournal.h"
 #include "basalkit/io/StagedStream.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
@@ -9,6 +10,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +21,7 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -26,6 +30,18 @@ namespace {
 QString const leftoverSuffix = QStringLiteral(".saving");
 // "XXXXXX" of the name template: six letters or digits.
 int const leftoverRandomSize = 6;
+
+std::function<void(StagedFileCommit::Step, QString const&)>& stepHook()
+{
+    static std::function<void(StagedFileCommit::Step, QString const&)> hook;
+    return hook;
+}
+
+void runStepHook(StagedFileCommit::Step step, QString const& path)
+{
+    if (stepHook())
+        stepHook()(step, path);
+}
 
 QString systemError(int error)
 {
@@ -64,17 +80,27 @@ public:
         _path.clear();
     }
 
-    // Creates the file (mode 0600, a name no other file has); returns errno on failure.
-    int create(QString const& folder, QString const& fileName)
+    // Creates the file with the mode (less the process's umask) and a name no other file has;
+    // returns errno on failure.
+    int create(QString const& folder, QString const& fileName, mode_t mode)
     {
-        QByteArray name = QFile::encodeName(folder + QLatin1Char('/') + QLatin1Char('.') + fileName
-                                            + QLatin1Char('.') + QString(leftoverRandomSize, QLatin1Char('X'))
-                                            + leftoverSuffix);
-        _fd = ::mkostemps(name.data(), int(leftoverSuffix.size()), O_CLOEXEC);
-        if (_fd < 0)
-            return errno;
-        _path = QFile::decodeName(name);
-        return 0;
+        static char const letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QString random;
+            for (int i = 0; i < leftoverRandomSize; ++i)
+                random += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+            QString const path = folder + QLatin1Char('/') + QLatin1Char('.') + fileName + QLatin1Char('.') + random
+                                 + leftoverSuffix;
+            _fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                         mode & 0777);
+            if (_fd >= 0) {
+                _path = path;
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+        return EEXIST;
     }
 
     int fd() const { return _fd; }
@@ -158,63 +184,134 @@ int copyRange(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 count
     return 0;
 }
 
-// The leftovers of killed saves, by folder and by the name of the file each was saving. Only a
-// process that was killed leaves one (a save that fails removes its own new file), so a process
-// lists a folder once, at its first save into it, rather than at every save: saving every file of
-// a large folder would list it once per file. What the listing found goes save by save.
-class Leftovers
+// Whether the name is that of the hidden file of a save of any file (".NAME.XXXXXX.saving").
+bool isLeftoverName(QString const& name)
+{
+    int const decoration = 1 + 1 + leftoverRandomSize + int(leftoverSuffix.size());
+    if (name.size() <= decoration)
+        return false;
+    return StagedFileCommit::isSaveLeftoverOf(name, name.mid(1, name.size() - decoration));
+}
+
+// The folders tidied by this process. Only a process that was killed leaves a hidden file or a
+// journal (a save that fails removes its own), so a process lists a folder once, at its first
+// save into it, rather than at every save: saving every file of a large folder would list it once
+// per file. What a save of this process is writing is younger than the process and stays.
+class TidiedFolders
 {
 public:
-    static QStringList take(QString const& folder, QString const& fileName)
+    static void tidy(QString const& folder)
     {
-        static Leftovers instance;
+        static TidiedFolders instance;
         QMutexLocker const lock(&instance._mutex);
-        auto found = instance._byFolder.find(folder);
-        if (found == instance._byFolder.end())
-            found = instance._byFolder.insert(folder, list(folder));
-        return found->take(fileName);
+        if (!instance._userFolderDone) {
+            instance._userFolderDone = true;
+            SaveJournal::recoverUserFolder();
+        }
+        if (instance._folders.contains(folder))
+            return;
+        instance._folders.insert(folder);
+        QDir const dir(folder);
+        QStringList const names = dir.entryList({QLatin1Char('*') + leftoverSuffix},
+                                                QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (QString const& name : names) {
+            QString const path = dir.filePath(name);
+            // Only a file of our own from an earlier process, never what a link points to.
+            if (!isLeftoverName(name) || !SaveJournal::isOwnFileOfEarlierProcess(path))
+                continue;
+            Logger::logInfo(0x488c2944, {QDir::toNativeSeparators(path)});
+            ::unlink(QFile::encodeName(path).constData());
+        }
+        SaveJournal::recoverFolder(folder);
     }
 
 private:
-    static QHash<QString, QStringList> list(QString const& folder)
-    {
-        QHash<QString, QStringList> byFile;
-        QStringList const names = QDir(folder).entryList({QLatin1Char('*') + leftoverSuffix},
-                                                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        // ".NAME.XXXXXX.saving"
-        int const decoration = 1 + 1 + leftoverRandomSize + int(leftoverSuffix.size());
-        for (QString const& name : names) {
-            if (name.size() <= decoration)
-                continue;
-            QString const fileName = name.mid(1, name.size() - decoration);
-            if (StagedFileCommit::isSaveLeftoverOf(name, fileName))
-                byFile[fileName].append(name);
-        }
-        return byFile;
-    }
-
     QMutex _mutex;
-    QHash<QString, QHash<QString, QStringList>> _byFolder;
+    QSet<QString> _folders;
+    bool _userFolderDone = false;
 };
 
-void removeLeftovers(QString const& folder, QString const& fileName)
+// The first offset inside the old end that the in-place steps overwrite or cut off; the old size
+// when none.
+qint64 firstOverwrittenOffset(StagedStream const* staged)
 {
-    QDir const dir(folder);
-    for (QString const& name : Leftovers::take(folder, fileName)) {
-        QByteArray const path = QFile::encodeName(dir.filePath(name));
-        struct stat info {};
-        // Only a file of our own, never what a link points to.
-        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
-            continue;
-        Logger::logInfo(0x488c2944, {QDir::toNativeSeparators(dir.filePath(name))});
-        ::unlink(path.constData());
-    }
+    qint64 const oldSize = staged->baseSize();
+    qint64 first = std::min(oldSize, staged->size());
+    staged->forEachInPlaceStep([&](qint64, qint64 to, qint64) { first = std::min(first, to); },
+                               [&](qint64 at, QByteArray const&) { first = std::min(first, at); });
+    return first;
 }
 
-StagedFileCommit::Method moveInPlace_E(StagedStream* staged, unsigned int reasonId)
+// Gives the new file the extended attributes of the old one, and only those (a folder's default
+// access control list may have given it others); false when one cannot be set or removed.
+bool copyExtendedAttributes(int from, int to)
 {
-    Logger::logInfo(reasonId, {staged->identifier()});
-    staged->commitInPlace_E();
+    auto names = [](int fd, QByteArray* list) {
+        for (;;) {
+            ssize_t const size = ::flistxattr(fd, nullptr, 0);
+            if (size < 0)
+                return errno == ENOTSUP;
+            list->resize(int(size));
+            ssize_t const got = size > 0 ? ::flistxattr(fd, list->data(), size_t(size)) : 0;
+            if (got >= 0) {
+                list->resize(int(got));
+                return true;
+            }
+            if (errno != ERANGE)
+                return false;
+        }
+    };
+    QByteArray oldNames;
+    QByteArray newNames;
+    if (!names(from, &oldNames) || !names(to, &newNames))
+        return false;
+    QList<QByteArray> const wanted = oldNames.split('\0');
+    for (QByteArray const& name : newNames.split('\0')) {
+        if (!name.isEmpty() && !wanted.contains(name) && ::fremovexattr(to, name.constData()) != 0)
+            return false;
+    }
+    for (QByteArray const& name : wanted) {
+        if (name.isEmpty())
+            continue;
+        QByteArray value;
+        for (;;) {
+            ssize_t const size = ::fgetxattr(from, name.constData(), nullptr, 0);
+            if (size < 0)
+                return false;
+            value.resize(int(size));
+            ssize_t const got = size > 0 ? ::fgetxattr(from, name.constData(), value.data(), size_t(size)) : 0;
+            if (got >= 0) {
+                value.resize(int(got));
+                break;
+            }
+            if (errno != ERANGE)
+                return false;
+        }
+        if (::fsetxattr(to, name.constData(), value.constData(), size_t(value.size()), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The fallback: the content moves in place, the bytes it overwrites kept in a journal until it is
+// done, so that a kill half-way is rolled back; a failure half-way puts them back at once.
+StagedFileCommit::Method moveInPlace_E(StagedStream* staged, int fd, QString const& target,
+                                       FileIdentity const& expected, unsigned int reasonId)
+{
+    QString const id = staged->identifier();
+    Logger::logInfo(reasonId, {id});
+    std::unique_ptr<SaveJournal> journal = SaveJournal::create_E(fd, target, firstOverwrittenOffset(staged), id);
+    // Copying the bytes into the journal took time: the file is checked again right before it changes.
+    FileIdentity::verify_E(fd, target, expected, id);
+    try {
+        staged->commitInPlace_E();
+    } catch (Exception const& e) {
+        if (journal && journal->rollBack())
+            throw Exception(0xe3a05c71, {id, e.message()});
+        throw;
+    }
+    if (journal)
+        journal->finish();
     return StagedFileCommit::Method::MovedInPlace;
 }
 
@@ -236,21 +333,34 @@ bool StagedFileCommit::isSaveLeftoverOf(QString const& leftoverName, QString con
     return true;
 }
 
-StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks blocks)
+void StagedFileCommit::tidyFolder(QString const& folder)
 {
-    if (staged->isUnchanged())
-        return Method::Unchanged;
+#ifdef Q_OS_UNIX
+    if (!folder.isEmpty())
+        TidiedFolders::tidy(folder);
+#else
+    Q_UNUSED(folder)
+#endif
+}
+
+void StagedFileCommit::recoverInterruptedSaves()
+{
+    SaveJournal::recoverUserFolder();
+}
+
+void StagedFileCommit::setStepHookForTests(std::function<void(Step, QString const&)> hook)
+{
+    stepHook() = std::move(hook);
+}
+
+StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks blocks, FileIdentity const& expected)
+{
     IoStream* const base = staged->base();
     auto* const file = qobject_cast<QFile*>(base->device());
     QString const path = base->relatedFilePath();
-    if (!file || path.isEmpty() || goesInPlace_E(staged, blocks)) {
-        staged->commitInPlace_E();
-        return Method::InPlace;
-    }
-#ifdef Q_OS_UNIX
-    int const oldFd = file->handle();
-    struct stat info {};
-    if (oldFd < 0 || ::fstat(oldFd, &info) != 0) {
+    if (!file || path.isEmpty()) {
+        if (staged->isUnchanged())
+            return Method::Unchanged;
         staged->commitInPlace_E();
         return Method::InPlace;
     }
@@ -258,27 +368,68 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
     QFileInfo const target(QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath() : path);
     QString const folder = target.absolutePath();
     QString const fileName = target.fileName();
-    removeLeftovers(folder, fileName);
+    QString const targetPath = target.filePath();
+    tidyFolder(folder);
+    if (staged->isUnchanged())
+        return Method::Unchanged;
+    QString const id = staged->identifier();
+    int const oldFd = file->handle();
+    runStepHook(Step::Built, targetPath);
+#ifdef Q_OS_UNIX
+    // The file must still be the one the save was built from, unchanged.
+    FileIdentity::verify_E(oldFd, targetPath, expected, id);
+#endif
+    if (goesInPlace_E(staged, blocks)) {
+        staged->commitInPlace_E();
+        Logger::logInfo(0x2e6f4b90, {id});
+        return Method::InPlace;
+    }
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (oldFd < 0 || ::fstat(oldFd, &info) != 0) {
+        staged->commitInPlace_E();
+        return Method::InPlace;
+    }
+    auto moveInPlace = [&](unsigned int reasonId) {
+        return moveInPlace_E(staged, oldFd, targetPath, expected, reasonId);
+    };
     if (info.st_nlink > 1)
-        return moveInPlace_E(staged, 0x1dbec212);
+        return moveInPlace(0x1dbec212);
 
     NewFile newFile;
-    if (int const error = newFile.create(folder, fileName)) {
+    if (int const error = newFile.create(folder, fileName, info.st_mode)) {
         if (error == EACCES || error == EPERM || error == EROFS)
-            return moveInPlace_E(staged, 0x21334f20);
-        throw Exception(0x616621c9, {staged->identifier(), QDir::toNativeSeparators(folder), systemError(error)});
+            return moveInPlace(0x21334f20);
+        if (error == ENOSPC || error == EDQUOT)
+            return moveInPlace(0x60dee007);
+        throw Exception(0x616621c9, {id, QDir::toNativeSeparators(folder), systemError(error)});
     }
     auto fail = [&](int error) {
-        throw Exception(0x616621c9, {staged->identifier(), QDir::toNativeSeparators(newFile.path()),
-                                     systemError(error)});
+        throw Exception(0x616621c9, {id, QDir::toNativeSeparators(newFile.path()), systemError(error)});
     };
+    // Owner and group first: a change of owner clears the set-user-id and set-group-id bits. A new
+    // file that cannot belong to the old one's owner and group does not replace it.
+    if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) {
+        if (::fchown(newFile.fd(), info.st_uid, info.st_gid) != 0) {
+            newFile.discard();
+            return moveInPlace(0x71c3d5aa);
+        }
+    }
+    if (!copyExtendedAttributes(oldFd, newFile.fd())) {
+        newFile.discard();
+        return moveInPlace(0xd0e4a7b3);
+    }
+    // The mode last: it sets the mask of an access control list to the old group bits, which the
+    // old list's mask is.
+    if (::fchmod(newFile.fd(), info.st_mode & 07777) != 0)
+        fail(errno);
     qint64 const newSize = staged->size();
     if (newSize > 0) {
         if (int const error = ::posix_fallocate(newFile.fd(), 0, off_t(newSize))) {
             if (error == ENOSPC || error == EDQUOT) {
                 // The copy's blocks go before the old file grows in place.
                 newFile.discard();
-                return moveInPlace_E(staged, 0x60dee007);
+                return moveInPlace(0x60dee007);
             }
             fail(error);
         }
@@ -293,13 +444,6 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
             fail(error);
         offset += piece.size;
     }
-    // Owner and group first: a change of owner clears the set-user-id and set-group-id bits.
-    if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) {
-        if (::fchown(newFile.fd(), info.st_uid, info.st_gid) != 0)
-            (void)::fchown(newFile.fd(), uid_t(-1), info.st_gid);
-    }
-    if (::fchmod(newFile.fd(), info.st_mode & 07777) != 0)
-        fail(errno);
     // The new bytes reach the disk before the new file takes the old one's name. The folder is not
     // synced after the rename: a crash before the system writes it leaves the old file (and a
     // leftover the next save removes), which is as safe and saves a second flush per file.
@@ -307,11 +451,20 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
         fail(errno);
     if (int const error = newFile.close())
         fail(error);
-    if (::rename(QFile::encodeName(newFile.path()).constData(), QFile::encodeName(target.filePath()).constData())
-        != 0)
-        throw Exception(0xf7ff5c73, {staged->identifier(), systemError(errno)});
+    runStepHook(Step::Copied, targetPath);
+    // The copy was made from the open file: it must still be what the path names, unchanged.
+    FileIdentity::verify_E(oldFd, targetPath, expected, id);
+    if (::rename(QFile::encodeName(newFile.path()).constData(), QFile::encodeName(targetPath).constData()) != 0) {
+        int const error = errno;
+        if (error == EPERM || error == EACCES) {
+            // A folder whose sticky bit keeps others' files from being replaced.
+            newFile.discard();
+            return moveInPlace(0x8a2f61c5);
+        }
+        throw Exception(0xf7ff5c73, {id, systemError(error)});
+    }
     newFile.release();
-    Logger::logInfo(0x81f538ee, {staged->identifier()});
+    Logger::logInfo(0x81f538ee, {id});
     return Method::Replaced;
 #else
     staged->commitInPlace_E();

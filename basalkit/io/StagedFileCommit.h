@@ -1,6 +1,10 @@
 #pragma once
 
+#include "basalkit/io/FileIdentity.h"
+
 #include <QtCore/QString>
+
+#include <functional>
 
 class StagedStream;
 
@@ -15,18 +19,25 @@ class StagedStream;
 //   leaves a valid file in which each block is whole, either old or new: a title saved in both
 //   tags of an MP3 file can be new in its ID3v2 tag and old in its ID3v1 tag;
 // - otherwise, and when no byte of the old file stays, the new content is written to a hidden
-//   file beside the old one (".NAME.XXXXXX.saving", its full size allocated first), given the old
-//   file's permissions and, where the process may set them, its owner and group, flushed to disk
-//   and renamed over the old file;
-// - only when that copy cannot be made (the file has more than one hard link, its folder is not
-//   writable, there is no room for a copy) the content is moved in place with the room reserved
-//   first and the new bytes past the old end written before those inside it, and the log says
-//   why: a kill while bytes move leaves a mix.
-// One write is what the system does in one call: a kill can still cut a long run short while the
-// system copies its bytes. Only the replaced file survives a crash of the system as well.
-// A save that fails before a byte of the old file changed throws with the file as it was. The
-// hidden file of a save that was killed is removed by the next save of the same file (a process
-// lists each folder for them once, at its first save there: only a killed process leaves one).
+//   file beside the old one (".NAME.XXXXXX.saving"), created with the old file's permissions and,
+//   first, its owner and group, given its extended attributes (its access control list among
+//   them), its full size allocated, flushed to disk and renamed over the old file;
+// - only when that copy cannot be made or cannot keep what the old file has (the file has more
+//   than one hard link, its folder is not writable or refuses the rename, there is no room for a
+//   copy, its owner, group or extended attributes cannot be given to a new file) the content is
+//   moved in place with the room reserved first, and the bytes the move overwrites are kept in
+//   a journal first (SaveJournal): a kill while bytes move is rolled back by the next save in the
+//   folder or the next start. Where no journal fits, the save fails with the file as it was.
+// The log says which way a save went and why. One write is what the system does in one call: a
+// kill can still cut a long run short while the system copies its bytes. Only the replaced file
+// survives a crash of the system as well.
+// Before the first byte is written, and again right before the rename, the commit checks that the
+// path still names the file it was built from and that the file did not change since (size and
+// modification time); otherwise it fails and removes its copy.
+// A save that fails before a byte of the old file changed throws with the file as it was. Every
+// save in a folder removes the hidden files of killed saves there (of this user, older than the
+// process) and rolls back their journals; a process lists each folder once, at its first save
+// there.
 class StagedFileCommit
 {
 public:
@@ -48,9 +59,22 @@ public:
     };
 
     // The base of the staged stream must be open for reading and writing; a base that is no file of
-    // the system is written in place.
-    static Method commit_E(StagedStream* staged, Blocks blocks = Blocks::Linked);
+    // the system is written in place. A valid identity is what the file must still be (the file as
+    // its content was read).
+    static Method commit_E(StagedStream* staged, Blocks blocks = Blocks::Linked,
+                           FileIdentity const& expected = FileIdentity());
+
+    // Removes the leftovers of killed saves in the folder and rolls back their journals, and those
+    // of the per-user folder, once per process and folder.
+    static void tidyFolder(QString const& folder);
+    // Rolls back the journals of the per-user folder (at start-up).
+    static void recoverInterruptedSaves();
 
     // The hidden names that saves of the file use beside it.
     static bool isSaveLeftoverOf(QString const& leftoverName, QString const& fileName);
+
+    // For tests: called with the path once the save is built, before the commit checks the file,
+    // and again once the copy is written, before it takes the old file's place.
+    enum class Step { Built, Copied };
+    static void setStepHookForTests(std::function<void(Step, QString const&)> hook);
 };

@@ -10,6 +10,7 @@
 #include "basalkit/progress/ThreadUtil.h"
 #include "quillkit/containers/BuiltInStreamIos.h"
 #include "quillkit/containers/free/FreeStreamIo.h"
+#include "quillkit/formats/id3v1/Id3v1TagIo.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/FolderArtworkCache.h"
 #include "quillkit/model/IAudioStreamIo.h"
@@ -180,6 +181,26 @@ void refuseIrregularFile_E(QString const& path, QString const& id)
         throw Exception(0xda37c12d, {id});
 }
 
+// Whether the item of an ID3v1 tag is a copy of an item of the same kind the tag holds.
+bool isId3v1Copy(TagItem const* item, AudioTag const* tag)
+{
+    if (!item->hasStringRepresentation())
+        return false;
+    QString const text = item->toString(QString());
+    for (TagItem const* other : tag->tagItems(item->type())) {
+        if (other->hasStringRepresentation() && Id3v1TagIo::isFieldCopyOf(text, other->toString(QString())))
+            return true;
+    }
+    return false;
+}
+
+// The identity of the stream's open file; invalid for a stream of no file.
+FileIdentity openFileIdentity(IoStream* stream)
+{
+    auto const* file = qobject_cast<QFileDevice const*>(stream->device());
+    return file && !stream->relatedFilePath().isEmpty() ? FileIdentity::ofDescriptor(file->handle()) : FileIdentity();
+}
+
 // The bytes of a container's tag block are what its reader located; a loaded file need not hold
 // them in memory (the free-standing blocks drop theirs as they are read), and saving reads the
 // file again.
@@ -253,6 +274,7 @@ void AudioStream::readTag_E(AudioTagType, bool)
     QList<AudioTagType> const allTypes;
     refuseIrregularFile_E(_stream->relatedFilePath(), id);
     _stream->open_E(QIODevice::ReadOnly);
+    _identity = openFileIdentity(_stream);
 
     bool read = false;
     try {
@@ -340,8 +362,13 @@ AudioTag* AudioStream::createTag(AudioTagType type, QObject* parent)
         AudioTag const* tag = _tags.value(key, nullptr);
         if (!tag || tag == combined || tag->tagItems().isEmpty())
             continue;
-        for (TagItem const* item : tag->tagItems())
+        for (TagItem const* item : tag->tagItems()) {
+            // ID3v1 holds a copy of what the other tags hold, often cut or with letters lost: the
+            // same value, not a second one.
+            if (key == AudioTagType::Id3v1 && isId3v1Copy(item, combined))
+                continue;
             combined->appendTagItem(item->clone(combined));
+        }
         if (tag->info() && tag->info()->info(TagInfoType::Size).isValid()) {
             int const size = tag->info()->size();
             info->setSize(sizeSet ? info->size() + size : size);
@@ -413,6 +440,9 @@ void AudioStream::saveTag_E(AudioTagType) const
     refuseIrregularFile_E(path, id);
     if (!path.isEmpty() && !FileSystem::exists(path))
         throw Exception(0x378c0c4b, {id});
+    // Every save in a folder clears what killed saves left there.
+    if (!path.isEmpty())
+        StagedFileCommit::tidyFolder(folderPath());
 
     // What a read of the tags kept for the attributes no longer tells the file, nor does where
     // the container started: a save may remove the blocks before it.
@@ -503,6 +533,10 @@ void AudioStream::saveTag_E(AudioTagType) const
     _stream->open_E(QIODevice::ReadWrite);
     bool saved = false;
     try {
+        // The file must be the one whose tags were read: nothing read from another file, or from
+        // this one before another program changed it, is written into it.
+        if (auto const* file = qobject_cast<QFileDevice const*>(device); file && !path.isEmpty())
+            FileIdentity::verify_E(file->handle(), path, _identity, id);
         // Every writer works on a staged copy of the stream; the file changes only once the whole
         // save is built, in one commit. A container object that fails leaves nothing behind, so the
         // next one starts from the file as it is.
@@ -544,7 +578,7 @@ void AudioStream::saveTag_E(AudioTagType) const
             }
         }
         if (saved)
-            StagedFileCommit::commit_E(staged.get(), blocks);
+            StagedFileCommit::commit_E(staged.get(), blocks, _identity);
     } catch (...) {
         device->close();
         throw;
@@ -560,6 +594,7 @@ void AudioStream::saveTag_E(AudioTagType) const
     }
     if (!saved)
         throw Exception(0x510e203a, {id});
+    _identity = FileIdentity::ofPath(path);
 }
 
 AudioAttributes AudioStream::attributes_E() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basalkit/io/FileIdentity.h"
 #include "quillkit/model/AudioAttributes.h"
 #include "quillkit/model/AudioStreamType.h"
 #include "quillkit/model/AudioTag.h"
@@ -87,7 +88,11 @@ public:
     void readTag_E(AudioTagType type = AudioTagType::All, bool = false);
     // Writes the combined tag in the written tag formats of the stream type and removes the
     // formats to remove. Tidies the stored combined tag in place and stamps its tagging date.
+    // Fails with nothing written when the file is no longer the one whose tags were read (replaced,
+    // changed in size or modification time), also when that happens while the save is built.
     void saveTag_E(AudioTagType type = AudioTagType::All) const;
+    // The file as its tags were last read or saved; invalid before, or for a stream of no file.
+    FileIdentity const& fileIdentity() const { return _identity; }
     // The audio attributes, read from the file on the first successful call only. A first call
     // after readTag_E takes what the container parsed there, unless the file's size has changed.
     AudioAttributes attributes_E() const;
@@ -159,6 +164,7 @@ private:
     mutable QString _folder;
     mutable QString _folderOf;
     AudioTaggingOptions _options;
+    mutable FileIdentity _identity;
 };
 
 // Display name of a stream type; empty for 0, 15 and values outside the enumeration.

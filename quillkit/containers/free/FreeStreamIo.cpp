@@ -140,6 +140,22 @@ namespace {
 
 constexpr unsigned int unparsableStreamId = 0x77df4703;
 
+// A stream whose audio cannot be told apart from its tags gets no tag written into it nor removed
+// from it: a tag added to an empty file, a second ID3v2 tag in front of one that claims more bytes
+// than the file holds, or a tag cut off behind such a one would only damage it further.
+void refuseUnparsableStream_E(FreeStreamTagManager& manager)
+{
+    IoStream* const stream = manager.stream();
+    qint64 const audioBegin = manager.audioDataBegin();
+    bool unparsable = stream->device()->size() == 0;
+    if (!unparsable && manager.audioDataEnd() - audioBegin >= 3) {
+        stream->seek_E(audioBegin);
+        unparsable = stream->read_E(3) == QByteArrayLiteral("ID3");
+    }
+    if (unparsable)
+        throw Exception(unparsableStreamId, {stream->identifier()});
+}
+
 } // namespace
 
 void FreeStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<AudioTagType> const& types,
@@ -158,17 +174,7 @@ void FreeStreamIo::writeTags_E(FreeStreamTagManager& manager, AudioTag const* ta
     if (!options)
         options = &AudioTaggingOptions::defaultOptions();
     manager.ensureCorrectTagOrder_E();
-    // A stream whose audio cannot be told apart from its tags gets no tag written into it: a tag
-    // added to an empty file, or a second ID3v2 tag in front of one that claims more bytes than
-    // the file holds, would only damage it further.
-    qint64 const audioBegin = manager.audioDataBegin();
-    bool unparsable = stream->device()->size() == 0;
-    if (!unparsable && manager.audioDataEnd() - audioBegin >= 3) {
-        stream->seek_E(audioBegin);
-        unparsable = stream->read_E(3) == QByteArrayLiteral("ID3");
-    }
-    if (unparsable)
-        throw Exception(unparsableStreamId, {stream->identifier()});
+    refuseUnparsableStream_E(manager);
     for (AudioTagType type : FreeStreamFormats::writeOrder) {
         if (!requested(types, type))
             continue;
@@ -216,6 +222,9 @@ void FreeStreamIo::deleteTags_E(IoStream* stream, QList<AudioTagType> const& typ
 
 void FreeStreamIo::deleteTags_E(FreeStreamTagManager& manager, QList<AudioTagType> const& types) const
 {
+    if (manager.tagInfos().isEmpty())
+        return;
+    refuseUnparsableStream_E(manager);
     QList<TagInfo*> const infos = manager.tagInfos();
     for (int i = infos.size() - 1; i >= 0; --i)
         if (requested(types, infos.at(i)->tagType()))

@@ -38,6 +38,7 @@ inline constexpr unsigned int nestingTooDeepId = 0x7f2f33b4;
 inline constexpr unsigned int chunkTooLargeToWriteId = 0x85d2537b;
 inline constexpr unsigned int chunkTooLargeToMoveId = 0x36446f2f;
 inline constexpr unsigned int trailingBytesTooLargeToMoveId = 0x03c26e7f;
+inline constexpr unsigned int chunkRunsPastEndId = 0x4f91be27;
 
 // Copies count bytes from the offset from to the smaller offset to, front to back in pieces of
 // IoStream::moveChunkSize(); leaves the stream behind the copy.
@@ -85,6 +86,7 @@ QList<Chunk*> readChunks_E(IoStream* stream, qint64 end, qint64 clampEnd, int de
         chunk->id = id;
         chunk->offset = offset;
         chunk->declaredDataSize = declared;
+        chunk->cut = payload < declared;
         chunk->size = payload + 8;
 
         // A container too short for its type is kept as a plain chunk.
@@ -153,9 +155,9 @@ void writeToStream_E(Chunk const* chunk, IoStream* stream, QSysInfo::Endian byte
 
     if (!chunk->loaded) {
         if (chunk->expectedOffset == chunk->offset) {
-            // The payload keeps its place. A header whose size ran past the end of the file (a
-            // stream that was written without knowing its length) would make the chunks written
-            // behind the payload part of it, so such a header is corrected.
+            // The payload keeps its place. The header of audio written without knowing its length
+            // (refuseCutChunks_E lets no other size past the end through) would make the chunks
+            // written behind the payload part of it, so it gets the size.
             if (chunk->declaredDataSize != chunk->dataSize)
                 writeHeader();
             stream->seek_E(position + occupiedSize(chunk->size));
@@ -247,11 +249,27 @@ using RemovedChunks = QList<QPair<qint64, qint64>>;
 // The bytes the removed chunks occupied before the offset, which a padding chunk there may take up.
 qint64 bytesRemovedBefore(RemovedChunks const& removed, qint64 offset);
 
+// Refuses a tree in which a chunk read from the stream states more bytes than its parent or the
+// file holds: such a file was cut short or is damaged, and what is written behind the chunk would
+// become part of it. The one exception is the audio of a stream written without knowing its
+// length, which states the largest size and runs to the end of the file.
+template <typename Chunk>
+void refuseCutChunks_E(Chunk const* chunk, IoStream* stream)
+{
+    for (Chunk const* child : chunk->children) {
+        bool const unknownLength = !child->loaded && child->declaredDataSize == maxPayloadSize;
+        if (child->cut && !unknownLength)
+            throw Exception(chunkRunsPastEndId, {stream->identifier(), child->id, child->declaredDataSize});
+        refuseCutChunks_E(child, stream);
+    }
+}
+
 // Lays out the root from start and the bytes after it, writes them over the stream from start and
 // cuts the stream behind them. writeRoot(root) writes the laid-out root at the stream position.
 template <typename Chunk, typename WriteRoot>
 void rewriteRootTree_E(IoStream* stream, qint64 start, RootTree<Chunk>& tree, WriteRoot writeRoot)
 {
+    refuseCutChunks_E(tree.root, stream);
     qint64 offset = start;
     tree.root->prepareToWrite_E(stream, offset);
     tree.trailing.prepareToWrite_E(stream, offset);

@@ -60,6 +60,8 @@ public:
     // for a chunk built in memory. A chunk that keeps its place gets its header rewritten when it
     // differs from dataSize.
     qint64 declaredDataSize = -1;
+    // The stated payload ran past the end of its parent or of the file and was cut when read.
+    bool cut = false;
 
     inline static constexpr unsigned int misplacedChunkId = 0x39020fb9;
 };

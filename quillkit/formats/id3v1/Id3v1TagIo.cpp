@@ -4,6 +4,7 @@
 #include "basalkit/common/Static.h"
 #include "basalkit/io/IoStream.h"
 #include "basalkit/io/WriteLineBreakScope.h"
+#include "basalkit/text/StringIterator.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/text/StringUtil.h"
 #include "basalkit/text/TextCodec.h"
@@ -60,6 +61,36 @@ void writeTrackNumber_E(IoStream* stream, AudioTag const* tag)
     }
     stream->writeByte_E('\0');
     stream->writeByte_E(char(track));
+}
+
+// The text with "?" for every character Latin-1 lacks, as ID3v1 writers store it, cut to size
+// characters when size is not negative.
+QString latin1Form(QString const& text, int size = -1)
+{
+    QString form;
+    form.reserve(text.size());
+    for (StringIterator it(text); it.hasNext() && (size < 0 || form.size() < size);) {
+        UnicodeChar const c = it.next();
+        form += c.unicode() <= 0xff ? QChar(ushort(c.unicode())) : QLatin1Char('?');
+    }
+    return form;
+}
+
+// The text as a UTF-8 field of size bytes holds it: cut before the first character that does not fit.
+QString utf8Form(QString const& text, int size)
+{
+    QString form;
+    int bytes = 0;
+    for (StringIterator it(text); it.hasNext();) {
+        UnicodeChar const c = it.next();
+        uint const u = c.unicode();
+        int const length = u < 0x80 ? 1 : u < 0x800 ? 2 : u < 0x10000 ? 3 : 4;
+        if (bytes + length > size)
+            break;
+        bytes += length;
+        c.appendTo(form);
+    }
+    return form;
 }
 
 } // namespace
@@ -177,7 +208,10 @@ void dropCutUtf8Character(QByteArray& bytes)
     if (length == 1 || bytes.size() - lead >= length)
         return;
     QByteArray const kept = bytes.left(lead);
-    if (TextCodec::utf8->canDecodeString(kept))
+    // Only a field that holds UTF-8 elsewhere is taken for one: ASCII and one letter above it at
+    // the end is Latin-1 ("Café" cut to the field).
+    bool const wide = std::any_of(kept.begin(), kept.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; });
+    if (wide && TextCodec::utf8->canDecodeString(kept))
         bytes = kept;
 }
 
@@ -257,9 +291,11 @@ void Id3v1TagIo::writeTagItem_E(IoStream* stream, AudioTag const* tag, TagItemTy
     if (isTextField(type)) {
         QString const text = item ? item->toString(QString()) : QString();
         TextCodec const* codec = nullptr;
+        QString written = text;
         switch (options->textEncoding) {
         case int(Id3v1TextEncoding::Latin1):
             codec = TextCodec::latin1;
+            written = latin1Form(text);
             break;
         case int(Id3v1TextEncoding::Utf8):
             codec = TextCodec::utf8;
@@ -271,7 +307,7 @@ void Id3v1TagIo::writeTagItem_E(IoStream* stream, AudioTag const* tag, TagItemTy
             break;
         }
         if (codec)
-            stream->writeString_E(text, codec, NoSizeField, size, size, false, false);
+            stream->writeString_E(written, codec, NoSizeField, size, size, false, false);
         else
             stream->write_E('\0', size);
         return;
@@ -301,6 +337,22 @@ void Id3v1TagIo::writeTagItem_E(IoStream* stream, AudioTag const* tag, TagItemTy
         stream->write_E('\0', size);
         break;
     }
+}
+
+bool Id3v1TagIo::isFieldCopyOf(QString const& fieldText, QString const& full)
+{
+    QString const text = fieldText.trimmed();
+    if (text.isEmpty())
+        return false;
+    for (QString const& whole : {full, full.trimmed()}) {
+        if (latin1Form(whole).trimmed() == text)
+            return true;
+        for (int size : {commentSize - trackSize, titleSize}) {
+            if (latin1Form(whole, size).trimmed() == text || utf8Form(whole, size).trimmed() == text)
+                return true;
+        }
+    }
+    return false;
 }
 
 QHash<QString, int> const& Id3v1TagIo::genreNameHash()

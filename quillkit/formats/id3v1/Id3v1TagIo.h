@@ -58,6 +58,12 @@ public:
     // Album, artist, comment, genre, release date, title, track number.
     QList<TagItemType> supportedTags() const override;
 
+    // Whether a text read from an ID3v1 field is a copy of the full text of another tag, as an
+    // ID3v1 writer stores it: cut to the field (28 or 30 bytes), in Latin-1 with "?" for the
+    // letters Latin-1 lacks or in UTF-8, white space at either end aside. Such a text is the
+    // same value, never a second one.
+    static bool isFieldCopyOf(QString const& fieldText, QString const& full);
+
     // One field of size bytes at the stream position.
     void readTagItem_E(IoStream* stream, AudioTag* tag, TagItemType type, int size) const;
     void writeTagItem_E(IoStream* stream, AudioTag const* tag, TagItemType type, int size,

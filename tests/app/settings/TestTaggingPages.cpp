@@ -193,7 +193,7 @@ private slots:
             SettingsTestUtil::editorOf(pageWithKey(dialog, "tagging/id3v2/textEncoding"), "tagging/id3v2/textEncoding"));
         QCOMPARE(radioOf(id3v1, 2)->text(), QStringLiteral("ISO 8859-1 if possible, UTF-8 otherwise"));
         QCOMPARE(radioOf(id3v2, 2)->text(), QStringLiteral("UTF-16 little-endian"));
-        QVERIFY(radioOf(id3v1, 2)->isChecked());
+        QVERIFY(radioOf(id3v1, 0)->isChecked());
         QVERIFY(radioOf(id3v2, 6)->isChecked());
         auto* padding = qobject_cast<ByteSizeSettingEditorWidget*>(SettingsTestUtil::editorOf(
             pageWithKey(dialog, "tagging/flac/maximumPaddingSize"), "tagging/flac/maximumPaddingSize"));

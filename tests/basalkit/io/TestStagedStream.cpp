@@ -380,31 +380,6 @@ private slots:
         QCOMPARE(TestSupport::readFile(path), edited(original, edits));
     }
 
-    // The hidden file of a save that was killed goes with the next save; other files stay.
-    void removesLeftoversOfKilledSaves()
-    {
-        QTemporaryDir folder(_dir.filePath(QStringLiteral("leftovers-XXXXXX")));
-        QString const path = folder.filePath(QStringLiteral("song.flac"));
-        TestSupport::writeFile(path, patternBytes(300));
-        QStringList const kept = {QStringLiteral(".song.flac.notes"), QStringLiteral(".other.flac.Ab12cd.saving"),
-                                  QStringLiteral(".song.flac.toolong1.saving")};
-        for (QString const& name : kept + QStringList{QStringLiteral(".song.flac.Ab12cd.saving")})
-            TestSupport::writeFile(folder.filePath(name), "partial");
-        QCOMPARE(commitEdits_E(path, {insert(0, "new head")}), StagedFileCommit::Method::Replaced);
-        QStringList expected = kept + QStringList{QStringLiteral("song.flac")};
-        expected.sort();
-        QCOMPARE(folderEntries(folder.path()), expected);
-
-        // The folder was listed once: the next file's leftover goes with that file's save.
-        QString const other = folder.filePath(QStringLiteral("other.flac"));
-        TestSupport::writeFile(other, patternBytes(300));
-        QCOMPARE(commitEdits_E(other, {insert(0, "new head")}), StagedFileCommit::Method::Replaced);
-        expected.removeOne(QStringLiteral(".other.flac.Ab12cd.saving"));
-        expected.append(QStringLiteral("other.flac"));
-        expected.sort();
-        QCOMPARE(folderEntries(folder.path()), expected);
-    }
-
     // A commit that cannot get the room (here a file-size limit) fails with the file byte for byte
     // as it was and nothing left beside it, whichever way it would have written.
     void failureForWantOfRoomLeavesTheFile_data()

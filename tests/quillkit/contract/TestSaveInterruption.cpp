@@ -13,6 +13,7 @@
 #include <QtTest/QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -228,6 +229,82 @@ private slots:
             QDir(_dir.path()).entryList({QStringLiteral(".*.saving")}, QDir::Files | QDir::Hidden);
         QCOMPARE(leftovers, QStringList());
         QFile::remove(path);
+    }
+
+    // A file with a second hard link cannot be replaced: its bytes move in place, the ones they
+    // overwrite kept in a journal first. A save killed at any moment of it leaves, once the next
+    // save in the folder has run, the old file or the new one, under both names.
+    void killedSaveInPlace_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("flac") << QStringLiteral("flac");
+        QTest::newRow("mp3") << QStringLiteral("mp3");
+    }
+
+    void killedSaveInPlace()
+    {
+        QFETCH(QString, format);
+        QString const path = make(format);
+        QVERIFY(!path.isEmpty());
+        QString const small = make(format, false);
+        QVERIFY(!small.isEmpty());
+        QString const link = path + QStringLiteral(".link");
+        QFile::remove(link);
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+        QByteArray const original = TestSupport::readFile(path);
+        QByteArray const audioMd5 = decodedMd5(path);
+        QVERIFY(!audioMd5.isEmpty());
+
+        // The finished save (linked too, so that it takes the same way), and how long it takes.
+        QString const finished = _dir.filePath(QStringLiteral("finished.") + format);
+        QString const finishedLink = finished + QStringLiteral(".link");
+        QFile::remove(finished);
+        QFile::remove(finishedLink);
+        QVERIFY(QFile::copy(path, finished));
+        QCOMPARE(::link(QFile::encodeName(finished).constData(), QFile::encodeName(finishedLink).constData()), 0);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(run(_tool, saveArguments(finished)));
+        qint64 const duration = timer.elapsed();
+        QByteArray const saved = TestSupport::readFile(finished);
+        QVERIFY(saved != original);
+        QCOMPARE(decodedMd5(finished), audioMd5);
+        QFile::remove(finished);
+        QFile::remove(finishedLink);
+
+        QRandomGenerator random(quint32(qHash(format)) + 1);
+        int kept = 0;
+        int replaced = 0;
+        for (int round = 0; round < 20; ++round) {
+            QProcess child;
+            child.start(_tool, saveArguments(path));
+            QVERIFY(child.waitForStarted());
+            QThread::msleep(random.bounded(quint32(duration) + 1));
+            child.kill();
+            QVERIFY(child.waitForFinished(60000));
+            // The next save in the folder puts back what a killed save left half-moved.
+            QVERIFY(run(_tool, {QStringLiteral("set"), small, QStringLiteral("--no-tagging-date"),
+                                QStringLiteral("title=Round %1").arg(round)}));
+            QByteArray const now = TestSupport::readFile(path);
+            QVERIFY(TestSupport::readFile(link) == now);
+            if (now == original) {
+                ++kept;
+            } else {
+                QVERIFY2(now == saved, qPrintable(QStringLiteral("round %1: the file is neither the old nor the new one")
+                                                      .arg(round)));
+                ++replaced;
+                // Written over in place: the link stays.
+                TestSupport::writeFile(path, original);
+            }
+        }
+        qInfo("%s with two links: %d saves killed, %d left the old file, %d the new one (a save takes %lld ms)",
+              qPrintable(format), kept + replaced, kept, replaced, duration);
+        QStringList const leftovers = QDir(_dir.path()).entryList({QStringLiteral(".*.saving"), QStringLiteral(".*.journal")},
+                                                                  QDir::Files | QDir::Hidden);
+        QCOMPARE(leftovers, QStringList());
+        QFile::remove(path);
+        QFile::remove(link);
+        QFile::remove(small);
     }
 };
 

@@ -191,6 +191,10 @@ private slots:
         QTest::newRow("UTF-8 cut inside a letter")
             << block({{3, QString::fromUtf8("ab夜の歌と古い街の灯り").toUtf8().left(30)}})
             << Items{{title, QString::fromUtf8("ab夜の歌と古い街の灯")}};
+        // A full ISO 8859-1 field whose last letter looks like the start of a UTF-8 character.
+        QTest::newRow("ISO 8859-1 letter ending a full field")
+            << block({{3, "??????  ?xNight Ferry  abcCaf\xe9"}})
+            << Items{{title, QString::fromUtf8("??????  ?xNight Ferry  abcCafé")}};
         QTest::newRow("year 0000") << block({{93, "0000"}}) << Items{{date, "0000"}};
         QTest::newRow("year with a blank") << block({{93, "20 1"}}) << Items{};
         QTest::newRow("year of letters") << block({{93, "abcd"}}) << Items{};
@@ -334,8 +338,8 @@ private slots:
         QString const mixed = QString::fromUtf8("Café \u20ac");
         QTest::newRow("either, ISO 8859-1 text") << 2 << latin << QByteArray("Caf\xe9");
         QTest::newRow("either, wider text") << 2 << mixed << QByteArray("Caf\xc3\xa9 \xe2\x82\xac");
-        QTest::newRow("ISO 8859-1 drops wider characters")
-            << 0 << QString::fromUtf8("a\u20acb\u4e2dc") << QByteArray("abc");
+        QTest::newRow("ISO 8859-1 has ? for wider characters, as other writers")
+            << 0 << QString::fromUtf8("a\u20acb\u4e2dc") << QByteArray("a?b?c");
         QTest::newRow("UTF-8 always") << 1 << latin << QByteArray("Caf\xc3\xa9");
         QTest::newRow("unknown encoding") << 3 << latin << QByteArray();
         QTest::newRow("cut to 30 bytes") << 2 << QStringLiteral("abcdefghijklmnopqrstuvwxyz01234")

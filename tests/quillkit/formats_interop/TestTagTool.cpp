@@ -205,12 +205,36 @@ private slots:
         QCOMPARE(tagTypes(json), QStringList{"APE"});
         QVERIFY(itemTexts(json[QStringLiteral("combined")]).contains(QStringLiteral("AlbumTagItem=Only Here")));
 
-        // A value the kind refuses is reported in the JSON; the file is left as it was.
+        // A value the kind refuses, or a save that fails (a file whose tag claims more bytes than
+        // it holds), is reported in the JSON and by the exit status; the file is left as it was.
         QByteArray const before = TestSupport::readFile(file);
         run = tagtool({"set", file, "TrackNumber=three"});
-        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.exitCode, 2);
         QVERIFY(!run.lines.first()[QStringLiteral("error")].toString().isEmpty());
         QCOMPARE(TestSupport::readFile(file), before);
+        QString const damaged = path(QStringLiteral("unsaved.mp3"));
+        QByteArray const damagedBytes =
+            QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + TestSupport::readFile(_mp3).left(100);
+        TestSupport::writeFile(damaged, damagedBytes);
+        run = tagtool({"set", damaged, "Title=Not Here"});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(!run.lines.first()[QStringLiteral("error")].toString().isEmpty());
+        QCOMPARE(TestSupport::readFile(damaged), damagedBytes);
+        // Removing follows the same rule: the ID3v1 tag behind such a block stays, and a wave
+        // file whose format chunk claims more than the file holds gets neither its size mended
+        // nor chunks added.
+        QByteArray id3v1(128, '\0');
+        id3v1.replace(0, 8, "TAGTitle");
+        QString const tta = path(QStringLiteral("unsaved.tta"));
+        QString const wave = path(QStringLiteral("unsaved.wav"));
+        QByteArray const ttaBytes = damagedBytes + id3v1;
+        QByteArray const waveBytes = QByteArray("RIFF\x0e\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00", 22);
+        TestSupport::writeFile(tta, ttaBytes);
+        TestSupport::writeFile(wave, waveBytes);
+        QCOMPARE(tagtool({"strip", tta}).exitCode, 2);
+        QCOMPARE(TestSupport::readFile(tta), ttaBytes);
+        QCOMPARE(tagtool({"set", wave, "Title=Not Here"}).exitCode, 2);
+        QCOMPARE(TestSupport::readFile(wave), waveBytes);
     }
 
     // Pictures are described by type, MIME type, size, dimensions and checksum; strip removes

@@ -118,7 +118,7 @@ private slots:
         QVERIFY(!options.multipleArtistsInExtraFieldOnly);
         QCOMPARE(options.aiff.maximumPaddingSize, 8192);
         QCOMPARE(options.asf.preferredPaddingSize, 2048);
-        QCOMPARE(options.id3v1.textEncoding, 2);
+        QCOMPARE(options.id3v1.textEncoding, 0);
         QCOMPARE(options.id3v2.version, 3);
         QCOMPARE(options.id3v2.textEncoding, 6);
         QCOMPARE(options.vorbisComment.coverArtType, VorbisCommentCoverArtType::MetadataBlockPicture);

@@ -13,8 +13,8 @@
 //       deletes every tag of the file; prints the file as dump does afterwards
 //
 // KIND is a tag item class name (TitleTagItem) or the same without "TagItem" (Title), in any
-// letter case, or a kind number. Exit status 0 when every file was handled (whatever its
-// error), 1 on a usage error.
+// letter case, or a kind number. Exit status 1 on a usage error; 2 when set or strip did not
+// save the file (its error is in the JSON); else 0 (dump: whatever the files' errors).
 #include "TagItemClassNames.h"
 
 #include "basalkit/io/FileStream.h"
@@ -499,7 +499,7 @@ int runEdit(QStringList const& args, bool strip)
         json.insert(QStringLiteral("error"), readError.isEmpty() ? error : error + QStringLiteral("; ") + readError);
     }
     printLine(json);
-    return 0;
+    return error.isEmpty() ? 0 : 2;
 }
 
 } // namespace

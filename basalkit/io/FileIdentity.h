@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtCore/QString>
+
+// What tells a file apart from another one at the same path and from itself after a change: the
+// device and inode that hold it, its size and its modification time (to the nanosecond). A save
+// compares the file with what it was when its tags were read, so that it never writes what was
+// read from one file into another, nor over the changes another program made since.
+struct FileIdentity
+{
+    bool valid = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+
+    // The identity of the open file; invalid when the system cannot tell it.
+    static FileIdentity ofDescriptor(int fd);
+    // The identity of the file the path names (a link followed); invalid when there is none.
+    static FileIdentity ofPath(QString const& path);
+
+    // The same file (device and inode).
+    bool isSameFile(FileIdentity const& other) const
+    {
+        return valid && other.valid && device == other.device && inode == other.inode;
+    }
+    // The same file, unchanged.
+    bool operator==(FileIdentity const& other) const
+    {
+        return isSameFile(other) && size == other.size && modifiedSeconds == other.modifiedSeconds
+               && modifiedNanoseconds == other.modifiedNanoseconds;
+    }
+    bool operator!=(FileIdentity const& other) const { return !(*this == other); }
+
+    // Throws when a remembered (valid) identity is no longer that of the open file, or when the
+    // path no longer names the open file: the file changed on disk since it was read, and
+    // nothing of it is written. An invalid remembered identity checks only the path.
+    static void verify_E(int fd, QString const& path, FileIdentity const& remembered, QString const& identifier);
+
+    inline static constexpr unsigned int changedOnDiskId = 0x5b8e27d1;
+};
