@@ -104,8 +104,10 @@ private slots:
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests.at(0)[QStringLiteral("command")].toString(), QStringLiteral("5d81fc49"));
         QCOMPARE(requests.at(1)[QStringLiteral("command")].toString(), QStringLiteral("74008092"));
-        for (QJsonValue const& request : requests)
+        for (QJsonValue const& request : requests) {
             QVERIFY2(request[QStringLiteral("fault")].isNull(), qPrintable(request[QStringLiteral("fault")].toString()));
+            QCOMPARE(request[QStringLiteral("key")].toString(), ServerApiCall::clientKey());
+        }
         // Spaced on the wire too: the second arrived a quarter second after the first ended.
         double const gap = requests.at(1)[QStringLiteral("arrival")].toDouble() - requests.at(0)[QStringLiteral("end")].toDouble();
         QVERIFY2(gap >= 240, qPrintable(QString::number(gap)));

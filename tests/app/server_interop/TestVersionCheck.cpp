@@ -244,5 +244,53 @@ private slots:
     }
 };
 
+// A start that is not the first runs the automatic check once the window is shown, here against
+// the loopback service.
+class TestStartupVersionCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void laterStart()
+    {
+        QTemporaryDir home;
+        qputenv("HOME", home.path().toLocal8Bit());
+        LoopbackServer server;
+        QString const failure = server.start();
+        if (!failure.isEmpty())
+            QFAIL(qPrintable(failure));
+        ScriptedUserPrompt prompt;
+        QCoreApplication::setApplicationName(BrindletuneApp::appName);
+        QString const config = BrindletuneApp::configFile();
+        QVERIFY(QDir().mkpath(QFileInfo(config).path()));
+        TestSupport::writeFile(config, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"3.4.11\">"
+                                                      "<locale>en_US</locale><firstStart>false</firstStart>"
+                                                      "<server><liveApiUrl>%1</liveApiUrl></server></settings>\n")
+                                           .arg(server.apiUrl())
+                                           .toUtf8());
+        QTimer timer;
+        timer.setInterval(20);
+        int requests = -1;
+        connect(&timer, &QTimer::timeout, [&server, &requests] {
+            // Once the check has stored its day: an exit during its wait would end that wait too.
+            if (!AppMainWindow::exists() || Settings::intValue(BrindletuneApp::lastVersionCheckSetting) == 0)
+                return;
+            if (requests == -1)
+                requests = server.apiRequests().size();
+            if (AppMainWindow::instance()->isVisible())
+                AppMainWindow::instance()->close();
+            else
+                qApp->exit(0);
+        });
+        timer.start();
+        QCOMPARE(BrindletuneApp::run({QStringLiteral("brindletune")}), 0);
+        QVERIFY2(requests == 1, TestSupport::readFile(BrindletuneApp::logFile()).constData());
+        QVERIFY(Settings::intValue(BrindletuneApp::lastVersionCheckSetting) > 0);
+        // An automatic check that finds the version current shows nothing.
+        QVERIFY(prompt.requestsOf(QStringLiteral("exec")).isEmpty());
+    }
+};
+
 BRINDLE_TEST(TestVersionCheck)
+BRINDLE_TEST(TestStartupVersionCheck)
 #include "TestVersionCheck.moc"

@@ -47,7 +47,7 @@ The web service's endpoint (the same on every port):
         binary    200 with SIZE (default 4096) bytes of noise
         big       200 with a well-formed document of SIZE bytes of small elements
     GET /requests                   JSON: {"requests": [{"command", "arrival", "end", "inFlight",
-                                    "status", "fault"}...], "maxInFlight": N}; times in ms of a
+                                    "status", "fault", "key"}...], "maxInFlight": N}; times in ms of a
                                     monotonic clock, inFlight the exchanges open at arrival
 """
 
@@ -192,6 +192,9 @@ def make_certificates(workdir):
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out as separate writes; with Nagle's algorithm the body would wait for
+    # the client's delayed acknowledgement of the headers (40 ms on Linux).
+    disable_nagle_algorithm = True
 
     def log_message(self, format, *args):
         pass
@@ -238,6 +241,7 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
 
     def do_POST(self):
+        arrival = now_ms()
         length = int(self.headers.get("Content-Length", "0"))
         if length < 0 or length > (16 << 20):
             self.send_body(413, b"too large", "text/plain")
@@ -246,7 +250,7 @@ class Handler(BaseHTTPRequestHandler):
         path = urllib.parse.urlsplit(self.path).path
         try:
             if path == "/api.php":
-                self.post_api(body)
+                self.post_api(body, arrival)
                 return
             if path == "/control":
                 self.post_control(body)
@@ -279,17 +283,20 @@ class Handler(BaseHTTPRequestHandler):
             answer = {"requests": list(records), "maxInFlight": max_in_flight}
         self.send_body(200, json.dumps(answer).encode(), "application/json")
 
-    def post_api(self, body):
+    def post_api(self, body, arrival):
         global in_flight, max_in_flight
         fault = check_request(self.headers.get("Content-Type", ""), body)
         command = ""
+        key = None
         if fault is None:
-            command = ElementTree.fromstring(body)[1].get("i")
+            request = ElementTree.fromstring(body)
+            command = request[1].get("i")
+            key = request[0].get("k")
         with api_lock:
             in_flight += 1
             max_in_flight = max(max_in_flight, in_flight)
-            record = {"command": command, "arrival": now_ms(), "end": None, "inFlight": in_flight,
-                      "status": 0, "fault": fault, "generation": generation}
+            record = {"command": command, "arrival": arrival, "end": None, "inFlight": in_flight,
+                      "status": 0, "fault": fault, "generation": generation, "key": key}
             records.append(record)
             behaviour = dict(behaviours.get(command) or behaviours.get("*") or {})
         self.api_record = record
