@@ -121,6 +121,15 @@ public:
     // The earliest date of the release events; unset dates never win; unset without events.
     PartialDateTime firstReleaseDate() const;
 
+    // How well the track counts (of a medium, or of the whole release) fit the number of files:
+    // 2 one equals it, 1 one exceeds it, 0 all fall short.
+    int trackCountRating(int fileCount) const;
+    // A preference between 0 and 1 from the group's types, the carriers, the track counts (not
+    // for fileCount 0), the dates and the release countries.
+    double ratingWeight(int fileCount) const;
+    // The year the program was built; ages are counted from it when the clock says earlier.
+    static int buildYear();
+
     DbAlbumGroup* group;
     QString artistCredit;
     QList<DbMedium*> media;
