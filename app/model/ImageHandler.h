@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 class CodedImage;
+class DbAlbumImage;
+class QObject;
+class QSize;
+class TagItem;
+enum class DbAlbumImageType : int;
 
 // Reshapes cover pictures by the user's artwork settings before they are stored: nearly square
 // pictures made square, large ones shrunk to the preferred size, and every picture in the forced
@@ -31,4 +37,13 @@ public:
     // The picture to store: the input itself (its bytes untouched) when nothing is to change, else
     // the processed picture encoded anew; an empty picture for one that cannot be decoded.
     static CodedImage processArtworkImage(CodedImage const& image);
+
+    // The identifiers of the artwork providers in the user's order (app/server).
+    static QList<QString> preferredProviders();
+    // Downloads the images of the type (and of the provider, when given) and makes artwork tag
+    // items of them, children of parent: every leaflet page, else the largest picture, the search
+    // ending early at one that meets the size wish (a negative width or height: none). A failed
+    // download leaves its image out; never throws (app/server).
+    static QList<TagItem*> downloadArtworkTagItems(QList<DbAlbumImage> const& images, DbAlbumImageType type,
+                                                   QString const& provider, QSize const& size, QObject* parent);
 };

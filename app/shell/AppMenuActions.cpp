@@ -3,6 +3,7 @@
 #include "app/settings/SettingsDialog.h"
 #include "app/shell/AboutDialog.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/CommonActionCode.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/ActionUtil.h"
@@ -24,7 +25,7 @@ AppMenuActions::AppMenuActions(QObject* parent)
     wizard->addAction(startupWizardAction());
     ActionTree* about = addGroup(QString(), parent);
     about->addAction(aboutAction(), this, &AppMenuActions::onAbout);
-    about->addAction(checkForUpdatesAction());
+    about->addAction(checkForUpdatesAction(), this, &AppMenuActions::onCheckForUpdates);
     ActionTree* exit = addGroup(QString(), parent);
     exit->addAction(exitAction(), this, &AppMenuActions::onExit);
 }
@@ -34,10 +35,11 @@ AppMenuActions::~AppMenuActions() = default;
 void AppMenuActions::updateActions()
 {
     ActionTree::updateActions();
-    // Destination folders, the start-up wizard and the version check: their commands exist and
-    // stay disabled.
-    for (QAction* action : {editLibrariesAction(), startupWizardAction(), checkForUpdatesAction()})
+    // Destination folders and the start-up wizard: their commands exist and stay disabled. The
+    // version check is always available.
+    for (QAction* action : {editLibrariesAction(), startupWizardAction()})
         action->setEnabled(false);
+    checkForUpdatesAction()->setEnabled(true);
 }
 
 QAction* AppMenuActions::editLibrariesAction()
@@ -95,6 +97,11 @@ void AppMenuActions::onAbout()
 {
     std::unique_ptr<AboutDialog> dialog(new AboutDialog(AppMainWindow::instance()));
     IUserPrompt::instance()->exec(dialog.get());
+}
+
+void AppMenuActions::onCheckForUpdates()
+{
+    CommonActionCode::runVersionCheck(true);
 }
 
 void AppMenuActions::onExit()

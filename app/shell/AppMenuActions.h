@@ -25,5 +25,6 @@ public:
 public slots:
     void onShowSettings();
     void onAbout();
+    void onCheckForUpdates();
     void onExit();
 };

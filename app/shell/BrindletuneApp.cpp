@@ -2,7 +2,9 @@
 
 #include "app/editors/TagEditorWidgetEventFilter.h"
 #include "app/model/ModelDataProvider.h"
+#include "app/settings/SettingsDialog.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/CommonActionCode.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/StagedFileCommit.h"
@@ -237,13 +239,20 @@ int BrindletuneApp::run(QStringList const& arguments)
         TagEditorWidgetEventFilter::instance()->install();
 
         AppMainWindow* window = AppMainWindow::instance();
+        // Yes to the internet-access question opens the settings at that page.
+        CommonActionCode::internetAccessPageOpener = [](QWidget*, QString const& pageId) {
+            SettingsDialog::openFromCommand(pageId);
+        };
         // Without a start-up wizard, the first start only marks itself
         // done (the window has taken its first-start size), and the closing of the window saves that.
-        if (Settings::boolValue(firstStartSetting))
+        bool const firstStart = Settings::boolValue(firstStartSetting);
+        if (firstStart)
             Settings::setValue(firstStartSetting, false);
         window->showMaximized();
         Logger::logInfo(0xa2e82d24, {appName, appVersion});
         QCoreApplication::processEvents();
+        if (!firstStart)
+            CommonActionCode::runVersionCheck(false);
 
         exitCode = QApplication::exec();
         if (exitCode != 0)

@@ -11,6 +11,8 @@
 class BrindletuneApp : public QApplication, public BrindletuneAppSettings
 {
     Q_OBJECT
+    // Read by the web-service client, which knows the application object only as a QObject.
+    Q_PROPERTY(bool useTestserver MEMBER useTestserver)
 
 public:
     BrindletuneApp(int& argc, char** argv);

@@ -6,12 +6,21 @@
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/OperationQueue.h"
 #include "app/model/TagEditOperations.h"
+#include "app/server/GetAppVersionApiCall.h"
+#include "app/server/ServerApi.h"
+#include "app/shell/BrindletuneApp.h"
+#include "basalkit/common/DateTimeUtil.h"
+#include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
+#include "facetkit/dialogs/LogMessageDialog.h"
 #include "facetkit/util/IUserPrompt.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QObject>
+
+#include <memory>
 
 std::function<void(QWidget*, QString const&)> CommonActionCode::internetAccessPageOpener;
 
@@ -100,6 +109,59 @@ bool CommonActionCode::isNewerVersion(VersionInfo const& released, VersionInfo c
     if (released.minorVersion() != running.minorVersion())
         return released.minorVersion() > running.minorVersion();
     return released.patchVersion() > running.patchVersion();
+}
+
+void CommonActionCode::runVersionCheck(bool userInitiated)
+{
+    qint64 const today = dayOf(DateTimeUtil::currentMSecsSinceEpoch());
+    if (userInitiated) {
+        if (!checkInternetAccess())
+            return;
+    } else if (!isVersionCheckDue(today, Settings::intValue(BrindletuneApp::lastVersionCheckSetting),
+                                  Settings::boolValue(BrindletuneApp::internetAccessSetting),
+                                  Settings::boolValue(BrindletuneApp::versionCheckSetting))) {
+        return;
+    }
+
+    IMainWindowServices* services = IMainWindowServices::instance();
+    if (services)
+        services->setBusyCursor(true);
+    auto logger = std::make_unique<BufferedLogger>();
+    Logger::logInfo(0xb97cd368);
+    bool newer = false;
+    QString const running = QCoreApplication::applicationVersion();
+    try {
+        ServerApi::instance();
+        GetAppVersionApiCall call;
+        call.execute_E(nullptr);
+        VersionInfo const released = call.latestReleaseVersion();
+        newer = isNewerVersion(released, VersionInfo(running));
+        if (newer) {
+            QString const version = QStringLiteral("%1.%2.%3")
+                                        .arg(released.majorVersion())
+                                        .arg(released.minorVersion())
+                                        .arg(released.patchVersion());
+            Logger::logInfo(0xc31ce124, {QCoreApplication::applicationName(), running, version,
+                                         releaseDateText(call.latestReleaseDate(), BrindletuneApp::guiLocale())});
+        } else {
+            Logger::logInfo(0x2e70a30a, {QCoreApplication::applicationName(), running});
+        }
+    } catch (Exception const&) {
+        Logger::logError(0x2ea1bf92, {QCoreApplication::organizationDomain()});
+        newer = false;
+    }
+    logger->setEnabled(false);
+
+    Settings::setValue(BrindletuneApp::lastVersionCheckSetting, int(today));
+    try {
+        Settings::save_E(BrindletuneApp::configFile());
+    } catch (Exception const&) {
+        Logger::logError(0xf2a57aa8);
+    }
+    if (services)
+        services->setBusyCursor(false);
+    if (newer || userInitiated)
+        LogMessageDialog::showDialog(logger.get(), services ? services->dialogParent() : nullptr);
 }
 
 QString CommonActionCode::releaseDateText(QDate const& date, QLocale const& locale)

@@ -48,6 +48,12 @@ public:
                                                      ModifiedSelectionTracker const* tracker, Context context,
                                                      QObject* parent);
 
+    // The check for a newer version of the program: automatic (start-up; only when due) or asked
+    // for by the user (after the internet-access test). Asks the web service, logs the outcome,
+    // stores today as the day of the last check whatever the outcome, and shows the messages when
+    // a newer version exists or the user asked.
+    static void runVersionCheck(bool userInitiated);
+
     // The version check. Days are whole days since 1970-01-01 00:00 UTC.
     static qint64 dayOf(qint64 msecsSinceEpoch) { return msecsSinceEpoch / 86400000; }
     // Whether the automatic check is due: online operations and the check allowed, and at least

@@ -58,7 +58,11 @@ ExtNetworkReply* ExtNetworkAccessManager::runRequest(ExtNetworkRequest const& re
 {
     QMutexLocker locker(&_mutex);
     ExtNetworkAccessManager* const manager = instance();
-    manager->moveToThread(QThread::currentThread());
+    // Only the outermost holder attaches and detaches: a request run inside another one's wait
+    // (a timer of the same thread) must not take the manager away under the outer reply.
+    bool const outermost = _holders++ == 0;
+    if (outermost)
+        manager->moveToThread(QThread::currentThread());
 
     QNetworkReply* const reply =
         operation == Operation::Post ? manager->post(request, request.body) : manager->get(request);
@@ -95,7 +99,8 @@ ExtNetworkReply* ExtNetworkAccessManager::runRequest(ExtNetworkRequest const& re
         wrapper->abortIfRunning();
     }
 
-    manager->moveToThread(nullptr);
+    if (--_holders == 0)
+        manager->moveToThread(nullptr);
     return wrapper;
 }
 

@@ -11,7 +11,8 @@ class ExtNetworkRequest;
 // authorities in ":/certificates". Between uses it belongs to no thread: a user takes _mutex,
 // pulls the manager into its own thread, sends and waits, and detaches it again before it
 // releases the mutex (runRequest does all of that), so one request of the process is in flight
-// at a time.
+// at a time. A request run inside the wait of another in the same thread leaves the attaching and
+// detaching to the outer one.
 class ExtNetworkAccessManager : public QNetworkAccessManager
 {
     Q_OBJECT
@@ -35,6 +36,9 @@ public:
 
     // Held by every user of the instance; recursive, so a caller may hold it over several requests.
     inline static QRecursiveMutex _mutex;
+
+    // How many runRequest calls of the thread that holds _mutex are under way; guarded by it.
+    inline static int _holders = 0;
 
     inline static QString const certificateFolder = QStringLiteral(":/certificates");
 

@@ -10,6 +10,8 @@
 #include <QtNetwork/QSslCipher>
 #include <QtNetwork/QSslConfiguration>
 
+#include <limits>
+
 ExtNetworkReply::ExtNetworkReply(QNetworkReply* reply, int timeoutMs, IoStream* sink,
                                  CombinedProgressObject* progress, QObject* parent)
     : QObject(parent)
@@ -25,6 +27,7 @@ ExtNetworkReply::ExtNetworkReply(QNetworkReply* reply, int timeoutMs, IoStream* 
     connect(_reply, &QNetworkReply::errorOccurred, this, &ExtNetworkReply::onErrorOccurred);
     connect(_reply, &QNetworkReply::sslErrors, this, &ExtNetworkReply::onSslErrors);
     connect(&_inactivityTimer, &QTimer::timeout, this, &ExtNetworkReply::onTimeout);
+    connect(&_totalTimer, &QTimer::timeout, this, &ExtNetworkReply::onTimeout);
 
     if (_progress) {
         // The waiting part is the first child, the receiving part the second. Both are added
@@ -44,6 +47,8 @@ ExtNetworkReply::ExtNetworkReply(QNetworkReply* reply, int timeoutMs, IoStream* 
     if (timeoutMs != -1) {
         _inactivityTimer.setSingleShot(true);
         _inactivityTimer.start(timeoutMs);
+        _totalTimer.setSingleShot(true);
+        _totalTimer.start(int(qMin<qint64>(qint64(timeoutMs) * totalTimeFactor, std::numeric_limits<int>::max())));
     }
 }
 
@@ -119,6 +124,7 @@ void ExtNetworkReply::onFinished()
     if (_error != 0)
         return;
     _inactivityTimer.stop();
+    _totalTimer.stop();
     if (_progress)
         _progress->finish();
     emit finished();
@@ -175,6 +181,7 @@ void ExtNetworkReply::recordError(QNetworkReply::NetworkError code, QString cons
         return;
     _error = code;
     _inactivityTimer.stop();
+    _totalTimer.stop();
     if (!text.isEmpty())
         _errorStrings.prepend(text);
     emit errorOccurred(code);

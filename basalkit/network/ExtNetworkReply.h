@@ -11,7 +11,8 @@ class CombinedProgressObject;
 class IoStream;
 
 // Wraps one Qt reply: streams the answer into a sink, restarts an inactivity timer on every
-// chunk, reports progress, keeps the first error and collects readable error texts. The outcome
+// chunk, bounds the whole transfer to totalTimeFactor times the inactivity time-out (so a server
+// that trickles bytes cannot hold a caller for ever), reports progress, keeps the first error and collects readable error texts. The outcome
 // is the first of finished() and errorOccurred(); after an error no finished() follows. Lives
 // in the caller's thread.
 class ExtNetworkReply : public QObject
@@ -20,7 +21,8 @@ class ExtNetworkReply : public QObject
 
 public:
     // The reply becomes a Qt child of the wrapper. With a progress object (which must have no
-    // children yet), the waiting and the receiving count half each. timeoutMs -1: no time-out.
+    // children yet), the waiting and the receiving count half each. timeoutMs -1: no time-out and no
+    // total limit.
     ExtNetworkReply(QNetworkReply* reply, int timeoutMs, IoStream* sink, CombinedProgressObject* progress,
                     QObject* parent);
 
@@ -47,6 +49,9 @@ public:
     // text) unless an error was recorded before.
     void abortIfRunning();
 
+    // The whole transfer may take this many inactivity time-outs; beyond, it fails as timed out.
+    inline static int const totalTimeFactor = 4;
+
     inline static unsigned int const timeoutErrorId = 0x785e6c60;
     inline static unsigned int const cipherDetailsId = 0x80e4bbd3;
     inline static unsigned int const bodyTooLargeId = 0xabdb8d74;
@@ -70,6 +75,7 @@ private:
 
     QNetworkReply* _reply;
     QTimer _inactivityTimer;
+    QTimer _totalTimer;
     IoStream* _sink;
     CombinedProgressObject* _progress;
     int _error = 0;

@@ -53,6 +53,9 @@ QStringList const& keysWithoutEditor()
         QStringLiteral("updateSets"),
         // The providers' order is fixed by the program.
         QStringLiteral("artwork/download/providers"),
+        // Addresses of the web service that replace the built-in ones, for tests and staging.
+        QStringLiteral("server/liveApiUrl"),
+        QStringLiteral("server/testApiUrl"),
         // Options of the tag library that no page shows.
         QStringLiteral("tagging/opus"),
         QStringLiteral("tagging/vorbisComment"),

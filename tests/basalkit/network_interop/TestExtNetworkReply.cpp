@@ -5,7 +5,7 @@
 #include "basalkit/network/ExtNetworkReply.h"
 #include "basalkit/network/ExtNetworkRequest.h"
 #include "basalkit/progress/CombinedProgressObject.h"
-#include "tests/basalkit/network_interop/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QElapsedTimer>
@@ -49,6 +49,7 @@ private slots:
     void postSendsBodyAndUserAgent();
     void inactivityTimeout_data();
     void inactivityTimeout();
+    void totalTimeLimit();
     void progressCountsWaitingAndReceiving();
     void progressWithoutTimeout();
     void cancelAbortsTheReply();
@@ -130,6 +131,19 @@ void TestExtNetworkReply::inactivityTimeout()
         QVERIFY(outcome.reply->reply()->isFinished());
         QVERIFY2(outcome.elapsedMs < 3000, qPrintable(QString::number(outcome.elapsedMs)));
     }
+}
+
+void TestExtNetworkReply::totalTimeLimit()
+{
+    // Never 300 ms without data, but 4 s in all: the transfer ends at four time-outs.
+    ExtNetworkRequest request(QUrl(_server.http(QStringLiteral("/drip?interval=200&count=20&chunk=10&length=200"))));
+    request.timeoutMs = 300;
+    Outcome const outcome = run(request);
+    QCOMPARE(outcome.reply->error(), int(QNetworkReply::TimeoutError));
+    QCOMPARE(outcome.reply->errorString(), QStringLiteral("Network timeout error"));
+    QVERIFY(outcome.answer().size() > 0);
+    QVERIFY(outcome.answer().size() < 200);
+    QVERIFY2(outcome.elapsedMs < 3500, qPrintable(QString::number(outcome.elapsedMs)));
 }
 
 void TestExtNetworkReply::progressCountsWaitingAndReceiving()

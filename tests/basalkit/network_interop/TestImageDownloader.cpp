@@ -3,7 +3,7 @@
 #include "basalkit/messages/UiString.h"
 #include "basalkit/network/ExtNetworkAccessManager.h"
 #include "basalkit/network/ImageDownloader.h"
-#include "tests/basalkit/network_interop/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QBuffer>

@@ -28,16 +28,39 @@ Paths (the same on every port):
     /big?size=B[&length=0]          B bytes, with a Content-Length unless length=0
     /hits?path=P                    how often P (path and query) was requested
     POST /echo                      the request's body, its User-Agent in X-Seen-User-Agent
+
+The web service's endpoint (the same on every port):
+    POST /api.php                   checks the request document (children c, a, s, d of r in that
+                                    order, API version 3, "ploc" first in s, the content type, compact
+                                    UTF-8; else 400 naming the fault), records it, and answers by its
+                                    command id as the behaviour set for that id (or for "*") says
+    POST /control                   a JSON object: {"reset": true} forgets behaviours and records;
+                                    {"command": ID or "*", "mode": MODE, ...} sets the behaviour:
+        answer    the document DOCUMENT of the recorded answers (tests/data/server), after DELAY
+                  ms; with INTERVAL, in chunks of CHUNK bytes INTERVAL ms apart
+        status    an HTML error page with STATUS (500, 503, ...)
+        redirect  a 302 to the plain-http endpoint of this server
+        stall     the headers and AFTER bytes of DOCUMENT, then silence for STALL ms
+        close     the headers (full length) and half of DOCUMENT, then the connection closes
+        truncate  the first half of DOCUMENT as a complete answer
+        empty     200 with no body
+        binary    200 with SIZE (default 4096) bytes of noise
+        big       200 with a well-formed document of SIZE bytes of small elements
+    GET /requests                   JSON: {"requests": [{"command", "arrival", "end", "inFlight",
+                                    "status", "fault", "key"}...], "maxInFlight": N}; times in ms of a
+                                    monotonic clock, inFlight the exchanges open at arrival
 """
 
 import json
 import os
+import random
 import ssl
 import subprocess
 import sys
 import threading
 import time
 import urllib.parse
+import xml.etree.ElementTree as ElementTree
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 CONTENT_TYPES = {
@@ -54,6 +77,82 @@ CONTENT_TYPES = {
 hits = {}
 hits_lock = threading.Lock()
 file_root = None
+
+ANSWER_ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "server")
+DEFAULT_ANSWERS = {"5d81fc49": "ping.xml", "74008092": "version-current.xml"}
+# Every wait of a behaviour is bounded, so a forgotten test never holds a request thread for long.
+MAX_WAIT_MS = 30000
+MAX_BIG = 64 << 20
+
+api_lock = threading.Lock()
+behaviours = {}
+records = []
+in_flight = 0
+max_in_flight = 0
+# Counts the resets: exchanges begun before the last reset (a stalled answer the client gave up on)
+# no longer count as in flight.
+generation = 0
+plain_port = 0
+
+
+def now_ms():
+    return time.monotonic() * 1000.0
+
+
+def bounded_sleep(ms):
+    time.sleep(min(max(float(ms), 0.0), MAX_WAIT_MS) / 1000.0)
+
+
+def check_request(content_type, body):
+    """The fault of an API request, or None when it is sound."""
+    if content_type != "application/xml; charset=UTF-8":
+        return "content type %r" % content_type
+    prefix = b'<?xml version="1.0" encoding="UTF-8"?>'
+    if not body.startswith(prefix):
+        return "no XML declaration with version 1.0 and encoding UTF-8"
+    if b"\n" in body or b"\r" in body or b"\t" in body or b"> <" in body:
+        return "not compact"
+    try:
+        body.decode("utf-8")
+        root = ElementTree.fromstring(body)
+    except (UnicodeDecodeError, ElementTree.ParseError) as error:
+        return "not well-formed: %s" % error
+    if root.tag != "r":
+        return "root %r" % root.tag
+    children = [child.tag for child in root]
+    if children != ["c", "a", "s", "d"]:
+        return "children %r" % children
+    client, command, settings = root[0], root[1], root[2]
+    for name in ("v", "o", "k"):
+        if name not in client.attrib:
+            return "client without %r" % name
+    key = client.get("k")
+    if key and (len(key) != 48 or any(c not in "0123456789abcdef" for c in key)):
+        return "client key of the wrong form"
+    identifier = command.get("i", "")
+    if len(identifier) != 8 or any(c not in "0123456789abcdef" for c in identifier):
+        return "command id %r" % identifier
+    if command.get("v") != "3":
+        return "API version %r" % command.get("v")
+    if len(settings) == 0 or settings[0].tag != "ploc" or not (settings[0].text or ""):
+        return "settings do not start with ploc"
+    return None
+
+
+def answer_document(name):
+    path = os.path.normpath(os.path.join(ANSWER_ROOT, name))
+    if not path.startswith(os.path.normpath(ANSWER_ROOT) + os.sep) or not os.path.isfile(path):
+        return None
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def big_document(size):
+    head = b'<?xml version="1.0" encoding="UTF-8"?><r><s c="0" t="1"/><d>'
+    tail = b"</d></r>"
+    element = b"<x/>"
+    count = max(0, (min(size, MAX_BIG) - len(head) - len(tail)) // len(element))
+    return head + element * count + tail
 
 
 def openssl(*args):
@@ -93,6 +192,9 @@ def make_certificates(workdir):
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out as separate writes; with Nagle's algorithm the body would wait for
+    # the client's delayed acknowledgement of the headers (40 ms on Linux).
+    disable_nagle_algorithm = True
 
     def log_message(self, format, *args):
         pass
@@ -104,7 +206,21 @@ class Handler(BaseHTTPRequestHandler):
         for name, value in headers:
             self.send_header(name, value)
         self.end_headers()
+        self.end_exchange()
         self.wfile.write(body)
+
+    def end_exchange(self):
+        """Marks the API exchange of this request as ended, once: right before its last bytes go out,
+        since the client may start its next exchange as soon as it has them."""
+        global in_flight
+        record = getattr(self, "api_record", None)
+        if record is None:
+            return
+        self.api_record = None
+        with api_lock:
+            if record["generation"] == generation:
+                in_flight -= 1
+            record["end"] = now_ms()
 
     def redirect(self, target, code=302):
         self.send_body(code, b"", "text/plain", [("Location", target)])
@@ -125,12 +241,135 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
 
     def do_POST(self):
-        body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
-        if urllib.parse.urlsplit(self.path).path != "/echo":
+        arrival = now_ms()
+        length = int(self.headers.get("Content-Length", "0"))
+        if length < 0 or length > (16 << 20):
+            self.send_body(413, b"too large", "text/plain")
+            return
+        body = self.rfile.read(length)
+        path = urllib.parse.urlsplit(self.path).path
+        try:
+            if path == "/api.php":
+                self.post_api(body, arrival)
+                return
+            if path == "/control":
+                self.post_control(body)
+                return
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            self.close_connection = True
+            return
+        if path != "/echo":
             self.send_body(404, b"not found", "text/plain")
             return
         self.send_body(200, body, "application/octet-stream",
                        [("X-Seen-User-Agent", self.headers.get("User-Agent", ""))])
+
+    def post_control(self, body):
+        global max_in_flight, in_flight, generation
+        order = json.loads(body.decode("utf-8") or "{}")
+        with api_lock:
+            if order.get("reset"):
+                behaviours.clear()
+                records.clear()
+                max_in_flight = 0
+                in_flight = 0
+                generation += 1
+            if "command" in order:
+                behaviours[order["command"]] = order
+        self.send_body(200, b"ok", "text/plain")
+
+    def get_requests(self, rest, query):
+        with api_lock:
+            answer = {"requests": list(records), "maxInFlight": max_in_flight}
+        self.send_body(200, json.dumps(answer).encode(), "application/json")
+
+    def post_api(self, body, arrival):
+        global in_flight, max_in_flight
+        fault = check_request(self.headers.get("Content-Type", ""), body)
+        command = ""
+        key = None
+        if fault is None:
+            request = ElementTree.fromstring(body)
+            command = request[1].get("i")
+            key = request[0].get("k")
+        with api_lock:
+            in_flight += 1
+            max_in_flight = max(max_in_flight, in_flight)
+            record = {"command": command, "arrival": arrival, "end": None, "inFlight": in_flight,
+                      "status": 0, "fault": fault, "generation": generation, "key": key}
+            records.append(record)
+            behaviour = dict(behaviours.get(command) or behaviours.get("*") or {})
+        self.api_record = record
+        status = 0
+        try:
+            if fault is not None:
+                status = 400
+                self.send_body(400, fault.encode(), "text/plain")
+            else:
+                status = self.run_behaviour(command, behaviour)
+        finally:
+            self.end_exchange()
+            with api_lock:
+                record["status"] = status
+
+    def run_behaviour(self, command, behaviour):
+        mode = behaviour.get("mode", "answer")
+        name = behaviour.get("document") or DEFAULT_ANSWERS.get(command, "ping.xml")
+        document = answer_document(name)
+        if document is None and mode in ("answer", "stall", "close", "truncate"):
+            self.send_body(404, b"no such recorded answer", "text/plain")
+            return 404
+        bounded_sleep(behaviour.get("delay", 0))
+        if mode == "status":
+            code = int(behaviour.get("status", 500))
+            self.send_body(code, b"<html><body>error %d</body></html>" % code, "text/html")
+            return code
+        if mode == "redirect":
+            target = "http://127.0.0.1:%d/api.php" % plain_port
+            self.send_body(302, document or b"", "application/xml", [("Location", target)])
+            return 302
+        if mode == "empty":
+            self.send_body(200, b"", "application/xml")
+            return 200
+        if mode == "binary":
+            noise = random.Random(7).randbytes(int(behaviour.get("size", 4096)))
+            self.send_body(200, noise, "application/xml")
+            return 200
+        if mode == "big":
+            self.send_body(200, big_document(int(behaviour.get("size", 0))), "application/xml")
+            return 200
+        if mode == "truncate":
+            self.send_body(200, document[: len(document) // 2], "application/xml")
+            return 200
+        self.send_response(200)
+        self.send_header("Content-Type", "application/xml; charset=UTF-8")
+        self.send_header("Content-Length", str(len(document)))
+        self.end_headers()
+        if mode == "stall":
+            self.wfile.write(document[: int(behaviour.get("after", 0))])
+            self.wfile.flush()
+            bounded_sleep(behaviour.get("stall", MAX_WAIT_MS))
+            self.close_connection = True
+            return 200
+        if mode == "close":
+            self.wfile.write(document[: len(document) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            return 200
+        interval = behaviour.get("interval")
+        if interval is None:
+            self.end_exchange()
+            self.wfile.write(document)
+            return 200
+        chunk = max(1, int(behaviour.get("chunk", 1)))
+        for start in range(0, len(document), chunk):
+            if start:
+                bounded_sleep(interval)
+            if start + chunk >= len(document):
+                self.end_exchange()
+            self.wfile.write(document[start:start + chunk])
+            self.wfile.flush()
+        return 200
 
     def get_files(self, rest, query):
         name = "/".join(rest)
@@ -236,7 +475,9 @@ def main():
     workdir = sys.argv[1]
     file_root = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
     authority, signed, untrusted = make_certificates(workdir)
+    global plain_port
     plain = serve()
+    plain_port = plain.server_address[1]
     secure = serve(signed)
     rogue = serve(untrusted)
     print(json.dumps({"http": plain.server_address[1], "https": secure.server_address[1],

@@ -5,6 +5,7 @@
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
@@ -70,18 +71,56 @@ public:
     // How often the server was asked for the path (with its query).
     int hits(QString const& path) const
     {
+        return exchange(http(QStringLiteral("/hits?path=") + QString::fromLatin1(QUrl::toPercentEncoding(path))))
+            .toInt();
+    }
+
+    // The web service's endpoint on the plain port.
+    QString apiUrl() const { return http(QStringLiteral("/api.php")); }
+
+    // Sets how the endpoint answers a command ("*" for every command without its own behaviour);
+    // see the server's description of the modes.
+    void setBehaviour(QString const& command, QJsonObject behaviour) const
+    {
+        behaviour.insert(QStringLiteral("command"), command);
+        exchange(http(QStringLiteral("/control")), QJsonDocument(behaviour).toJson(QJsonDocument::Compact));
+    }
+    // Forgets every behaviour and every recorded request.
+    void resetApi() const
+    {
+        exchange(http(QStringLiteral("/control")), QByteArrayLiteral("{\"reset\": true}"));
+    }
+    // The requests the endpoint received, in arrival order, and the most that were open at once.
+    QJsonArray apiRequests() const { return apiState().value(QStringLiteral("requests")).toArray(); }
+    int maxApiRequestsInFlight() const { return apiState().value(QStringLiteral("maxInFlight")).toInt(); }
+
+private:
+    QJsonObject apiState() const
+    {
+        return QJsonDocument::fromJson(exchange(http(QStringLiteral("/requests")))).object();
+    }
+
+    // A GET, or a POST of the body, through a manager of its own (never the program's, whose lock
+    // a test may hold).
+    static QByteArray exchange(QString const& address, QByteArray const& postBody = QByteArray())
+    {
         QNetworkAccessManager manager;
-        QNetworkReply* reply = manager.get(QNetworkRequest(
-            QUrl(http(QStringLiteral("/hits?path=") + QString::fromLatin1(QUrl::toPercentEncoding(path))))));
+        QNetworkRequest request{QUrl(address)};
+        QNetworkReply* reply = nullptr;
+        if (postBody.isNull()) {
+            reply = manager.get(request);
+        } else {
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            reply = manager.post(request, postBody);
+        }
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
-        int const count = reply->readAll().toInt();
+        QByteArray const answer = reply->readAll();
         delete reply;
-        return count;
+        return answer;
     }
 
-private:
     static QString url(QString const& scheme, int port, QString const& path)
     {
         return QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(port).arg(path);

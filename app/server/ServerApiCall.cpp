@@ -1,0 +1,196 @@
+#include "app/server/ServerApiCall.h"
+
+#include "basalkit/common/DateTimeUtil.h"
+#include "basalkit/common/Static.h"
+#include "basalkit/io/IoStream.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/messages/UiString.h"
+#include "basalkit/network/ExtNetworkAccessManager.h"
+#include "basalkit/network/ExtNetworkReply.h"
+#include "basalkit/network/ExtNetworkRequest.h"
+#include "basalkit/platform/PlatformUtil.h"
+#include "basalkit/xml/Settings.h"
+#include "basalkit/xml/XmlUtil.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QLocale>
+#include <QtCore/QThread>
+#include <QtCore/QVariant>
+#include <QtNetwork/QHostAddress>
+
+ServerApiCall::ServerApiCall(QString const& commandId, QObject* parent)
+    : QObject(parent)
+    , request(XmlUtil::createDocument(QStringLiteral("r"), QStringLiteral("1.0"), QStringLiteral("UTF-8")))
+{
+    QDomElement root = request.documentElement();
+    QDomElement client = XmlUtil::addChildElement_E(root, QStringLiteral("c"));
+    client.setAttribute(QStringLiteral("v"), QCoreApplication::applicationVersion());
+    client.setAttribute(QStringLiteral("o"), PlatformUtil::operatingSystemIdentifier());
+    client.setAttribute(QStringLiteral("k"), clientKey());
+    QDomElement command = XmlUtil::addChildElement_E(root, QStringLiteral("a"));
+    command.setAttribute(QStringLiteral("i"), commandId);
+    command.setAttribute(QStringLiteral("v"), QString::number(apiVersion));
+    XmlUtil::addChildElement_E(root, QStringLiteral("s"));
+    XmlUtil::addChildElement_E(root, QStringLiteral("d"));
+
+    QString const preferred = Settings::stringValue(preferredLocaleSetting);
+    QLocale const locale = preferred.isEmpty() ? QLocale() : QLocale(preferred);
+    addSetting_E(QStringLiteral("ploc"), locale.bcp47Name());
+}
+
+ServerApiCall::~ServerApiCall() = default;
+
+void ServerApiCall::addSetting_E(QString const& name, QString const& value)
+{
+    if (value.isEmpty())
+        return;
+    QDomElement settings = request.documentElement().firstChildElement(QStringLiteral("s"));
+    XmlUtil::addTextChildElement_E(settings, name, value);
+}
+
+QDomElement ServerApiCall::requestDataElement() const
+{
+    return request.documentElement().firstChildElement(QStringLiteral("d"));
+}
+
+QDomElement ServerApiCall::responseDataElement() const
+{
+    QDomElement const root = response.documentElement();
+    if (root.tagName() != QLatin1String("r"))
+        return QDomElement();
+    return root.firstChildElement(QStringLiteral("d"));
+}
+
+QByteArray ServerApiCall::requestBytes() const
+{
+    // The compact form still ends the declaration with a line break; the request is one line.
+    QByteArray bytes = XmlUtil::writeDocumentToByteArray(request, true);
+    int const declarationEnd = bytes.startsWith("<?xml") ? bytes.indexOf("?>") : -1;
+    if (declarationEnd >= 0 && bytes.mid(declarationEnd + 2, 1) == "\n")
+        bytes.remove(declarationEnd + 2, 1);
+    return bytes;
+}
+
+QString ServerApiCall::commandId() const
+{
+    return request.documentElement().firstChildElement(QStringLiteral("a")).attribute(QStringLiteral("i"));
+}
+
+QString ServerApiCall::clientKey()
+{
+    return Static::constant([] { return PlatformUtil::machineIdentifier(); });
+}
+
+QUrl ServerApiCall::apiUrl()
+{
+    QCoreApplication const* const app = QCoreApplication::instance();
+    bool const test = app && app->property("useTestserver").toBool();
+    QString const configured = Settings::stringValue(test ? testApiUrlSetting : liveApiUrlSetting).trimmed();
+    QString const url = !configured.isEmpty() ? configured : test ? testApiUrl : liveApiUrl;
+    return QUrl(url, QUrl::StrictMode);
+}
+
+bool ServerApiCall::isAllowedApiUrl(QUrl const& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    QString const scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    QString const host = url.host().toLower();
+    if (host == QLatin1String("localhost"))
+        return true;
+    QHostAddress const address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+qint64 ServerApiCall::spacingDelayMs()
+{
+    qint64 const elapsed = qMax<qint64>(0, DateTimeUtil::currentMSecsSinceEpoch() - _lastRequestTimestamp.load());
+    return qMax<qint64>(0, minimumSpacingMs - elapsed);
+}
+
+void ServerApiCall::executeHelper_E(CombinedProgressObject* progress, int timeoutMs)
+{
+    qint64 const delay = spacingDelayMs();
+    if (delay > 0)
+        QThread::msleep(static_cast<unsigned long>(delay));
+
+    QString const command = commandId();
+    QByteArray const body = requestBytes();
+
+    QUrl const url = apiUrl();
+    // Nothing is sent to an address that would carry the key and the user's data in the clear.
+    if (!isAllowedApiUrl(url))
+        throw Exception(executeFailedId, {command, UiString::message(insecureAddressId, {url.toDisplayString()})});
+
+    ExtNetworkRequest networkRequest(url);
+    networkRequest.body = body;
+    if (!body.isEmpty())
+        networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/xml; charset=UTF-8"));
+    networkRequest.timeoutMs = timeoutMs;
+    networkRequest.progress = progress;
+    networkRequest.maxBodySize = maxAnswerSize;
+
+    QByteArray answer;
+    {
+        // Owns the reply of this exchange; an unfinished transfer is abandoned with it.
+        QObject owner;
+        ExtNetworkReply* const reply =
+            ExtNetworkAccessManager::runRequest(networkRequest, ExtNetworkAccessManager::Operation::Post, &owner);
+        _lastRequestTimestamp.store(DateTimeUtil::currentMSecsSinceEpoch());
+
+        if (!reply || !reply->succeeded())
+            throw Exception(executeFailedId, {command, reply ? reply->errorString() : QString()});
+        // Qt records no error for a redirection it does not follow: every answer but 200 fails,
+        // so a document behind a redirection is never taken for the service's.
+        int const status = reply->reply()->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 200)
+            throw Exception(executeFailedId, {command, UiString::message(httpStatusId, {status})});
+        try {
+            answer = reply->sink() ? reply->sink()->data_E() : QByteArray();
+        } catch (Exception const& e) {
+            throw Exception(executeFailedId, {command, e.message()});
+        }
+    }
+    readAnswer_E(answer);
+}
+
+void ServerApiCall::readAnswer_E(QByteArray const& bytes)
+{
+    QString const command = commandId();
+    response = XmlUtil::createDocumentFromByteArray_E(bytes);
+
+    QDomElement const root = response.documentElement();
+    QDomElement const status =
+        root.tagName() == QLatin1String("r") ? root.firstChildElement(QStringLiteral("s")) : QDomElement();
+    bool timeOk = false;
+    int time = status.attribute(QStringLiteral("t")).toInt(&timeOk);
+    if (!timeOk)
+        time = 0;
+    bool codeOk = false;
+    int const code = status.attribute(QStringLiteral("c")).toInt(&codeOk);
+    if (!codeOk)
+        throw Exception(badStatusId, {command});
+    switch (code) {
+    case 0:
+        Logger::logInfo(executedId, {command, time});
+        return;
+    case 1: {
+        QString const errorCode = status.attribute(QStringLiteral("e"));
+        bool hexOk = false;
+        uint const value = errorCode.toUInt(&hexOk, 16);
+        if (hexOk && value == 0x1127aea6u)
+            throw Exception(temporarilyUnavailableId, {command});
+        throw Exception(serverErrorId, {command, errorCode});
+    }
+    case 2:
+        throw Exception(rejectedId, {command});
+    default:
+        throw Exception(badStatusId, {command});
+    }
+}
