@@ -1,0 +1,6 @@
+#include "app/identification/IdSegmentGroup.h"
+
+IdSegmentGroup::IdSegmentGroup(QObject* parent)
+    : QObject(parent)
+{
+}
