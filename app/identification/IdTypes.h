@@ -85,6 +85,13 @@ enum IdStringValidityType : int {
     IdTitlePlaceholderString = 5,
 };
 
+// How sure the evaluation is of a result.
+enum IdSegmentAccuracy : int {
+    IdLowAccuracy = 1,
+    IdMediumAccuracy = 2,
+    IdHighAccuracy = 3,
+};
+
 // The kinds of version notes.
 enum IdVersionType : int {
     IdUnpluggedVersion = 1,
