@@ -1,7 +1,17 @@
 #include "app/identification/IdGroupingHandler.h"
 
+#include "app/identification/IdAudioFile.h"
 #include "app/identification/IdGroup.h"
 #include "app/identification/IdString.h"
+#include "app/identification/IdStringHandler.h"
+#include "basalkit/common/ListUtil.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/text/StringUtil.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QMap>
+#include <QtCore/QVector>
+#include <cstdlib>
 
 #include <algorithm>
 
@@ -68,4 +78,258 @@ bool IdGroupingHandler::addEntryToTrackNumberGroup(IdGroupingTrackEntry const& e
 void IdGroupingHandler::sortTrackEntries(QList<IdGroupingTrackEntry>& entries)
 {
     std::stable_sort(entries.begin(), entries.end());
+}
+
+namespace {
+
+// The audio file view that holds the word; null for a word outside one.
+IdAudioFile const* audioFileOf(IdWord const* word)
+{
+    IdString const* string = word->string();
+    IdStringList const* list = string ? string->stringList() : nullptr;
+    return list ? qobject_cast<IdAudioFile const*>(list->parent()) : nullptr;
+}
+
+// A word table of the regular words of each row of sections; rows left empty are dropped.
+IdTable<IdWord*>* wordTableOf(QList<QList<IdSection*>> const& sectionRows, QObject* owner)
+{
+    auto* table = new IdTable<IdWord*>(owner);
+    for (QList<IdSection*> const& sections : sectionRows) {
+        QList<IdWord*> row;
+        for (IdSection const* section : sections) {
+            for (IdWord* word : section->words) {
+                if (word->isRegular())
+                    row.append(word);
+            }
+        }
+        if (!row.isEmpty())
+            table->appendRow(row);
+    }
+    return table;
+}
+
+} // namespace
+
+QList<int> IdGroupingHandler::defaultGroupThresholds(int fileCount)
+{
+    if (fileCount <= 25)
+        return {4, 3, 3};
+    if (fileCount <= 40)
+        return {5, 4, 3};
+    if (fileCount <= 55)
+        return {6, 5, 4};
+    return {7, 6, 5};
+}
+
+QList<IdDefaultGroup*> IdGroupingHandler::findDefaultGroups(QList<IdAudioFile*> const& files, IdStringType type,
+                                                            QObject* parent)
+{
+    QObject owner;
+    IdTable<IdString*> strings(&owner);
+    for (IdAudioFile const* file : files) {
+        if (IdStringList const* list = file->stringList(type))
+            strings.appendRow(list->strings);
+    }
+    int const fileCount = files.size();
+    QList<IdDefaultGroup*> groups;
+    for (int c = 0; c < strings.columnCount; ++c) {
+        QList<QList<IdSection*>> sectionRows;
+        for (IdString* string : strings.column(c)) {
+            string->setSectionSplitMask(IdDashSplit | IdLeadingNumberSplit | IdBracketedNumberSplit);
+            QList<IdSection*> row;
+            for (IdSection* section : string->sections) {
+                if (section->hasRegularWord)
+                    row.append(section);
+            }
+            sectionRows.append(row);
+        }
+        int const rowCount = sectionRows.size();
+        QHash<QString, int> counts;
+        for (QList<IdSection*> const& row : sectionRows) {
+            for (IdSection const* section : row)
+                ++counts[StringUtil::indexString(section->text)];
+        }
+        QList<QList<IdSection*>> frequentRows;
+        for (QList<IdSection*> const& row : sectionRows) {
+            QList<IdSection*> frequent;
+            for (IdSection* section : row) {
+                int const k = counts.value(StringUtil::indexString(section->text));
+                section->frequent = k > 2 || k >= rowCount / 2;
+                if (section->frequent)
+                    frequent.append(section);
+            }
+            if (!frequent.isEmpty())
+                frequentRows.append(frequent);
+        }
+        groups += findDefaultGroups(wordTableOf(frequentRows, &owner), fileCount, false, parent);
+        if (fileCount <= 75)
+            groups += findDefaultGroups(wordTableOf(sectionRows, &owner), fileCount, true, parent);
+    }
+    return groups;
+}
+
+QList<IdDefaultGroup*> IdGroupingHandler::findDefaultGroups(IdTable<IdWord*> const* table, int fileCount,
+                                                            bool requireGroupedPrefix, QObject* parent)
+{
+    QList<IdDefaultGroup*> groups = findDefaultGroupsFromLeftToRight(table, fileCount, requireGroupedPrefix, parent);
+    IdTable<IdWord*> reversed;
+    for (QList<IdWord*> row : table->rows)
+        reversed.appendRow(ListUtil::reverse(row));
+    groups += findDefaultGroupsFromLeftToRight(&reversed, fileCount, requireGroupedPrefix, parent);
+    return groups;
+}
+
+QList<IdDefaultGroup*> IdGroupingHandler::findDefaultGroupsFromLeftToRight(IdTable<IdWord*> const* table,
+                                                                           int fileCount, bool requireGroupedPrefix,
+                                                                           QObject* parent)
+{
+    QList<int> const thresholds = defaultGroupThresholds(fileCount);
+    int const t1 = thresholds.at(0), t2 = thresholds.at(1), t3 = thresholds.at(2);
+    QList<QList<IdWord*>> const& rows = table->rows;
+    int const rowCount = rows.size();
+    // The index strings of the cells, and per column the rows by the index string of their word.
+    QList<QStringList> keys;
+    for (QList<IdWord*> const& row : rows) {
+        QStringList rowKeys;
+        for (IdWord const* word : row)
+            rowKeys.append(StringUtil::indexString(word->text));
+        keys.append(rowKeys);
+    }
+    QVector<QHash<QString, QList<int>>> rowsByKey(table->columnCount);
+    for (int x = 0; x < rowCount; ++x) {
+        for (int c = 0; c < keys.at(x).size(); ++c)
+            rowsByKey[c][keys.at(x).at(c)].append(x);
+    }
+
+    QList<IdDefaultGroup*> accepted;
+    QObject owner;
+    for (int r = 0; r < rowCount; ++r) {
+        for (int c = 0; c < (rows.at(r).size() + 1) / 2; ++c) {
+            IdWord const* w = rows.at(r).at(c);
+            if (w->group)
+                continue;
+            QList<int> matching;
+            for (int x : rowsByKey.at(c).value(keys.at(r).at(c))) {
+                if (rows.at(x).at(c)->group)
+                    continue;
+                if (requireGroupedPrefix && c > 0) {
+                    bool const grouped = std::all_of(rows.at(x).cbegin(), rows.at(x).cbegin() + c,
+                                                     [](IdWord const* word) { return word->group != nullptr; });
+                    if (!grouped)
+                        continue;
+                }
+                matching.append(x);
+            }
+            if (matching.size() < t3) {
+                if (matching.size() > 1) {
+                    for (int x : matching)
+                        rows.at(x).at(c)->cardinality = matching.size();
+                }
+                continue;
+            }
+            bool numberFlag = StringUtil::isNumeric(w->text);
+            bool commonFlag = !numberFlag && IdStringHandler::isCommonWord(w->text);
+            auto* group = new IdDefaultGroup(&owner);
+            for (int x : matching)
+                group->appendEntry(new IdDefaultGroupEntry({rows.at(x).at(c)}, group));
+
+            bool startRow = false;
+            bool abandoned = false;
+            for (int j = c + 1;; ++j) {
+                QMap<QString, QList<int>> subsets;
+                for (int x : matching) {
+                    if (rows.at(x).size() <= j)
+                        continue;
+                    IdWord const* v = rows.at(x).at(j);
+                    if (v->group || (numberFlag && IdStringHandler::isCommonWord(v->text)))
+                        continue;
+                    if (std::abs(v->stringRegularIndex - rows.at(x).at(j - 1)->stringRegularIndex) > 1)
+                        continue;
+                    subsets[keys.at(x).at(j)].append(x);
+                }
+                QList<int> best;
+                for (QList<int> const& subset : subsets) {
+                    if (subset.size() > best.size())
+                        best = subset;
+                }
+                if (best.size() < t3)
+                    break;
+                if (!numberFlag && !commonFlag) {
+                    if (5 * best.size() < 4 * matching.size())
+                        break;
+                    if (best.contains(r)) {
+                        startRow = true;
+                    } else if (!startRow) {
+                        abandoned = true;
+                        break;
+                    }
+                }
+                if (group->cardinality() != matching.size() || group->cardinality() < best.size()) {
+                    Logger::logError(0x4149cb99);
+                } else {
+                    for (int t = matching.size() - 1; t >= 0; --t) {
+                        if (!best.contains(matching.at(t)))
+                            group->removeEntryAt(t);
+                    }
+                    if (group->cardinality() != best.size()) {
+                        Logger::logError(0xe77e47f2, {group->cardinality(), best.size()});
+                    } else {
+                        for (int t = 0; t < best.size(); ++t)
+                            group->entries.at(t)->appendWord(rows.at(best.at(t)).at(j));
+                    }
+                }
+                matching = best;
+                numberFlag = false;
+                commonFlag = false;
+            }
+            if (abandoned) {
+                delete group;
+                continue;
+            }
+            int const cardinality = group->cardinality();
+            bool const smallNumberGroup = numberFlag && cardinality * 10 < rowCount * 3 && cardinality <= 4;
+            if (cardinality == 0) {
+                delete group;
+                continue;
+            }
+            bool accept = false;
+            if (!commonFlag && !smallNumberGroup) {
+                int const wordSize = group->wordSize();
+                accept = cardinality >= (wordSize >= 3 ? t3 : wordSize == 2 ? t2 : t1);
+            }
+            if (!accept) {
+                if (cardinality > 1) {
+                    for (IdDefaultGroupEntry const* entry : group->entries) {
+                        for (IdWord* word : entry->words())
+                            word->cardinality = cardinality;
+                    }
+                }
+                delete group;
+                continue;
+            }
+            for (IdDefaultGroupEntry* entry : group->entries)
+                entry->sortWords();
+            group->setActive(true);
+            accepted.append(group);
+        }
+    }
+    for (IdDefaultGroup* group : accepted)
+        group->setParent(parent);
+    return accepted;
+}
+
+IdTable<IdWord*>* IdGroupingHandler::remainingWordTable(IdTable<IdWord*> const* table, QObject* parent)
+{
+    auto* remaining = new IdTable<IdWord*>(parent);
+    for (QList<IdWord*> const& row : table->rows) {
+        QList<IdWord*> kept;
+        for (IdWord* word : row) {
+            IdAudioFile const* file = audioFileOf(word);
+            if (!file || !file->inActiveTrackNumberGroup)
+                kept.append(word);
+        }
+        if (!kept.isEmpty())
+            remaining->appendRow(kept);
+    }
+    return remaining;
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "app/identification/IdTable.h"
+#include "app/identification/IdTypes.h"
+
 #include <QtCore/QList>
 
+class IdAudioFile;
+class IdDefaultGroup;
 class IdTrackNumberGroup;
 class IdWord;
 
@@ -27,6 +32,24 @@ public:
     // is taken or lies more than one beyond the group's numbers, or no default group was extended.
     // The track-number group itself is not changed.
     static bool addEntryToTrackNumberGroup(IdGroupingTrackEntry const& entry, IdTrackNumberGroup* group);
+
+    // The runs of equal words (compared by index string) that recur in the strings of the type
+    // across the files, column by column of the files' strings; the groups are active children of
+    // the parent. Recurring words that form no group get the number of strings sharing them as
+    // their cardinality.
+    static QList<IdDefaultGroup*> findDefaultGroups(QList<IdAudioFile*> const& files, IdStringType type,
+                                                    QObject* parent);
+    // The groups of one word table, searched from both ends of its rows.
+    static QList<IdDefaultGroup*> findDefaultGroups(IdTable<IdWord*> const* table, int fileCount,
+                                                    bool requireGroupedPrefix, QObject* parent);
+    // The runs that start in the left half of the table's rows.
+    static QList<IdDefaultGroup*> findDefaultGroupsFromLeftToRight(IdTable<IdWord*> const* table, int fileCount,
+                                                                   bool requireGroupedPrefix, QObject* parent);
+    // The words of the table whose file is in no active track-number group, as a new table.
+    static IdTable<IdWord*>* remainingWordTable(IdTable<IdWord*> const* table, QObject* parent);
+    // The entries a default group of one, two and of three or more words needs, for a folder of
+    // the given number of files; the third is also the number of rows that start and extend a run.
+    static QList<int> defaultGroupThresholds(int fileCount);
 
     // Sorts by number, smallest first; equal numbers keep their order.
     static void sortTrackEntries(QList<IdGroupingTrackEntry>& entries);
