@@ -333,3 +333,166 @@ IdTable<IdWord*>* IdGroupingHandler::remainingWordTable(IdTable<IdWord*> const* 
     }
     return remaining;
 }
+
+namespace {
+
+// The file of a track-number candidate; null for a word outside one.
+IdAudioFile* owningFileOf(IdGroupingTrackEntry const& entry)
+{
+    return entry.word ? const_cast<IdAudioFile*>(audioFileOf(entry.word)) : nullptr;
+}
+
+// The key value more than half of the keys share and more than twice as many as any other; -1
+// when none does.
+int dominantKey(QList<int> const& keys)
+{
+    QMap<int, int> counts;
+    for (int key : keys)
+        ++counts[key];
+    int best = -1, bestCount = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    int runnerUp = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.key() != best)
+            runnerUp = std::max(runnerUp, it.value());
+    }
+    bool const dominant = bestCount > keys.size() / 2 && (runnerUp < 0 || bestCount > 2 * runnerUp);
+    return dominant ? best : -1;
+}
+
+IdTrackNumberGroup* makeTrackNumberGroup(QList<IdGroupingTrackEntry> const& entries, int discNumber,
+                                         QObject* parent)
+{
+    auto* group = new IdTrackNumberGroup(parent);
+    group->discNumber = discNumber;
+    for (IdGroupingTrackEntry const& entry : entries)
+        group->entries.append(new IdTrackNumberGroupEntry(entry.word, entry.number, group));
+    return group;
+}
+
+} // namespace
+
+QList<IdGroupingTrackEntry> IdGroupingHandler::validateTrackNumberEntries(QList<IdGroupingTrackEntry> entries)
+{
+    int const n = entries.size();
+    if (n < 4)
+        return {};
+    sortTrackEntries(entries);
+    QList<int> positions, endPositions, fileCounts;
+    QList<IdAudioFile*> files;
+    for (IdGroupingTrackEntry const& entry : entries) {
+        IdString const* string = entry.word ? entry.word->string() : nullptr;
+        int const position = entry.word ? entry.word->stringRegularIndex : -1;
+        positions.append(position);
+        endPositions.append(string ? string->regularWords().size() - position : -1);
+        files.append(owningFileOf(entry));
+    }
+    for (IdAudioFile* file : files) {
+        int count = 0;
+        for (IdAudioFile const* other : files)
+            count += other == file ? 1 : 0;
+        fileCounts.append(file ? count : 1);
+    }
+    int const dominantPosition = dominantKey(positions);
+    int const dominantEndPosition = dominantKey(endPositions);
+    for (IdAudioFile* file : files) {
+        if (file)
+            file->trackNumberEntryAccepted = false;
+    }
+
+    QList<IdGroupingTrackEntry> accepted, alternates;
+    for (int start = 0; start < n;) {
+        int end = start;
+        while (end < n && entries.at(end).number == entries.at(start).number)
+            ++end;
+        int choice = -1;
+        bool preferred = false;
+        for (int k = start; k < end; ++k) {
+            if (files.at(k) && files.at(k)->trackNumberEntryAccepted)
+                continue;
+            if (choice < 0 || fileCounts.at(k) < fileCounts.at(choice)) {
+                choice = k;
+                preferred = true;
+            } else if (fileCounts.at(k) == fileCounts.at(choice)) {
+                if (positions.at(k) == positions.at(choice)) {
+                    preferred = false;
+                } else if ((dominantPosition >= 0 && positions.at(k) == dominantPosition)
+                           || (dominantEndPosition >= 0 && endPositions.at(k) == dominantEndPosition)) {
+                    choice = k;
+                    preferred = true;
+                } else {
+                    preferred = false;
+                }
+            }
+        }
+        if (choice >= 0) {
+            if (preferred) {
+                accepted.append(entries.at(choice));
+                if (files.at(choice))
+                    files.at(choice)->trackNumberEntryAccepted = true;
+            } else {
+                alternates.append(entries.at(choice));
+            }
+        }
+        start = end;
+    }
+    if (5 * accepted.size() < 4 * n)
+        return {};
+    QList<IdGroupingTrackEntry> const result = accepted + alternates;
+    if (result.size() <= 3)
+        return {};
+    int low = result.first().number, high = low;
+    for (IdGroupingTrackEntry const& entry : result) {
+        low = std::min(low, entry.number);
+        high = std::max(high, entry.number);
+    }
+    int const c = result.size();
+    int const span = 5 * (high - low + 1);
+    return 4 * c <= span && span <= 6 * c ? result : QList<IdGroupingTrackEntry>();
+}
+
+QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(QList<IdGroupingTrackEntry> entries,
+                                                                    QObject* parent)
+{
+    QList<IdTrackNumberGroup*> groups;
+    QList<IdGroupingTrackEntry> const sequence = validateTrackNumberEntries(entries);
+    if (!sequence.isEmpty()) {
+        groups.append(makeTrackNumberGroup(sequence, -1, parent));
+        for (IdGroupingTrackEntry const& taken : sequence) {
+            for (int i = 0; i < entries.size(); ++i) {
+                if (entries.at(i).word == taken.word && entries.at(i).number == taken.number) {
+                    entries.removeAt(i);
+                    break;
+                }
+            }
+        }
+    }
+    QMap<int, QList<IdGroupingTrackEntry>> discs;
+    for (IdGroupingTrackEntry const& entry : entries) {
+        if (entry.number > 100)
+            discs[entry.number / 100].append({entry.word, entry.number % 100});
+        else
+            discs[-1].append(entry);
+    }
+    for (auto it = discs.cbegin(); it != discs.cend(); ++it) {
+        QList<IdGroupingTrackEntry> const disc = validateTrackNumberEntries(it.value());
+        if (!disc.isEmpty())
+            groups.append(makeTrackNumberGroup(disc, it.key(), parent));
+    }
+    for (IdTrackNumberGroup* group : groups) {
+        for (IdTrackNumberGroupEntry const* entry : group->entries) {
+            IdWord* word = entry->word;
+            if (word->group)
+                word->group->removeWord(word);
+            word->group = group;
+            if (IdAudioFile* file = owningFileOf({word, entry->number}))
+                file->inActiveTrackNumberGroup = true;
+        }
+    }
+    return groups;
+}

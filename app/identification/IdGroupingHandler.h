@@ -51,6 +51,13 @@ public:
     // the given number of files; the third is also the number of rows that start and extend a run.
     static QList<int> defaultGroupThresholds(int fileCount);
 
+    // The entries, one per number, when the candidates form a track-number sequence; else none.
+    // Sets the owning files' accepted flags of the entries it takes (and clears them first).
+    static QList<IdGroupingTrackEntry> validateTrackNumberEntries(QList<IdGroupingTrackEntry> entries);
+    // The track-number groups of the candidates: the whole sequence, else one group per disc of
+    // numbers that came as disc x 100 + track. The groups are active children of the parent.
+    static QList<IdTrackNumberGroup*> findTrackNumberGroups(QList<IdGroupingTrackEntry> entries, QObject* parent);
+
     // Sorts by number, smallest first; equal numbers keep their order.
     static void sortTrackEntries(QList<IdGroupingTrackEntry>& entries);
 };
