@@ -7,6 +7,7 @@
 
 class IdAudioFile;
 class IdDefaultGroup;
+class IdSection;
 class IdTrackNumberGroup;
 class IdWord;
 
@@ -57,6 +58,29 @@ public:
     // The track-number groups of the candidates: the whole sequence, else one group per disc of
     // numbers that came as disc x 100 + track. The groups are active children of the parent.
     static QList<IdTrackNumberGroup*> findTrackNumberGroups(QList<IdGroupingTrackEntry> entries, QObject* parent);
+
+    // Track-number candidates of the rows: number words 1 to 1899 not yet in a track-number group.
+    static QList<IdGroupingTrackEntry> findTrackNumbersAtTheBeginning(IdTable<IdWord*> const* table);
+    static QList<IdGroupingTrackEntry> findTrackNumbersAtTheEnd(IdTable<IdWord*> const* table);
+    // The number after each track-number word ("Track 5", "Track No 5").
+    static QList<IdGroupingTrackEntry> findTrackNumbersAfterTrackNumberWords(IdTable<IdWord*> const* table);
+    // Every number, but a number that a separator joins to a taken one ("3 of 12" gives 3).
+    static QList<IdGroupingTrackEntry> findTrackNumbersAtAnyPosition(IdTable<IdWord*> const* table);
+    // The word of each section that holds exactly one regular word.
+    static QList<IdGroupingTrackEntry> findTrackNumbersInSections(IdTable<IdSection*> const* table);
+    static QList<IdGroupingTrackEntry> findTrackNumbersAtTheBeginningOfSections(QList<IdSection*> const& sections);
+    // The groups of the first place (beginning, end, sections, starts of sections, after track
+    // words, anywhere) whose candidates form any.
+    static QList<IdTrackNumberGroup*> findTrackNumberGroups(IdTable<IdWord*> const* table, QObject* parent);
+    // The groups among the rows of the files of each default group.
+    static QList<IdTrackNumberGroup*> findTrackNumberGroupsWithinGroups(IdTable<IdWord*> const* table,
+                                                                        QList<IdDefaultGroup*> const& defaultGroups,
+                                                                        QObject* parent);
+    // All track-number groups of the strings of the type across the files, active.
+    static QList<IdTrackNumberGroup*> findTrackNumberGroups(QList<IdAudioFile*> const& files, IdStringType type,
+                                                            QList<IdDefaultGroup*> const& defaultGroups,
+                                                            QObject* parent);
+    static void setTrackNumberGroupsActive(QList<IdTrackNumberGroup*> const& groups, bool active);
 
     // Sorts by number, smallest first; equal numbers keep their order.
     static void sortTrackEntries(QList<IdGroupingTrackEntry>& entries);
