@@ -82,6 +82,12 @@ public:
                                                             QObject* parent);
     static void setTrackNumberGroupsActive(QList<IdTrackNumberGroup*> const& groups, bool active);
 
+    // Cuts default groups at the section borders inside their runs where the text of a piece
+    // recurs in another place: a split group leaves the list (inactive, not deleted) and its
+    // pieces, active children of the parent, are appended. A group whose entries differ in length
+    // (a word was taken out of one) is logged and left whole.
+    static QList<IdDefaultGroup*> splitGroupsByThemselves(QList<IdDefaultGroup*> groups, QObject* parent);
+
     // Sorts by number, smallest first; equal numbers keep their order.
     static void sortTrackEntries(QList<IdGroupingTrackEntry>& entries);
 };
