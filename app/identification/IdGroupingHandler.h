@@ -7,6 +7,7 @@
 
 class IdAudioFile;
 class IdDefaultGroup;
+class IdGroup;
 class IdSection;
 class IdTrackNumberGroup;
 class IdWord;
@@ -59,6 +60,13 @@ public:
     // numbers that came as disc x 100 + track. The groups are active children of the parent.
     static QList<IdTrackNumberGroup*> findTrackNumberGroups(QList<IdGroupingTrackEntry> entries, QObject* parent);
 
+    // The grouping of one folder's files: the default groups of the file names and the artist,
+    // album and title tags, then the track-number groups; combined disc-and-track numbers become
+    // two words, default groups that cover too few files of a track sequence are pruned, and the
+    // default groups are split at their own section borders. All groups are children of the
+    // parent; the default groups come first.
+    static QList<IdGroup*> findGroups(QList<IdAudioFile*> const& files, QObject* parent);
+
     // Track-number candidates of the rows: number words 1 to 1899 not yet in a track-number group.
     static QList<IdGroupingTrackEntry> findTrackNumbersAtTheBeginning(IdTable<IdWord*> const* table);
     static QList<IdGroupingTrackEntry> findTrackNumbersAtTheEnd(IdTable<IdWord*> const* table);
@@ -87,6 +95,9 @@ public:
     // pieces, active children of the parent, are appended. A group whose entries differ in length
     // (a word was taken out of one) is logged and left whole.
     static QList<IdDefaultGroup*> splitGroupsByThemselves(QList<IdDefaultGroup*> groups, QObject* parent);
+
+    // The analysed file that holds the word; null for a word outside one.
+    static IdAudioFile* audioFileOf(IdWord const* word);
 
     // Sorts by number, smallest first; equal numbers keep their order.
     static void sortTrackEntries(QList<IdGroupingTrackEntry>& entries);

@@ -38,7 +38,7 @@ bool isSectionDelimiter(unsigned int code)
         || category == QChar::Separator_Paragraph || category == QChar::Punctuation_Dash;
 }
 
-bool contains(QSet<QString> const& set, QString const& text)
+bool inList(QSet<QString> const& set, QString const& text)
 {
     return set.contains(text.toLower());
 }
@@ -128,27 +128,27 @@ QSet<QString> const& IdStringHandler::invalidAdditionalWords()
 
 bool IdStringHandler::isArticle(QString const& text)
 {
-    return contains(articles(), text);
+    return inList(articles(), text);
 }
 
 bool IdStringHandler::isCommonWord(QString const& text)
 {
-    return contains(commonWords(), text);
+    return inList(commonWords(), text);
 }
 
 bool IdStringHandler::isDiscNumberWord(QString const& text)
 {
-    return contains(discNumberWords(), text);
+    return inList(discNumberWords(), text);
 }
 
 bool IdStringHandler::isNumberBridgeWord(QString const& text)
 {
-    return contains(numberBridgeWords(), text);
+    return inList(numberBridgeWords(), text);
 }
 
 bool IdStringHandler::isNumberSeparatorWord(QString const& text)
 {
-    return contains(numberSeparatorWords(), text);
+    return inList(numberSeparatorWords(), text);
 }
 
 bool IdStringHandler::isTrackNumberWord(QString const& text)
@@ -223,7 +223,7 @@ IdStringValidityType IdStringHandler::validateString(QList<IdWord*> const& words
         if (word->type == IdRegularWord)
             regular.append(word);
     }
-    if (regular.size() == 1 && contains(invalidSingleWords(), regular.first()->text))
+    if (regular.size() == 1 && inList(invalidSingleWords(), regular.first()->text))
         return IdInvalidString;
     qint32 total = 0, artist = 0, album = 0, title = 0, general = 0, various = 0, additional = 0;
     for (IdWord const* word : regular) {
