@@ -1,0 +1,152 @@
+#include "app/identification/IdGroupingHandler.h"
+
+#include "app/identification/IdAudioFile.h"
+#include "app/identification/IdGroup.h"
+#include "app/identification/IdString.h"
+#include "app/identification/IdStringHandler.h"
+#include "basalkit/common/ListUtil.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/text/StringUtil.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QMap>
+#include <QtCore/QVector>
+#include <cstdlib>
+#include <memory>
+
+#include <algorithm>
+
+namespace {
+
+// Where the sections of an entry's run begin when the run is cut at dashes and short hyphens:
+// the positions, within the entry's words, of the first regular word of each later section.
+QList<int> sectionStartsOf(IdDefaultGroupEntry const* entry)
+{
+    QList<int> starts;
+    QList<IdWord*> const words = entry->words();
+    IdString const* string = entry->containingString();
+    if (words.isEmpty() || !string)
+        return starts;
+    int const first = words.first()->stringRegularIndex;
+    int const last = words.last()->stringRegularIndex;
+    QString joined;
+    bool inside = false;
+    for (IdWord const* word : string->words()) {
+        if (!inside && word->isRegular() && word->stringRegularIndex == first)
+            inside = true;
+        if (inside)
+            joined += word->text;
+        if (inside && word->isRegular() && word->stringRegularIndex == last)
+            break;
+    }
+    IdString cut(joined);
+    cut.createSections();
+    cut.setSectionSplitMask(IdDashSplit | IdShortHyphenSplit);
+    for (IdSection const* section : cut.sections) {
+        auto const regular = std::find_if(section->words.cbegin(), section->words.cend(),
+                                          [](IdWord const* w) { return w->isRegular(); });
+        if (regular != section->words.cend() && (*regular)->stringRegularIndex > 0)
+            starts.append((*regular)->stringRegularIndex);
+    }
+    return starts;
+}
+
+} // namespace
+
+QList<IdDefaultGroup*> IdGroupingHandler::splitGroupsByThemselves(QList<IdDefaultGroup*> groups, QObject* parent)
+{
+    QObject owner;
+    IdTable<IdGroupingSplitEntry> table(&owner);
+    for (IdDefaultGroup* group : groups) {
+        if (group->entries.isEmpty())
+            continue;
+        int const wordSize = group->wordSize();
+        bool const equalLengths = std::all_of(group->entries.cbegin(), group->entries.cend(),
+                                              [wordSize](IdDefaultGroupEntry const* e) {
+                                                  return e->words().size() == wordSize;
+                                              });
+        QList<int> points;
+        if (equalLengths) {
+            for (IdDefaultGroupEntry const* entry : group->entries)
+                points += sectionStartsOf(entry);
+        } else {
+            Logger::logError(0xe95baf90, {group->wordStringData(0), group->cardinality()});
+        }
+        points.append(wordSize);
+        std::sort(points.begin(), points.end());
+        QList<IdGroupingSplitEntry> row;
+        int start = 0;
+        for (int point : points) {
+            if (point <= start || point > wordSize)
+                continue;
+            QString joined;
+            for (int k = start; k < point; ++k)
+                joined += group->wordStringData(k);
+            row.append({group, StringUtil::indexString(joined), start, point - start, false});
+            start = point;
+        }
+        table.appendRow(row);
+    }
+
+    QList<QPair<int, int>> cells;
+    for (int r = 0; r < table.rows.size(); ++r) {
+        for (int c = 0; c < table.rows.at(r).size(); ++c)
+            cells.append({r, c});
+    }
+    for (int a = 0; a < cells.size(); ++a) {
+        for (int b = a + 1; b < cells.size(); ++b) {
+            int const rx = cells.at(a).first, cx = cells.at(a).second;
+            int const ry = cells.at(b).first, cy = cells.at(b).second;
+            if (table.cell(rx, cx).text != table.cell(ry, cy).text)
+                continue;
+            bool const xBefore = cx > 0, yBefore = cy > 0;
+            if (xBefore != yBefore) {
+                if (xBefore)
+                    table.cell(rx, cx - 1).mark = true;
+                else
+                    table.cell(ry, cy - 1).mark = true;
+            } else if (xBefore && table.cell(rx, cx - 1).text != table.cell(ry, cy - 1).text) {
+                table.cell(rx, cx - 1).mark = true;
+                table.cell(ry, cy - 1).mark = true;
+            }
+            bool const xAfter = table.hasCell(rx, cx + 1), yAfter = table.hasCell(ry, cy + 1);
+            if (!(xAfter && yAfter && table.cell(rx, cx + 1).text == table.cell(ry, cy + 1).text)) {
+                table.cell(rx, cx).mark = true;
+                table.cell(ry, cy).mark = true;
+            }
+        }
+    }
+
+    for (QList<IdGroupingSplitEntry> const& row : table.rows) {
+        if (row.size() < 2)
+            continue;
+        QList<int> cuts;
+        for (int c = 0; c < row.size(); ++c) {
+            if (c > 0 && row.at(c).group != row.at(c - 1).group)
+                Logger::logError(0x1feea873);
+            if (c + 1 < row.size() && row.at(c).mark)
+                cuts.append(row.at(c).firstWord + row.at(c).wordCount);
+        }
+        if (cuts.isEmpty())
+            continue;
+        IdDefaultGroup* old = row.first().group;
+        old->setActive(false);
+        groups.removeAll(old);
+        cuts.append(old->wordSize());
+        int from = 0;
+        for (int to : cuts) {
+            auto* piece = new IdDefaultGroup(parent);
+            for (IdDefaultGroupEntry const* entry : old->entries) {
+                QList<IdWord*> const words = entry->words();
+                auto* part = new IdDefaultGroupEntry({}, piece);
+                for (int k = from; k < to && k < words.size(); ++k)
+                    part->appendWord(words.at(k));
+                piece->appendEntry(part);
+            }
+            piece->setActive(true);
+            groups.append(piece);
+            from = to;
+        }
+    }
+    return groups;
+}

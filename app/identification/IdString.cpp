@@ -1,0 +1,265 @@
+#include "app/identification/IdString.h"
+
+#include "app/identification/IdStringHandler.h"
+#include "app/identification/IdVersionItem.h"
+#include "basalkit/text/StringUtil.h"
+
+#include <QtCore/QVector>
+
+namespace {
+
+bool isBracketOf(IdWord const* word, QChar::Category category)
+{
+    return !word->isRegular() && QChar::category(word->characterData().unicode()) == category;
+}
+
+// The number of a word that may cut a section: 1 to 1899; 0 otherwise.
+int splitNumber(IdWord const* word)
+{
+    bool ok = false;
+    int const value = word->text.toInt(&ok, 10);
+    return ok && value >= 1 && value <= 1899 ? value : 0;
+}
+
+// The nearest regular word from position i on in the direction (delimiters passed over, a dash
+// ends the search); -1 when there is none.
+int nearestRegularWord(QList<IdWord*> const& words, int i, int step)
+{
+    for (; i >= 0 && i < words.size(); i += step) {
+        IdWord const* word = words.at(i);
+        if (word->type == IdDashWord)
+            return -1;
+        if (word->isRegular())
+            return i;
+    }
+    return -1;
+}
+
+bool isDelimiterAt(QList<IdWord*> const& words, int i)
+{
+    return i >= 0 && i < words.size() && words.at(i)->type == IdDelimiterWord;
+}
+
+// Whether the words from the dash outward up to the next dash (or the end) hold exactly one
+// regular word, and that is a common word.
+bool isLoneCommonWordSide(QList<IdWord*> const& words, int dash, int step)
+{
+    IdWord const* regular = nullptr;
+    for (int i = dash + step; i >= 0 && i < words.size(); i += step) {
+        IdWord const* word = words.at(i);
+        if (word->type == IdDashWord)
+            break;
+        if (word->isRegular()) {
+            if (regular)
+                return false;
+            regular = word;
+        }
+    }
+    return regular && IdStringHandler::isCommonWord(regular->text);
+}
+
+} // namespace
+
+IdString::IdString(QString const& text, QObject* parent)
+    : QObject(parent)
+    , text(text)
+{
+}
+
+IdStringList* IdString::stringList() const
+{
+    return qobject_cast<IdStringList*>(parent());
+}
+
+void IdString::createSections()
+{
+    QList<IdWord*> all;
+    if (sections.isEmpty()) {
+        all = IdWord::createWords(text, nullptr);
+        markSplits(all);
+    } else {
+        all = words();
+        for (IdWord* word : all)
+            word->setParent(nullptr);
+        qDeleteAll(sections);
+        sections.clear();
+    }
+    cutSections(all);
+}
+
+void IdString::setSectionSplitMask(int mask)
+{
+    if (mask == sectionSplitMask)
+        return;
+    sectionSplitMask = mask;
+    createSections();
+}
+
+void IdString::markSplits(QList<IdWord*> const& words)
+{
+    int const n = words.size();
+    bool regularSeen = false;
+    for (int i = 0; i < n;) {
+        IdWord* word = words.at(i);
+        IdWord* prev = i > 0 ? words.at(i - 1) : nullptr;
+        if (splitNumber(word) > 0) {
+            int const bits = regularSeen ? IdNumberSplit : IdNumberSplit | IdLeadingNumberSplit;
+            if (prev)
+                prev->sectionSplitFlags |= bits;
+            word->sectionSplitFlags |= bits;
+            regularSeen = true;
+        } else if (word->isRegular()) {
+            regularSeen = true;
+        } else if (isBracketOf(word, QChar::Punctuation_Open)) {
+            bool numbersOnly = false;
+            for (int k = i + 1; k < n; ++k) {
+                IdWord* inner = words.at(k);
+                if (inner->isRegular()) {
+                    if (!StringUtil::isNumeric(inner->text))
+                        break;
+                    numbersOnly = true;
+                } else if (isBracketOf(inner, QChar::Punctuation_Close)) {
+                    if (numbersOnly) {
+                        if (prev)
+                            prev->sectionSplitFlags |= IdBracketedNumberSplit;
+                        word->sectionSplitFlags |= IdBracketedNumberSplit;
+                        words.at(k - 1)->sectionSplitFlags |= IdBracketedNumberSplit;
+                        inner->sectionSplitFlags |= IdBracketedNumberSplit;
+                    }
+                    break;
+                }
+            }
+            int closing = -1;
+            for (int k = i + 1; k < n && closing < 0; ++k) {
+                if (isBracketOf(words.at(k), QChar::Punctuation_Close))
+                    closing = k;
+            }
+            if (closing >= 0) {
+                IdVersionItem const bracket(words.mid(i, closing - i + 1), nullptr);
+                if (!bracket.hasRemainingWords) {
+                    regularSeen = true;
+                    i = closing + 1;
+                    continue;
+                }
+            }
+        } else if (word->type == IdDashWord) {
+            if (prev)
+                prev->sectionSplitFlags |= IdDashSplit;
+            word->sectionSplitFlags |= IdDashSplit;
+        }
+        ++i;
+    }
+
+    if (n >= 3) {
+        for (int dash = 1; dash < n; ++dash) {
+            if (words.at(dash)->type != IdDashWord)
+                continue;
+            int const before = nearestRegularWord(words, dash - 1, -1);
+            int const first = before >= 0 ? IdStringHandler::toYear(words.at(before)->text) : -1;
+            if (first < 0)
+                continue;
+            int const after = nearestRegularWord(words, dash + 1, 1);
+            int const second = after >= 0 ? IdStringHandler::toYear(words.at(after)->text) : -1;
+            if (second > first) {
+                words.at(dash - 1)->sectionSplitFlags = IdYearRangeSplit;
+                words.at(dash)->sectionSplitFlags = IdYearRangeSplit;
+            }
+        }
+    }
+
+    QVector<int> dashes;
+    bool spacedDash = false;
+    for (int i = 0; i < n; ++i) {
+        if (words.at(i)->type == IdDashWord) {
+            dashes.append(i);
+            spacedDash = spacedDash || isDelimiterAt(words, i - 1) || isDelimiterAt(words, i + 1);
+        }
+    }
+    int const threshold = spacedDash ? 8 : 4;
+    for (int d = 0; d < dashes.size(); ++d) {
+        int const j = dashes.at(d);
+        IdWord* dash = words.at(j);
+        if (j == 0 || (dash->sectionSplitFlags & IdYearRangeSplit) || isDelimiterAt(words, j - 1)
+            || isDelimiterAt(words, j + 1))
+            continue;
+        int const p = d > 0 ? dashes.at(d - 1) : 0;
+        int const q = d + 1 < dashes.size() ? dashes.at(d + 1) : n;
+        int const left = IdSection::wordLength(words, p, j - 1);
+        int const right = IdSection::wordLength(words, j + 1, q);
+        if (left != -1 && right != -1 && std::min(left, right) < threshold) {
+            words.at(j - 1)->sectionSplitFlags = IdShortHyphenSplit;
+            dash->sectionSplitFlags = IdShortHyphenSplit;
+        }
+    }
+
+    for (int i : dashes) {
+        bool const qualifies = (i > 0 && isLoneCommonWordSide(words, i, -1)) || isLoneCommonWordSide(words, i, 1);
+        if (!qualifies)
+            continue;
+        if (i > 0) {
+            int& flags = words.at(i - 1)->sectionSplitFlags;
+            flags = (flags & IdShortHyphenSplit) | IdCommonWordDashSplit;
+        }
+        int& flags = words.at(i)->sectionSplitFlags;
+        flags = (flags & IdShortHyphenSplit) | IdCommonWordDashSplit;
+    }
+}
+
+void IdString::cutSections(QList<IdWord*> const& all)
+{
+    int start = 0;
+    for (int i = 0; i < all.size(); ++i) {
+        if (all.at(i)->sectionSplitFlags & sectionSplitMask) {
+            sections.append(new IdSection(all.mid(start, i - start + 1), this));
+            start = i + 1;
+        }
+    }
+    if (start < all.size())
+        sections.append(new IdSection(all.mid(start), this));
+    updateStringPositions();
+}
+
+QList<IdWord*> IdString::words() const
+{
+    QList<IdWord*> all;
+    for (IdSection const* section : sections)
+        all += section->words;
+    return all;
+}
+
+QList<IdWord*> IdString::regularWords() const
+{
+    QList<IdWord*> regular;
+    for (IdSection const* section : sections) {
+        for (IdWord* word : section->words) {
+            if (word->isRegular())
+                regular.append(word);
+        }
+    }
+    return regular;
+}
+
+void IdString::update()
+{
+    text.clear();
+    for (IdSection const* section : sections)
+        text += section->text;
+    updateStringPositions();
+}
+
+void IdString::updateStringPositions()
+{
+    int regular = 0;
+    for (int s = 0; s < sections.size(); ++s) {
+        IdSection* section = sections.at(s);
+        section->index = s;
+        for (IdWord* word : section->words)
+            word->stringRegularIndex = word->isRegular() ? regular++ : -1;
+    }
+}
+
+IdStringList::IdStringList(IdStringType type, QObject* parent)
+    : QObject(parent)
+    , type(type)
+{
+}
