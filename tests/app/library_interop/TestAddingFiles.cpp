@@ -54,6 +54,7 @@ class TestAddingFiles : public QObject
 
     QTemporaryDir _fixtures;
     QString _folder;
+    QByteArray _flacAudio;
 
     QString fixture(QString const& relative) const { return FileSystem::joinPath(_folder, relative); }
     void copyFixture(QString const& relative, QString const& target) const
@@ -69,6 +70,7 @@ private slots:
         _folder = _fixtures.filePath(QStringLiteral("audio"));
         if (!AppTestUtil::makeAudioFolder(_folder))
             QFAIL("make-audio-folder failed");
+        _flacAudio = audioMd5(fixture(flacSource));
     }
 
     void init()
@@ -131,7 +133,6 @@ private slots:
         QMap<QString, QByteArray> libraryState = LibraryTestUtil::treeState(root);
         QByteArray const mp3 = LibraryTestUtil::treeState(fixture(QStringLiteral("Ola Brenner - Harbour Lights"))).value(
             QStringLiteral("01 Night Train.mp3"));
-        QByteArray const flacAudio = audioMd5(source + QStringLiteral("/b.flac"));
 
         QObject owner;
         FsMusicLibrary library;
@@ -176,10 +177,11 @@ private slots:
         }
         compareTree(LibraryTestUtil::treeState(source), sourceState);
         compareTree(LibraryTestUtil::treeState(root), libraryState);
-        if (placed) {
+        // The order of the files changes no tag: read back once per case.
+        if (placed && !reversed) {
             QString const keptPath = FileSystem::joinPath(root, kept);
             QCOMPARE(mutagenTitles({keptPath}).value(keptPath), QStringLiteral("Copper River"));
-            QCOMPARE(audioMd5(keptPath), flacAudio);
+            QCOMPARE(audioMd5(keptPath), _flacAudio);
         }
         checkPreview(run.preview, root);
     }

@@ -6,8 +6,13 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QRandomGenerator>
+
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestFileSystemMoves : public QObject
 {
@@ -59,6 +64,70 @@ private slots:
         } else {
             QVERIFY(!QFileInfo::exists(source));
             QCOMPARE(TestSupport::readFile(target), bytes);
+        }
+    }
+
+    // A process killed at any moment while it moves files to another file system leaves each
+    // file whole in at least one place, and never a part of one under its name.
+    void killedWhileMovingAcrossFileSystems()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir shm(QStringLiteral("/dev/shm/filesystem-kill-XXXXXX"));
+        if (!shm.isValid())
+            QSKIP("no /dev/shm on this machine");
+        int const fileCount = 10;
+        qint64 const fileSize = 1024 * 1024;
+        QList<QByteArray> hashes;
+        for (int i = 0; i < fileCount; ++i) {
+            QByteArray const bytes(fileSize, char('a' + i));
+            hashes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Md5));
+        }
+        auto const hashOf = [](QString const& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5)
+                                                  : QByteArray();
+        };
+        for (int round = 0; round < 10; ++round) {
+            QString const from = dir.filePath(QStringLiteral("from%1").arg(round));
+            QString const to = shm.filePath(QStringLiteral("to%1").arg(round));
+            QDir().mkpath(from);
+            QDir().mkpath(to);
+            for (int i = 0; i < fileCount; ++i)
+                TestSupport::writeFile(from + QStringLiteral("/%1.flac").arg(i), QByteArray(fileSize, char('a' + i)));
+            // Killed once the other file system holds a random share of the bytes.
+            qint64 const killAt = static_cast<qint64>(QRandomGenerator::global()->bounded(static_cast<double>(fileSize * fileCount)));
+            pid_t const child = fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                for (int i = 0; i < fileCount; ++i) {
+                    try {
+                        FileSystem::move_E(from + QStringLiteral("/%1.flac").arg(i), to + QStringLiteral("/%1.flac").arg(i));
+                    } catch (...) {
+                    }
+                }
+                _exit(0);
+            }
+            for (;;) {
+                qint64 bytes = 0;
+                for (QFileInfo const& info : QDir(to).entryInfoList(QDir::Files | QDir::Hidden))
+                    bytes += info.size();
+                int status = 0;
+                if (bytes >= killAt || waitpid(child, &status, WNOHANG) == child)
+                    break;
+            }
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            for (int i = 0; i < fileCount; ++i) {
+                QString const source = from + QStringLiteral("/%1.flac").arg(i);
+                QString const target = to + QStringLiteral("/%1.flac").arg(i);
+                bool const sourceWhole = hashOf(source) == hashes.at(i);
+                bool const targetWhole = hashOf(target) == hashes.at(i);
+                QVERIFY2(sourceWhole || targetWhole, qPrintable(source));
+                QVERIFY2(!QFileInfo::exists(target) || targetWhole, qPrintable(target));
+                QVERIFY2(!QFileInfo::exists(source) || sourceWhole, qPrintable(source));
+            }
+            QDir(from).removeRecursively();
+            QDir(to).removeRecursively();
         }
     }
 
