@@ -25,7 +25,7 @@ void restoreLibraryDefaults(MusicLibrary& library)
         Settings::_cache.clear();
         Settings::defaultSettings() = XmlUtil::createDocumentFromFile_E(BrindletuneApp::defaultsFile);
     }
-    restoreLibraryDefaults(library);
+    library.restoreDefaultSettings();
 }
 
 void showPage(GalleryCamera& camera, LibraryEditorDialogPage* page)
