@@ -305,6 +305,35 @@ private slots:
                  0);
     }
 
+    void aFailedRetagLeavesNothingHalfDone_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    // The copy fits below the size limit, the re-tagged file does not: the copy goes again, a
+    // moved file goes back.
+    void aFailedRetagLeavesNothingHalfDone()
+    {
+        QFETCH(bool, move);
+        QString const song = copyIn(signalSong, _source + QStringLiteral("/song.mp3"));
+        QMap<QString, QByteArray> const before = state();
+        auto lib = library(1);
+        lib->nonAlbumTracksPattern.file.levels = {{QStringLiteral("%artist% - %title% - a longer name")}};
+        AddToLibraryJob job{lib.get(), loadFiles({song}, _owner), nullptr, {move, true, true}};
+        BufferedLogger logger;
+        AddRun run;
+        {
+            FileSizeLimit const limit(QFileInfo(song).size() + 16);
+            run = previewAndAdd(job);
+        }
+        QCOMPARE(run.added.size(), 0);
+        QCOMPARE(count(logger, addFailedId), 1);
+        QCOMPARE(count(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+        QCOMPARE(state(), before);
+    }
+
     void failuresHalfWay_data()
     {
         QTest::addColumn<QString>("cause");
