@@ -101,8 +101,19 @@ function(brindletune_test_area)
   if(NOT classes)
     message(FATAL_ERROR "test area ${ARG_NAME} registers no test class")
   endif()
+  # In a sanitized build each test program runs through a wrapper that runs it once more when its
+  # only failure is a crash of LeakSanitizer's own tracer at exit (tests/tools/sanitizer-rerun).
+  set(wrapper)
+  if(BRINDLETUNE_SANITIZE)
+    set(wrapper /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/tools/sanitizer-rerun/sanitizer-rerun
+      ${PROJECT_BINARY_DIR}/sanitizer-reruns.txt)
+  endif()
   foreach(cls IN LISTS classes)
-    add_test(NAME ${ARG_NAME}.${cls} COMMAND ${exe} ${cls})
+    if(wrapper)
+      add_test(NAME ${ARG_NAME}.${cls} COMMAND ${wrapper} ${ARG_NAME}.${cls} -- $<TARGET_FILE:${exe}> ${cls})
+    else()
+      add_test(NAME ${ARG_NAME}.${cls} COMMAND ${exe} ${cls})
+    endif()
     set_tests_properties(${ARG_NAME}.${cls} PROPERTIES
       LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRINDLETUNE_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;BRINDLETUNE_SOURCE_DIR=${PROJECT_SOURCE_DIR};BRINDLETUNE_BINARY_DIR=${PROJECT_BINARY_DIR};${ARG_ENV}")

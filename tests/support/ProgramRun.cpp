@@ -4,10 +4,21 @@
 
 namespace TestSupport {
 
+QProcessEnvironment peerEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (char const* name : {"LANGUAGE", "LC_CTYPE", "LC_MESSAGES", "LC_NUMERIC", "LC_COLLATE", "LC_TIME"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
 ProgramRun runProgram(QString const& program, QStringList const& arguments, QByteArray const& input,
                       QString const& outputFile)
 {
     QProcess process;
+    process.setProcessEnvironment(peerEnvironment());
     if (!outputFile.isEmpty())
         process.setStandardOutputFile(outputFile);
     process.start(program, arguments);

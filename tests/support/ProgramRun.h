@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QProcessEnvironment>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -17,7 +18,13 @@ struct ProgramRun
     bool succeeded() const { return exitCode == 0; }
 };
 
-// Runs the program with input on its standard input and waits at most two minutes for it. With
+// The environment every peer runs in: the test's own, with the C.UTF-8 locale (always present on
+// Debian) in place of whatever locale the caller had. Encoders and readers such as lame, metaflac and
+// vorbiscomment convert their arguments and output through the locale's character set, so without
+// it a title like "Caf\u00e9" would come back depending on how the test run was started.
+QProcessEnvironment peerEnvironment();
+
+// Runs the program in peerEnvironment() with input on its standard input and waits at most two minutes for it. With
 // outputFile, the standard output goes to that file.
 ProgramRun runProgram(QString const& program, QStringList const& arguments, QByteArray const& input = QByteArray(),
                       QString const& outputFile = QString());
