@@ -73,11 +73,12 @@ public:
     inline static unsigned int const busyId = 0x06356d7c;
     inline static unsigned int const saveCanceledId = 0xbf621353;
 
+    // The help text of failed saves in the user interface language.
+    static QString fileSystemErrorHelp();
+
 private:
     class BusyScope;
     static void showAutoTaggerHint();
-    // The help text of failed saves in the user interface language.
-    static QString fileSystemErrorHelp();
 
     inline static bool _busy = false;
     inline static int _idealThreadCountOverride = -1;

@@ -13,6 +13,8 @@
 #include <QtCore/QSet>
 #include <QtCore/QVariant>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <array>
 #include <atomic>
 
@@ -58,6 +60,9 @@ constexpr unsigned int copySkippedId = 0x47c76089;
 constexpr unsigned int copyLinkId = 0xf3361776;
 
 std::atomic<int> caseSensitivityOverride{-1};
+
+// A move's rename that failed for another reason than a different file system.
+constexpr unsigned int renameFailedId = 0x4e7b2c19;
 
 QString native(QString const& path)
 {
@@ -777,11 +782,18 @@ void FileSystem::move_E(QString const& source, QString const& destination,
             throw Exception(0xd8bc3293, paths());
         if (s == d)
             return;
-        if (!QFile::rename(s, d)) {
+        // Never QFile::rename: across file systems it writes the target itself, so that a move
+        // that stops half-way leaves a partial file under the target's name. A rename that
+        // cannot replace anything, and across file systems a whole copy first (copy_E leaves
+        // nothing behind when it fails), then the removal of the source.
+        int const error = PlatformFileSystem::renameNoReplace(s, d);
+        if (error == EXDEV) {
             if (!canBeRemoved_E(s))
                 throw Exception(0xa189d48a, paths());
             copy_E(s, d, progress);
             remove_E(s, progress);
+        } else if (error != 0) {
+            throw Exception(renameFailedId, {native(s), native(d), QString::fromLocal8Bit(std::strerror(error))});
         }
     } else if (s != d) {
         if (!QFile::rename(s, d))

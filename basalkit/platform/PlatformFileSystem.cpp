@@ -5,7 +5,12 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QList>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -183,4 +188,58 @@ bool PlatformFileSystem::createSymLink(QString const& target, QString const& pat
         return false;
     QByteArray const nativeTarget = QFile::encodeName(target);
     return ::symlink(nativeTarget.constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+int PlatformFileSystem::renameNoReplace(QString const& source, QString const& target)
+{
+    QByteArray const from = QFile::encodeName(source);
+    QByteArray const to = QFile::encodeName(target);
+#ifdef SYS_renameat2
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 1u /* RENAME_NOREPLACE */)
+        == 0)
+        return 0;
+    int const error = errno;
+    if (error != ENOSYS && error != EINVAL)
+        return error;
+#endif
+    // A file system without the no-replace flag: a link cannot replace anything either (files
+    // only); a folder is renamed once no entry of the target name exists.
+    struct stat info;
+    if (::lstat(from.constData(), &info) != 0)
+        return errno;
+    if (!S_ISDIR(info.st_mode)) {
+        if (::link(from.constData(), to.constData()) != 0)
+            return errno;
+        if (::unlink(from.constData()) != 0) {
+            int const error = errno;
+            ::unlink(to.constData());
+            return error;
+        }
+        return 0;
+    }
+    if (::lstat(to.constData(), &info) == 0)
+        return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+PlatformFileSystem::FileIdentity PlatformFileSystem::fileIdentity(QString const& path)
+{
+    struct stat info;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino)};
+}
+
+quint64 PlatformFileSystem::deviceOfNearestExisting(QString const& path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (;;) {
+        struct stat info;
+        if (::stat(QFile::encodeName(current).constData(), &info) == 0)
+            return static_cast<quint64>(info.st_dev);
+        QString const parent = QFileInfo(current).absolutePath();
+        if (parent == current || parent.isEmpty())
+            return 0;
+        current = parent;
+    }
 }

@@ -39,4 +39,24 @@ public:
 
     // Makes a symbolic link at path that points to target, stored unchanged.
     static bool createSymLink(QString const& target, QString const& path);
+
+    // Renames an entry without ever replacing an existing target and without any copying
+    // fallback: 0 on success, else the error number (EXDEV when the two lie on different file
+    // systems, EEXIST when the target exists).
+    static int renameNoReplace(QString const& source, QString const& target);
+
+    // The identity of the file or folder a path leads to (links followed): its device and inode.
+    // Both are 0 when the path leads nowhere.
+    struct FileIdentity
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool isValid() const { return device != 0 || inode != 0; }
+        bool operator==(FileIdentity const& other) const { return device == other.device && inode == other.inode; }
+        bool operator!=(FileIdentity const& other) const { return !(*this == other); }
+    };
+    static FileIdentity fileIdentity(QString const& path);
+    // The device of the file system holding the path or, when it does not exist, its nearest
+    // existing ancestor; 0 when none is found.
+    static quint64 deviceOfNearestExisting(QString const& path);
 };

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/library/AddToLibraryJob.h"
+#include "basalkit/progress/ProgressThread.h"
+
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+
+class AudioFile;
+class MusicLibrary;
+class MusicLibraryProcessingData;
+
+// Makes the plan of an add in a worker thread: target paths, related files, the duplicates among
+// the files being added and against the library's files, their resolution, and the preview lists.
+class AddToLibraryCreatePreviewThread : public ProgressThread
+{
+    Q_OBJECT
+
+public:
+    explicit AddToLibraryCreatePreviewThread(QObject* parent = nullptr);
+    ~AddToLibraryCreatePreviewThread() override;
+
+    // Read by the run: the library and the files being added.
+    AddToLibraryJob const* job = nullptr;
+    // The plan after a completed run, a child of this thread; null otherwise.
+    MusicLibraryProcessingData* processingDataResult = nullptr;
+    QStringList audioFilePaths;
+    QStringList relatedFilePaths;
+    QStringList newPaths;
+    QStringList deletedPaths;
+
+    // Hands the plan over (re-parented to parent); null when there is none.
+    MusicLibraryProcessingData* takeProcessingDataResult(QObject* parent);
+    AddToLibraryPreviewData takePreviewDataResult();
+    // Keeps the entries below root, made relative to it.
+    static void filterByRootPath(QStringList& paths, QString const& root);
+
+    // An unexpected error ended a library job.
+    static constexpr unsigned int jobFailedId = 0x6c4f2a1d;
+
+protected:
+    void run() override;
+
+private:
+    void runPreview();
+};
+
+// Carries out the plan of an add and logs the summary.
+class AddToLibraryWorkerThread : public ProgressThread
+{
+    Q_OBJECT
+
+public:
+    explicit AddToLibraryWorkerThread(QObject* parent = nullptr);
+    ~AddToLibraryWorkerThread() override;
+
+    AddToLibraryJob const* job = nullptr;
+    QList<AudioFile const*> addedAudioFiles;
+
+    static constexpr unsigned int allAddedId = 0x87d9dfb0;
+    static constexpr unsigned int noneAddedId = 0xd15d2f87;
+    static constexpr unsigned int someAddedId = 0x192afb28;
+
+protected:
+    void run() override;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "basalkit/progress/ProgressThread.h"
+
+#include <QtCore/QString>
+
+// Moves the content of a library's root folder to a new root folder: a new root inside the old
+// one by a detour through a temporary folder beside it, a new root on the same file system that
+// does not exist yet by one rename, anything else entry by entry (merging into an existing
+// folder, after a test that no file would be replaced). The job leaves the content whole in one
+// place: every failure, and a cancel of the entry-by-entry move, puts back what was moved.
+class LibraryRelocationThread : public ProgressThread
+{
+    Q_OBJECT
+
+public:
+    LibraryRelocationThread(QObject* parent, QString const& oldRootPath, QString const& newRootPath);
+    ~LibraryRelocationThread() override;
+
+    QString oldRootPath;
+    QString newRootPath;
+
+    enum class Strategy { None, Nested, WholeFolder, EntryByEntry };
+    // The way the run chose; None before a run and when the roots are one folder.
+    Strategy strategy() const { return _strategy; }
+    // Whether the content now lies below the new root (the run completed and moved something).
+    bool relocated() const { return _relocated; }
+    // The new root path a file below the old root now has; empty for other paths.
+    QString relocatedPath(QString const& path) const;
+
+    // Makes the entry-by-entry move stop with a failure before the file of the index; for tests.
+    int failBeforeFileForTests = -1;
+    // Cancels the job's progress, as the user's cancel does, after the file of the index; for tests.
+    int cancelAfterFileForTests = -1;
+    // Makes the nested move fail after the detour rename; for tests.
+    bool failAfterDetourForTests = false;
+
+    static constexpr unsigned int relocatingId = 0xec0d2585;
+    static constexpr unsigned int renameFailedId = 0xad76986d;
+    static constexpr unsigned int conflictId = 0x61e0cfc0;
+    static constexpr unsigned int restoreFailedId = 0x2b8e63d1;
+    static constexpr unsigned int rolledBackId = 0x7f41c02e;
+    static constexpr unsigned int injectedFailureId = 0x93d5a7f0;
+
+protected:
+    void run() override;
+
+private:
+    void runNested_E(QString const& oldRoot, QString const& newRoot);
+    void runWholeFolder_E(QString const& oldRoot, QString const& newRoot);
+    void runEntryByEntry_E(QString const& oldRoot, QString const& newRoot);
+
+    Strategy _strategy = Strategy::None;
+    bool _relocated = false;
+    QString _fromRoot;
+    QString _toRoot;
+    class LinearProgressObject* _progress = nullptr;
+};

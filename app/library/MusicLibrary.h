@@ -1,0 +1,195 @@
+#pragma once
+
+#include "app/model/ModelDataType.h"
+#include "app/script/NamingPattern.h"
+#include "quillkit/model/AudioTaggingOptions.h"
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+class AudioFile;
+class CombinedProgressObject;
+class LinearProgressObject;
+class AudioTag;
+class MusicLibraryProcessingData;
+
+// One rule that chooses which of several colliding files a library keeps.
+struct DuplicateResolutionCondition
+{
+    enum Type : int { KeepSmaller = 0, KeepLarger = 1, KeepCloser = 2 };
+
+    ModelDataType dataType;
+    int type = KeepSmaller;
+    // The wanted value; only used by KeepCloser.
+    QVariant preferredValue = QVariant(0);
+
+    inline static QString const dataTypeSetting = QStringLiteral("dataType");
+    inline static QString const typeSetting = QStringLiteral("type");
+    inline static QString const preferredValueSetting = QStringLiteral("preferredValue");
+    inline static QString const preferredValueTypeSetting = QStringLiteral("preferredValueType");
+
+    // The type number a stored preferred date carries. It is the number the variant system gave
+    // dates in the files written so far, and it is kept fixed here, whatever number the running
+    // program registered the type under.
+    static constexpr int storedPartialDateTimeType = 1025;
+
+    // The stored form of a preferred value: its text and its type number.
+    static void encodePreferredValue(QVariant const& value, QString& text, int& typeNumber);
+    static QVariant decodePreferredValue(QString const& text, int typeNumber);
+
+    bool operator==(DuplicateResolutionCondition const& other) const
+    {
+        return dataType == other.dataType && type == other.type && preferredValue == other.preferredValue;
+    }
+};
+
+// A music library (a "destination folder"): a folder tree into which files are copied or moved
+// under naming patterns, re-tagged and checked for duplicates. Configured libraries live in a
+// process-wide registry by id and are stored in the settings.
+class MusicLibrary : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct AddFileOptions
+    {
+        bool move = false;
+        bool considerRelatedFiles = true;
+        bool removeEmptyFolders = true;
+    };
+
+    struct RemoveFileOptions
+    {
+        bool removeRelatedFiles = false;
+        bool removeEmptyFolders = false;
+    };
+
+    explicit MusicLibrary(QObject* parent = nullptr);
+
+    int id = -1;
+    QString name;
+    QString rootPath;
+    NamingPattern singleArtistAlbumsPattern;
+    NamingPattern variousArtistAlbumsPattern;
+    NamingPattern nonAlbumTracksPattern;
+    bool retagFiles = true;
+    AudioTaggingOptions taggingOptions;
+    int duplicateDetectionStrategy = 0;
+    QList<DuplicateResolutionCondition> duplicateResolutionConditions;
+    int duplicateResolutionStrategy = 0;
+    QString duplicateSubfolderPath;
+
+    // Bit of duplicateDetectionStrategy: files that get the same target path (suffix aside).
+    static constexpr int detectSameTargetPath = 1;
+
+    enum ResolutionStrategy : int {
+        LeaveDuplicates = 0,
+        DuplicateFolder = 1,
+        OrganizedDuplicateFolder = 2,
+        DeleteDuplicates = 3,
+    };
+
+    inline static QString const librariesSetting = QStringLiteral("libraries/library");
+    inline static QString const librariesNextIdSetting = QStringLiteral("libraries/nextId");
+    inline static QString const librariesDefaultLibrarySetting = QStringLiteral("libraries/defaultLibrary");
+    inline static QString const libraryDefaultSettingsSetting = QStringLiteral("library/defaultSettings");
+
+    inline static QString const idSetting = QStringLiteral("id");
+    inline static QString const typeSetting = QStringLiteral("type");
+    inline static QString const nameSetting = QStringLiteral("name");
+    inline static QString const rootPathSetting = QStringLiteral("rootPath");
+    inline static QString const singleArtistAlbumsPatternSetting = QStringLiteral("pattern/singleArtistAlbums");
+    inline static QString const variousArtistAlbumsPatternSetting = QStringLiteral("pattern/variousArtistAlbums");
+    inline static QString const nonAlbumTracksPatternSetting = QStringLiteral("pattern/nonAlbumTracks");
+    inline static QString const retagFilesSetting = QStringLiteral("retagFiles");
+    inline static QString const taggingOptionsSetting = QStringLiteral("tagging");
+    inline static QString const duplicateDetectionStrategySetting = QStringLiteral("duplicate/detection/strategy");
+    inline static QString const duplicateResolutionConditionsSetting =
+        QStringLiteral("duplicate/resolution/conditions/condition");
+    inline static QString const duplicateResolutionStrategySetting = QStringLiteral("duplicate/resolution/strategy");
+    inline static QString const duplicateSubfolderPathSetting = QStringLiteral("duplicate/subfolder");
+
+    // Warning for a stored library of a type this program does not know.
+    static constexpr unsigned int unsupportedTypeId = 0x62ab1031;
+    // Warning for a second stored entry of an id: it is left out.
+    static constexpr unsigned int duplicateIdId = 0x3d0b7e52;
+
+    virtual void readData(QString const& key);
+    virtual void writeData(QString const& key) const;
+    virtual QString typeId() const = 0;
+    virtual QList<AudioFile const*> addFiles(MusicLibraryProcessingData const* data, AddFileOptions const& options,
+                                             CombinedProgressObject* progress) = 0;
+    virtual QList<AudioFile const*> updateFiles(MusicLibraryProcessingData const* data,
+                                                CombinedProgressObject* progress) = 0;
+    virtual QList<AudioFile const*> removeFiles(QList<AudioFile const*> const& files, RemoveFileOptions const& options,
+                                                CombinedProgressObject* progress) = 0;
+
+    // The registry of the configured libraries, read from the settings on first use.
+    static QMap<int, MusicLibrary*>& libraryMap();
+    // Reads the registry from the settings again (after they were replaced by an import or a
+    // reload): the libraries of the former registry are deleted.
+    static void rebuildLibraryMap();
+    static MusicLibrary* defaultLibrary();
+    // The key of the stored entry of the id; empty when there is none.
+    static QString settingsKey(int id);
+
+    // Stores the library in the settings and the registry; a new library gets its id here.
+    void writeToSettings();
+    // Loads the defaults of a new library; the id stays.
+    void restoreDefaultSettings();
+
+private:
+    static void fillLibraryMap(QMap<int, MusicLibrary*>& map);
+    static int newId();
+};
+
+// A library in the file system.
+class FsMusicLibrary : public MusicLibrary
+{
+    Q_OBJECT
+
+public:
+    explicit FsMusicLibrary(QObject* parent = nullptr);
+
+    inline static QString const typeIdConstant = QStringLiteral("fs");
+
+    QString typeId() const override;
+    QList<AudioFile const*> addFiles(MusicLibraryProcessingData const* data, AddFileOptions const& options,
+                                     CombinedProgressObject* progress) override;
+    QList<AudioFile const*> updateFiles(MusicLibraryProcessingData const* data, CombinedProgressObject* progress) override;
+    QList<AudioFile const*> removeFiles(QList<AudioFile const*> const& files, RemoveFileOptions const& options,
+                                        CombinedProgressObject* progress) override;
+
+    // Where a file goes in the duplicate folder: the folder joined with the relative path, made
+    // free by " (2)", " (3)" ... before the suffix. Throws when the result does not lie below the
+    // library's root. Names in reserved count as taken (a preview of several files).
+    QString duplicateFolderTarget_E(QString const& relativePath, QSet<QString> const* reserved = nullptr) const;
+    QString putFileIntoDuplicateFolder_E(QString const& path, QString const& relativePath, bool move) const;
+    void tagAudioFile_E(QString const& path, AudioTag const* tag) const;
+
+    // A planned file that loses its duplicate resolution, kept being the file kept in its place.
+    void addDuplicateFile_E(AudioFile const* file, QString const& newPath, AddFileOptions const& options,
+                            AudioFile const* kept) const;
+    // A planned file that is kept: the library files it replaces go aside, it is placed and
+    // tagged, then they and the deferred losers are disposed of. False when it could not be
+    // placed because another file holds its target (nothing changed then). Throws after undoing
+    // what it did.
+    bool addLibraryFile_E(AudioFile const* file, QString const& newPath, AddFileOptions const& options,
+                          MusicLibraryProcessingData const* data, QList<AudioFile const*> const& deferredLosers) const;
+
+private:
+    QString setAside_E(QString const& path) const;
+    void restoreSetAsideFiles() const;
+    bool addRelatedFiles(MusicLibraryProcessingData const* data, AddFileOptions const& options,
+                         LinearProgressObject* progress) const;
+    bool removeEmptySourceFolders(QMap<AudioFile const*, QString> const& planned, LinearProgressObject* progress) const;
+};
+
+// Processes the planned files of an add in the reverse of their usual order; for tests.
+namespace FsMusicLibraryOrder {
+void setReversed(bool reversed);
+}

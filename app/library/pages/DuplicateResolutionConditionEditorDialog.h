@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/library/MusicLibrary.h"
+#include "basalkit/messages/UiString.h"
+#include "facetkit/dialogs/CommonDialog.h"
+
+#include <QtCore/QMap>
+
+class ByteSizeEditor;
+class DateTimeEditor;
+class ExtSpinBox;
+class ModelDataTypeComboBox;
+class QLabel;
+class QRadioButton;
+class QStackedWidget;
+
+// Makes one new duplicate resolution condition: a data type, whether the smaller or the larger
+// value or the value closer to a preferred one is kept, and that value.
+class DuplicateResolutionConditionEditorDialog : public CommonDialog
+{
+    Q_OBJECT
+
+public:
+    explicit DuplicateResolutionConditionEditorDialog(QWidget* parent = nullptr);
+
+    DuplicateResolutionCondition condition;
+
+    // The data types offered, each with the kind of its preferred value: 0 none, QMetaType::Int
+    // for a number, the metatype of PartialDateTime for a date.
+    static QMap<ModelDataType, int> const& conditionTypes();
+    static QMap<ModelDataType, UiString> const& conditionUnits();
+
+    CommonDialogPage::InputStatus inputStatus() const override;
+
+    ModelDataTypeComboBox* dataTypeBox() const { return _dataTypeBox; }
+    QRadioButton* smallerChoice() const { return _smaller; }
+    QRadioButton* largerChoice() const { return _larger; }
+    QRadioButton* closerChoice() const { return _closer; }
+    QStackedWidget* valueStack() const { return _valueStack; }
+    ExtSpinBox* numberEditor() const { return _numberEditor; }
+    ByteSizeEditor* byteSizeEditor() const { return _byteSizeEditor; }
+    DateTimeEditor* dateEditor() const { return _dateEditor; }
+    QLabel* unitLabel() const { return _unitLabel; }
+
+public slots:
+    void updateGui();
+    void accept() override;
+
+private:
+    ModelDataType currentType() const;
+
+    ModelDataTypeComboBox* _dataTypeBox = nullptr;
+    QRadioButton* _smaller = nullptr;
+    QRadioButton* _larger = nullptr;
+    QRadioButton* _closer = nullptr;
+    QStackedWidget* _valueStack = nullptr;
+    ExtSpinBox* _numberEditor = nullptr;
+    ByteSizeEditor* _byteSizeEditor = nullptr;
+    DateTimeEditor* _dateEditor = nullptr;
+    QLabel* _unitLabel = nullptr;
+};

@@ -1,0 +1,389 @@
+#include "tests/app/library_interop/LibraryInteropUtil.h"
+
+#include "app/library/DuplicateGroup.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/LogEvent.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/progress/ProgressObject.h"
+
+#include <QtCore/QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace LibraryInteropUtil;
+
+namespace {
+
+QString const edgeNightTrain = QStringLiteral("Ola Brenner - Harbour Lights/01 Night Train.mp3");
+QString const edgeCopperRiver = QStringLiteral("Ola Brenner - Harbour Lights/02 Copper River.flac");
+QString const signalSong = QStringLiteral("Loose/Mira Quill - Signal.mp3");
+constexpr unsigned int addFailedId = 0x916fcebf;
+constexpr unsigned int targetExistsId = 0xbeb0e8c6;
+
+int count(BufferedLogger const& logger, unsigned int id)
+{
+    int n = 0;
+    for (LogEvent const& event : logger.events())
+        n += event.id() == id ? 1 : 0;
+    return n;
+}
+
+// Cancels the progress when the first file is copied, so that the add stops after that file.
+class CancelAtFirstCopy : public Logger
+{
+public:
+    CancelAtFirstCopy() { setEnabled(true); }
+    ~CancelAtFirstCopy() override { setEnabled(false); }
+    ProgressObject* progress = nullptr;
+    void log(LogEvent const* event) override
+    {
+        if (progress && event->id() == 0x669b9269) {
+            progress->cancel();
+            progress = nullptr;
+        }
+    }
+};
+
+// Sets a limit of the size of written files for the process while it lives (SIGXFSZ ignored, so
+// that writes fail with EFBIG).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &_saved);
+        _handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = _saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &_saved);
+        std::signal(SIGXFSZ, _handler);
+    }
+
+private:
+    rlimit _saved{};
+    void (*_handler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestAddingFilesEdges : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir _fixtures;
+    QString _folder;
+    QTemporaryDir* _dir = nullptr;
+    QString _source;
+    QString _root;
+    QObject* _owner = nullptr;
+
+    QString copyIn(QString const& fixture, QString const& target) const
+    {
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(FileSystem::joinPath(_folder, fixture), target);
+        return target;
+    }
+
+    std::unique_ptr<FsMusicLibrary> library(int strategy, bool artistOnly = false) const
+    {
+        auto library = std::make_unique<FsMusicLibrary>();
+        library->restoreDefaultSettings();
+        library->rootPath = _root;
+        library->duplicateResolutionStrategy = strategy;
+        if (artistOnly) {
+            for (NamingPattern* pattern : {&library->singleArtistAlbumsPattern, &library->nonAlbumTracksPattern}) {
+                pattern->subfolderPath = QStringLiteral("Artists");
+                pattern->folder.levels = {{QStringLiteral("%artist%")}};
+                pattern->file.levels = {{QStringLiteral("%artist%")}};
+            }
+        }
+        return library;
+    }
+
+    QMap<QString, QByteArray> state() const { return LibraryTestUtil::treeState(_dir->path()); }
+
+private slots:
+    void initTestCase()
+    {
+        AppTestUtil::initProgram();
+        _folder = _fixtures.filePath(QStringLiteral("audio"));
+        if (!AppTestUtil::makeAudioFolder(_folder))
+            QFAIL("make-audio-folder failed");
+    }
+
+    void init()
+    {
+        LibraryTestUtil::resetSettings();
+        _dir = new QTemporaryDir();
+        _source = _dir->filePath(QStringLiteral("source"));
+        _root = _dir->filePath(QStringLiteral("library"));
+        QDir().mkpath(_source);
+        QDir().mkpath(_root);
+        _owner = new QObject();
+    }
+
+    void cleanup()
+    {
+        FileSystem::overrideCaseSensitivity(-1);
+        delete _owner;
+        delete _dir;
+    }
+
+    void aForeignFileAtTheTargetStays_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    void aForeignFileAtTheTargetStays()
+    {
+        QFETCH(bool, move);
+        QString const a = copyIn(edgeNightTrain, _source + QStringLiteral("/a.mp3"));
+        QString const target = _root + QStringLiteral("/Artists/Ola Brenner/Ola Brenner - Night Train.mp3");
+        QDir().mkpath(QFileInfo(target).path());
+        TestSupport::writeFile(target, "not audio, but someone's file");
+        QMap<QString, QByteArray> const before = state();
+        auto lib = library(0);
+        lib->duplicateDetectionStrategy = 0;
+        AddToLibraryJob job{lib.get(), loadFiles({a}, _owner), nullptr, {move, true, true}};
+        BufferedLogger logger;
+        AddRun const run = previewAndAdd(job);
+        QVERIFY(run.added.isEmpty());
+        QCOMPARE(count(logger, targetExistsId), 1);
+        QCOMPARE(count(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+        QCOMPARE(state(), before);
+        QVERIFY(!run.preview.audioFilePaths.contains(QStringLiteral("Artists/Ola Brenner/Ola Brenner - Night Train.mp3"))
+                || run.preview.newPaths.isEmpty());
+    }
+
+    void numberedNamesInTheDuplicateFolder()
+    {
+        QStringList selected{copyIn(edgeCopperRiver, _source + QStringLiteral("/w.flac"))};
+        for (int i = 1; i <= 3; ++i)
+            selected.append(copyIn(edgeNightTrain, _source + QStringLiteral("/%1/a.mp3").arg(i)));
+        auto lib = library(1, true);
+        AddToLibraryJob job{lib.get(), loadFiles(selected, _owner), nullptr, {true, true, true}};
+        AddRun const run = previewAndAdd(job);
+        QCOMPARE(run.added.size(), 4);
+        QMap<QString, QByteArray> const library = LibraryTestUtil::treeState(_root);
+        for (QString const& name : {QStringLiteral("a.mp3"), QStringLiteral("a (2).mp3"), QStringLiteral("a (3).mp3")})
+            QVERIFY2(library.contains(QStringLiteral("Duplicates/") + name), qPrintable(name));
+        QVERIFY(library.contains(QStringLiteral("Artists/Ola Brenner/Ola Brenner.flac")));
+        QCOMPARE(library.size(), 4);
+        // The emptied source folders went, their parent stays.
+        QCOMPARE(LibraryTestUtil::treeState(_source).size(), 0);
+        QVERIFY(QFileInfo(_source).isDir());
+        QVERIFY(!QFileInfo::exists(_source + QStringLiteral("/1")));
+        checkPreview(run.preview, _root);
+    }
+
+    void existingFilesInAnyLetterCase_data()
+    {
+        QTest::addColumn<bool>("insensitive");
+        QTest::addColumn<QString>("existing");
+        QTest::newRow("suffix in capitals") << false << QStringLiteral("Ola Brenner.MP3");
+        QTest::newRow("name in other case, case-insensitive") << true << QStringLiteral("ola brenner.mp3");
+    }
+
+    void existingFilesInAnyLetterCase()
+    {
+        QFETCH(bool, insensitive);
+        QFETCH(QString, existing);
+        if (insensitive)
+            FileSystem::overrideCaseSensitivity(Qt::CaseInsensitive);
+        QString const old = copyIn(edgeNightTrain, _root + QStringLiteral("/Artists/Ola Brenner/") + existing);
+        QString const w = copyIn(edgeCopperRiver, _source + QStringLiteral("/w.flac"));
+        auto lib = library(3, true);
+        AddToLibraryJob job{lib.get(), loadFiles({w}, _owner), nullptr, {false, true, true}};
+        AddRun const run = previewAndAdd(job);
+        QCOMPARE(run.plan->duplicateGroups.size(), 1);
+        QCOMPARE(run.preview.deletedPaths, QStringList{QStringLiteral("Artists/Ola Brenner/") + existing});
+        QVERIFY(!QFileInfo::exists(old));
+        QCOMPARE(LibraryTestUtil::treeState(_root).keys(), QStringList{QStringLiteral("Artists/Ola Brenner/Ola Brenner.flac")});
+        checkPreview(run.preview, _root);
+    }
+
+    void filesAlreadyInPlaceStay_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the files' own folder") << QStringLiteral("own");
+        QTest::newRow("through a linked root") << QStringLiteral("link");
+        QTest::newRow("a second link of the file") << QStringLiteral("hard link");
+    }
+
+    void filesAlreadyInPlaceStay()
+    {
+        QFETCH(QString, how);
+        // The library holds the file where its naming puts it.
+        QString const inLibrary = copyIn(signalSong, _root + QStringLiteral("/Artists/Mira Quill/Mira Quill - Signal.mp3"));
+        QString selected = inLibrary;
+        auto lib = library(3);
+        lib->retagFiles = false;
+        if (how == QLatin1String("link")) {
+            QString const link = _dir->filePath(QStringLiteral("linked"));
+            QVERIFY(QFile::link(_root, link));
+            lib->rootPath = link;
+        } else if (how == QLatin1String("hard link")) {
+            selected = _source + QStringLiteral("/second.mp3");
+            QCOMPARE(::link(QFile::encodeName(inLibrary).constData(), QFile::encodeName(selected).constData()), 0);
+        }
+        QMap<QString, QByteArray> const before = state();
+        AddToLibraryJob job{lib.get(), loadFiles({selected}, _owner), nullptr, {true, true, true}};
+        BufferedLogger logger;
+        AddRun const run = previewAndAdd(job);
+        QCOMPARE(run.added.size(), 1);
+        QCOMPARE(run.plan->duplicateGroups.size(), 0);
+        QCOMPARE(state(), before);
+        QVERIFY(run.preview.deletedPaths.isEmpty());
+    }
+
+    void relatedFilesTravelAlong()
+    {
+        QString const song = copyIn(signalSong, _source + QStringLiteral("/song.mp3"));
+        for (QString const& name : {QStringLiteral("a.jpg"), QStringLiteral("b.PNG"), QStringLiteral("c.jpeg")})
+            TestSupport::writeFile(_source + QLatin1Char('/') + name, name.toUtf8());
+        QByteArray const songBytes = TestSupport::readFile(song);
+        auto lib = library(1);
+        lib->retagFiles = false;
+        AddToLibraryJob job{lib.get(), loadFiles({song}, _owner), nullptr, {true, true, true}};
+        AddRun const run = previewAndAdd(job);
+        QCOMPARE(run.added.size(), 1);
+        QString const folder = QStringLiteral("Artists/Mira Quill/");
+        QMap<QString, QByteArray> const library = LibraryTestUtil::treeState(_root);
+        QCOMPARE(library.keys(), (QStringList{folder + QStringLiteral("Mira Quill - Signal.mp3"), folder + QStringLiteral("a.jpg"),
+                                              folder + QStringLiteral("b.PNG"), folder + QStringLiteral("c.jpeg")}));
+        // Not re-tagged: not one byte changed.
+        QCOMPARE(TestSupport::readFile(_root + QLatin1Char('/') + folder + QStringLiteral("Mira Quill - Signal.mp3")), songBytes);
+        QVERIFY(!QFileInfo::exists(_source));
+        QCOMPARE(run.preview.relatedFilePaths.size(), 3);
+        checkPreview(run.preview, _root);
+    }
+
+    void aRelatedFileOfOtherContentStays()
+    {
+        QString const song = copyIn(signalSong, _source + QStringLiteral("/song.mp3"));
+        TestSupport::writeFile(_source + QStringLiteral("/cover.jpg"), "new cover");
+        TestSupport::writeFile(_source + QStringLiteral("/same.jpg"), "same");
+        QString const folder = _root + QStringLiteral("/Artists/Mira Quill/");
+        QDir().mkpath(folder);
+        TestSupport::writeFile(folder + QStringLiteral("cover.jpg"), "old cover");
+        TestSupport::writeFile(folder + QStringLiteral("same.jpg"), "same");
+        auto lib = library(1);
+        AddToLibraryJob job{lib.get(), loadFiles({song}, _owner), nullptr, {true, true, true}};
+        BufferedLogger logger;
+        previewAndAdd(job);
+        QCOMPARE(count(logger, 0x503e54b4), 1);
+        QCOMPARE(TestSupport::readFile(_source + QStringLiteral("/cover.jpg")), QByteArray("new cover"));
+        QCOMPARE(TestSupport::readFile(folder + QStringLiteral("cover.jpg")), QByteArray("old cover"));
+        QVERIFY(!QFileInfo::exists(_source + QStringLiteral("/same.jpg")));
+        QCOMPARE(TestSupport::readFile(folder + QStringLiteral("same.jpg")), QByteArray("same"));
+    }
+
+    void cancelAfterOneFile()
+    {
+        QStringList selected;
+        for (QString const& fixture : {edgeNightTrain, signalSong, edgeCopperRiver})
+            selected.append(copyIn(fixture, _source + QLatin1Char('/') + FileSystem::fileOrDirName(fixture)));
+        QMap<QString, QByteArray> const sources = LibraryTestUtil::treeState(_source);
+        auto lib = library(1);
+        AddToLibraryJob job{lib.get(), loadFiles(selected, _owner), nullptr, {false, true, true}};
+        CancelAtFirstCopy canceler;
+        BufferedLogger logger;
+        AddRun const run = previewAndAdd(job, [&canceler](CombinedProgressObject* progress) { canceler.progress = progress; });
+        QVERIFY(!run.addCompleted);
+        QCOMPARE(run.added.size(), 1);
+        QCOMPARE(LibraryTestUtil::treeState(_root).size(), 1);
+        QCOMPARE(LibraryTestUtil::treeState(_source), sources);
+        QCOMPARE(count(logger, AddToLibraryWorkerThread::allAddedId) + count(logger, AddToLibraryWorkerThread::someAddedId),
+                 0);
+    }
+
+    void aFailedRetagLeavesNothingHalfDone_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    // The copy fits below the size limit, the re-tagged file does not: the copy goes again, a
+    // moved file goes back.
+    void aFailedRetagLeavesNothingHalfDone()
+    {
+        QFETCH(bool, move);
+        QString const song = copyIn(signalSong, _source + QStringLiteral("/song.mp3"));
+        QMap<QString, QByteArray> const before = state();
+        auto lib = library(1);
+        lib->nonAlbumTracksPattern.file.levels = {{QStringLiteral("%artist% - %title% - a longer name")}};
+        AddToLibraryJob job{lib.get(), loadFiles({song}, _owner), nullptr, {move, true, true}};
+        BufferedLogger logger;
+        AddRun run;
+        {
+            FileSizeLimit const limit(QFileInfo(song).size() + 16);
+            run = previewAndAdd(job);
+        }
+        QCOMPARE(run.added.size(), 0);
+        QCOMPARE(count(logger, addFailedId), 1);
+        QCOMPARE(count(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+        QCOMPARE(state(), before);
+    }
+
+    void failuresHalfWay_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("move");
+        // A move within one file system is a rename, which no size limit stops.
+        QTest::newRow("file size limit, copy") << QStringLiteral("file size limit") << false;
+        QTest::newRow("immutable folder, copy") << QStringLiteral("immutable folder") << false;
+        QTest::newRow("immutable folder, move") << QStringLiteral("immutable folder") << true;
+    }
+
+    void failuresHalfWay()
+    {
+        QFETCH(QString, cause);
+        QFETCH(bool, move);
+        bool const immutable = cause == QLatin1String("immutable folder");
+        if (immutable && (!TestSupport::runningAsRoot() || TestSupport::findProgram(QStringLiteral("chattr")).isEmpty()))
+            QSKIP("needs chattr and root rights");
+        // The library's smaller MP3 loses to the FLAC file, which cannot be placed; a second file can.
+        QString const folder = _root + QStringLiteral("/Artists/Ola Brenner");
+        copyIn(edgeNightTrain, folder + QStringLiteral("/Ola Brenner.mp3"));
+        QString const w = copyIn(edgeCopperRiver, _source + QStringLiteral("/w.flac"));
+        QString const other = copyIn(signalSong, _source + QStringLiteral("/other.mp3"));
+        QMap<QString, QByteArray> const before = state();
+        auto lib = library(1, true);
+        AddToLibraryJob job{lib.get(), loadFiles({w, other}, _owner), nullptr, {move, true, true}};
+        BufferedLogger logger;
+        AddRun run;
+        if (immutable) {
+            if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
+                QSKIP("the file system takes no immutable flag");
+            run = previewAndAdd(job);
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+        } else {
+            FileSizeLimit const limit(6000);
+            run = previewAndAdd(job);
+        }
+        QCOMPARE(run.added.size(), 1);
+        QCOMPARE(count(logger, addFailedId), 1);
+        QCOMPARE(count(logger, AddToLibraryWorkerThread::someAddedId), 1);
+        QMap<QString, QByteArray> after = state();
+        // The file that could be added is there; every other file is as it was, no part of one anywhere.
+        QString const added = QStringLiteral("library/Artists/Mira Quill/Mira Quill.mp3");
+        QVERIFY(after.contains(added));
+        after.remove(added);
+        QMap<QString, QByteArray> expected = before;
+        if (move)
+            expected.remove(QStringLiteral("source/other.mp3"));
+        QCOMPARE(after, expected);
+    }
+};
+
+BRINDLE_TEST(TestAddingFilesEdges)
+#include "TestAddingFilesEdges.moc"
