@@ -18,12 +18,13 @@ function(brindletune_rerun_autogen_on_new_sources target sources)
   set(${key} "${hash}" CACHE INTERNAL "")
 endfunction()
 
-# brindletune_library(NAME <target> [DIRS <folders>] [FILES <files>] [EXCLUDE <files>] LIBS <targets>
-#                     [QRC <file>])
+# brindletune_library(NAME <target> [DIRS <folders>] [FILES <files>] [EXCLUDE <files>]
+#                     [EXCLUDE_DIRS <folders>] LIBS <targets> [QRC <file>])
 # A static library made of every source in the given folders of the current directory and of the
-# given files, less the excluded ones (paths relative to the current directory).
+# given files, less the excluded ones and those below the excluded folders (paths relative to the
+# current directory).
 function(brindletune_library)
-  cmake_parse_arguments(ARG "" "NAME;QRC" "DIRS;FILES;EXCLUDE;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;QRC" "DIRS;FILES;EXCLUDE;EXCLUDE_DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -35,6 +36,9 @@ function(brindletune_library)
   endforeach()
   foreach(file IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+  foreach(dir IN LISTS ARG_EXCLUDE_DIRS)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
   endforeach()
   add_library(${ARG_NAME} STATIC ${sources} ${ARG_QRC})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_LIBS})

@@ -2,7 +2,7 @@
 
 #include "app/model/ModelDataType.h"
 #include "app/script/DataTypeModel.h"
-#include "app/shell/ModelDataTypeComboBox.h"
+#include "app/shell/common/ModelDataTypeComboBox.h"
 #include "basalkit/common/PartialDateTime.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/LogEvent.h"

@@ -31,6 +31,7 @@ QList<Room> const& rooms()
         {"app/server", {QStringLiteral("app/server/")}},
         {"app/identification", {QStringLiteral("app/identification/")}},
         {"app/library", {QStringLiteral("app/library/")}},
+        {"app/library/pages", {QStringLiteral("app/library/pages/")}},
         {"app/shell/common", {QStringLiteral("app/shell/common/")}},
         {"app/shell", {QStringLiteral("app/shell/"), QStringLiteral("app/main.")}},
         {"app/editors", {QStringLiteral("app/editors/")}},
@@ -67,7 +68,12 @@ QHash<QString, QStringList> const& allowedArrows()
                                               "app/library facetkit facetkit/core quillkit basalkit QtWidgets")},
         {QStringLiteral("app/dbtagger"), list("app/shell/common app/model app/script app/server app/identification "
                                               "app/library facetkit facetkit/core quillkit basalkit QtWidgets")},
-        {QStringLiteral("app/shell"), list("app/shell/common app/editors app/tools app/settings app/dbtagger app/model "
+        // The library's pages reuse the pattern editors and the preview of the renaming tool.
+        {QStringLiteral("app/library/pages"), list("app/shell/common app/tools app/model app/script app/server "
+                                                   "app/identification app/library facetkit facetkit/core quillkit "
+                                                   "basalkit QtWidgets")},
+        {QStringLiteral("app/shell"), list("app/shell/common app/editors app/tools app/settings app/dbtagger "
+                                           "app/library/pages app/model "
                                            "app/script app/server app/identification app/library facetkit facetkit/core "
                                            "quillkit basalkit QtWidgets")},
     };

@@ -3,7 +3,7 @@
 #include "app/library/MusicLibrary.h"
 #include "app/library/pages/DuplicateResolutionConditionEditorDialog.h"
 #include "app/library/pages/LibraryRenamingSettingsPages.h"
-#include "app/shell/ModelDataTypeComboBox.h"
+#include "app/shell/common/ModelDataTypeComboBox.h"
 #include "app/tools/FilePatternEditorWidget.h"
 #include "app/tools/FolderPatternEditorWidget.h"
 #include "basalkit/common/PartialDateTime.h"

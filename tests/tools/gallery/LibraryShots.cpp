@@ -6,7 +6,7 @@
 #include "app/library/pages/DuplicateResolutionConditionEditorDialog.h"
 #include "app/library/pages/LibraryRenamingSettingsPages.h"
 #include "app/shell/BrindletuneApp.h"
-#include "app/shell/ModelDataTypeComboBox.h"
+#include "app/shell/common/ModelDataTypeComboBox.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
 
