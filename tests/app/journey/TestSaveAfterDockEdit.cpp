@@ -111,11 +111,15 @@ class TestSaveAfterDockEdit : public QObject
 
     AppMainWindow* window() const { return session.window(); }
 
+    // The loaded files in path order (looked up once: a lookup per path goes over every row).
     QList<AudioFile const*> files() const
     {
+        QHash<QString, AudioFile const*> byPath;
+        for (AudioFile const* file : window()->model()->rows())
+            byPath.insert(file->path(), file);
         QList<AudioFile const*> list;
         for (QString const& path : paths)
-            list.append(session.file(path));
+            list.append(byPath.value(path));
         return list;
     }
 
