@@ -341,15 +341,21 @@ void Id3v1TagIo::writeTagItem_E(IoStream* stream, AudioTag const* tag, TagItemTy
 
 bool Id3v1TagIo::isFieldCopyOf(QString const& fieldText, QString const& full)
 {
-    QString const text = fieldText.trimmed();
-    if (text.isEmpty())
+    QString const read = fieldText.trimmed();
+    if (read.isEmpty())
         return false;
-    for (QString const& whole : {full, full.trimmed()}) {
-        if (latin1Form(whole).trimmed() == text)
-            return true;
-        for (int size : {commentSize - trackSize, titleSize}) {
-            if (latin1Form(whole, size).trimmed() == text || utf8Form(whole, size).trimmed() == text)
+    // Latin-1 bytes that happen to form UTF-8 ("\xc6\xa0" for "Æ" and a no-break space) were read
+    // as UTF-8: their Latin-1 reading is compared as well.
+    QByteArray const utf8 = read.toUtf8();
+    QString const asLatin1 = QString::fromLatin1(utf8).trimmed();
+    for (QString const& text : {read, asLatin1}) {
+        for (QString const& whole : {full, full.trimmed()}) {
+            if (latin1Form(whole).trimmed() == text)
                 return true;
+            for (int size : {commentSize - trackSize, titleSize}) {
+                if (latin1Form(whole, size).trimmed() == text || utf8Form(whole, size).trimmed() == text)
+                    return true;
+            }
         }
     }
     return false;

@@ -103,6 +103,9 @@ private slots:
                     << suffix << writer << japanese << QString::fromUtf8("夜の楽団");
                 QTest::addRow("%s by %s, long and mixed", qPrintable(suffix), qPrintable(writer))
                     << suffix << writer << longMixed << QString::fromUtf8("Ørjan Ünd Ψ");
+                // Its Latin-1 bytes (C6 A0) read as UTF-8.
+                QTest::addRow("%s by %s, Latin-1 that reads as UTF-8", qPrintable(suffix), qPrintable(writer))
+                    << suffix << writer << QString::fromUtf8("Æ\u00a0😀€") << QStringLiteral("Ann Example");
             }
         }
     }
