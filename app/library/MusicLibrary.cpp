@@ -20,26 +20,6 @@ constexpr int storedDoubleType = QMetaType::Double;
 constexpr int storedIntegerType = QMetaType::LongLong;
 constexpr int storedTextType = QMetaType::QString;
 
-bool isIntegerTypeNumber(int type)
-{
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString conditionKey(QString const& key, int index)
 {
     return QStringLiteral("%1/%2[%3]").arg(key, MusicLibrary::duplicateResolutionConditionsSetting).arg(index);
@@ -91,7 +71,7 @@ QVariant DuplicateResolutionCondition::decodePreferredValue(QString const& text,
         return QVariant::fromValue(PartialDateTime(text, preferredDateFormat));
     if (typeNumber == QMetaType::Double || typeNumber == QMetaType::Float)
         return QVariant(text.toDouble());
-    if (isIntegerTypeNumber(typeNumber))
+    if (VariantUtil::isIntegerType(typeNumber))
         return QVariant(text.toLongLong());
     if (typeNumber == QMetaType::QString)
         return QVariant(text);

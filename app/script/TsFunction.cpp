@@ -107,26 +107,6 @@ QRegularExpression const& integerRegex()
     return Static::constant([] { return RegexUtil::createRegex(QStringLiteral("\\s*-?\\d+\\s*"), true); });
 }
 
-bool isIntegerType(int type)
-{
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void TsFunction::Table::add(char const* names, int argumentCount, Implementation implementation)
@@ -232,7 +212,7 @@ bool TsFunction::toLongLong(QVariant const& value, qint64* result)
 {
     int const type = value.userType();
     bool ok = false;
-    if (isIntegerType(type)) {
+    if (VariantUtil::isIntegerType(type)) {
         *result = type == QMetaType::ULongLong || type == QMetaType::ULong ? qint64(value.toULongLong())
                                                                            : value.toLongLong();
         return true;
@@ -279,7 +259,7 @@ bool TsFunction::toDouble(QVariant const& value, double* result)
         *result = value.toDouble();
         return true;
     }
-    if (isIntegerType(type) || type == QMetaType::Bool) {
+    if (VariantUtil::isIntegerType(type) || type == QMetaType::Bool) {
         *result = value.toDouble(&ok);
         return ok;
     }
@@ -299,7 +279,7 @@ bool TsFunction::toBool(QVariant const& value)
     int const type = value.userType();
     if (type == QMetaType::Bool)
         return value.toBool();
-    if (isIntegerType(type)) {
+    if (VariantUtil::isIntegerType(type)) {
         qint64 v = 0;
         return toLongLong(value, &v) && v != 0;
     }

@@ -21,6 +21,26 @@ bool VariantUtil::isNumericType(QVariant const& value)
     }
 }
 
+bool VariantUtil::isIntegerType(int typeNumber)
+{
+    switch (typeNumber) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QVariant VariantUtil::noValueMarker()
 {
     return QVariant(QVariant::Type(QMetaType::QVariant));

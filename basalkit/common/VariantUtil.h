@@ -13,6 +13,9 @@ public:
     // short, unsigned short, char and unsigned char. Floating-point types, signed char, bool and
     // texts are not numeric here.
     static bool isNumericType(QVariant const& value);
+    // True for the type numbers of every integer type, signed char included; false for bool,
+    // floating-point types and texts.
+    static bool isIntegerType(int typeNumber);
 
     // The running common value of a sequence of values. False, 0, 0.0, an empty text and a
     // PartialDateTime with no field set are empty-like and count as one and the same empty value.

@@ -1,5 +1,6 @@
 #include "basalkit/io/SaveJournal.h"
 
+#include "basalkit/io/FileDescriptorIo.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 
@@ -102,51 +103,18 @@ struct Header
     }
 };
 
-bool readAll(int fd, char* data, qint64 count, qint64 offset)
-{
-    while (count > 0) {
-        ssize_t const n = ::pread(fd, data, size_t(count), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        count -= n;
-        offset += n;
-    }
-    return true;
-}
-
-int writeAllAt(int fd, char const* data, qint64 count, qint64 offset)
-{
-    while (count > 0) {
-        ssize_t const n = ::pwrite(fd, data, size_t(count), off_t(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return EIO;
-        data += n;
-        count -= n;
-        offset += n;
-    }
-    return 0;
-}
-
 // Copies count bytes between two files through memory and hashes them; errno on failure.
 int copyHashing(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 count, QCryptographicHash* hash)
 {
     std::vector<char> buffer(size_t(std::min<qint64>(std::max<qint64>(count, 1), 1 << 20)));
     while (count > 0) {
         qint64 const n = std::min<qint64>(count, qint64(buffer.size()));
-        if (!readAll(from, buffer.data(), n, fromOffset))
+        if (!FileDescriptorIo::readAllAt(from, buffer.data(), n, fromOffset))
             return EIO;
         if (hash)
             hash->addData(buffer.data(), int(n));
         if (to >= 0) {
-            if (int const error = writeAllAt(to, buffer.data(), n, toOffset))
+            if (int const error = FileDescriptorIo::writeAllAt(to, buffer.data(), n, toOffset))
                 return error;
         }
         fromOffset += n;
@@ -170,7 +138,7 @@ bool readHeader(int fd, Header* header)
     if (::fstat(fd, &info) != 0)
         return false;
     QByteArray fixed(fixedHeaderSize, '\0');
-    if (info.st_size < fixedHeaderSize || !readAll(fd, fixed.data(), fixedHeaderSize, 0)
+    if (info.st_size < fixedHeaderSize || !FileDescriptorIo::readAllAt(fd, fixed.data(), fixedHeaderSize, 0)
         || !fixed.startsWith(journalMagic))
         return false;
     auto const* p = reinterpret_cast<uchar const*>(fixed.constData()) + 8;
@@ -186,7 +154,7 @@ bool readHeader(int fd, Header* header)
         || qint64(info.st_size) != fixedHeaderSize + qint64(nameSize) + header->count)
         return false;
     QByteArray name(int(nameSize), '\0');
-    if (!readAll(fd, name.data(), nameSize, fixedHeaderSize))
+    if (!FileDescriptorIo::readAllAt(fd, name.data(), nameSize, fixedHeaderSize))
         return false;
     header->path = QFile::decodeName(name);
     bool ok = false;
@@ -370,7 +338,7 @@ std::unique_ptr<SaveJournal> SaveJournal::create_E(int fd, QString const& path, 
             // its hash was cut short before the file was touched.
             header.hash = hash.result();
             QByteArray const bytes = header.bytes();
-            error = writeAllAt(journalFd, bytes.constData(), bytes.size(), 0);
+            error = FileDescriptorIo::writeAllAt(journalFd, bytes.constData(), bytes.size(), 0);
         }
         if (error == 0 && ::fdatasync(journalFd) != 0)
             error = errno;

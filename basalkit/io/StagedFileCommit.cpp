@@ -1,5 +1,6 @@
 #include "basalkit/io/StagedFileCommit.h"
 
+#include "basalkit/io/FileDescriptorIo.h"
 #include "basalkit/io/SaveJournal.h"
 #include "basalkit/io/StagedStream.h"
 #include "basalkit/messages/Exception.h"
@@ -122,25 +123,6 @@ private:
     QString _path;
 };
 
-// Writes all bytes at offset; returns errno on failure.
-int writeAll(int fd, char const* data, qint64 count, qint64 offset)
-{
-    while (count > 0) {
-        ssize_t const n = ::pwrite(fd, data, size_t(count), off_t(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return EIO;
-        data += n;
-        count -= n;
-        offset += n;
-    }
-    return 0;
-}
-
 // Copies count bytes from one file to another; returns errno on failure. The kernel copies them
 // where it can (no trip through this process's memory, and a shared extent on file systems that
 // have them); otherwise they are read and written here.
@@ -175,7 +157,7 @@ int copyRange(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 count
         }
         if (n == 0)
             return EIO; // the old file became shorter under us
-        if (int const error = writeAll(to, buffer.data(), n, toOffset))
+        if (int const error = FileDescriptorIo::writeAllAt(to, buffer.data(), n, toOffset))
             return error;
         fromOffset += n;
         toOffset += n;
@@ -439,7 +421,7 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
     for (StagedStream::Piece const& piece : staged->pieces()) {
         int const error = piece.source >= 0
                               ? copyRange(oldFd, piece.source, newFile.fd(), offset, piece.size, buffer)
-                              : writeAll(newFile.fd(), piece.bytes.constData(), piece.size, offset);
+                              : FileDescriptorIo::writeAllAt(newFile.fd(), piece.bytes.constData(), piece.size, offset);
         if (error)
             fail(error);
         offset += piece.size;
