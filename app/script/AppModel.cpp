@@ -1,11 +1,13 @@
 #include "app/script/AppModel.h"
 
+#include "app/model/AudioFile.h"
 #include "app/model/AudioFileHighlightType.h"
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileProxyModel.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/ModifiedSelectionTracker.h"
+#include "app/model/Operation.h"
 #include "app/model/OperationQueue.h"
 #include "app/script/SearchHandler.h"
 #include "app/script/SearchQuery.h"
