@@ -16,19 +16,7 @@ namespace {
 
 bool isLetterOrNumberCode(unsigned int code)
 {
-    switch (QChar::category(code > 0x10FFFF ? 0xFFFD : code)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
-    }
+    return QChar::isLetterOrNumber(code);
 }
 
 // A run of letters and numbers with its letters O read as zeros when it holds only ASCII digits

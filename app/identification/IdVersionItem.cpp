@@ -42,19 +42,7 @@ bool isClosingBracket(IdWord const* word)
 
 bool isLetterOrNumber(unsigned int code)
 {
-    switch (QChar::category(code)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
-    }
+    return QChar::isLetterOrNumber(code);
 }
 
 // The name without anything but a letter or a number at its ends.
