@@ -300,15 +300,26 @@ void AudioFileHandler::addAudioFilesFromPaths(QStringList const& paths)
         services->showLogMessages(logger);
 }
 
+namespace {
+// The help file of the given name pattern ("help/name-%1.txt") in the user interface locale, which
+// the program hands the data model at start-up; the English text for a language it is not written in.
+QString localizedHelpFile(QString const& pattern)
+{
+    QString const code = LocaleUtil::languageToCode(ModelDataProvider::uiLocale().language(), LocaleUtil::Iso639Part1);
+    if (!code.isEmpty() && QFileInfo::exists(QStringLiteral(":/") + pattern.arg(code)))
+        return pattern.arg(code);
+    return pattern.arg(QStringLiteral("en"));
+}
+}
+
 QString AudioFileHandler::fileSystemErrorHelp()
 {
-    // The user interface locale, which the program hands the data model at start-up; the English
-    // text for a language the help is not written in.
-    QString const code = LocaleUtil::languageToCode(ModelDataProvider::uiLocale().language(), LocaleUtil::Iso639Part1);
-    QString const help = QStringLiteral("help/file-system-error-%1.txt");
-    if (!code.isEmpty() && QFileInfo::exists(QStringLiteral(":/") + help.arg(code)))
-        return help.arg(code);
-    return help.arg(QStringLiteral("en"));
+    return localizedHelpFile(QStringLiteral("help/file-system-error-%1.txt"));
+}
+
+QString AudioFileHandler::serverAccessErrorHelp()
+{
+    return localizedHelpFile(QStringLiteral("help/server-access-error-%1.txt"));
 }
 
 bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool successDialog)

@@ -75,6 +75,8 @@ public:
 
     // The help text of failed saves in the user interface language.
     static QString fileSystemErrorHelp();
+    // The help page on why the online database could not be reached, in the user interface language.
+    static QString serverAccessErrorHelp();
 
 private:
     class BusyScope;
