@@ -1,8 +1,11 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/model/ImageHandler.h"
+#include "app/server/DbRecords.h"
 #include "app/server/MetadataApiCall.h"
+#include "app/server/ReleaseGroupLookupApiCall.h"
 #include "app/server/TrackLookupApiCall.h"
+#include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/network/ImageDownloader.h"
 #include "basalkit/xml/Settings.h"
@@ -140,6 +143,29 @@ private slots:
         QCOMPARE(call.trackElements().size(), 4);
         QObject owner;
         QCOMPARE(call.readReleaseMetadata(false, &owner).value(TagItemType::Album).size(), 1);
+    }
+
+    void releaseGroupExchange()
+    {
+        server.setBehaviour(ReleaseGroupLookupApiCall::commandIdentifier,
+                            lookupBehaviour(R"({"document": "release-group.xml"})"));
+        DbAlbumGroup group;
+        group.id = 7001;
+        ReleaseGroupLookupApiCall call(&group);
+        call.execute_E(nullptr);
+        QJsonArray const requests = server.apiRequests();
+        QCOMPARE(requests.size(), 1);
+        QVERIFY2(requests.at(0)[QStringLiteral("fault")].isNull(),
+                 qPrintable(requests.at(0)[QStringLiteral("fault")].toString()));
+        QCOMPARE(group.albums.size(), 4);
+
+        // A failed exchange leaves the group without releases, so that it is asked again.
+        DbAlbumGroup other;
+        server.setBehaviour(ReleaseGroupLookupApiCall::commandIdentifier, lookupBehaviour(R"({"mode": "status", "status": 503})"));
+        ReleaseGroupLookupApiCall failing(&other);
+        QVERIFY_EXCEPTION_THROWN(failing.execute_E(nullptr), Exception);
+        QVERIFY(other.albums.isEmpty());
+        QVERIFY(other.children().isEmpty());
     }
 };
 
