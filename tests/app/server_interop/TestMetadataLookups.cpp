@@ -13,6 +13,7 @@
 #include "quillkit/model/ArtworkTagItem.h"
 #include "tests/support/LoopbackServer.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtTest/QtTest>
 
@@ -143,6 +144,32 @@ private slots:
         QCOMPARE(call.trackElements().size(), 4);
         QObject owner;
         QCOMPARE(call.readReleaseMetadata(false, &owner).value(TagItemType::Album).size(), 1);
+    }
+
+    void stalledArtworkHost()
+    {
+        // One download only: without a size wish the providers are not tried one by one.
+        Settings::setValue(ImageHandler::preferredArtworkSizeSetting, 0);
+        server.setBehaviour(TrackLookupApiCall::commandIdentifier,
+                            lookupBehaviour(R"({"document": "track-lookup-stalled-artwork.xml"})"));
+        TrackLookupApiCall call;
+        call.trackIds = {9001};
+        call.writeTrackIds_E();
+        call.execute_E(nullptr);
+        QObject owner;
+        QElapsedTimer clock;
+        clock.start();
+
+        QMap<TagItemType, QList<TagItem*>> const release = call.readReleaseMetadata(true, &owner);
+
+        // The picture is given up after the transfer's inactivity limit, far within its total limit;
+        // the other values are read.
+        qint64 const elapsed = clock.elapsed();
+        QVERIFY2(elapsed < 4 * 10000, qPrintable(QString::number(elapsed)));
+        QVERIFY(!release.contains(TagItemType::Artwork));
+        QCOMPARE(release.value(TagItemType::Album).size(), 1);
+        QCOMPARE(call.trackElements().size(), 1);
+        Settings::remove(ImageHandler::preferredArtworkSizeSetting);
     }
 
     void releaseGroupExchange()
