@@ -60,6 +60,21 @@ IdTrackNumberGroup* makeTrackNumberGroup(QList<IdGroupingTrackEntry> const& entr
 
 } // namespace
 
+namespace {
+
+// The number of regular words of the string, counted without making their list.
+int regularWordCountOf(IdString const* string)
+{
+    int count = 0;
+    for (IdSection const* section : string->sections) {
+        for (IdWord const* word : section->words)
+            count += word->isRegular() ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
 QList<IdGroupingTrackEntry> IdGroupingHandler::validateTrackNumberEntries(QList<IdGroupingTrackEntry> entries)
 {
     int const n = entries.size();
@@ -72,7 +87,7 @@ QList<IdGroupingTrackEntry> IdGroupingHandler::validateTrackNumberEntries(QList<
         IdString const* string = entry.word ? entry.word->string() : nullptr;
         int const position = entry.word ? entry.word->stringRegularIndex : -1;
         positions.append(position);
-        endPositions.append(string ? string->regularWords().size() - position : -1);
+        endPositions.append(string ? regularWordCountOf(string) - position : -1);
         files.append(owningFileOf(entry));
     }
     // Each file's entries, counted once.
