@@ -323,8 +323,14 @@ IdTable<IdWord*>* IdGroupingHandler::remainingWordTable(IdTable<IdWord*> const* 
     auto* remaining = new IdTable<IdWord*>(parent);
     for (QList<IdWord*> const& row : table->rows) {
         QList<IdWord*> kept;
+        // Words of one section lie in one file: its file is looked up once.
+        QObject const* section = nullptr;
+        IdAudioFile const* file = nullptr;
         for (IdWord* word : row) {
-            IdAudioFile const* file = audioFileOf(word);
+            if (!section || word->parent() != section) {
+                section = word->parent();
+                file = audioFileOf(word);
+            }
             if (!file || !file->inActiveTrackNumberGroup)
                 kept.append(word);
         }
