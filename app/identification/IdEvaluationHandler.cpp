@@ -168,6 +168,7 @@ void IdEvaluationHandler::evaluateFile(IdParameters& p)
     evaluateAlbumAgainstTrackSequence(p);
     evaluateTrackDiscYear(p);
     evaluateInvalidWords(p);
+    evaluateFolderStructure(p);
     evaluateSplitTitleTags(p);
 }
 
