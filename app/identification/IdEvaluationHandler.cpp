@@ -170,6 +170,7 @@ void IdEvaluationHandler::evaluateFile(IdParameters& p)
     evaluateInvalidWords(p);
     evaluateFolderStructure(p);
     evaluateSplitTitleTags(p);
+    evaluateFileName(p);
 }
 
 void IdEvaluationHandler::evaluateFiles(QList<IdAudioFile*> const& files, LinearProgressObject* progress, int count)
