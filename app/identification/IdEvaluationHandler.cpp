@@ -7,6 +7,7 @@
 #include "app/identification/IdSegment.h"
 #include "app/identification/IdSegmentGroup.h"
 #include "app/identification/IdString.h"
+#include "app/identification/IdTaggingPool.h"
 #include "app/identification/IdVersionItem.h"
 #include "basalkit/progress/LinearProgressObject.h"
 #include "basalkit/text/StringUtil.h"
@@ -171,11 +172,13 @@ void IdEvaluationHandler::evaluateFile(IdParameters& p)
     evaluateFolderStructure(p);
     evaluateSplitTitleTags(p);
     evaluateFileName(p);
+    createAndStoreIdentificationResult(p);
 }
 
 void IdEvaluationHandler::evaluateFiles(QList<IdAudioFile*> const& files, LinearProgressObject* progress, int count)
 {
     QObject local;
+    auto* pool = new IdTaggingPool(&local);
     IdEvaluationCache cache;
     int const correlation = determineCorrelationCoefficient(files, count);
     QList<IdParameters> records;
@@ -183,6 +186,7 @@ void IdEvaluationHandler::evaluateFiles(QList<IdAudioFile*> const& files, Linear
     for (IdAudioFile* file : files) {
         IdParameters p;
         p.audioFile = file;
+        p.taggingPool = pool;
         p.isFirstPass = true;
         p.fileCount = count;
         p.correlation = correlation;
