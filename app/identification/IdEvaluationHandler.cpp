@@ -162,6 +162,7 @@ void IdEvaluationHandler::evaluateFile(IdParameters& p)
     p.albumTagValue = determineTagValue(p, IdAlbumTag);
     p.titleTagValue = determineTagValue(p, IdTitleTag);
     p.meanTagValue = (p.artistTagValue + p.albumTagValue + p.titleTagValue) / 3;
+    determineVariousArtistsSong(p);
     evaluateVersionNotes(p);
     evaluateSources(p);
     evaluateFileNameTitle(p);
@@ -171,6 +172,11 @@ void IdEvaluationHandler::evaluateFile(IdParameters& p)
     evaluateInvalidWords(p);
     evaluateFolderStructure(p);
     evaluateSplitTitleTags(p);
+    file->setSegmentGroups({});
+    addSegmentsToGroups(p, IdFileName, true);
+    addSegmentsToGroups(p, IdFolderNames, false);
+    for (IdStringType type : {IdTitleTag, IdArtistTag, IdAlbumTag, IdTrackNumberTag, IdDiscNumberTag, IdReleaseDateTag})
+        addSegmentsToGroups(p, type, true);
     evaluateFileName(p);
     createAndStoreIdentificationResult(p);
 }
