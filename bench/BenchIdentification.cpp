@@ -1,136 +1,175 @@
-// The automatic tagger's evaluation stage (scoring, grouping and deciding every file of a folder, in
-// two passes), timed alone: the folders are read, grouped and segmented first, untimed.
+// The text analysis of the automatic tagger over one folder: the analysed files, the word groups
+// and the segments, timed apart, with the heap they keep per file and the folder listings.
 //
-//   bench_identification labelled DIR [ROUNDS]   the 20 largest album folders of the labelled set
-//                                                (tests/tools/make-labelled-folders DIR)
-//   bench_identification large N [ROUNDS]        one folder of N tagged files "NNNN - Title"
+//     bench_identification [FILES] [RUNS]      (10,000 files and 5 runs by default)
+//     bench_identification title [RUNS]        (one file with a title of a megabyte)
 //
-// Each round analyses the folders anew and times the stage over all of them; the median, least and
-// most of the rounds are printed.
+// The folder holds invented albums of 20 tracks (500 albums of FILES / 500 from 10,000 files on),
+// named "NN - Artist - Title" (even albums) or "Artist - Album - NN - Title" (odd ones); every
+// second file has a tag with artist, album, title and track number. The folder exists on disk below home/user/Music of a
+// temporary folder (empty: the files live in memory).
 
 #include "app/identification/IdAudioFile.h"
-#include "app/identification/IdEvaluationHandler.h"
+#include "app/identification/IdGroup.h"
 #include "app/identification/IdGroupingHandler.h"
 #include "app/identification/IdSegmentHandler.h"
+#include "app/identification/IdStringHandler.h"
 #include "app/model/AudioFile.h"
-#include "basalkit/messages/Exception.h"
+#include "bench/BenchMemory.h"
+#include "bench/BenchTimer.h"
 #include "quillkit/model/AudioTag.h"
-#include "tests/support/AppTestUtil.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <sys/resource.h>
 
-static void initResources()
+static void initBenchResources()
 {
-    Q_INIT_RESOURCE(basalkit);
-    Q_INIT_RESOURCE(facetkit);
-    Q_INIT_RESOURCE(quillkit);
     Q_INIT_RESOURCE(brindletune_app);
 }
 
 namespace {
 
-// The paths of one folder's files, and whether to make them in memory instead of reading them.
-struct BenchFolder {
-    QStringList paths;
-    bool inMemory = false;
-};
-
-QList<IdAudioFile*> analysedFolder(BenchFolder const& folder, QObject* owner)
+QString inventedName(int seed, int syllables)
 {
-    QList<IdAudioFile*> files;
-    for (int i = 0; i < folder.paths.size(); ++i) {
-        AudioFile* audio = nullptr;
-        if (folder.inMemory) {
-            audio = AppTestUtil::taggedFile(folder.paths.at(i), QStringLiteral("Night Garden||Kestrel||Title %1").arg(i + 1), owner);
-            audio->tag(AudioTagType::All)->setTagValue(TagItemType::TrackNumber, i + 1, 0);
-        } else {
-            audio = new AudioFile(folder.paths.at(i), owner);
-            try {
-                audio->readTag_E();
-            } catch (Exception const&) {
-            }
-        }
-        files << new IdAudioFile(audio, owner);
+    static char const* const parts[] = {"ka", "lo", "mi", "ren", "sa", "tor", "vel", "dun", "ari", "bo",
+                                        "cel", "fen", "gra", "hol", "ith", "jun", "mar", "nor", "pel", "quin"};
+    QString name;
+    unsigned int state = unsigned(seed) * 2654435761u + 12345u;
+    for (int i = 0; i < syllables; ++i) {
+        state = state * 1103515245u + 12345u;
+        name += QString::fromLatin1(parts[(state >> 16) % 20]);
     }
-    QList<IdGroup*> const groups = IdGroupingHandler::findGroups(files, owner);
-    IdSegmentHandler::findSegments(files, groups);
-    return files;
+    name[0] = name.at(0).toUpper();
+    return name;
 }
 
-QList<BenchFolder> labelledFolders(QString const& root)
+QList<AudioFile*> makeFolder(QString const& folder, int count, QObject* owner)
 {
-    QFile file(root + QStringLiteral("/labels.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<BenchFolder> folders;
-    for (QJsonValue const& value : QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("folders")).toArray()) {
-        QJsonObject const folder = value.toObject();
-        if (folder.value(QStringLiteral("kind")).toString() == QLatin1String("singles"))
-            continue;
-        BenchFolder made;
-        for (QJsonValue const& entry : folder.value(QStringLiteral("files")).toArray())
-            made.paths << root + QStringLiteral("/Music/") + entry.toObject().value(QStringLiteral("path")).toString();
-        folders << made;
+    QList<AudioFile*> files;
+    // Albums of 20 tracks, at most 500 of them.
+    int const perAlbum = count >= 10000 ? count / 500 : 20;
+    for (int i = 0; i < count; ++i) {
+        int const album = i / perAlbum;
+        int const track = i % perAlbum + 1;
+        QString const artist = inventedName(album, 2) + QLatin1Char(' ') + inventedName(album + 7000, 3);
+        QString const albumName = inventedName(album + 3000, 3);
+        QString const title = inventedName(i + 9000, 2) + QLatin1Char(' ') + inventedName(i + 19000, 3);
+        QString const number = QStringLiteral("%1").arg(track, 2, 10, QLatin1Char('0'));
+        QString const name = album % 2 == 0 ? QStringLiteral("%1 - %2 - %3").arg(number, artist, title)
+                                            : QStringLiteral("%1 - %2 - %3 - %4").arg(artist, albumName, number, title);
+        auto* file = new AudioFile(QStringLiteral("%1/%2.mp3").arg(folder, name), owner);
+        if (i % 2 == 0) {
+            auto* tag = new AudioTag();
+            tag->setTagValue(TagItemType::Artist, artist, 0);
+            tag->setTagValue(TagItemType::Album, albumName, 0);
+            tag->setTagValue(TagItemType::Title, title, 0);
+            tag->setTagValue(TagItemType::TrackNumber, track, 0);
+            file->setTag(tag, AudioTagType::All);
+        }
+        files << file;
     }
-    std::stable_sort(folders.begin(), folders.end(),
-                     [](BenchFolder const& a, BenchFolder const& b) { return a.paths.size() > b.paths.size(); });
-    return folders.mid(0, 20);
+    return files;
 }
 
 } // namespace
 
+// One file whose title is a crafted text of about a megabyte: words, numbers, dashes, brackets,
+// years and web addresses in turn. The analysis reads its first 4,096 code points.
+int benchLongTitle(int runs)
+{
+    QString title;
+    QStringList const pieces{QStringLiteral("Track 5 of 12"), QStringLiteral(" - "), QStringLiteral("(1 2 3 4 5 6)"),
+                             QStringLiteral("Night Garden"), QStringLiteral(" (2005) "), QStringLiteral("www.site.com "),
+                             QStringLiteral("CD No. 2"), QStringLiteral("Mae-Blue Sky "), QStringLiteral("(((")};
+    for (int i = 0; title.size() < 1 << 20; ++i)
+        title += pieces.at(i % pieces.size());
+    QObject owner;
+    auto* audio = new AudioFile(QStringLiteral("/nonexistent/Long/01 - Long.mp3"), &owner);
+    auto* tag = new AudioTag();
+    tag->setTagValue(TagItemType::Title, title, 0);
+    tag->setTagValue(TagItemType::Artist, title, 0);
+    audio->setTag(tag, AudioTagType::All);
+    IdStringHandler::validateString({});
+    std::printf("one file with an artist and a title of %d UTF-16 units each, %d runs\n", int(title.size()), runs);
+    BenchTimer::report("analysed, grouped, segmented", runs, [&] {
+        QObject work;
+        QList<IdAudioFile*> const files{new IdAudioFile(audio, &work)};
+        IdSegmentHandler::findSegments(files, IdGroupingHandler::findGroups(files, &work));
+    });
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    QStringList const arguments = application.arguments();
-    if (arguments.size() < 3) {
-        std::fprintf(stderr, "usage: bench_identification labelled DIR [ROUNDS] | large N [ROUNDS]\n");
-        return 2;
-    }
-    initResources();
-    AppTestUtil::initProgram();
-    int const rounds = arguments.value(3, QStringLiteral("7")).toInt();
-    QList<BenchFolder> folders;
-    if (arguments.at(1) == QLatin1String("labelled")) {
-        folders = labelledFolders(arguments.at(2));
-    } else {
-        BenchFolder large;
-        large.inMemory = true;
-        int const n = arguments.at(2).toInt();
-        for (int i = 1; i <= n; ++i)
-            large.paths << QStringLiteral("/nonexistent/Music/Kestrel/Night Garden/%1 - Title %1.mp3").arg(i, 4, 10, QLatin1Char('0'));
-        folders << large;
-    }
-    if (folders.isEmpty()) {
-        std::fprintf(stderr, "no folders\n");
-        return 1;
-    }
-    int files = 0;
-    for (BenchFolder const& folder : folders)
-        files += folder.paths.size();
+    QCoreApplication app(argc, argv);
+    initBenchResources();
+    if (argc > 1 && qstrcmp(argv[1], "title") == 0)
+        return benchLongTitle(argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 5);
+    int const count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 10000;
+    int const runs = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : 5;
+    QTemporaryDir dir;
+    QString const folder = dir.filePath(QStringLiteral("home/user/Music/All albums"));
+    QDir().mkpath(folder);
+    QObject audioOwner;
+    QList<AudioFile*> const audioFiles = makeFolder(folder, count, &audioOwner);
+    IdStringHandler::validateString({}); // the word lists, loaded once per process
+    qint64 const residentBefore = BenchMemory::residentBytes();
 
-    QList<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        QObject owner;
-        QList<QList<IdAudioFile*>> analysed;
-        for (BenchFolder const& folder : folders)
-            analysed << analysedFolder(folder, &owner);
-        QElapsedTimer timer;
-        timer.start();
-        for (QList<IdAudioFile*> const& folder : analysed)
-            IdEvaluationHandler::evaluateFiles(folder, nullptr, folder.size());
-        times << timer.nsecsElapsed() / 1e6;
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("%d folders, %d files: evaluation median %.1f ms (least %.1f, most %.1f) over %d rounds\n",
-                int(folders.size()), files, times.at(times.size() / 2), times.first(), times.last(), rounds);
+    std::printf("%d files in one folder, %d runs (median ms, range)\n", count, runs);
+    std::unique_ptr<QObject> work;
+    QList<IdAudioFile*> files;
+    QList<IdGroup*> groups;
+    int listings = 0;
+    auto analyse = [&] {
+        IdAudioFile::FolderListingCache cache;
+        for (AudioFile const* file : audioFiles)
+            files << new IdAudioFile(file, work.get());
+        listings = cache.listings();
+    };
+    auto reset = [&] {
+        files.clear();
+        groups.clear();
+        work = std::make_unique<QObject>();
+    };
+    BenchTimer::report("analysed files", runs, analyse, reset);
+    BenchTimer::report("findGroups", runs, [&] { groups = IdGroupingHandler::findGroups(files, work.get()); }, [&] {
+        reset();
+        analyse();
+    });
+    BenchTimer::report("findSegments", runs, [&] { IdSegmentHandler::findSegments(files, groups); }, [&] {
+        reset();
+        analyse();
+        groups = IdGroupingHandler::findGroups(files, work.get());
+    });
+    BenchTimer::report("all three", runs, [&] {
+        analyse();
+        groups = IdGroupingHandler::findGroups(files, work.get());
+        IdSegmentHandler::findSegments(files, groups);
+    }, reset);
+
+    reset();
+    malloc_trim(0);
+    qint64 const before = BenchMemory::heapInUseBytes();
+    analyse();
+    groups = IdGroupingHandler::findGroups(files, work.get());
+    IdSegmentHandler::findSegments(files, groups);
+    qint64 const after = BenchMemory::heapInUseBytes();
+    int segments = 0;
+    for (IdAudioFile const* file : files)
+        segments += file->segments.size();
+    std::printf("groups %d, segments %d, folder listings %d\n", int(groups.size()), segments, listings);
+    std::printf("heap kept by the analysis: %.1f KB per file (%.1f MB)\n", (after - before) / 1024.0 / count,
+                (after - before) / 1048576.0);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    qint64 const peak = qint64(usage.ru_maxrss) * 1024 - residentBefore;
+    std::printf("peak resident set above the files in memory: %.1f KB per file (%.1f MB)\n", peak / 1024.0 / count,
+                peak / 1048576.0);
+    reset();
     return 0;
 }

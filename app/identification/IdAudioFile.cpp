@@ -55,14 +55,9 @@ IdAudioFile::IdAudioFile(AudioFile const* file, QObject* parent)
         current = FileSystem::parentDirPath(current);
         if (current.isEmpty())
             break;
-        try {
-            QStringList const subFolders = FileSystem::entryList_E(
-                current, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort, false, false);
-            if (subFolders.size() > maxSubFolders)
-                break;
-        } catch (Exception const&) {
-            // A folder that cannot be listed counts as one of few sub-folders.
-        }
+        // A folder that cannot be listed counts as one of few sub-folders.
+        if (subFolderCount(current) > maxSubFolders)
+            break;
         QString const name = QFileInfo(FileSystem::cleanPath(current)).fileName();
         if (name.isEmpty())
             break;
@@ -79,6 +74,44 @@ IdAudioFile::IdAudioFile(AudioFile const* file, QObject* parent)
         appendStringListFromTag(TagItemType::DiscNumber, IdDiscNumberTag);
         appendStringListFromTag(TagItemType::ReleaseDate, IdReleaseDateTag);
     }
+}
+
+namespace {
+
+thread_local IdAudioFile::FolderListingCache* currentFolderListingCache = nullptr;
+
+} // namespace
+
+IdAudioFile::FolderListingCache::FolderListingCache()
+    : _outer(currentFolderListingCache)
+{
+    currentFolderListingCache = this;
+}
+
+IdAudioFile::FolderListingCache::~FolderListingCache()
+{
+    currentFolderListingCache = _outer;
+}
+
+int IdAudioFile::subFolderCount(QString const& folder)
+{
+    FolderListingCache* cache = currentFolderListingCache;
+    if (cache) {
+        auto const it = cache->_subFolders.constFind(folder);
+        if (it != cache->_subFolders.constEnd())
+            return *it;
+        ++cache->_listings;
+    }
+    int count = -1;
+    try {
+        count = FileSystem::entryList_E(folder, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                        QDir::NoSort, false, false)
+                    .size();
+    } catch (Exception const&) {
+    }
+    if (cache)
+        cache->_subFolders.insert(folder, count);
+    return count;
 }
 
 void IdAudioFile::appendStringList(QStringList const& texts, IdStringType type)

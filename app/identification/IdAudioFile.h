@@ -3,6 +3,7 @@
 #include "app/identification/IdTypes.h"
 #include "quillkit/model/TagItemType.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
@@ -29,6 +30,28 @@ class IdAudioFile : public QObject
 public:
     IdAudioFile(AudioFile const* file, QObject* parent);
 
+    // While one lives, the files made in its thread list each parent folder once: the files of a
+    // folder share their parents, and a folder of thousands would otherwise be listed thousands
+    // of times. One lives for one run over files that do not change meanwhile.
+    class FolderListingCache
+    {
+    public:
+        FolderListingCache();
+        ~FolderListingCache();
+        FolderListingCache(FolderListingCache const&) = delete;
+        FolderListingCache& operator=(FolderListingCache const&) = delete;
+
+        // How many folders were listed while it lived.
+        int listings() const { return _listings; }
+
+    private:
+        friend class IdAudioFile;
+        // The sub-folder count of each folder listed; -1 for one that could not be listed.
+        QHash<QString, int> _subFolders;
+        int _listings = 0;
+        FolderListingCache* _outer = nullptr;
+    };
+
     // One string list of the type with one cut string per text; nothing for no text. Each text
     // is composed (NFC), cut at maxTextCodePoints and normalised first.
     void appendStringList(QStringList const& texts, IdStringType type);
@@ -50,6 +73,8 @@ public:
     // A folder with more sub-folders than this ends the folder names: it holds a collection, so
     // its name and the names above it say nothing about the file.
     static int const maxSubFolders = 20;
+    // The number of sub-folders of the folder (hidden ones too); -1 when it cannot be listed.
+    static int subFolderCount(QString const& folder);
 
     AudioFile const* audioFile;
     // The combined tag; null when the file has none.

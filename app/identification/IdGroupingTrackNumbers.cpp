@@ -10,6 +10,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>
+#include <QtCore/QPair>
 #include <QtCore/QVector>
 #include <cstdlib>
 #include <memory>
@@ -59,6 +60,21 @@ IdTrackNumberGroup* makeTrackNumberGroup(QList<IdGroupingTrackEntry> const& entr
 
 } // namespace
 
+namespace {
+
+// The number of regular words of the string, counted without making their list.
+int regularWordCountOf(IdString const* string)
+{
+    int count = 0;
+    for (IdSection const* section : string->sections) {
+        for (IdWord const* word : section->words)
+            count += word->isRegular() ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
 QList<IdGroupingTrackEntry> IdGroupingHandler::validateTrackNumberEntries(QList<IdGroupingTrackEntry> entries)
 {
     int const n = entries.size();
@@ -71,15 +87,15 @@ QList<IdGroupingTrackEntry> IdGroupingHandler::validateTrackNumberEntries(QList<
         IdString const* string = entry.word ? entry.word->string() : nullptr;
         int const position = entry.word ? entry.word->stringRegularIndex : -1;
         positions.append(position);
-        endPositions.append(string ? string->regularWords().size() - position : -1);
+        endPositions.append(string ? regularWordCountOf(string) - position : -1);
         files.append(owningFileOf(entry));
     }
-    for (IdAudioFile* file : files) {
-        int count = 0;
-        for (IdAudioFile const* other : files)
-            count += other == file ? 1 : 0;
-        fileCounts.append(file ? count : 1);
-    }
+    // Each file's entries, counted once.
+    QHash<IdAudioFile const*, int> entriesOfFile;
+    for (IdAudioFile const* file : files)
+        ++entriesOfFile[file];
+    for (IdAudioFile const* file : files)
+        fileCounts.append(file ? entriesOfFile.value(file) : 1);
     int const dominantPosition = dominantKey(positions);
     int const dominantEndPosition = dominantKey(endPositions);
     for (IdAudioFile* file : files) {
@@ -145,14 +161,19 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(QList<IdGrou
     QList<IdGroupingTrackEntry> const sequence = validateTrackNumberEntries(entries);
     if (!sequence.isEmpty()) {
         groups.append(makeTrackNumberGroup(sequence, -1, parent));
-        for (IdGroupingTrackEntry const& taken : sequence) {
-            for (int i = 0; i < entries.size(); ++i) {
-                if (entries.at(i).word == taken.word && entries.at(i).number == taken.number) {
-                    entries.removeAt(i);
-                    break;
-                }
-            }
+        // Each taken entry leaves the candidates once.
+        QHash<QPair<IdWord*, int>, int> taken;
+        for (IdGroupingTrackEntry const& entry : sequence)
+            ++taken[qMakePair(entry.word, entry.number)];
+        QList<IdGroupingTrackEntry> rest;
+        for (IdGroupingTrackEntry const& entry : entries) {
+            auto const it = taken.find(qMakePair(entry.word, entry.number));
+            if (it != taken.end() && *it > 0)
+                --*it;
+            else
+                rest.append(entry);
         }
+        entries = rest;
     }
     QMap<int, QList<IdGroupingTrackEntry>> discs;
     for (IdGroupingTrackEntry const& entry : entries) {
@@ -383,20 +404,34 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroupsWithinGroups(
     IdTable<IdWord*> const* table, QList<IdDefaultGroup*> const& defaultGroups, QObject* parent)
 {
     QList<IdTrackNumberGroup*> groups;
+    if (defaultGroups.isEmpty())
+        return groups;
+    // The first row of each file, found once: a folder of thousands has hundreds of groups.
+    QHash<IdAudioFile const*, int> rowOfFile;
+    for (int r = 0; r < table->rows.size(); ++r) {
+        QList<IdWord*> const& row = table->rows.at(r);
+        if (IdAudioFile const* file = row.isEmpty() ? nullptr : audioFileOf(row.first()))
+            rowOfFile.insert(file, std::min(r, rowOfFile.value(file, r)));
+    }
     for (IdDefaultGroup const* defaultGroup : defaultGroups) {
         IdTable<IdWord*> rows;
         for (IdDefaultGroupEntry const* entry : defaultGroup->entries) {
             IdString const* string = entry->containingString();
-            IdWord const* first = string && !string->regularWords().isEmpty() ? string->regularWords().first() : nullptr;
-            IdAudioFile const* file = first ? audioFileOf(first) : nullptr;
-            if (!file)
-                continue;
-            for (QList<IdWord*> const& row : table->rows) {
-                if (!row.isEmpty() && audioFileOf(row.first()) == file) {
-                    rows.appendRow(row);
-                    break;
+            IdWord const* first = nullptr;
+            if (string) {
+                for (IdSection const* section : string->sections) {
+                    auto const regular = std::find_if(section->words.cbegin(), section->words.cend(),
+                                                      [](IdWord const* word) { return word->isRegular(); });
+                    if (regular != section->words.cend()) {
+                        first = *regular;
+                        break;
+                    }
                 }
             }
+            IdAudioFile const* file = first ? audioFileOf(first) : nullptr;
+            auto const row = file ? rowOfFile.constFind(file) : rowOfFile.constEnd();
+            if (row != rowOfFile.constEnd())
+                rows.appendRow(table->rows.at(*row));
         }
         groups += repeatedGroupSearch(&rows, parent);
     }

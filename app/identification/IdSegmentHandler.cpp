@@ -650,12 +650,17 @@ void IdSegmentHandler::markTagDataSplits(IdString* string)
 void IdSegmentHandler::markYearSplits(IdString* string)
 {
     QList<IdWord*> const words = string->words();
-    int const newest = IdStringHandler::newestYear();
+    // Read from the clock only when a number could be a year: most strings hold none.
+    int newest = -1;
     for (int i = 0; i < words.size(); ++i) {
         IdWord* year = words.at(i);
         bool ok = false;
         int const value = year->text.toInt(&ok, 10);
-        if (!year->isRegular() || !ok || value < 1900 || value > newest)
+        if (!year->isRegular() || !ok || value < 1900)
+            continue;
+        if (newest < 0)
+            newest = IdStringHandler::newestYear();
+        if (value > newest)
             continue;
         int opener = -1, closer = -1;
         bool passed = false;

@@ -153,18 +153,23 @@ bool IdStringHandler::isNumberSeparatorWord(QString const& text)
 
 bool IdStringHandler::isTrackNumberWord(QString const& text)
 {
-    static auto const& trackWords = Static::constant([] { return suffixWords(trackNumberWords()); });
-    static auto const& bridgeWords = Static::constant([] { return suffixWords(numberBridgeWords()); });
-    int const n = StringUtil::unicodeSize(text);
-    for (SuffixWord const& track : trackWords) {
-        if (n <= track.size + 7 && text.endsWith(track.text, Qt::CaseInsensitive))
-            return true;
-    }
-    for (SuffixWord const& track : trackWords) {
-        for (SuffixWord const& bridge : bridgeWords) {
-            if (n <= track.size + bridge.size + 7 && text.endsWith(track.text + bridge.text, Qt::CaseInsensitive))
-                return true;
+    // The track words alone, then each followed by each number word, in that order.
+    static auto const& endings = Static::constant([] {
+        QList<SuffixWord> const trackWords = suffixWords(IdStringHandler::trackNumberWords());
+        QList<SuffixWord> const bridgeWords = suffixWords(IdStringHandler::numberBridgeWords());
+        QList<SuffixWord> all = trackWords;
+        for (SuffixWord const& track : trackWords) {
+            for (SuffixWord const& bridge : bridgeWords)
+                all.append({track.text + bridge.text, track.size + bridge.size});
         }
+        return all;
+    });
+    if (text.isEmpty())
+        return false;
+    int const n = StringUtil::unicodeSize(text);
+    for (SuffixWord const& ending : endings) {
+        if (n <= ending.size + 7 && text.endsWith(ending.text, Qt::CaseInsensitive))
+            return true;
     }
     return false;
 }

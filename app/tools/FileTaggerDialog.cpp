@@ -416,6 +416,7 @@ void FileTaggerDialog::doAutoSplit()
     autoSplitResult.clear();
     QObject work;
     QList<IdAudioFile*> files;
+    IdAudioFile::FolderListingCache listings;
     for (AudioFile const* file : audioFiles)
         files.append(new IdAudioFile(file, &work));
     IdSegmentHandler::findSegments(files, IdGroupingHandler::findGroups(files, &work));

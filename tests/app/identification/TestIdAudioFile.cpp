@@ -83,6 +83,15 @@ private slots:
         IdAudioFile const file(AppTestUtil::taggedFile(album + QStringLiteral("/01.mp3"), QStringLiteral("-"), &owner),
                                &owner);
         QCOMPARE(textsOf(file, IdFolderNames), folders);
+
+        // While a cache lives, each folder is listed once for all files, with the same result.
+        IdAudioFile::FolderListingCache cache;
+        for (int i = 0; i < 3; ++i) {
+            IdAudioFile const other(AppTestUtil::taggedFile(album + QStringLiteral("/0%1.mp3").arg(i), QStringLiteral("-"), &owner),
+                                    &owner);
+            QCOMPARE(textsOf(other, IdFolderNames), folders);
+        }
+        QCOMPARE(cache.listings(), subFolders > 20 ? 1 : 3);
     }
 
     void readsTheCombinedTag()

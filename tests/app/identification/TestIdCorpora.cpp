@@ -228,6 +228,7 @@ private slots:
         QMap<QString, QList<CorpusFile>> folders;
         for (CorpusFile const& file : files)
             folders[QFileInfo(file.path).path()].append(file);
+        IdAudioFile::FolderListingCache listings;
         QStringList lines{QStringLiteral("{"), QStringLiteral("  \"folders\": [")};
         for (auto it = folders.begin(); it != folders.end(); ++it) {
             QList<CorpusFile> folderFiles = *it;
