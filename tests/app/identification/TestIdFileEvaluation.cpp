@@ -3,6 +3,7 @@
 #include "app/identification/IdSection.h"
 #include "app/identification/IdSegmentGroup.h"
 #include "app/identification/IdSegmentHandler.h"
+#include "app/identification/IdTaggingPool.h"
 #include "basalkit/common/DateTimeUtil.h"
 #include "basalkit/progress/LinearProgressObject.h"
 #include "quillkit/model/AudioTag.h"
@@ -250,6 +251,55 @@ private slots:
         QCOMPARE(file->segmentGroups, (QList<IdSegmentGroup*>{groups.at(0), groups.at(2)}));
         QCOMPARE(groups.at(0)->stringData(), QStringLiteral("Ab Bc"));
         QCOMPARE(groups.at(2)->stringData(), QStringLiteral("Cd De"));
+    }
+
+    // In the second pass the album the folder votes for is raised: a group of folder names only
+    // to 3 without a strong vote, a file-name group to 30 with one, and it is fixed as the album.
+    void overrulesTheAlbum_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("strongVotes");
+        QTest::addColumn<int>("album");
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("folder name, weak votes") << int(IdFolderNames) << 0 << 3 << false;
+        QTest::newRow("file name, a strong vote") << int(IdFileName) << 1 << 30 << true;
+    }
+
+    void overrulesTheAlbum()
+    {
+        QFETCH(int, type);
+        QFETCH(int, strongVotes);
+        QFETCH(int, album);
+        QFETCH(bool, fixed);
+        IdEvaluationFixture fixture;
+        IdTaggingPool pool;
+        IdAudioFile* voter = fixture.addFile();
+        for (int i = 0; i < 8; ++i) {
+            IdSegment* s = fixture.add(voter, IdAlbumTag, QStringLiteral("Night Garden"));
+            s->interpretationValue(IdAlbum) = i < strongVotes ? 40 : 10;
+            auto* group = new IdSegmentGroup(voter);
+            group->addSegment(s);
+            pool.addEntry(group, IdAlbum);
+        }
+        IdAudioFile* file = fixture.addFile();
+        IdSegment* own = fixture.add(file, IdAlbumTag, QStringLiteral("Night Gardn"));
+        own->interpretationValue(IdAlbum) = 40;
+        IdSegment* voted = fixture.add(file, IdStringType(type), QStringLiteral("Night Garden"));
+        voted->interpretationValue(IdAlbum) = -10;
+        QList<IdSegmentGroup*> groups;
+        for (IdSegment* s : {own, voted}) {
+            auto* group = new IdSegmentGroup(file);
+            group->addSegment(s);
+            groups << group;
+        }
+        file->setSegmentGroups(groups);
+        auto p = IdEvaluationFixture::parameters(file);
+        p.isFirstPass = false;
+        p.taggingPool = &pool;
+        IdEvaluationHandler::applyTaggingPoolOverrule(p);
+        QCOMPARE(groups.at(1)->interpretationValue(IdAlbum), album);
+        QCOMPARE(groups.at(0)->interpretationValue(IdAlbum), 40);
+        QCOMPARE(voted->fileInterpretationSet, fixed);
     }
 
     void countsProgress()
