@@ -1,3 +1,4 @@
+#include "app/identification/IdEvaluationCache.h"
 #include "app/identification/IdGroupingHandler.h"
 #include "app/identification/IdInterpretationResult.h"
 #include "app/identification/IdSection.h"
@@ -158,6 +159,12 @@ private slots:
         p.trackNumberSegment = IdEvaluationHandler::determineTrackNumberSegment(file);
         QCOMPARE(p.trackNumberSegment != nullptr, sequence > 0);
         QCOMPARE(IdEvaluationHandler::determineTagValue(p, IdArtistTag), value);
+        IdEvaluationCache cache;
+        p.cache = &cache;
+        QCOMPARE(IdEvaluationHandler::determineTagValue(p, IdArtistTag), value);
+        QCOMPARE(IdEvaluationHandler::determineTagValue(p, IdArtistTag), value);
+        // No file carries a title tag: the count is kept per tag.
+        QCOMPARE(IdEvaluationHandler::determineTagValue(p, IdTitleTag), sequence <= 3 ? 45 : 1);
     }
 
     void baseCardinality_data()

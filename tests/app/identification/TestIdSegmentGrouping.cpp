@@ -1,3 +1,4 @@
+#include "app/identification/IdEvaluationCache.h"
 #include "app/identification/IdInterpretationResult.h"
 #include "app/identification/IdSegmentGroup.h"
 #include "tests/app/identification/IdEvaluationFixture.h"
@@ -186,6 +187,14 @@ private slots:
         p.isFirstPass = firstPass;
         IdEvaluationHandler::determineVariousArtistsSong(p);
         QCOMPARE(p.isVariousArtistsSong, variousArtists);
+        // Once per sequence and pass, the same for every file of it.
+        IdEvaluationCache cache;
+        for (IdEvaluationHandler::IdParameters record : records) {
+            record.isFirstPass = firstPass;
+            record.cache = &cache;
+            IdEvaluationHandler::determineVariousArtistsSong(record);
+            QCOMPARE(record.isVariousArtistsSong, variousArtists);
+        }
     }
 };
 
