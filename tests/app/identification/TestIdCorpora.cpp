@@ -1,4 +1,6 @@
+#include "app/identification/IdArtistName.h"
 #include "app/identification/IdAudioFile.h"
+#include "app/identification/IdEvaluationHandler.h"
 #include "app/identification/IdGroup.h"
 #include "app/identification/IdGroupingHandler.h"
 #include "app/identification/IdSegment.h"
@@ -34,6 +36,9 @@
 // with W digits), "{c}" (n in letters: a, b, ..., z, aa) and "{w1}".."{w3}" (words of the list
 // "words", picked by n). Other files are made
 // on disk only; empty folders too.
+//
+// The folders are then evaluated, and every file's results (with their accuracies) and version notes
+// are compared with <name>.results.golden.json.
 //
 // BRINDLETUNE_UPDATE_GOLDEN=1 writes the golden files instead of comparing (then review them).
 namespace {
@@ -174,6 +179,66 @@ QStringList describeCorpusFolder(QString const& folder, QList<IdAudioFile*> cons
     return lines;
 }
 
+// One folder's results after the evaluation, as lines of the results golden file: per file each
+// result as [interpretation, value, accuracy (0 for none)] and the version notes as [type, text].
+QStringList describeCorpusResults(QString const& folder, QList<IdAudioFile*> const& files, QStringList const& names)
+{
+    QStringList lines;
+    lines << QStringLiteral("    {\"folder\": %1, \"files\": [").arg(jsonText(folder));
+    for (int f = 0; f < files.size(); ++f) {
+        IdAudioFile const* file = files.at(f);
+        QStringList results;
+        for (auto it = file->identificationResult.cbegin(); it != file->identificationResult.cend(); ++it) {
+            QString const value =
+                it.key() == IdArtist ? IdArtistName::fromVariant(it.value()).name(false) : it.value().toString();
+            results << QStringLiteral("[%1, %2, %3]").arg(int(it.key())).arg(jsonText(value)).arg(int(file->resultAccuracy.value(it.key(), IdSegmentAccuracy(0))));
+        }
+        QList<int> types;
+        for (IdVersionType type : file->versionTypes)
+            types << int(type);
+        std::sort(types.begin(), types.end());
+        QStringList versions;
+        for (int type : types)
+            versions << QStringLiteral("[%1, %2]").arg(type).arg(jsonText(file->versionTexts.value(IdVersionType(type))));
+        lines << QStringLiteral("      {\"name\": %1, \"results\": [%2], \"versions\": [%3]}%4")
+                     .arg(jsonText(names.at(f)), results.join(QStringLiteral(", ")), versions.join(QStringLiteral(", ")),
+                          f + 1 < files.size() ? QStringLiteral(",") : QString());
+    }
+    lines << QStringLiteral("    ]}");
+    return lines;
+}
+
+// Compares the text with the golden file, or writes it there when BRINDLETUNE_UPDATE_GOLDEN=1;
+// the failure, or nothing.
+QString checkCorpusGolden(QString const& goldenPath, QString const& actualName, QByteArray const& actual)
+{
+    if (qEnvironmentVariableIntValue("BRINDLETUNE_UPDATE_GOLDEN") == 1) {
+        QFile golden(goldenPath);
+        if (!golden.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QStringLiteral("cannot write %1").arg(goldenPath);
+        golden.write(actual);
+        return QString();
+    }
+    QFile golden(goldenPath);
+    if (!golden.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read %1").arg(goldenPath);
+    QByteArray const expected = golden.readAll();
+    if (actual == expected)
+        return QString();
+    QString const written = TestSupport::binaryPath(actualName);
+    QFile out(written);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(actual);
+    QList<QByteArray> const a = actual.split('\n'), e = expected.split('\n');
+    int line = 0;
+    while (line < a.size() && line < e.size() && a.at(line) == e.at(line))
+        ++line;
+    return QStringLiteral("%1 differs at line %2 (written to %3):\n  golden: %4\n  actual: %5")
+        .arg(goldenPath)
+        .arg(line + 1)
+        .arg(written, QString::fromUtf8(e.value(line)), QString::fromUtf8(a.value(line)));
+}
+
 } // namespace
 
 class TestIdCorpora : public QObject
@@ -189,7 +254,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QDir const dir(TestSupport::dataPath(QStringLiteral("identification")));
-        QStringList const specs = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name).filter(QRegularExpression(QStringLiteral("^[^.]+\\.json$")));
+        QStringList const specs = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name).filter(QRegularExpression(QStringLiteral("^\\d+-[^.]+\\.json$")));
         QVERIFY(specs.size() >= 12);
         for (QString const& spec : specs)
             QTest::newRow(qPrintable(spec)) << QFileInfo(spec).completeBaseName();
@@ -230,6 +295,7 @@ private slots:
             folders[QFileInfo(file.path).path()].append(file);
         IdAudioFile::FolderListingCache listings;
         QStringList lines{QStringLiteral("{"), QStringLiteral("  \"folders\": [")};
+        QStringList resultLines = lines;
         for (auto it = folders.begin(); it != folders.end(); ++it) {
             QList<CorpusFile> folderFiles = *it;
             std::stable_sort(folderFiles.begin(), folderFiles.end(),
@@ -246,34 +312,22 @@ private slots:
             if (it != folders.begin())
                 lines.last() += QLatin1Char(',');
             lines += describeCorpusFolder(it.key(), analysed, groups, names);
+            // The evaluation after the description: it changes no segment the description shows.
+            IdEvaluationHandler::evaluateFiles(analysed, nullptr, analysed.size());
+            if (it != folders.begin())
+                resultLines.last() += QLatin1Char(',');
+            resultLines += describeCorpusResults(it.key(), analysed, names);
         }
         lines << QStringLiteral("  ]") << QStringLiteral("}") << QString();
-        QByteArray const actual = lines.join(QLatin1Char('\n')).toUtf8();
-
-        QString const goldenPath = data.filePath(name + QStringLiteral(".golden.json"));
-        if (qEnvironmentVariableIntValue("BRINDLETUNE_UPDATE_GOLDEN") == 1) {
-            QFile golden(goldenPath);
-            QVERIFY(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            golden.write(actual);
-            return;
-        }
-        QFile golden(goldenPath);
-        QVERIFY2(golden.open(QIODevice::ReadOnly), qPrintable(goldenPath));
-        QByteArray const expected = golden.readAll();
-        if (actual != expected) {
-            QString const written = TestSupport::binaryPath(QStringLiteral("%1.actual.json").arg(name));
-            QFile out(written);
-            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                out.write(actual);
-            QList<QByteArray> const a = actual.split('\n'), e = expected.split('\n');
-            int line = 0;
-            while (line < a.size() && line < e.size() && a.at(line) == e.at(line))
-                ++line;
-            QFAIL(qPrintable(QStringLiteral("%1 differs from its golden file at line %2 (written to %3):\n  golden: %4\n  actual: %5")
-                                 .arg(name)
-                                 .arg(line + 1)
-                                 .arg(written, QString::fromUtf8(e.value(line)), QString::fromUtf8(a.value(line)))));
-        }
+        resultLines << QStringLiteral("  ]") << QStringLiteral("}") << QString();
+        QString const segmentsFailure = checkCorpusGolden(data.filePath(name + QStringLiteral(".golden.json")),
+                                                          QStringLiteral("%1.actual.json").arg(name),
+                                                          lines.join(QLatin1Char('\n')).toUtf8());
+        QString const resultsFailure = checkCorpusGolden(data.filePath(name + QStringLiteral(".results.golden.json")),
+                                                         QStringLiteral("%1.results.actual.json").arg(name),
+                                                         resultLines.join(QLatin1Char('\n')).toUtf8());
+        QVERIFY2(segmentsFailure.isEmpty(), qPrintable(segmentsFailure));
+        QVERIFY2(resultsFailure.isEmpty(), qPrintable(resultsFailure));
     }
 };
 
