@@ -598,7 +598,6 @@ private:
         QList<QPair<QString, QAction*>> const seams{
             {QStringLiteral("automatic tagger (file)"), FileActions::autoTaggerAction()},
             {QStringLiteral("automatic tagger (tools)"), ToolsActions::autoTaggerAction()},
-            {QStringLiteral("database tagger"), ToolsActions::databaseTaggerAction()},
             {QStringLiteral("move to library"), FileActions::moveToLibraryAction()},
             {QStringLiteral("copy to library"), FileActions::copyToLibraryAction()},
             {QStringLiteral("edit libraries"), AppMenuActions::editLibrariesAction()},

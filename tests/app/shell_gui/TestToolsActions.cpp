@@ -7,6 +7,7 @@
 #include "app/model/OperationQueue.h"
 #include "app/shell/ToolsActions.h"
 #include "basalkit/messages/UiString.h"
+#include "basalkit/xml/Settings.h"
 #include "quillkit/model/AudioTag.h"
 #include "tests/app/shell_gui/DefaultTableColumns.h"
 #include "tests/support/AppTestUtil.h"
@@ -126,8 +127,8 @@ private slots:
         QVERIFY(ToolsActions::allowsCommand(ToolsActions::renameAction(), selection, false));
         QVERIFY(!ToolsActions::allowsCommand(ToolsActions::renameAction(), AudioFileSelection(), true));
         // Commands whose dialog or subsystem is missing stay disabled.
-        for (QAction* action : {ToolsActions::autoTaggerAction(), ToolsActions::databaseTaggerAction()})
-            QVERIFY(!action->isEnabled());
+        QVERIFY(!ToolsActions::autoTaggerAction()->isEnabled());
+        QVERIFY(ToolsActions::databaseTaggerAction()->isEnabled());
     }
 
     void upperCaseIsOneStepAndLeavesFileNames()
@@ -160,6 +161,39 @@ private slots:
         selectColumns({TrackNumber}, 1);
         styleAction(AllUpperCase)->trigger();
         QCOMPARE(window->operationQueue()->undoStack().size(), 1);
+    }
+
+    // The database tagger asks for internet access first; with it allowed the wizard opens over
+    // the window in its metadata mode.
+    void databaseTaggerAsksForInternetFirst_data()
+    {
+        QTest::addColumn<bool>("internet");
+        QTest::newRow("internet access off") << false;
+        QTest::newRow("internet access on") << true;
+    }
+    void databaseTaggerAsksForInternetFirst()
+    {
+        QFETCH(bool, internet);
+        Settings::setValue(QStringLiteral("internetAccess"), internet);
+        load({QStringLiteral("A|B|C||D")});
+        selectColumns({Title}, 1);
+        QString title;
+        prompt->dialogHandler = [&title](QDialog* dialog) {
+            title = dialog->windowTitle();
+            return int(QDialog::Rejected);
+        };
+        ToolsActions::databaseTaggerAction()->trigger();
+        QList<ScriptedUserPrompt::Request> const messages = prompt->requestsOf(QStringLiteral("message"));
+        QList<ScriptedUserPrompt::Request> const dialogs = prompt->requestsOf(QStringLiteral("exec"));
+        QCOMPARE(messages.size(), internet ? 0 : 1);
+        QCOMPARE(dialogs.size(), internet ? 1 : 0);
+        if (internet) {
+            QCOMPARE(dialogs.first().dialogClass, QStringLiteral("DbTaggerWizard"));
+            QCOMPARE(title, UiString(0xba89e3bc).toString(true));
+        } else {
+            QCOMPARE(messages.first().text, UiString(0x76559428).toString(true));
+        }
+        Settings::setValue(QStringLiteral("internetAccess"), true);
     }
 
     void filenameTaggerLimit_data()
