@@ -48,7 +48,6 @@ public:
     QToolButton* upButton = nullptr;
     QToolButton* downButton = nullptr;
 
-    inline static unsigned int const invalidTrackId = 0xe2234e42;
 
 public slots:
     void updateGui();

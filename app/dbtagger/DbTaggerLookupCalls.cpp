@@ -3,6 +3,9 @@
 #include "app/model/ImageHandler.h"
 #include "app/server/DbRecords.h"
 #include "app/server/ServerApi.h"
+#include "app/server/TrackLookupApiCall.h"
+#include "quillkit/model/AudioTag.h"
+#include "quillkit/model/TagItem.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/xml/Settings.h"
 
@@ -50,8 +53,19 @@ bool DbTaggerLookupCalls::lookupReleaseGroup(DbAlbumGroup*)
     }
 }
 
-void DbTaggerLookupCalls::fillTrackTags_E(QMultiMap<int, AudioTag*> const&)
+void DbTaggerLookupCalls::fillTrackTags_E(QMultiMap<int, AudioTag*> const& tags)
 {
+    QObject scratch;
     ServerApi::instance();
-    unavailable_E("251c1a89");
+    auto* call = new TrackLookupApiCall(&scratch);
+    // Each track once, also when several files hold it.
+    call->trackIds = tags.uniqueKeys();
+    call->writeTrackIds_E();
+    call->execute_E(nullptr);
+    bool const download = Settings::boolValue(ImageHandler::downloadArtworkSetting);
+    QMap<TagItemType, QList<TagItem*>> const release = call->readReleaseMetadata(download, &scratch);
+    for (TrackLookupApiCall::TrackElement const& track : call->trackElements()) {
+        for (AudioTag* tag : tags.values(track.id))
+            call->readMetadataElements(track.element, release, download, tag);
+    }
 }

@@ -447,6 +447,9 @@ private slots:
         QCOMPARE(page->releaseCountryInfoLabel->text(), UiString(0x9b9fc2ba).toString(true));
 
         // Another group and back: the preselection runs again; one release: no version link.
+        QCOMPARE(page->albumTableWidget->rowCount(), 1);
+        page->studioAlbumsCheckBox->click();
+        QCOMPARE(page->currentAlbum, second);
         page->albumTableWidget->setCurrentCell(1, 0);
         QCOMPARE(page->currentAlbumGroup, single);
         QVERIFY(!page->albumVersionLabel->isVisibleTo(page));
