@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/editors/ArtworkEditorCommands.h"
 #include "app/editors/ArtworkTagEditorWidget.h"
 #include "app/editors/LineTagEditorWidget.h"
 #include "app/editors/MultiTagEditorDockWidget.h"
@@ -384,7 +385,7 @@ private slots:
         // album edit.
         ArtworkTagEditorWidget* covers = coverEditor(w);
         QVERIFY(covers);
-        QToolButton* importButton = buttonOf(covers, covers->action(ArtworkTagEditorWidget::Import));
+        QToolButton* importButton = buttonOf(covers, covers->commands()->action(ArtworkEditorCommands::Import));
         QVERIFY(importButton);
         prompt.pathAnswers.enqueue({folder + QStringLiteral("/front.jpg")});
         int const pathRequests = prompt.requestsOf(QStringLiteral("openFileName")).size();
@@ -601,7 +602,7 @@ private:
             {QStringLiteral("move to library"), FileActions::moveToLibraryAction()},
             {QStringLiteral("copy to library"), FileActions::copyToLibraryAction()},
             {QStringLiteral("edit libraries"), AppMenuActions::editLibrariesAction()},
-            {QStringLiteral("cover download"), covers->action(ArtworkTagEditorWidget::Download)}};
+            {QStringLiteral("cover download"), covers->commands()->action(ArtworkEditorCommands::Download)}};
         int const requests = session.prompt().requests.size();
         QWidgetList const topLevels = QApplication::topLevelWidgets();
         for (auto const& seam : seams) {
