@@ -139,8 +139,7 @@ void ArtworkEditorCommands::updateActions(bool hasImage)
         bool enabled;
     };
     Rule const rules[CommandCount] = {
-        // Downloading needs the database tagger, which this program does not have yet.
-        {multi, false},
+        {multi, files && dock && downloadCommand},
         {multi, files},
         {true, image},
         {multi, image},
@@ -163,7 +162,9 @@ void ArtworkEditorCommands::updateActions(bool hasImage)
 
 void ArtworkEditorCommands::onDownloadArtwork()
 {
-    // Needs the database tagger; the command stays disabled until it exists.
+    if (_editor->editorType() != TagEditorType::Dock || _editor->fileCount() == 0 || !downloadCommand)
+        return;
+    downloadCommand(_editor);
 }
 
 void ArtworkEditorCommands::onImportArtwork()

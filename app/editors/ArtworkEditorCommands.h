@@ -2,9 +2,12 @@
 
 #include <QtCore/QObject>
 
+#include <functional>
+
 class ActionTree;
 class ArtworkTagEditorWidget;
 class QAction;
+class QWidget;
 
 // The album cover editor's commands: their actions (tool bar, context menu, the task list of an
 // empty editor and the window's ribbon), which of them are shown and enabled, and what each does.
@@ -41,6 +44,12 @@ public:
     // Shows and enables the commands for the editor's state; hasImage: the current position holds
     // one common image.
     void updateActions(bool hasImage);
+
+    // Runs the cover download over the main window's selection, the editor as the parent of its
+    // questions; installed by the main window. The download applies its own update to the main
+    // window's files, so it is offered in the dock only: a dialog's OK would write its older
+    // covers over it.
+    inline static std::function<void(QWidget* editor)> downloadCommand;
 
 public slots:
     void onDownloadArtwork();

@@ -1,6 +1,7 @@
 #include "app/shell/AppMainWindow.h"
 
 #include "app/editors/ArtworkEditorCommands.h"
+#include "app/shell/CommonActionCode.h"
 #include "app/editors/ArtworkTagEditorWidget.h"
 #include "app/editors/MultiTagEditorDockWidget.h"
 #include "app/editors/MultiTagEditorWidget.h"
@@ -108,6 +109,7 @@ void AppMainWindow::instanceInitializer()
 {
     _initialized = true;
     IMainWindowServices::install(this);
+    ArtworkEditorCommands::downloadCommand = &CommonActionCode::downloadArtwork;
     createAppModel();
     createAppComponents();
     createAppWidgets();

@@ -79,6 +79,9 @@ class TestArtworkTagEditor : public QObject
 {
     Q_OBJECT
 
+    // The editors the download command ran from.
+    QList<QWidget*> downloadsFrom;
+
 private slots:
     void initTestCase()
     {
@@ -90,6 +93,8 @@ private slots:
 
     void init()
     {
+        ArtworkEditorCommands::downloadCommand = [this](QWidget* editor) { downloadsFrom.append(editor); };
+        downloadsFrom.clear();
         QApplication::clipboard()->clear();
         ArtworkDataTransfer::invalidateClipboardCheck();
     }
@@ -108,10 +113,10 @@ private slots:
         int const all = int(TagEditorType::AllValues);
         int const first = int(TagEditorType::FirstValue);
         int const append = int(TagEditorType::AppendValue);
-        QTest::newRow("dock, no cover") << dock << "none" << "DIECYPRSVOLTFH" << "IH" << "tasks";
-        QTest::newRow("dock, common") << dock << "common" << "DIECYPRSVOLTFH" << "IECYRSVLTFH" << "image";
-        QTest::newRow("dock, different") << dock << "different" << "DIECYPRSVOLTFH" << "IRSVLTH" << "different";
-        QTest::newRow("dock, no bytes") << dock << "nobytes" << "DIECYPRSVOLTFH" << "IRSVLTH" << "invalid";
+        QTest::newRow("dock, no cover") << dock << "none" << "DIECYPRSVOLTFH" << "DIH" << "tasks";
+        QTest::newRow("dock, common") << dock << "common" << "DIECYPRSVOLTFH" << "DIECYRSVLTFH" << "image";
+        QTest::newRow("dock, different") << dock << "different" << "DIECYPRSVOLTFH" << "DIRSVLTH" << "different";
+        QTest::newRow("dock, no bytes") << dock << "nobytes" << "DIECYPRSVOLTFH" << "DIRSVLTH" << "invalid";
         QTest::newRow("all values, no cover") << all << "none" << "DIECYPRSVOLFH" << "IH" << "tasks";
         QTest::newRow("all values, common") << all << "common" << "DIECYPRSVOLFH" << "IECYRSVLFH" << "image";
         QTest::newRow("first value, no cover") << first << "none" << "EYSVLFH" << "SVLH" << "invalid";
@@ -178,6 +183,31 @@ private slots:
             QCOMPARE(editor->widgets().infoLabel->text(), QStringLiteral("PNG, 40 x 40 pixels, %1").arg(UiString::fromSize(red.data().size()).toString(false)));
         if (TagEditorType(type) == TagEditorType::AllValues)
             QCOMPARE(editor->widgets().detailsWidget->isVisible(), shown != QLatin1String("tasks"));
+    }
+
+    // The download applies to the main window's files by itself: only the dock offers it, since a
+    // dialog's OK would write its own older covers over the download.
+    void downloadOnlyInDock_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("dock") << int(TagEditorType::Dock) << true;
+        QTest::newRow("multi-tag editor dialog") << int(TagEditorType::AllValues) << false;
+    }
+    void downloadOnlyInDock()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, runs);
+        QObject owner;
+        EditorTestModel model;
+        QWidget window;
+        ArtworkTagEditorWidget* editor = CoverFixture::editor(
+            TagEditorType(type), &model, {coverFile(QStringLiteral("/m/a.mp3"), {}, &owner)}, &window);
+        QAction* download = editor->commands()->action(ArtworkEditorCommands::Download);
+        QVERIFY(download->isVisible());
+        QCOMPARE(download->isEnabled(), runs);
+        editor->commands()->onDownloadArtwork();
+        QCOMPARE(downloadsFrom, runs ? QList<QWidget*>{editor} : QList<QWidget*>{});
     }
 
     // Large covers are scaled to fit the 160 x 160 preview; the free space becomes margins, the odd

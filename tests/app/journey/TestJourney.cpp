@@ -601,8 +601,7 @@ private:
             {QStringLiteral("automatic tagger (tools)"), ToolsActions::autoTaggerAction()},
             {QStringLiteral("move to library"), FileActions::moveToLibraryAction()},
             {QStringLiteral("copy to library"), FileActions::copyToLibraryAction()},
-            {QStringLiteral("edit libraries"), AppMenuActions::editLibrariesAction()},
-            {QStringLiteral("cover download"), covers->commands()->action(ArtworkEditorCommands::Download)}};
+            {QStringLiteral("edit libraries"), AppMenuActions::editLibrariesAction()}};
         int const requests = session.prompt().requests.size();
         QWidgetList const topLevels = QApplication::topLevelWidgets();
         for (auto const& seam : seams) {

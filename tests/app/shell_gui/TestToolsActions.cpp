@@ -5,6 +5,7 @@
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/OperationQueue.h"
+#include "app/shell/CommonActionCode.h"
 #include "app/shell/ToolsActions.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
@@ -194,6 +195,51 @@ private slots:
             QCOMPARE(messages.first().text, UiString(0x76559428).toString(true));
         }
         Settings::setValue(QStringLiteral("internetAccess"), true);
+    }
+
+    // The cover editor's download: with internet access off only that question (its settings
+    // page comes first); with cover downloading off the question whose Yes opens its settings page;
+    // with both on the wizard in its cover mode.
+    void coverDownloadQuestions_data()
+    {
+        QTest::addColumn<bool>("internet");
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<unsigned int>("question");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("wizard");
+        QTest::newRow("internet access off") << false << false << 0x76559428u << "internetAccess" << false;
+        QTest::newRow("internet off, download on") << false << true << 0x76559428u << "internetAccess" << false;
+        QTest::newRow("download off") << true << false << 0x1664e750u << "artworkDownload" << false;
+        QTest::newRow("both on") << true << true << 0u << "" << true;
+    }
+    void coverDownloadQuestions()
+    {
+        QFETCH(bool, internet);
+        QFETCH(bool, download);
+        QFETCH(unsigned int, question);
+        QFETCH(QString, page);
+        QFETCH(bool, wizard);
+        Settings::setValue(QStringLiteral("internetAccess"), internet);
+        Settings::setValue(QStringLiteral("artwork/download/enabled"), download);
+        QStringList opened;
+        auto const opener = CommonActionCode::internetAccessPageOpener;
+        CommonActionCode::internetAccessPageOpener = [&opened](QWidget*, QString const& id) { opened.append(id); };
+        QString title;
+        prompt->dialogHandler = [&title](QDialog* dialog) {
+            title = dialog->windowTitle();
+            return int(QDialog::Rejected);
+        };
+        prompt->buttonAnswers.enqueue(QMessageBox::Yes);
+        CommonActionCode::downloadArtwork(window->window());
+        CommonActionCode::internetAccessPageOpener = opener;
+        Settings::setValue(QStringLiteral("internetAccess"), true);
+        Settings::setValue(QStringLiteral("artwork/download/enabled"), false);
+        QList<ScriptedUserPrompt::Request> const messages = prompt->requestsOf(QStringLiteral("message"));
+        QCOMPARE(messages.size(), question ? 1 : 0);
+        if (question)
+            QCOMPARE(messages.first().text, UiString(question).toString(true));
+        QCOMPARE(opened, page.isEmpty() ? QStringList() : QStringList{page});
+        QCOMPARE(title, wizard ? UiString(0x04d1c036).toString(true) : QString());
     }
 
     void filenameTaggerLimit_data()
