@@ -1,8 +1,11 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/model/ImageHandler.h"
+#include "app/server/DbRecords.h"
 #include "app/server/MetadataApiCall.h"
+#include "app/server/ReleaseGroupLookupApiCall.h"
 #include "app/server/TrackLookupApiCall.h"
+#include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/network/ImageDownloader.h"
 #include "basalkit/xml/Settings.h"
@@ -10,6 +13,7 @@
 #include "quillkit/model/ArtworkTagItem.h"
 #include "tests/support/LoopbackServer.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QJsonArray>
 #include <QtTest/QtTest>
 
@@ -140,6 +144,55 @@ private slots:
         QCOMPARE(call.trackElements().size(), 4);
         QObject owner;
         QCOMPARE(call.readReleaseMetadata(false, &owner).value(TagItemType::Album).size(), 1);
+    }
+
+    void stalledArtworkHost()
+    {
+        // One download only: without a size wish the providers are not tried one by one.
+        Settings::setValue(ImageHandler::preferredArtworkSizeSetting, 0);
+        server.setBehaviour(TrackLookupApiCall::commandIdentifier,
+                            lookupBehaviour(R"({"document": "track-lookup-stalled-artwork.xml"})"));
+        TrackLookupApiCall call;
+        call.trackIds = {9001};
+        call.writeTrackIds_E();
+        call.execute_E(nullptr);
+        QObject owner;
+        QElapsedTimer clock;
+        clock.start();
+
+        QMap<TagItemType, QList<TagItem*>> const release = call.readReleaseMetadata(true, &owner);
+
+        // The picture is given up after the transfer's inactivity limit, far within its total limit;
+        // the other values are read.
+        qint64 const elapsed = clock.elapsed();
+        QVERIFY2(elapsed < 4 * 10000, qPrintable(QString::number(elapsed)));
+        QVERIFY(!release.contains(TagItemType::Artwork));
+        QCOMPARE(release.value(TagItemType::Album).size(), 1);
+        QCOMPARE(call.trackElements().size(), 1);
+        Settings::remove(ImageHandler::preferredArtworkSizeSetting);
+    }
+
+    void releaseGroupExchange()
+    {
+        server.setBehaviour(ReleaseGroupLookupApiCall::commandIdentifier,
+                            lookupBehaviour(R"({"document": "release-group.xml"})"));
+        DbAlbumGroup group;
+        group.id = 7001;
+        ReleaseGroupLookupApiCall call(&group);
+        call.execute_E(nullptr);
+        QJsonArray const requests = server.apiRequests();
+        QCOMPARE(requests.size(), 1);
+        QVERIFY2(requests.at(0)[QStringLiteral("fault")].isNull(),
+                 qPrintable(requests.at(0)[QStringLiteral("fault")].toString()));
+        QCOMPARE(group.albums.size(), 4);
+
+        // A failed exchange leaves the group without releases, so that it is asked again.
+        DbAlbumGroup other;
+        server.setBehaviour(ReleaseGroupLookupApiCall::commandIdentifier, lookupBehaviour(R"({"mode": "status", "status": 503})"));
+        ReleaseGroupLookupApiCall failing(&other);
+        QVERIFY_EXCEPTION_THROWN(failing.execute_E(nullptr), Exception);
+        QVERIFY(other.albums.isEmpty());
+        QVERIFY(other.children().isEmpty());
     }
 };
 
