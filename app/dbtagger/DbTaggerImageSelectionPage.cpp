@@ -21,10 +21,10 @@
 
 #include <memory>
 
-DbTaggerImageSelectionDownloadThread::DbTaggerImageSelectionDownloadThread(QList<DbTaggerCover> const& covers,
+DbTaggerImageSelectionDownloadThread::DbTaggerImageSelectionDownloadThread(ManualImageLookupApiResult const& result,
                                                                            QObject* parent)
     : ProgressThread(parent)
-    , lookupResult(covers)
+    , lookupResult(result)
 {
 }
 
@@ -35,17 +35,15 @@ DbTaggerImageSelectionDownloadThread::~DbTaggerImageSelectionDownloadThread()
 
 void DbTaggerImageSelectionDownloadThread::run()
 {
-    int missing = 0;
-    for (DbTaggerCover const& cover : lookupResult)
-        missing += cover.picture.data().isEmpty() ? 1 : 0;
+    int const missing = lookupResult.entries.size() - lookupResult.downloadedImageCount();
     auto* progress = new LinearProgressObject();
     progressObject()->addChildProgress(progress, 1.0, true);
     progress->setTargetValue(missing);
-    for (DbTaggerCover& cover : lookupResult) {
-        if (!cover.picture.data().isEmpty())
+    for (int i = 0; i < lookupResult.entries.size(); ++i) {
+        if (!lookupResult.entries[i].codedImage.data().isEmpty())
             continue;
         try {
-            DbTaggerLookupCalls::downloadCover_E(cover);
+            lookupResult.downloadImage_E(i);
         } catch (Exception const&) {
             // Logged when made; the cover stays without picture.
         }
@@ -95,8 +93,8 @@ ArtworkTagType DbTaggerImageSelectionPage::artworkType(DbAlbumImageType type)
 int DbTaggerImageSelectionPage::providerRating(int index) const
 {
     QList<QString> const providers = ImageHandler::preferredProviders();
-    int const position = index >= 0 && index < lookupResult.size()
-                             ? providers.indexOf(lookupResult[index].image.provider)
+    int const position = index >= 0 && index < lookupResult.entries.size()
+                             ? providers.indexOf(lookupResult.entries[index].image.provider)
                              : -1;
     return position < 0 ? providers.size() : position;
 }
@@ -105,17 +103,17 @@ void DbTaggerImageSelectionPage::preselect()
 {
     int const preferred = Settings::intValue(ImageHandler::preferredArtworkSizeSetting);
     QMap<DbAlbumImageType, int> choices;
-    for (int i = 0; i < lookupResult.size(); ++i) {
-        QSize const size = lookupResult[i].picture.size();
-        if (lookupResult[i].picture.data().isEmpty())
+    for (int i = 0; i < lookupResult.entries.size(); ++i) {
+        QSize const size = lookupResult.entries[i].codedImage.size();
+        if (lookupResult.entries[i].codedImage.data().isEmpty())
             continue;
-        DbAlbumImageType const type = lookupResult[i].image.type;
+        DbAlbumImageType const type = lookupResult.entries[i].image.type;
         if (!choices.contains(type)) {
             choices.insert(type, i);
             continue;
         }
         int const current = choices.value(type);
-        QSize const currentSize = lookupResult[current].picture.size();
+        QSize const currentSize = lookupResult.entries[current].codedImage.size();
         bool replace = false;
         if (preferred < 1) {
             qint64 const area = qint64(size.width()) * size.height();
@@ -165,8 +163,8 @@ void DbTaggerImageSelectionPage::createTabs()
     qDeleteAll(old);
     for (ArtworkTagType type : ArtworkTagItem::sortedArtworkTagTypes()) {
         QList<int> entries;
-        for (int i = 0; i < lookupResult.size(); ++i) {
-            if (artworkType(lookupResult[i].image.type) == type && !lookupResult[i].picture.data().isEmpty())
+        for (int i = 0; i < lookupResult.entries.size(); ++i) {
+            if (artworkType(lookupResult.entries[i].image.type) == type && !lookupResult.entries[i].codedImage.data().isEmpty())
                 entries.append(i);
         }
         if (entries.isEmpty())
@@ -188,19 +186,19 @@ void DbTaggerImageSelectionPage::createTabs()
         list->setItemDelegate(delegate);
         connect(list, &QListWidget::itemClicked, this, &DbTaggerImageSelectionPage::onItemClicked);
         for (int index : entries) {
-            DbTaggerCover const& cover = lookupResult[index];
+            DbTaggerCover const& cover = lookupResult.entries[index];
             QString const text = QStringLiteral("%1, %2, %3\n%4")
-                                     .arg(cover.picture.format().toUpper(),
+                                     .arg(cover.codedImage.format().toUpper(),
                                           UiString(0x9180ca39)
-                                              .arg(cover.picture.size().width())
-                                              .arg(cover.picture.size().height())
+                                              .arg(cover.codedImage.size().width())
+                                              .arg(cover.codedImage.size().height())
                                               .toString(false),
-                                          UiString::fromSize(cover.picture.data().size()).toString(false),
+                                          UiString::fromSize(cover.codedImage.data().size()).toString(false),
                                           cover.image.comment)
                                      .trimmed();
             auto* item = new QListWidgetItem(text, list);
             item->setData(Qt::UserRole, index);
-            item->setData(Qt::DecorationRole, createPixmap(cover.picture, selectedFlags.value(index)));
+            item->setData(Qt::DecorationRole, createPixmap(cover.codedImage, selectedFlags.value(index)));
             item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
             item->setSizeHint(list->gridSize());
         }
@@ -210,9 +208,7 @@ void DbTaggerImageSelectionPage::createTabs()
 
 void DbTaggerImageSelectionPage::updateDownloadLinkLabel()
 {
-    int missing = 0;
-    for (DbTaggerCover const& cover : lookupResult)
-        missing += cover.picture.data().isEmpty() ? 1 : 0;
+    int const missing = lookupResult.entries.size() - lookupResult.downloadedImageCount();
     QString const text = QStringLiteral("%1 <a href='.'>%2</a>")
                              .arg(UiString(moreCoversId).arg(missing).toString(true),
                                   UiString(downloadThemId).toString(true));
@@ -223,10 +219,10 @@ void DbTaggerImageSelectionPage::updateDownloadLinkLabel()
 void DbTaggerImageSelectionPage::onItemClicked(QListWidgetItem* item)
 {
     int const index = item ? item->data(Qt::UserRole).toInt() : -1;
-    if (index < 0 || index >= lookupResult.size() || index >= selectedFlags.size())
+    if (index < 0 || index >= lookupResult.entries.size() || index >= selectedFlags.size())
         return;
     selectedFlags[index] = !selectedFlags[index];
-    item->setData(Qt::DecorationRole, createPixmap(lookupResult[index].picture, selectedFlags[index]));
+    item->setData(Qt::DecorationRole, createPixmap(lookupResult.entries[index].codedImage, selectedFlags[index]));
 }
 
 void DbTaggerImageSelectionPage::onDownloadLinkClicked()

@@ -19,10 +19,10 @@ class DbTaggerImageSelectionDownloadThread : public ProgressThread
     Q_OBJECT
 
 public:
-    explicit DbTaggerImageSelectionDownloadThread(QList<DbTaggerCover> const& covers, QObject* parent = nullptr);
+    explicit DbTaggerImageSelectionDownloadThread(ManualImageLookupApiResult const& result, QObject* parent = nullptr);
     ~DbTaggerImageSelectionDownloadThread() override;
 
-    QList<DbTaggerCover> lookupResult;
+    ManualImageLookupApiResult lookupResult;
 
 protected:
     void run() override;
@@ -48,7 +48,7 @@ public:
     static ArtworkTagType artworkType(DbAlbumImageType type);
 
     DbTaggerWizard* wizard = nullptr;
-    QList<DbTaggerCover> lookupResult;
+    ManualImageLookupApiResult lookupResult;
     QList<bool> selectedFlags;
     QTabWidget* tabWidget = nullptr;
     QLabel* downloadLinkLabel = nullptr;

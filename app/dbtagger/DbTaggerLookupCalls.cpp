@@ -2,6 +2,8 @@
 
 #include "app/model/ImageHandler.h"
 #include "app/server/DbRecords.h"
+#include "app/server/ManualLookupApiCall.h"
+#include "app/server/ReleaseGroupLookupApiCall.h"
 #include "app/server/ServerApi.h"
 #include "app/server/TrackLookupApiCall.h"
 #include "quillkit/model/AudioTag.h"
@@ -9,46 +11,40 @@
 #include "basalkit/messages/Exception.h"
 #include "basalkit/xml/Settings.h"
 
-namespace {
-
-[[noreturn]] void unavailable_E(char const* command)
-{
-    throw Exception(0xe998cb2c, {QString::fromLatin1(command), QStringLiteral("not available")});
-}
-
-} // namespace
-
-void DbTaggerLookupCalls::searchReleases_E(QString const&, QString const&, QString const&, CombinedProgressObject*,
-                                           QObject*, bool&, QList<DbArtist*>&, QList<DbAlbumGroup*>&)
+void DbTaggerLookupCalls::searchReleases_E(QString const& artist, QString const& album, QString const& title,
+                                           CombinedProgressObject* progress, QObject* recordParent,
+                                           bool& tooManyResults, QList<DbArtist*>& artists,
+                                           QList<DbAlbumGroup*>& albumGroups)
 {
     ServerApi::instance();
-    unavailable_E("267fd81c");
+    QObject scratch;
+    auto* call = new ManualLookupApiCall(artist, album, title, recordParent, &scratch);
+    call->execute_E(progress);
+    tooManyResults = call->tooManyResults;
+    artists = call->artists;
+    albumGroups = call->albumGroups;
 }
 
-void DbTaggerLookupCalls::searchCovers_E(QString const&, QString const&, QString const&, CombinedProgressObject*,
-                                         bool&, QList<DbTaggerCover>&)
+void DbTaggerLookupCalls::searchCovers_E(QString const& artist, QString const& album, QString const& title,
+                                         CombinedProgressObject* progress, ManualImageLookupApiResult& result)
 {
     ServerApi::instance();
-    unavailable_E("75e5f6f5");
+    QObject scratch;
+    auto* call = new ManualImageLookupApiCall(artist, album, title, &scratch);
+    call->execute_E(progress);
+    result = call->result;
 }
 
-void DbTaggerLookupCalls::downloadCover_E(DbTaggerCover& cover)
-{
-    if (!cover.picture.data().isEmpty())
-        return;
-    int const size = Settings::intValue(ImageHandler::preferredArtworkSizeSetting);
-    CodedImage picture = cover.image.download_E(size < 1 ? QSize(-1, -1) : QSize(size, size));
-    if (!picture.data().isEmpty() && Settings::boolValue(ImageHandler::reprocessDownloadedArtworkSetting))
-        picture = ImageHandler::processArtworkImage(picture);
-    cover.picture = picture;
-}
 
-bool DbTaggerLookupCalls::lookupReleaseGroup(DbAlbumGroup*)
+bool DbTaggerLookupCalls::lookupReleaseGroup(DbAlbumGroup* group)
 {
     try {
         ServerApi::instance();
-        unavailable_E("b38ea9cf");
+        ReleaseGroupLookupApiCall call(group);
+        call.execute_E(nullptr);
+        return true;
     } catch (Exception const&) {
+        // Logged when it was made.
         return false;
     }
 }

@@ -20,9 +20,7 @@ void searchReleases_E(QString const& artist, QString const& album, QString const
                       QList<DbArtist*>& artists, QList<DbAlbumGroup*>& albumGroups);
 // The search for covers; the covers the service marks are downloaded.
 void searchCovers_E(QString const& artist, QString const& album, QString const& title,
-                    CombinedProgressObject* progress, bool& tooManyResults, QList<DbTaggerCover>& covers);
-// Downloads the picture of a cover at the preferred size, processed as the settings say.
-void downloadCover_E(DbTaggerCover& cover);
+                    CombinedProgressObject* progress, ManualImageLookupApiResult& result);
 // Fills the group's releases; false (logged) when the lookup failed.
 bool lookupReleaseGroup(DbAlbumGroup* group);
 // Asks the service for the metadata of the tracks and writes it into the tags held under each

@@ -32,7 +32,7 @@ void DbTaggerLookupThread::run()
         tooManyResults = false;
         artists.clear();
         albumGroups.clear();
-        covers.clear();
+        imageLookupResult.clear();
     }
 }
 
@@ -55,7 +55,7 @@ void DbTaggerLookupThread::search_E()
         break;
     }
     case DbTaggerWizard::ArtworkLookup:
-        DbTaggerLookupCalls::searchCovers_E(artist, album, title, progressObject(), tooManyResults, covers);
+        DbTaggerLookupCalls::searchCovers_E(artist, album, title, progressObject(), imageLookupResult);
         break;
     }
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "app/dbtagger/DbTaggerWizard.h"
-#include "app/server/DbAlbumImage.h"
-#include "basalkit/image/CodedImage.h"
+#include "app/server/ManualLookupApiCall.h"
 #include "basalkit/progress/ProgressThread.h"
 
 #include <QtCore/QList>
@@ -12,12 +11,7 @@ class DbAlbumGroup;
 class DbArtist;
 
 // One online cover found by a search, with its picture once it is downloaded.
-struct DbTaggerCover
-{
-    DbAlbumImage image;
-    // Empty until downloaded.
-    CodedImage picture;
-};
+using DbTaggerCover = ManualImageLookupApiResult::ResultEntry;
 
 // The search of the database tagger in a worker thread: one request for artists and release
 // groups, or for covers. The search texts and the mode are copied in when the thread is made, so
@@ -41,7 +35,7 @@ public:
     bool tooManyResults = false;
     QList<DbArtist*> artists;
     QList<DbAlbumGroup*> albumGroups;
-    QList<DbTaggerCover> covers;
+    ManualImageLookupApiResult imageLookupResult;
 
 protected:
     void run() override;

@@ -391,25 +391,24 @@ void DbTaggerWizard::showMetadataResult(DbTaggerLookupThread* thread)
 
 void DbTaggerWizard::showArtworkResult(DbTaggerLookupThread* thread)
 {
-    QList<DbTaggerCover> covers;
-    bool tooMany = false;
+    ManualImageLookupApiResult result;
     if (thread) {
-        covers.swap(thread->covers);
-        tooMany = thread->tooManyResults;
-        thread->tooManyResults = false;
+        result = thread->imageLookupResult;
+        thread->imageLookupResult.clear();
     }
-    if (tooMany) {
+    if (result.tooManyResults) {
         showPage(tooManyResultsPage, CommonDialogPage::Direct);
         return;
     }
-    if (covers.isEmpty()) {
+    if (result.entries.isEmpty()) {
         showPage(noResultPage, CommonDialogPage::Direct);
         return;
     }
     DbTaggerImageSelectionPage* page = imageSelectionPage;
-    page->lookupResult = covers;
+    page->lookupResult = result;
+    page->lookupResult.tooManyResults = false;
     page->selectedFlags.clear();
-    for (int i = 0; i < covers.size(); ++i)
+    for (int i = 0; i < result.entries.size(); ++i)
         page->selectedFlags.append(false);
     page->preselect();
     page->createTabs();
@@ -494,7 +493,7 @@ CommonDialogPage* DbTaggerWizard::imagePreviewPageWithOperation()
     ArtworkTaggingPreviewWidget* preview = imagePreviewPage->previewWidget;
     DbTaggerImageSelectionPage const* page = imageSelectionPage;
     QList<int> selected;
-    for (int i = 0; i < page->lookupResult.size() && i < page->selectedFlags.size(); ++i) {
+    for (int i = 0; i < page->lookupResult.entries.size() && i < page->selectedFlags.size(); ++i) {
         if (page->selectedFlags[i])
             selected.append(i);
     }
@@ -507,8 +506,8 @@ CommonDialogPage* DbTaggerWizard::imagePreviewPageWithOperation()
     QObject temporary;
     QList<ArtworkTagItem*> covers;
     for (int index : selected) {
-        DbTaggerCover const& cover = page->lookupResult[index];
-        covers.append(new ArtworkTagItem(cover.picture, DbTaggerImageSelectionPage::artworkType(cover.image.type),
+        DbTaggerCover const& cover = page->lookupResult.entries[index];
+        covers.append(new ArtworkTagItem(cover.codedImage, DbTaggerImageSelectionPage::artworkType(cover.image.type),
                                          cover.image.comment, &temporary));
     }
     for (AudioFile const* file : audioFiles) {

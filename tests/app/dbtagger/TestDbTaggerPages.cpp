@@ -86,7 +86,7 @@ DbTaggerCover cover(DbAlbumImageType type, int width, int height, QString const&
     entry.image.provider = provider;
     entry.image.comment = comment;
     if (width > 0)
-        entry.picture = pngImage(width, height);
+        entry.codedImage = pngImage(width, height);
     return entry;
 }
 
@@ -736,7 +736,7 @@ private slots:
         Settings::setValue(ImageHandler::preferredArtworkSizeSetting, 500);
         DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, window->dialogParent());
         DbTaggerLookupThread* thread = search(&wizard);
-        thread->covers << cover(DbAlbumImageType::FrontCover, 600, 600, QStringLiteral("4d7c3290"))
+        thread->imageLookupResult.entries << cover(DbAlbumImageType::FrontCover, 600, 600, QStringLiteral("4d7c3290"))
                        << cover(DbAlbumImageType::FrontCover, 500, 500, QStringLiteral("301266ba"), QStringLiteral("scan"))
                        << cover(DbAlbumImageType::BackCover, 400, 400) << cover(DbAlbumImageType::BackCover, 0, 0)
                        << cover(DbAlbumImageType::Poster, 300, 300, QStringLiteral("4d7c3290"))
@@ -790,7 +790,7 @@ private slots:
         DbTaggerImageSelectionPage* page = wizard.imageSelectionPage;
         for (QString const& spec : covers) {
             int const size = spec.section(QLatin1Char(':'), 0, 0).toInt();
-            page->lookupResult.append(cover(DbAlbumImageType::FrontCover, size, size, spec.section(QLatin1Char(':'), 1)));
+            page->lookupResult.entries.append(cover(DbAlbumImageType::FrontCover, size, size, spec.section(QLatin1Char(':'), 1)));
             page->selectedFlags.append(false);
         }
         page->preselect();
@@ -817,7 +817,7 @@ private slots:
         load(files);
         DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, window->dialogParent());
         DbTaggerLookupThread* thread = search(&wizard);
-        thread->covers << cover(DbAlbumImageType::BackCover, 50, 50, QStringLiteral("301266ba"), QStringLiteral("back"))
+        thread->imageLookupResult.entries << cover(DbAlbumImageType::BackCover, 50, 50, QStringLiteral("301266ba"), QStringLiteral("back"))
                        << cover(DbAlbumImageType::FrontCover, 60, 60, QStringLiteral("301266ba"), QStringLiteral("front"));
         complete(&wizard, thread);
         wizard.nextButton->click();
@@ -852,7 +852,7 @@ private slots:
         load(filesFrom({"a//"}));
         DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, window->dialogParent());
         DbTaggerLookupThread* thread = search(&wizard);
-        thread->covers << cover(DbAlbumImageType::FrontCover, 50, 50);
+        thread->imageLookupResult.entries << cover(DbAlbumImageType::FrontCover, 50, 50);
         complete(&wizard, thread);
         wizard.imageSelectionPage->selectedFlags[0] = false;
         wizard.nextButton->click();

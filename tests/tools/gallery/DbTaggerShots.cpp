@@ -200,8 +200,8 @@ GALLERY_SHOT(dbTaggerCovers)
         entry.image.provider = QString::fromLatin1(c.provider);
         entry.image.comment = QString::fromLatin1(c.comment);
         if (c.size > 0)
-            entry.picture = dbTaggerCoverImage(QSize(c.size, c.size), c.top, c.bottom, QStringLiteral("Harbour"));
-        thread->covers.append(entry);
+            entry.codedImage = dbTaggerCoverImage(QSize(c.size, c.size), c.top, c.bottom, QStringLiteral("Harbour"));
+        thread->imageLookupResult.entries.append(entry);
     }
     completeSearch(&wizard, thread);
     camera.shoot(&wizard, QStringLiteral("selection"));
