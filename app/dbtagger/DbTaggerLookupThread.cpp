@@ -38,6 +38,9 @@ void DbTaggerLookupThread::run()
 
 void DbTaggerLookupThread::search_E()
 {
+    // Canceled before it began: nothing is sent.
+    if (progressObject()->isCanceled())
+        return;
     switch (lookupMode) {
     case DbTaggerWizard::MetadataLookup: {
         QObject recordParent;

@@ -147,10 +147,18 @@ DbTaggerWizard::DbTaggerWizard(LookupMode mode, QWidget* parent, Qt::WindowFlags
 
 DbTaggerWizard::~DbTaggerWizard()
 {
-    // A search still running ends before its records go with the wizard.
+    // A search still running is canceled and left to end by itself: it works on its own copies
+    // and its records are its children, so closing the wizard does not wait for the service.
     progressPage->disconnectWorkerThread();
-    for (DbTaggerLookupThread* thread : findChildren<DbTaggerLookupThread*>(QString(), Qt::FindDirectChildrenOnly))
-        thread->stop();
+    for (DbTaggerLookupThread* thread : findChildren<DbTaggerLookupThread*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (thread->isFinished() || !thread->isRunning())
+            continue;
+        thread->progressObject()->cancel();
+        thread->setParent(nullptr);
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        if (thread->isFinished())
+            thread->deleteLater();
+    }
 }
 
 QSize DbTaggerWizard::sizeHintForScreen(QSize const& screenSize)

@@ -1,6 +1,19 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/dbtagger/DbTaggerAssignmentPage.h"
+#include "app/dbtagger/DbTaggerImageSelectionPage.h"
+#include "app/dbtagger/DbTaggerInputPage.h"
+#include "app/dbtagger/DbTaggerLookupThread.h"
+#include "app/dbtagger/DbTaggerSelectionPage.h"
+#include "app/model/ImageHandler.h"
+#include "app/server/ManualLookupApiCall.h"
+#include "app/server/ReleaseGroupLookupApiCall.h"
+#include "app/tools/ArtworkTaggingPreviewWidget.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/messages/UiString.h"
+#include "facetkit/dialogs/CommonDialogProgressPage.h"
+#include "facetkit/widgets/ExtLineEdit.h"
+#include "quillkit/model/ArtworkTagItem.h"
 #include "app/dbtagger/DbTaggerWizard.h"
 #include "app/model/AudioFile.h"
 #include "app/model/ModelUpdateOperation.h"
@@ -26,13 +39,22 @@
 #include "tests/support/TestMainWindowServices.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
 
 #include <memory>
 
 using namespace DbTaggerTestRecords;
 
 namespace {
+
+QJsonObject answer(char const* document)
+{
+    return QJsonObject{{QStringLiteral("document"), QString::fromLatin1(document)}};
+}
 
 QString titleOf(AudioFile const* file)
 {
@@ -91,7 +113,7 @@ private slots:
         window.reset(new TestMainWindowServices);
         prompt.reset(new ScriptedUserPrompt);
         files.clear();
-        for (QString const& title : {"Tide water", "Salt & Rope", "Tidewater", "Unrelated"})
+        for (QString const& title : {"Tide water", "Salt And Rope", "Tidewater", "Unrelated"})
             files.append(file(nullptr, QStringLiteral("/nonexistent/%1.mp3").arg(files.size()), title, 0, files.size() + 1,
                               QStringLiteral("Lantern Choir")));
         AppTestUtil::insertAudioFiles(window.get(), files);
@@ -142,9 +164,176 @@ private slots:
         QCOMPARE(titleOf(files[3]), QStringLiteral("Unrelated"));
         window->operationQueue()->undo();
         QCOMPARE(titleOf(files[0]), QStringLiteral("Tide water"));
-        QCOMPARE(titleOf(files[1]), QStringLiteral("Salt & Rope"));
+        QCOMPARE(titleOf(files[1]), QStringLiteral("Salt And Rope"));
         window->operationQueue()->redo();
         QCOMPARE(titleOf(files[1]), QStringLiteral("Salt and Rope"));
+    }
+
+    // The whole metadata path: the search on the progress page, the artist and group chosen, the
+    // releases fetched and one preselected, the files assigned by their tags, a second check and the
+    // track lookup, the preview and one step applied.
+    void searchToApply()
+    {
+        server.setBehaviour(ManualLookupApiCall::commandIdentifier, answer("manual-lookup.xml"));
+        server.setBehaviour(ReleaseGroupLookupApiCall::commandIdentifier, answer("release-group.xml"));
+        DbTaggerWizard wizard(DbTaggerWizard::MetadataLookup, window->dialogParent());
+        wizard.show();
+        QCOMPARE(wizard.inputPage->artistLineEdit->text(), QStringLiteral("Lantern Choir"));
+        wizard.inputPage->artistLineEdit->setText(QStringLiteral("the lantern choir"));
+        wizard.nextButton->click();
+        QCOMPARE(wizard.currentPage(), wizard.progressPage);
+        QTRY_COMPARE(wizard.currentPage(), wizard.selectionPage);
+        DbTaggerSelectionPage* page = wizard.selectionPage;
+        QCOMPARE(page->artistListWidget->currentItem()->text(), QStringLiteral("The Lantern Choir"));
+        QCOMPARE(page->albumTableWidget->rowCount(), 2);
+        QVERIFY(page->currentAlbum);
+        QCOMPARE(page->currentAlbum->name, QStringLiteral("Harbour Lights"));
+        wizard.nextButton->click();
+        QCOMPARE(wizard.currentPage(), wizard.assignmentPage);
+        QStringList assigned;
+        for (DbTrack const* track : wizard.assignmentPage->assignedTracks)
+            assigned.append(track ? QString::number(track->id) : QStringLiteral("-"));
+        QCOMPARE(assigned, (QStringList{"9001", "9002", "9001", "-"}));
+        wizard.nextButton->click();
+        QCOMPARE(wizard.currentPage(), wizard.previewPage);
+        QStringList commands;
+        for (QJsonValue const& request : server.apiRequests())
+            commands.append(request[QStringLiteral("command")].toString());
+        QCOMPARE(commands, (QStringList{"5d81fc49", "267fd81c", "b38ea9cf", "5d81fc49", "251c1a89"}));
+        wizard.okButton->click();
+        QCOMPARE(window->operationQueue()->undoStack().size(), 1);
+        QCOMPARE(titleOf(files[1]), QStringLiteral("Salt and Rope"));
+    }
+
+    // Every search that leads nowhere ends on a page of its own, showing only this search's error.
+    void searchOutcomes_data()
+    {
+        QTest::addColumn<QJsonObject>("behaviour");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("too many") << answer("manual-lookup-too-many.xml") << "toomany";
+        QTest::newRow("artists, no groups") << answer("manual-lookup-artists-only.xml") << "none";
+        QTest::newRow("server error") << answer("status-server-error.xml") << "error";
+        QTest::newRow("HTML") << answer("html-error-page.html") << "error";
+        QTest::newRow("truncated") << QJsonObject{{"mode", "truncate"}, {"document", "manual-lookup.xml"}} << "error";
+        QTest::newRow("oversized") << QJsonObject{{"mode", "big"}, {"size", 9 << 20}} << "error";
+        QTest::newRow("HTTP 503") << QJsonObject{{"mode", "status"}, {"status", 503}} << "error";
+    }
+    void searchOutcomes()
+    {
+        QFETCH(QJsonObject, behaviour);
+        QFETCH(QString, page);
+        server.setBehaviour(ManualLookupApiCall::commandIdentifier, behaviour);
+        DbTaggerWizard wizard(DbTaggerWizard::MetadataLookup, window->dialogParent());
+        wizard.show();
+        // An error of an earlier search is not shown for this one.
+        Logger::logError(0x7ff5536d, {QStringLiteral("x"), QStringLiteral("y"), 1});
+        wizard.nextButton->click();
+        QTRY_VERIFY(wizard.currentPage() != wizard.progressPage);
+        CommonDialogPage* expected = page == QLatin1String("toomany") ? static_cast<CommonDialogPage*>(wizard.tooManyResultsPage)
+                                     : page == QLatin1String("none")  ? static_cast<CommonDialogPage*>(wizard.noResultPage)
+                                                                      : static_cast<CommonDialogPage*>(wizard.errorPage);
+        QCOMPARE(wizard.currentPage(), expected);
+        QVERIFY(!wizard.logger->containsId(0x7ff5536d));
+        QCOMPARE(wizard.logger->lastError().id() != 0, page == QLatin1String("error"));
+        wizard.backButton->click();
+        QCOMPARE(wizard.currentPage(), wizard.inputPage);
+    }
+
+    // A release lookup that fails: the error page over the selection page, back to it, and the
+    // group asked again when it is chosen anew.
+    void releaseLookupFails()
+    {
+        server.setBehaviour(ManualLookupApiCall::commandIdentifier, answer("manual-lookup.xml"));
+        server.setBehaviour(ReleaseGroupLookupApiCall::commandIdentifier, answer("status-server-error.xml"));
+        DbTaggerWizard wizard(DbTaggerWizard::MetadataLookup, window->dialogParent());
+        wizard.show();
+        wizard.nextButton->click();
+        QTRY_COMPARE(wizard.currentPage(), wizard.errorPage);
+        QCOMPARE(wizard.logger->lastError().id(), ServerApiCall::serverErrorId);
+        wizard.backButton->click();
+        QCOMPARE(wizard.currentPage(), wizard.selectionPage);
+        QVERIFY(!wizard.selectionPage->inputStatus().acceptable);
+        server.setBehaviour(ReleaseGroupLookupApiCall::commandIdentifier, answer("release-group.xml"));
+        ExtTableWidget* table = wizard.selectionPage->albumTableWidget;
+        int const current = table->currentRow();
+        table->setCurrentCell(current == 0 ? 1 : 0, 0);
+        table->setCurrentCell(current, 0);
+        QVERIFY(wizard.selectionPage->currentAlbum);
+        QCOMPARE(wizard.currentPage(), wizard.selectionPage);
+    }
+
+    // A slow search canceled: the input page with its texts; closing the wizard at once leaves
+    // nothing running behind it.
+    void slowSearchCanceled()
+    {
+        server.setBehaviour(ManualLookupApiCall::commandIdentifier,
+                            QJsonObject{{"document", "manual-lookup.xml"}, {"delay", 4000}});
+        auto wizard = std::make_unique<DbTaggerWizard>(DbTaggerWizard::MetadataLookup, window->dialogParent());
+        wizard->show();
+        wizard->inputPage->albumLineEdit->setText(QStringLiteral("Harbour Lights"));
+        wizard->nextButton->click();
+        QCOMPARE(wizard->currentPage(), wizard->progressPage);
+        QPointer<DbTaggerLookupThread> thread = wizard->findChild<DbTaggerLookupThread*>();
+        QVERIFY(thread);
+        QVERIFY(wizard->cancelButton->isVisible());
+        wizard->cancelButton->click();
+        QCOMPARE(wizard->currentPage(), wizard->inputPage);
+        QCOMPARE(wizard->inputPage->albumLineEdit->text(), QStringLiteral("Harbour Lights"));
+        QCOMPARE(wizard->result(), 0);
+        QElapsedTimer clock;
+        clock.start();
+        wizard.reset();
+        QVERIFY(clock.elapsed() < 3000);
+        // The search ends by itself and goes.
+        QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 20000);
+    }
+
+    // The cover mode: the marked cover downloaded by the search, the rest by the link under the
+    // progress dialog, a click adds the back cover, "only if empty" keeps a file's own cover.
+    void coversToApply()
+    {
+        for (int const size : {250, 300, 500, 600})
+            TestSupport::writeFile(server.fileRoot() + QStringLiteral("/p%1.png").arg(size),
+                                   TestSupport::imageBytes(Qt::darkGreen, "PNG", size, size));
+        server.setBehaviour(ManualImageLookupApiCall::commandIdentifier, answer("cover-search.xml"));
+        Settings::setValue(ImageHandler::reprocessDownloadedArtworkSetting, false);
+        AudioTag* tag = files[1]->tags().value(AudioTagType::All);
+        tag->appendTagItem(new ArtworkTagItem(CodedImage(TestSupport::imageBytes(Qt::red, "PNG", 40, 40)),
+                                              ArtworkTagType::FrontCover, QStringLiteral("own"), tag->newItemParent()));
+        DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, window->dialogParent());
+        wizard.show();
+        wizard.inputPage->albumLineEdit->setText(QStringLiteral("Harbour Lights"));
+        wizard.nextButton->click();
+        QTRY_COMPARE(wizard.currentPage(), wizard.imageSelectionPage);
+        DbTaggerImageSelectionPage* page = wizard.imageSelectionPage;
+        QCOMPARE(page->lookupResult.entries.size(), 5);
+        QCOMPARE(page->lookupResult.downloadedImageCount(), 1);
+        QCOMPARE(page->selectedFlags, (QList<bool>{false, false, false, true, false}));
+        QVERIFY(page->downloadLinkLabel->text().contains(UiString(0x2d967874).arg(4).toString(true)));
+        page->downloadLinkLabel->linkActivated(QStringLiteral("."));
+        QCOMPARE(page->lookupResult.downloadedImageCount(), 4);
+        QVERIFY(page->downloadLinkLabel->text().contains(UiString(0x2d967874).arg(1).toString(true)));
+        QCOMPARE(page->tabWidget->count(), 3);
+        auto* backs = qobject_cast<QListWidget*>(page->tabWidget->widget(1));
+        QVERIFY(backs);
+        QCOMPARE(backs->count(), 1);
+        QRect const itemRect = backs->visualItemRect(backs->item(0));
+        QTest::mouseClick(backs->viewport(), Qt::LeftButton, Qt::NoModifier, itemRect.center());
+        QCOMPARE(page->selectedFlags, (QList<bool>{false, false, true, true, false}));
+        wizard.nextButton->click();
+        QCOMPARE(wizard.currentPage(), wizard.imagePreviewPage);
+        wizard.imagePreviewPage->previewWidget->updateIfEmptyButton->click();
+        wizard.okButton->click();
+        QCOMPARE(window->operationQueue()->undoStack().size(), 1);
+        QStringList own;
+        for (TagItem const* item : files[1]->tags().value(AudioTagType::All)->tagItems(TagItemType::Artwork))
+            own.append(static_cast<ArtworkTagItem const*>(item)->description);
+        QVERIFY(own.contains(QStringLiteral("own")));
+        QVERIFY(!own.contains(QStringLiteral("marked front")));
+        QVERIFY(own.contains(QStringLiteral("unmarked back")));
+        QCOMPARE(files[0]->tags().value(AudioTagType::All)->tagItems(TagItemType::Artwork).size(), 2);
+        window->operationQueue()->undo();
+        QCOMPARE(files[0]->tags().value(AudioTagType::All)->tagItems(TagItemType::Artwork).size(), 0);
     }
 
     // A failing check or track lookup: the error page with this lookup's error, back to the
