@@ -288,6 +288,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 20000);
     }
 
+    // A next pressed again while the wizard waits for the server check starts nothing more: one
+    // search, one progress page.
+    void nextDuringTheCheck()
+    {
+        server.setBehaviour(PingApiCall::commandIdentifier, QJsonObject{{"document", "ping.xml"}, {"delay", 800}});
+        server.setBehaviour(ManualLookupApiCall::commandIdentifier, answer("manual-lookup.xml"));
+        server.setBehaviour(ReleaseGroupLookupApiCall::commandIdentifier, answer("release-group.xml"));
+        DbTaggerWizard wizard(DbTaggerWizard::MetadataLookup, window->dialogParent());
+        wizard.show();
+        int presses = 0;
+        QTimer again;
+        again.setInterval(100);
+        connect(&again, &QTimer::timeout, &wizard, [&wizard, &presses] {
+            ++presses;
+            wizard.nextButton->click();
+        });
+        again.start();
+        wizard.nextButton->click();
+        again.stop();
+        QVERIFY(presses > 0);
+        QTRY_COMPARE(wizard.currentPage(), wizard.selectionPage);
+        int searches = 0;
+        for (QJsonValue const& request : server.apiRequests())
+            searches += request[QStringLiteral("command")].toString() == ManualLookupApiCall::commandIdentifier ? 1 : 0;
+        QCOMPARE(searches, 1);
+        QCOMPARE(wizard.findChildren<DbTaggerLookupThread*>().size(), 1);
+    }
+
     // The cover mode: the marked cover downloaded by the search, the rest by the link under the
     // progress dialog, a click adds the back cover, "only if empty" keeps a file's own cover.
     void coversToApply()

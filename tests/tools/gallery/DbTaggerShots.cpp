@@ -95,6 +95,14 @@ GALLERY_SHOT(dbTaggerMetadata)
     DbTaggerWizard wizard(DbTaggerWizard::MetadataLookup, window.dialogParent());
     camera.shoot(&wizard, QStringLiteral("input"));
 
+    // A search the server answers slowly, photographed on the progress page and canceled.
+    server.setBehaviour(QStringLiteral("267fd81c"),
+                        QJsonObject{{QStringLiteral("document"), QStringLiteral("manual-lookup.xml")},
+                                    {QStringLiteral("delay"), 3000}});
+    wizard.nextButton->click();
+    camera.shoot(&wizard, QStringLiteral("progress"));
+    wizard.reject();
+
     // Dead ends.
     auto* empty = new DbTaggerLookupThread(DbTaggerWizard::MetadataLookup, QString(), QString(), QString(), &wizard);
     completeSearch(&wizard, empty);
