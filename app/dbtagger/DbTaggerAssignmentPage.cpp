@@ -156,7 +156,7 @@ void DbTaggerAssignmentPage::assignFilesToAlbum(QList<AudioFile const*> const& f
             for (DbTrack const* track : medium->tracks) {
                 if (byTrack && (!evidence.hasTrack || evidence.track != track->position))
                     continue;
-                if (byTitle && !StringUtil::isSimilar(evidence.title, track->title))
+                if (byTitle && !StringUtil::isSimilarIndexString(similarityKey(evidence.title), similarityKey(track->title)))
                     continue;
                 candidate = track;
                 ++candidates;
@@ -167,11 +167,22 @@ void DbTaggerAssignmentPage::assignFilesToAlbum(QList<AudioFile const*> const& f
     }
 }
 
+QString DbTaggerAssignmentPage::similarityKey(QString const& title)
+{
+    auto found = similarityKeys.find(title);
+    if (found == similarityKeys.end()) {
+        // What StringUtil::isSimilar compares.
+        found = similarityKeys.insert(title, StringUtil::indexString(StringUtil::tokenize(title, 0xBF).join(QString())));
+    }
+    return found.value();
+}
+
 void DbTaggerAssignmentPage::assignAll(QList<AudioFile const*> const& files)
 {
     assignedTracks.clear();
     for (int i = 0; i < files.size(); ++i)
         assignedTracks.append(nullptr);
+    similarityKeys.clear();
     if (!album)
         return;
     assignFilesToAlbum(files, {TagItemType::DiscNumber, TagItemType::TrackNumber, TagItemType::Title});

@@ -3,6 +3,7 @@
 #include "facetkit/dialogs/CommonDialogPage.h"
 #include "quillkit/model/TagItemType.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 
 class AudioFile;
@@ -29,6 +30,8 @@ public:
     // One matching pass over the files without a track: a file gets the one track that the
     // evidence of the types (disc number, track number, title) singles out.
     void assignFilesToAlbum(QList<AudioFile const*> const& files, QList<TagItemType> const& types);
+    // The form of a title that similar titles share; each title is made into it once.
+    QString similarityKey(QString const& title);
     // The four passes, then, when they gave no file a track, the tracks in album order.
     void assignAll(QList<AudioFile const*> const& files);
     void updateTrack(int row);
@@ -40,6 +43,7 @@ public:
     DbTaggerWizard* wizard = nullptr;
     DbAlbum const* album = nullptr;
     bool updating = false;
+    QHash<QString, QString> similarityKeys;
     QList<DbTrack const*> assignedTracks;
     ExtTableWidget* trackTableWidget = nullptr;
     DbTaggerAssignmentDelegate* trackDelegate = nullptr;

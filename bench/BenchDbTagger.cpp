@@ -1,0 +1,123 @@
+// Times the database tagger's pages over large results, in the model objects the main window owns:
+//   passes     the four assignment passes and the fallback for 500 files over a release of 200
+//              tracks on two discs;
+//   selection  the selection page filled from a search of 500 release groups and 300 artists.
+// BENCH_ONLY=name[,name...] narrows a run.
+//
+//   bench_dbtagger
+#include "app/dbtagger/DbTaggerAssignmentPage.h"
+#include "app/dbtagger/DbTaggerLookupThread.h"
+#include "app/dbtagger/DbTaggerSelectionPage.h"
+#include "app/dbtagger/DbTaggerWizard.h"
+#include "app/model/OperationQueue.h"
+#include "bench/BenchTimer.h"
+#include "facetkit/dialogs/CommonDialogProgressPage.h"
+#include "tests/app/dbtagger/DbTaggerTestRecords.h"
+#include "tests/support/AppTestUtil.h"
+#include "tests/support/ScriptedUserPrompt.h"
+#include "tests/support/TestMainWindowServices.h"
+
+#include <QtWidgets/QApplication>
+
+#include <cstdio>
+
+using namespace DbTaggerTestRecords;
+
+namespace {
+
+bool selected(char const* name)
+{
+    QByteArray const only = qgetenv("BENCH_ONLY");
+    return only.isEmpty() || only.split(',').contains(QByteArray(name));
+}
+
+void benchPasses()
+{
+    TestMainWindowServices window;
+    QObject records;
+    DbAlbumGroup* g = group(&records, 1, QStringLiteral("Harbour Lights"), {});
+    QList<QStringList> titles(2);
+    for (int disc = 0; disc < 2; ++disc) {
+        for (int track = 1; track <= 100; ++track)
+            titles[disc].append(QStringLiteral("Lantern Song Number %1 Part %2").arg(disc * 100 + track).arg(track % 7));
+    }
+    DbAlbum* album = release(g, {100, 100}, DbAlbumStatus::Official, titles);
+    // A quarter of the files with everything, a quarter without disc numbers, a quarter with
+    // a typing error in the title only, a quarter that matches nothing.
+    QList<AudioFile*> files;
+    for (int i = 0; i < 500; ++i) {
+        int const disc = (i % 200) / 100;
+        int const track = i % 100 + 1;
+        QString title = titles[disc][track - 1];
+        switch (i % 4) {
+        case 0:
+            files.append(file(nullptr, QStringLiteral("/bench/%1.mp3").arg(i, 3, 10, QLatin1Char('0')), title, disc + 1, track));
+            break;
+        case 1:
+            files.append(file(nullptr, QStringLiteral("/bench/%1.mp3").arg(i, 3, 10, QLatin1Char('0')), title, 0, track));
+            break;
+        case 2:
+            title.replace(QStringLiteral("Song"), QStringLiteral("Snog"));
+            files.append(file(nullptr, QStringLiteral("/bench/%1.mp3").arg(i, 3, 10, QLatin1Char('0')), title));
+            break;
+        default:
+            files.append(file(nullptr, QStringLiteral("/bench/%1.mp3").arg(i, 3, 10, QLatin1Char('0')),
+                              QStringLiteral("Unrelated %1").arg(i)));
+        }
+    }
+    AppTestUtil::insertAudioFiles(&window, files);
+    window.selectAll();
+    DbTaggerWizard wizard(DbTaggerWizard::MetadataLookup, window.dialogParent());
+    DbTaggerAssignmentPage* page = wizard.assignmentPage;
+    page->album = album;
+    int assigned = 0;
+    BenchTimer::report("passes 500 x 200", 9, [&] {
+        page->assignAll(wizard.audioFiles);
+        assigned = 0;
+        for (DbTrack const* track : page->assignedTracks)
+            assigned += track ? 1 : 0;
+    });
+    std::printf("  %d of %d files assigned\n", assigned, int(wizard.audioFiles.size()));
+}
+
+void benchSelection()
+{
+    TestMainWindowServices window;
+    DbTaggerWizard wizard(DbTaggerWizard::MetadataLookup, window.dialogParent());
+    int round = 0;
+    DbTaggerLookupThread* thread = nullptr;
+    BenchTimer::report("selection 500 / 300", 7,
+                       [&] {
+                           wizard.progressPage->workerThread = thread;
+                           wizard.onProgressCompleted();
+                       },
+                       [&] {
+                           thread = new DbTaggerLookupThread(DbTaggerWizard::MetadataLookup, QString(), QString(),
+                                                             QString(), &wizard);
+                           for (int i = 0; i < 300; ++i)
+                               thread->artists.append(artist(thread, i + 1, QStringLiteral("Artist %1 %2").arg(round).arg(i), i % 50));
+                           for (int i = 0; i < 500; ++i) {
+                               DbAlbumGroup* g = group(thread, 1000 + i, QStringLiteral("Album %1").arg(i),
+                                                       {thread->artists[i % 300]}, DbAlbumGroupPrimaryType::Album,
+                                                       i % 3 ? QList<DbAlbumGroupContentType>{} : QList<DbAlbumGroupContentType>{DbAlbumGroupContentType::Live},
+                                                       DbAlbumStatus::Official, QString::number(1970 + i % 50));
+                               release(g, {10});
+                               thread->albumGroups.append(g);
+                           }
+                           ++round;
+                       });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    AppTestUtil::initProgram();
+    ScriptedUserPrompt prompt;
+    if (selected("passes"))
+        benchPasses();
+    if (selected("selection"))
+        benchSelection();
+    return 0;
+}
