@@ -36,10 +36,22 @@ void benchPasses()
     TestMainWindowServices window;
     QObject records;
     DbAlbumGroup* g = group(&records, 1, QStringLiteral("Harbour Lights"), {});
-    QList<QStringList> titles(2);
+    // Titles of three made-up words each, as unlike each other as real titles are.
+    QList<QStringList> titles{QStringList(), QStringList()};
+    quint32 seed = 7;
+    auto word = [&seed] {
+        QString text;
+        int const length = 4 + int(seed % 5);
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text.append(QChar(QLatin1Char(char('a' + (seed >> 16) % 26))));
+        }
+        text[0] = text[0].toUpper();
+        return text;
+    };
     for (int disc = 0; disc < 2; ++disc) {
         for (int track = 1; track <= 100; ++track)
-            titles[disc].append(QStringLiteral("Lantern Song Number %1 Part %2").arg(disc * 100 + track).arg(track % 7));
+            titles[disc].append(QStringList{word(), word(), word()}.join(QLatin1Char(' ')));
     }
     DbAlbum* album = release(g, {100, 100}, DbAlbumStatus::Official, titles);
     // A quarter of the files with everything, a quarter without disc numbers, a quarter with
@@ -57,7 +69,8 @@ void benchPasses()
             files.append(file(nullptr, QStringLiteral("/bench/%1.mp3").arg(i, 3, 10, QLatin1Char('0')), title, 0, track));
             break;
         case 2:
-            title.replace(QStringLiteral("Song"), QStringLiteral("Snog"));
+            // One letter swapped for the next.
+            title = title.left(2) + title.at(3) + title.at(2) + title.mid(4);
             files.append(file(nullptr, QStringLiteral("/bench/%1.mp3").arg(i, 3, 10, QLatin1Char('0')), title));
             break;
         default:
