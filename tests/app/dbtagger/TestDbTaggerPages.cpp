@@ -9,7 +9,9 @@
 #include "app/dbtagger/DbTaggerWizard.h"
 #include "app/model/AudioFile.h"
 #include "app/model/ImageHandler.h"
+#include "app/model/ModelDataProvider.h"
 #include "app/model/ModelUpdateOperation.h"
+#include "facetkit/widgets/LogMessageWidget.h"
 #include "app/tools/ArtworkTaggingPreviewWidget.h"
 #include "facetkit/itemviews/ItemSelectionUtil.h"
 #include "quillkit/model/ArtworkTagItem.h"
@@ -862,8 +864,30 @@ private slots:
         QCOMPARE(window->operationQueue()->undoStack().size(), 0);
     }
 
-    // The server down at the first check: the error page with the help link in the user's
-    // language, back to the input page with its texts.
+    // The help page on an unreachable server in the language of the user interface; English for
+    // a language it is not written in.
+    void serverHelpLanguage_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << "help/server-access-error-en.txt";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "help/server-access-error-de.txt";
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "help/server-access-error-en.txt";
+    }
+    void serverHelpLanguage()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, link);
+        QLocale const before = ModelDataProvider::uiLocale();
+        ModelDataProvider::setUiLocale(locale);
+        QString const actual = DbTaggerWizard::serverAccessHelpLink();
+        ModelDataProvider::setUiLocale(before);
+        QCOMPARE(actual, link);
+        QVERIFY(QFile::exists(QStringLiteral(":/") + link));
+    }
+
+    // The server down at the first check: the error page with the help link, which opens the help
+    // text; back to the input page with its texts.
     void serverDown()
     {
         DbTaggerWizard wizard(DbTaggerWizard::MetadataLookup, window->dialogParent());
@@ -876,6 +900,13 @@ private slots:
         QCOMPARE(link, DbTaggerWizard::serverAccessHelpLink());
         QVERIFY(QRegularExpression(QStringLiteral("^help/server-access-error-(en|de)\\.txt$")).match(link).hasMatch());
         QVERIFY(QFile::exists(QStringLiteral(":/") + link));
+        QString help;
+        prompt->dialogHandler = [&help](QDialog* dialog) {
+            help = dialog->metaObject()->className();
+            return int(QDialog::Accepted);
+        };
+        wizard.errorPage->logMessageWidget->messageLabel->linkActivated(link);
+        QCOMPARE(help, QStringLiteral("TextDialog"));
         wizard.backButton->click();
         QCOMPARE(wizard.currentPage(), wizard.inputPage);
         QCOMPARE(wizard.inputPage->albumLineEdit->text(), QStringLiteral("Night Garden"));

@@ -275,6 +275,10 @@ private slots:
         QCOMPARE(wizard->currentPage(), wizard->progressPage);
         QPointer<DbTaggerLookupThread> thread = wizard->findChild<DbTaggerLookupThread*>();
         QVERIFY(thread);
+        // The search works on the texts as they were when it started.
+        wizard->inputPage->albumLineEdit->setText(QStringLiteral("Changed meanwhile"));
+        QCOMPARE(thread->album, QStringLiteral("Harbour Lights"));
+        wizard->inputPage->albumLineEdit->setText(QStringLiteral("Harbour Lights"));
         QVERIFY(wizard->cancelButton->isVisible());
         wizard->cancelButton->click();
         QCOMPARE(wizard->currentPage(), wizard->inputPage);
