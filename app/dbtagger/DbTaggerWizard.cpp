@@ -136,6 +136,7 @@ DbTaggerWizard::DbTaggerWizard(LookupMode mode, QWidget* parent, Qt::WindowFlags
     setTopLevelPages({inputPage, noResultPage, tooManyResultsPage, selectionPage, imageSelectionPage, assignmentPage,
                       previewPage, imagePreviewPage});
     errorPage->setTitle(UiString(errorPageTitleId).toString(true));
+    progressPage->setTitle(UiString(searchingId).toString(true));
     connect(selectionPage, &DbTaggerSelectionPage::albumGroupLookupError, this, &DbTaggerWizard::onProgressFailed);
     connect(progressPage, &CommonDialogProgressPage::completed, this, &DbTaggerWizard::onProgressCompleted);
     connect(progressPage, &CommonDialogProgressPage::canceled, this, &DbTaggerWizard::onProgressCanceled);

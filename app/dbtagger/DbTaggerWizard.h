@@ -105,6 +105,7 @@ public:
     inline static unsigned int const metadataTitleId = 0xba89e3bc;
     inline static unsigned int const artworkTitleId = 0x04d1c036;
     inline static unsigned int const errorPageTitleId = 0xdd36e476;
+    inline static unsigned int const searchingId = 0x8c25a1bd;
     inline static unsigned int const serverAccessErrorId = 0xff258ae8;
 
 public slots:
