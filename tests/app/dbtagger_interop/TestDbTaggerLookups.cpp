@@ -241,15 +241,24 @@ private slots:
 
     // A release lookup that fails: the error page over the selection page, back to it, and the
     // group asked again when it is chosen anew.
+    void releaseLookupFails_data()
+    {
+        QTest::addColumn<QJsonObject>("behaviour");
+        QTest::newRow("server error") << answer("status-server-error.xml");
+        QTest::newRow("HTML") << answer("html-error-page.html");
+        QTest::newRow("truncated") << QJsonObject{{"mode", "truncate"}, {"document", "release-group.xml"}};
+        QTest::newRow("oversized") << QJsonObject{{"mode", "big"}, {"size", 9 << 20}};
+    }
     void releaseLookupFails()
     {
+        QFETCH(QJsonObject, behaviour);
         server.setBehaviour(ManualLookupApiCall::commandIdentifier, answer("manual-lookup.xml"));
-        server.setBehaviour(ReleaseGroupLookupApiCall::commandIdentifier, answer("status-server-error.xml"));
+        server.setBehaviour(ReleaseGroupLookupApiCall::commandIdentifier, behaviour);
         DbTaggerWizard wizard(DbTaggerWizard::MetadataLookup, window->dialogParent());
         wizard.show();
         wizard.nextButton->click();
         QTRY_COMPARE(wizard.currentPage(), wizard.errorPage);
-        QCOMPARE(wizard.logger->lastError().id(), ServerApiCall::serverErrorId);
+        QVERIFY(wizard.logger->lastError().id() != 0);
         wizard.backButton->click();
         QCOMPARE(wizard.currentPage(), wizard.selectionPage);
         QVERIFY(!wizard.selectionPage->inputStatus().acceptable);
@@ -290,6 +299,30 @@ private slots:
         QVERIFY(clock.elapsed() < 3000);
         // The search ends by itself and goes.
         QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 20000);
+    }
+
+    // Cover searches that find nothing usable: the no-result page or the error page.
+    void coverSearchOutcomes_data()
+    {
+        QTest::addColumn<QJsonObject>("behaviour");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("every cover failing") << answer("cover-search-failing.xml") << false;
+        QTest::newRow("HTML") << answer("html-error-page.html") << true;
+        QTest::newRow("truncated") << QJsonObject{{"mode", "truncate"}, {"document", "cover-search.xml"}} << true;
+    }
+    void coverSearchOutcomes()
+    {
+        QFETCH(QJsonObject, behaviour);
+        QFETCH(bool, error);
+        server.setBehaviour(ManualImageLookupApiCall::commandIdentifier, behaviour);
+        DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, window->dialogParent());
+        wizard.show();
+        wizard.inputPage->albumLineEdit->setText(QStringLiteral("Harbour Lights"));
+        wizard.nextButton->click();
+        QTRY_VERIFY(wizard.currentPage() != wizard.progressPage);
+        QCOMPARE(wizard.currentPage(), error ? static_cast<CommonDialogPage*>(wizard.errorPage)
+                                             : static_cast<CommonDialogPage*>(wizard.noResultPage));
+        QVERIFY(!wizard.nextButton->isEnabled());
     }
 
     // A next pressed again while the wizard waits for the server check starts nothing more: one
