@@ -1,7 +1,11 @@
 // Times the database tagger's pages over large results, in the model objects the main window owns:
 //   passes     the four assignment passes and the fallback for 500 files over a release of 200
 //              tracks on two discs;
-//   selection  the selection page filled from a search of 500 release groups and 300 artists.
+//   selection  the selection page filled from a search of 500 release groups and 300 artists;
+//   preview    next on the assignment page for 200 files of a release of 200 tracks: the server
+//              check and the track lookup against the loopback server (a recorded answer), the
+//              operation and the preview; printed with the time the server spent on the two
+//              exchanges from the first one's arrival to the second one's end.
 // BENCH_ONLY=name[,name...] narrows a run.
 //
 //   bench_dbtagger
@@ -10,14 +14,23 @@
 #include "app/dbtagger/DbTaggerSelectionPage.h"
 #include "app/dbtagger/DbTaggerWizard.h"
 #include "app/model/OperationQueue.h"
+#include "app/server/ServerApiCall.h"
+#include "basalkit/xml/Settings.h"
 #include "bench/BenchTimer.h"
 #include "facetkit/dialogs/CommonDialogProgressPage.h"
 #include "tests/app/dbtagger/DbTaggerTestRecords.h"
 #include "tests/support/AppTestUtil.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QPushButton>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdio>
 
@@ -121,6 +134,67 @@ void benchSelection()
                        });
 }
 
+void benchPreview()
+{
+    if (qEnvironmentVariableIsEmpty("BRINDLETUNE_SOURCE_DIR"))
+        qputenv("BRINDLETUNE_SOURCE_DIR", BRINDLETUNE_SOURCE_TREE);
+    LoopbackServer server;
+    QString const failure = server.start();
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+        return;
+    }
+    Settings::setValue(ServerApiCall::liveApiUrlSetting, server.apiUrl());
+    server.setBehaviour(QStringLiteral("251c1a89"),
+                        QJsonObject{{QStringLiteral("document"), QStringLiteral("dbtagger-track-lookup-200.xml")}});
+    TestMainWindowServices window;
+    QObject records;
+    DbAlbum* album = release(group(&records, 1, QStringLiteral("Harbour Lights"), {}), {100, 100});
+    QList<DbTrack const*> const tracks = album->tracks();
+    for (int i = 0; i < tracks.size(); ++i)
+        const_cast<DbTrack*>(tracks[i])->id = 20001 + i;
+    QList<AudioFile*> files;
+    for (int i = 0; i < 200; ++i)
+        files.append(file(nullptr, QStringLiteral("/bench/%1.mp3").arg(i, 3, 10, QLatin1Char('0')),
+                          QStringLiteral("Old title %1").arg(i), 0, i % 100 + 1, QStringLiteral("Someone")));
+    AppTestUtil::insertAudioFiles(&window, files);
+    window.selectAll();
+    DbTaggerWizard wizard(DbTaggerWizard::MetadataLookup, window.dialogParent());
+    DbTaggerAssignmentPage* page = wizard.assignmentPage;
+    page->album = album;
+    page->assignedTracks = tracks;
+    std::vector<double> serverTimes;
+    BenchTimer::report("preview 200 files", 7,
+                       [&] {
+                           wizard.nextButton->click();
+                           if (wizard.currentPage() != wizard.previewPage)
+                               std::fprintf(stderr, "no preview\n");
+                       },
+                       [&] {
+                           if (!serverTimes.empty() || wizard.currentPage() == wizard.previewPage) {
+                               QJsonArray const requests = server.apiRequests();
+                               if (requests.size() >= 2)
+                                   serverTimes.push_back(requests.last()[QStringLiteral("end")].toDouble()
+                                                         - requests.first()[QStringLiteral("arrival")].toDouble());
+                           }
+                           server.resetApi();
+                           server.setBehaviour(QStringLiteral("251c1a89"),
+                                               QJsonObject{{QStringLiteral("document"),
+                                                            QStringLiteral("dbtagger-track-lookup-200.xml")}});
+                           wizard.showPage(page, CommonDialogPage::Direct);
+                       });
+    QJsonArray const requests = server.apiRequests();
+    if (requests.size() >= 2)
+        serverTimes.push_back(requests.last()[QStringLiteral("end")].toDouble()
+                              - requests.first()[QStringLiteral("arrival")].toDouble());
+    std::sort(serverTimes.begin(), serverTimes.end());
+    if (!serverTimes.empty())
+        std::printf("  the two exchanges, first arrival to last end at the server: median %.2f ms\n",
+                    serverTimes[serverTimes.size() / 2]);
+    Settings::setValue(ServerApiCall::liveApiUrlSetting, QString());
+    server.stop();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,5 +206,7 @@ int main(int argc, char** argv)
         benchPasses();
     if (selected("selection"))
         benchSelection();
+    if (selected("preview"))
+        benchPreview();
     return 0;
 }
