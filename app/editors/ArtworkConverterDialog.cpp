@@ -89,8 +89,8 @@ ArtworkConverterDialog::ArtworkConverterDialog(ArtworkTagEditorWidget* editor)
     : CommonDialog(editor)
     , _editor(editor)
 {
-    using A = ArtworkTagEditorWidget;
-    A::InternalData* d = editor->currentData();
+    using A = ArtworkEditState;
+    A::InternalData* d = editor->editState().currentData();
     setWindowIcon(IconProvider::icon("convertImage"));
     setWindowTitle(converterText(titleId));
     auto* layout = new QVBoxLayout;
@@ -210,8 +210,8 @@ void ArtworkConverterDialog::refresh()
 
 void ArtworkConverterDialog::accept()
 {
-    using A = ArtworkTagEditorWidget;
-    A::InternalData* d = _editor->currentData();
+    using A = ArtworkEditState;
+    A::InternalData* d = _editor->editState().currentData();
     if (!d) {
         CommonDialog::accept();
         return;
@@ -286,17 +286,17 @@ void ArtworkConverterDialog::accept()
 
 void ArtworkConverterDialog::run(ArtworkTagEditorWidget* editor)
 {
-    if (!editor || !editor->currentData())
+    if (!editor || !editor->editState().currentData())
         return;
     auto dialog = std::make_unique<ArtworkConverterDialog>(editor);
     bool const accepted = IUserPrompt::instance()->exec(dialog.get()) == QDialog::Accepted;
     dialog.reset();
     if (!accepted)
         return;
-    int const index = editor->currentIndex();
-    for (int attribute : {ArtworkTagEditorWidget::ImageData, ArtworkTagEditorWidget::ByteSize,
-                          ArtworkTagEditorWidget::ImageFormat, ArtworkTagEditorWidget::Quality})
-        editor->updateEditorData(index, attribute);
+    int const index = editor->editState().currentIndex();
+    for (int attribute : {ArtworkEditState::ImageData, ArtworkEditState::ByteSize,
+                          ArtworkEditState::ImageFormat, ArtworkEditState::Quality})
+        editor->editState().updateEditorData(index, attribute);
     editor->updateGui();
     editor->finishEdit(UiString(convertedId).arg(editor->selectedFilesText()).toString(false));
 }

@@ -109,10 +109,10 @@ void ArtworkDetailsWidget::createGui()
 
 void ArtworkDetailsWidget::updateGui()
 {
-    ArtworkTagEditorWidget::InternalData* d = _editor->currentData();
+    ArtworkEditState::InternalData* d = _editor->editState().currentData();
     if (!d || !_typeBox)
         return;
-    using A = ArtworkTagEditorWidget;
+    using A = ArtworkEditState;
 
     bool const typeUniform = d->isUniform.at(A::PictureType);
     TagEditorWidget::setWidgetUniformState(_typeBox, typeUniform);
@@ -170,10 +170,10 @@ void ArtworkDetailsWidget::updateGui()
 
 void ArtworkDetailsWidget::updateData() const
 {
-    ArtworkTagEditorWidget::InternalData* d = _editor->currentData();
+    ArtworkEditState::InternalData* d = _editor->editState().currentData();
     if (!d || !_typeBox)
         return;
-    using A = ArtworkTagEditorWidget;
+    using A = ArtworkEditState;
     if (d->isUniform.at(A::PictureType) && _typeBox->currentIndex() >= 0)
         d->uniformValues[A::PictureType] = _typeBox->currentData();
     if (d->isUniform.at(A::Description))
@@ -182,10 +182,10 @@ void ArtworkDetailsWidget::updateData() const
 
 void ArtworkDetailsWidget::onTypeUniformStateChanged()
 {
-    ArtworkTagEditorWidget::InternalData* d = _editor->currentData();
+    ArtworkEditState::InternalData* d = _editor->editState().currentData();
     if (!d)
         return;
-    using A = ArtworkTagEditorWidget;
+    using A = ArtworkEditState;
     bool const uniform = !d->isUniform.at(A::PictureType);
     d->isUniform[A::PictureType] = uniform;
     d->uniformValues[A::PictureType] = uniform ? QVariant(int(ArtworkTagType::FrontCover)) : QVariant();
@@ -196,10 +196,10 @@ void ArtworkDetailsWidget::onTypeUniformStateChanged()
 
 void ArtworkDetailsWidget::onDescriptionUniformStateChanged()
 {
-    ArtworkTagEditorWidget::InternalData* d = _editor->currentData();
+    ArtworkEditState::InternalData* d = _editor->editState().currentData();
     if (!d)
         return;
-    using A = ArtworkTagEditorWidget;
+    using A = ArtworkEditState;
     bool const uniform = !d->isUniform.at(A::Description);
     d->isUniform[A::Description] = uniform;
     d->uniformValues[A::Description] = QVariant();

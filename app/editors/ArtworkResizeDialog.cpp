@@ -56,10 +56,10 @@ ArtworkResizeDialog::ArtworkResizeDialog(ArtworkTagEditorWidget* editor)
     : CommonDialog(editor)
     , _editor(editor)
 {
-    ArtworkTagEditorWidget::InternalData* d = editor->currentData();
+    ArtworkEditState::InternalData* d = editor->editState().currentData();
     int covers = 0;
     if (d) {
-        _uniformSize = d->isUniform.at(ArtworkTagEditorWidget::Width) && d->isUniform.at(ArtworkTagEditorWidget::Height);
+        _uniformSize = d->isUniform.at(ArtworkEditState::Width) && d->isUniform.at(ArtworkEditState::Height);
         for (CodedImage const& image : qAsConst(d->currentImages)) {
             if (image.data().isEmpty())
                 continue;
@@ -192,7 +192,7 @@ void ArtworkResizeDialog::inputValueChanged()
 
 void ArtworkResizeDialog::accept()
 {
-    ArtworkTagEditorWidget::InternalData* d = _editor->currentData();
+    ArtworkEditState::InternalData* d = _editor->editState().currentData();
     if (!d) {
         CommonDialog::accept();
         return;
@@ -268,17 +268,17 @@ void ArtworkResizeDialog::accept()
 
 void ArtworkResizeDialog::run(ArtworkTagEditorWidget* editor)
 {
-    if (!editor || !editor->currentData())
+    if (!editor || !editor->editState().currentData())
         return;
     auto dialog = std::make_unique<ArtworkResizeDialog>(editor);
     bool const accepted = IUserPrompt::instance()->exec(dialog.get()) == QDialog::Accepted;
     dialog.reset();
     if (!accepted)
         return;
-    int const index = editor->currentIndex();
-    for (int attribute : {ArtworkTagEditorWidget::ImageData, ArtworkTagEditorWidget::Width,
-                          ArtworkTagEditorWidget::Height, ArtworkTagEditorWidget::ByteSize})
-        editor->updateEditorData(index, attribute);
+    int const index = editor->editState().currentIndex();
+    for (int attribute : {ArtworkEditState::ImageData, ArtworkEditState::Width,
+                          ArtworkEditState::Height, ArtworkEditState::ByteSize})
+        editor->editState().updateEditorData(index, attribute);
     editor->updateGui();
     editor->finishEdit(UiString(resizedId).arg(editor->selectedFilesText()).toString(false));
 }

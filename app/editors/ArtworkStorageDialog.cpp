@@ -84,9 +84,9 @@ ArtworkStorageDialog::ArtworkStorageDialog(ArtworkTagEditorWidget* editor)
     : CommonDialog(editor)
     , _editor(editor)
 {
-    using A = ArtworkTagEditorWidget;
-    A::InternalData* d = editor->currentData();
-    int const index = editor->currentIndex();
+    using A = ArtworkEditState;
+    A::InternalData* d = editor->editState().currentData();
+    int const index = editor->editState().currentIndex();
     QList<AudioFile const*> const files = editor->selection().audioFiles();
     if (d) {
         if (d->isUniform.at(A::StorageLocation)) {
@@ -272,9 +272,9 @@ CommonDialogPage::InputStatus ArtworkStorageDialog::inputStatus() const
         status.notifications.append(UserNotification(MessageType::Error, UiString::message(id, arguments)));
         status.acceptable = false;
     };
-    using A = ArtworkTagEditorWidget;
-    A::InternalData* d = _editor->currentData();
-    int const index = _editor->currentIndex();
+    using A = ArtworkEditState;
+    A::InternalData* d = _editor->editState().currentData();
+    int const index = _editor->editState().currentIndex();
     QList<AudioFile const*> const files = _editor->selection().audioFiles();
     if (_externalButton->isChecked() && isEditingName() && d) {
         QString const typed = QDir::fromNativeSeparators(_nameField->text());
@@ -350,8 +350,8 @@ CommonDialogPage::InputStatus ArtworkStorageDialog::inputStatus() const
 
 void ArtworkStorageDialog::accept()
 {
-    using A = ArtworkTagEditorWidget;
-    A::InternalData* d = _editor->currentData();
+    using A = ArtworkEditState;
+    A::InternalData* d = _editor->editState().currentData();
     if (d && _embeddedButton->isChecked()) {
         d->isUniform[A::StorageLocation] = true;
         d->uniformValues[A::StorageLocation] = QString();
@@ -364,7 +364,7 @@ void ArtworkStorageDialog::accept()
 
 void ArtworkStorageDialog::run(ArtworkTagEditorWidget* editor)
 {
-    if (!editor || !editor->currentData())
+    if (!editor || !editor->editState().currentData())
         return;
     auto dialog = std::make_unique<ArtworkStorageDialog>(editor);
     bool const accepted = IUserPrompt::instance()->exec(dialog.get()) == QDialog::Accepted;

@@ -1,59 +1,36 @@
 #include "app/editors/ArtworkTagEditorWidget.h"
+// The album cover editor's widgets and their refresh, and what the editor answers the base class.
+// The commands are in ArtworkEditorCommands.cpp, the clipboard and drag handling in
+// ArtworkDataTransfer.cpp, the edit state in ArtworkEditState.cpp.
 
-#include "app/editors/ArtworkConverterDialog.h"
+#include "app/editors/ArtworkDataTransfer.h"
 #include "app/editors/ArtworkDetailsWidget.h"
+#include "app/editors/ArtworkEditorCommands.h"
 #include "app/editors/ArtworkLabel.h"
-#include "app/editors/ArtworkResizeDialog.h"
-#include "app/editors/ArtworkStorageDialog.h"
 #include "app/model/AudioFile.h"
-#include "app/model/ExtMimeData.h"
-#include "app/model/ImageHandler.h"
 #include "app/model/ModelDataType.h"
-#include "app/model/TagItemMimeDataEntry.h"
-#include "app/model/VariantMimeDataEntry.h"
 #include "app/shell/common/ActionTree.h"
-#include "basalkit/common/VariantUtil.h"
-#include "basalkit/image/ImageUtil.h"
-#include "basalkit/io/FileStream.h"
-#include "basalkit/messages/BufferedLogger.h"
-#include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
-#include "basalkit/xml/Settings.h"
-#include "facetkit/dialogs/CommonDialog.h"
-#include "facetkit/dialogs/LogMessageDialog.h"
-#include "facetkit/dialogs/UserNotification.h"
-#include "facetkit/util/ActionUtil.h"
-#include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/util/LayoutUtil.h"
 #include "facetkit/widgets/TaskWidget.h"
 #include "quillkit/model/ArtworkTagItem.h"
-#include "quillkit/model/TagItemCategory.h"
 
 #include <QtCore/QBuffer>
-#include <QtCore/QDir>
-#include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
-#include <QtGui/QDrag>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QImageReader>
-#include <QtGui/QPainter>
+#include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QInputDialog>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLayout>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
-
-#include <memory>
 
 namespace {
 
@@ -65,42 +42,6 @@ unsigned int const previousId = 0x644d1430;
 unsigned int const nextId = 0x44a0ae8e;
 unsigned int const pixelSizeId = 0x9180ca39;
 unsigned int const positionId = 0xfbd1c1a7;
-
-struct CommandText
-{
-    unsigned int group; // 0: none
-    unsigned int text;
-    unsigned int whatsThis;
-    char const* icon;
-};
-
-// In the order of ArtworkTagEditorWidget::Command.
-CommandText const commandTexts[ArtworkTagEditorWidget::CommandCount] = {
-    {0x5196db35, 0x6807511e, 0xa42de36a, "internet"},
-    {0x5196db35, 0xf1e07531, 0xc07811a6, "addImage"},
-    {0x5196db35, 0x558eeaef, 0x8e7ae16f, "saveImage"},
-    {0x0559d66d, 0x49e68653, 0x42d7b1f5, "cut"},
-    {0x0559d66d, 0x07c07c33, 0x61cb4b96, "copy"},
-    {0x0559d66d, 0x4367151f, 0x3589f998, "paste"},
-    {0x0559d66d, 0xe0199b15, 0x77e9c512, "remove"},
-    {0x70e3018c, 0x523c9aa7, 0xc676f3ce, "resizeImage"},
-    {0x70e3018c, 0xfc4d12ce, 0xde7dd73d, "convertImage"},
-    {0x70e3018c, 0x34214c7a, 0xec738daf, "reorderImage"},
-    {0x70e3018c, 0xe15abdd3, 0xe538bdf2, "harddisc"},
-    {0x7952b989, 0x7952b989, 0xbc532876, "list"},
-    {0x7952b989, 0x76c88e9f, 0xd88080af, "zoomIn"},
-    {0, 0x19c530c9, 0x740ca895, "dragDrop"},
-};
-
-// Equal bytes; shared buffers are recognised without comparing them.
-bool sameBytes(CodedImage const& a, CodedImage const& b)
-{
-    QByteArray const& x = a.data();
-    QByteArray const& y = b.data();
-    if (x.size() != y.size())
-        return false;
-    return x.constData() == y.constData() || x == y;
-}
 
 // The picture decoded for a preview that fits the box: a decoder that can scale while it decodes
 // (JPEG does so in its transform) is asked for the fitted size; any other decodes it whole. The
@@ -124,15 +65,11 @@ QImage previewImage(CodedImage const& image, QSize const& box)
     return decoded.isNull() ? image.image() : decoded;
 }
 
-ArtworkTagItem const* artworkItem(TagItem const* item)
-{
-    return dynamic_cast<ArtworkTagItem const*>(item);
-}
-
 } // namespace
 
 ArtworkTagEditorWidget::ArtworkTagEditorWidget(TagItemType itemType, TagEditorType editorType, QWidget* parent)
     : TagEditorWidget(itemType, editorType, parent)
+    , _state(this)
 {
     // A main window only for its tool bar area: a plain child widget, not a window of its own.
     auto* window = new QMainWindow(this);
@@ -147,81 +84,84 @@ ArtworkTagEditorWidget::ArtworkTagEditorWidget(TagItemType itemType, TagEditorTy
     auto* box = new QVBoxLayout;
     contentGrid->addLayout(box, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
 
-    createActions();
+    _transfer = new ArtworkDataTransfer(this);
+    _commands = new ArtworkEditorCommands(this);
+    Widgets& w = _widgets;
 
-    _toolBar = new QToolBar(window);
-    _toolBar->setIconSize(IconProvider::defaultIconSize());
-    _toolBar->setFloatable(false);
-    _toolBar->setMovable(false);
-    QList<ActionTree*> const& groups = _actionTree->childTrees();
+    w.toolBar = new QToolBar(window);
+    w.toolBar->setIconSize(IconProvider::defaultIconSize());
+    w.toolBar->setFloatable(false);
+    w.toolBar->setMovable(false);
+    QList<ActionTree*> const& groups = _commands->actionTree()->childTrees();
     for (int i = 0; i < groups.size(); ++i) {
         if (i > 0)
-            _toolBar->addSeparator();
-        _toolBar->addActions(groups.at(i)->actions());
+            w.toolBar->addSeparator();
+        w.toolBar->addActions(groups.at(i)->actions());
     }
-    window->addToolBar(_toolBar);
+    window->addToolBar(w.toolBar);
 
-    _contextMenu = new QMenu(this);
-    _contextMenu->addActions(_toolBar->actions());
+    w.contextMenu = new QMenu(this);
+    w.contextMenu->addActions(w.toolBar->actions());
 
-    _previewStack = new QStackedWidget(this);
-    _previewStack->setFrameStyle(QFrame::StyledPanel);
-    _previewStack->setMinimumSize(previewExtent, previewExtent);
+    w.previewStack = new QStackedWidget(this);
+    w.previewStack->setFrameStyle(QFrame::StyledPanel);
+    w.previewStack->setMinimumSize(previewExtent, previewExtent);
     // As large as the preview and its frame: the dock's free height must not stretch the frame.
-    _previewStack->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    _previewStack->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(_previewStack, &QWidget::customContextMenuRequested, this, &ArtworkTagEditorWidget::onContextMenu);
-    box->addWidget(_previewStack, 0, Qt::AlignHCenter);
+    w.previewStack->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    w.previewStack->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w.previewStack, &QWidget::customContextMenuRequested, this,
+            [this](QPoint const& pos) { _widgets.contextMenu->exec(_widgets.previewStack->mapToGlobal(pos)); });
+    box->addWidget(w.previewStack, 0, Qt::AlignHCenter);
 
-    _artworkLabel = new ArtworkLabel(_previewStack);
-    _artworkLabel->setFixedSize(_previewStack->minimumSize());
-    connect(_artworkLabel, &ArtworkLabel::doubleClicked, this, &ArtworkTagEditorWidget::onShowArtworkImage);
-    connect(_artworkLabel, &ArtworkLabel::dragStarted, this, &ArtworkTagEditorWidget::onArtworkDragStarted);
-    _previewStack->addWidget(_artworkLabel);
-    _differentLabel = new QLabel(_previewStack);
-    setWidgetUniformState(_differentLabel, false);
-    _differentLabel->setAlignment(Qt::AlignCenter);
-    _previewStack->addWidget(_differentLabel);
-    _invalidLabel = new QLabel(UiString(invalidId).toString(false), _previewStack);
-    _invalidLabel->setAlignment(Qt::AlignCenter);
-    _previewStack->addWidget(_invalidLabel);
+    w.artworkLabel = new ArtworkLabel(w.previewStack);
+    w.artworkLabel->setFixedSize(w.previewStack->minimumSize());
+    connect(w.artworkLabel, &ArtworkLabel::doubleClicked, _commands, &ArtworkEditorCommands::onShowArtworkImage);
+    connect(w.artworkLabel, &ArtworkLabel::dragStarted, _transfer, &ArtworkDataTransfer::onArtworkDragStarted);
+    w.previewStack->addWidget(w.artworkLabel);
+    w.differentLabel = new QLabel(w.previewStack);
+    setWidgetUniformState(w.differentLabel, false);
+    w.differentLabel->setAlignment(Qt::AlignCenter);
+    w.previewStack->addWidget(w.differentLabel);
+    w.invalidLabel = new QLabel(UiString(invalidId).toString(false), w.previewStack);
+    w.invalidLabel->setAlignment(Qt::AlignCenter);
+    w.previewStack->addWidget(w.invalidLabel);
 
-    _taskWidget = new TaskWidget(this);
-    _taskWidget->headerLabel->setText(UiString(noCoverId).toString(true));
-    _taskWidget->autoUpdate = false;
-    _taskWidget->addAction(_actions[Download]);
-    _taskWidget->addAction(_actions[Import]);
-    _taskWidget->addAction(_actions[Paste]);
-    _taskWidget->addAction(_actions[DragDrop]);
-    box->addWidget(_taskWidget, 0, Qt::AlignHCenter);
-    _taskWidget->hide();
+    w.taskWidget = new TaskWidget(this);
+    w.taskWidget->headerLabel->setText(UiString(noCoverId).toString(true));
+    w.taskWidget->autoUpdate = false;
+    for (ArtworkEditorCommands::Command command :
+         {ArtworkEditorCommands::Download, ArtworkEditorCommands::Import, ArtworkEditorCommands::Paste,
+          ArtworkEditorCommands::DragDrop})
+        w.taskWidget->addAction(_commands->action(command));
+    box->addWidget(w.taskWidget, 0, Qt::AlignHCenter);
+    w.taskWidget->hide();
 
     if (editorType == TagEditorType::Dock) {
-        _infoLabel = new QLabel(this);
-        _infoLabel->setAlignment(Qt::AlignCenter);
-        box->addWidget(_infoLabel, 0, Qt::AlignHCenter);
+        w.infoLabel = new QLabel(this);
+        w.infoLabel->setAlignment(Qt::AlignCenter);
+        box->addWidget(w.infoLabel, 0, Qt::AlignHCenter);
     }
 
-    _positionLabel = new QLabel(this);
-    box->addWidget(_positionLabel, 0, Qt::AlignHCenter);
+    w.positionLabel = new QLabel(this);
+    box->addWidget(w.positionLabel, 0, Qt::AlignHCenter);
     auto* navigation = new QHBoxLayout;
     box->addLayout(navigation);
     box->setAlignment(navigation, Qt::AlignHCenter);
-    _previousButton = new QToolButton(this);
-    _previousButton->setIcon(IconProvider::icon("left"));
-    _previousButton->setToolTip(UiString(previousId).toString(true));
-    connect(_previousButton, &QToolButton::clicked, this, &ArtworkTagEditorWidget::onShowPreviousArtwork);
-    navigation->addWidget(_previousButton);
-    _nextButton = new QToolButton(this);
-    _nextButton->setIcon(IconProvider::icon("right"));
-    _nextButton->setToolTip(UiString(nextId).toString(true));
-    connect(_nextButton, &QToolButton::clicked, this, &ArtworkTagEditorWidget::onShowNextArtwork);
-    navigation->addWidget(_nextButton);
+    w.previousButton = new QToolButton(this);
+    w.previousButton->setIcon(IconProvider::icon("left"));
+    w.previousButton->setToolTip(UiString(previousId).toString(true));
+    connect(w.previousButton, &QToolButton::clicked, this, &ArtworkTagEditorWidget::onShowPreviousArtwork);
+    navigation->addWidget(w.previousButton);
+    w.nextButton = new QToolButton(this);
+    w.nextButton->setIcon(IconProvider::icon("right"));
+    w.nextButton->setToolTip(UiString(nextId).toString(true));
+    connect(w.nextButton, &QToolButton::clicked, this, &ArtworkTagEditorWidget::onShowNextArtwork);
+    navigation->addWidget(w.nextButton);
 
     if (editorType != TagEditorType::Dock) {
-        _detailsWidget = new ArtworkDetailsWidget(this);
-        _detailsWidget->createGui();
-        contentGrid->addWidget(_detailsWidget, 0, 1, Qt::AlignTop | Qt::AlignHCenter);
+        w.detailsWidget = new ArtworkDetailsWidget(this);
+        w.detailsWidget->createGui();
+        contentGrid->addWidget(w.detailsWidget, 0, 1, Qt::AlignTop | Qt::AlignHCenter);
     }
 
     if (editorType == TagEditorType::Dock)
@@ -230,69 +170,21 @@ ArtworkTagEditorWidget::ArtworkTagEditorWidget(TagItemType itemType, TagEditorTy
         setMinimumSize(sizeHint());
 
     setAcceptDrops(true);
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &ArtworkTagEditorWidget::onClipboardChanged);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, _transfer, &ArtworkDataTransfer::onClipboardChanged);
 }
 
 ArtworkTagEditorWidget::~ArtworkTagEditorWidget() = default;
-
-void ArtworkTagEditorWidget::createActions()
-{
-    _actionTree = new ActionTree(toUiString(TagItemType::Artwork).toString(true), this);
-    QHash<unsigned int, ActionTree*> groups;
-    using Slot = void (ArtworkTagEditorWidget::*)();
-    Slot const handlers[CommandCount] = {
-        &ArtworkTagEditorWidget::onDownloadArtwork, &ArtworkTagEditorWidget::onImportArtwork,
-        &ArtworkTagEditorWidget::onExportArtwork,   &ArtworkTagEditorWidget::onCutArtwork,
-        &ArtworkTagEditorWidget::onCopyArtwork,     &ArtworkTagEditorWidget::onPasteArtwork,
-        &ArtworkTagEditorWidget::onRemoveArtwork,   &ArtworkTagEditorWidget::onResizeArtwork,
-        &ArtworkTagEditorWidget::onConvertArtwork,  &ArtworkTagEditorWidget::onReorderArtwork,
-        &ArtworkTagEditorWidget::onRelocateArtwork, &ArtworkTagEditorWidget::onShowArtworkInfo,
-        &ArtworkTagEditorWidget::onShowArtworkImage, nullptr,
-    };
-    for (int i = 0; i < CommandCount; ++i) {
-        CommandText const& text = commandTexts[i];
-        QAction* action = ActionUtil::createAction(IconProvider::icon(text.icon), UiString(text.text).toString(true),
-                                                   UiString(text.whatsThis).toString(true), QKeySequence(), this);
-        _actions[i] = action;
-        if (!text.group) {
-            action->blockSignals(true);
-            continue;
-        }
-        ActionTree* group = groups.value(text.group, nullptr);
-        if (!group) {
-            group = new ActionTree(UiString(text.group).toString(true), _actionTree);
-            groups.insert(text.group, group);
-            _actionTree->addChildTree(group);
-        }
-        group->addAction(action, this, handlers[i]);
-    }
-}
 
 bool ArtworkTagEditorWidget::isMultiMode() const
 {
     return _editorType == TagEditorType::AllValues || _editorType == TagEditorType::Dock;
 }
 
-ArtworkTagEditorWidget::InternalData* ArtworkTagEditorWidget::currentData()
-{
-    if (_currentIndex < 0 || _currentIndex >= _data.size())
-        return nullptr;
-    return &_data[_currentIndex];
-}
-
-CodedImage ArtworkTagEditorWidget::currentUniformImage() const
-{
-    if (_currentIndex < 0 || _currentIndex >= _data.size())
-        return CodedImage();
-    InternalData const& d = _data.at(_currentIndex);
-    return d.isUniform.at(ImageData) ? d.uniformValues.at(ImageData).value<CodedImage>() : CodedImage();
-}
-
 int ArtworkTagEditorWidget::coverFileCount() const
 {
     int count = 0;
     for (AudioFile const* file : selectedFiles()) {
-        if (tagItem(file, _currentIndex))
+        if (tagItem(file, _state.currentIndex()))
             ++count;
     }
     return count;
@@ -313,151 +205,40 @@ void ArtworkTagEditorWidget::finishEdit(QString const& description)
 void ArtworkTagEditorWidget::setupEditor()
 {
     TagEditorWidget::setupEditor();
-    if (_indexCount == 0)
-        _currentIndex = -1;
-    else if (_currentIndex < 0 || _currentIndex >= _indexCount)
-        _currentIndex = 0;
-    _data.clear();
-    for (int i = 0; i < _indexCount; ++i)
-        createEditorData(i);
+    _state.rebuild(_indexCount);
     updateGui();
-}
-
-void ArtworkTagEditorWidget::createEditorData(int index)
-{
-    InternalData d;
-    for (AudioFile const* file : selectedFiles()) {
-        ArtworkTagItem const* item = artworkItem(tagItem(file, index));
-        CodedImage const image = item ? item->image : CodedImage();
-        d.loadedImages.insert(file, image);
-        d.currentImages.insert(file, image);
-    }
-    for (int a = 0; a < AttributeCount; ++a) {
-        d.isUniform.append(false);
-        d.wasUniform.append(false);
-        d.uniformValues.append(QVariant());
-    }
-    _data.insert(index, d);
-    for (int a = 0; a < AttributeCount; ++a)
-        updateEditorData(index, a);
-}
-
-void ArtworkTagEditorWidget::updateEditorData(int index, int attribute)
-{
-    if (index < 0 || index >= _data.size() || attribute < 0 || attribute >= AttributeCount)
-        return;
-    InternalData& d = _data[index];
-    QList<AudioFile const*> const files = selectedFiles();
-    QVariant common = VariantUtil::noValueMarker();
-    if (attribute == ImageData) {
-        // Compared by hand: shared buffers need no byte comparison.
-        bool first = true;
-        CodedImage image;
-        for (AudioFile const* file : files) {
-            CodedImage const current = d.currentImages.value(file);
-            if (first) {
-                image = current;
-                first = false;
-            } else if (!sameBytes(image, current)) {
-                common = QVariant();
-                break;
-            }
-        }
-        if (!first && VariantUtil::isNoValueMarker(common))
-            common = QVariant::fromValue(image);
-    } else {
-        VariantUtil::UniformData uniform;
-        // Files that share a cover share its attributes: an image like the one before (the same
-        // buffer, size, format and quality) adds nothing new.
-        CodedImage previous;
-        for (AudioFile const* file : files) {
-            QVariant value;
-            if (attribute == PictureType || attribute == StorageLocation || attribute == Description) {
-                ArtworkTagItem const* item = artworkItem(tagItem(file, index));
-                if (!item)
-                    continue;
-                if (attribute == PictureType)
-                    value = int(item->artworkType);
-                else if (attribute == StorageLocation)
-                    value = item->fileName;
-                else
-                    value = item->description;
-            } else {
-                auto const found = d.currentImages.constFind(file);
-                if (found == d.currentImages.constEnd() || found->data().isEmpty())
-                    continue;
-                CodedImage const& image = found.value();
-                if (image.data().constData() == previous.data().constData()
-                    && image.data().size() == previous.data().size() && image.size() == previous.size()
-                    && image.quality() == previous.quality() && image.format() == previous.format())
-                    continue;
-                previous = image;
-                switch (attribute) {
-                case Width:
-                    value = image.size().width();
-                    break;
-                case Height:
-                    value = image.size().height();
-                    break;
-                case ByteSize:
-                    value = image.data().size();
-                    break;
-                case ImageFormat:
-                    value = image.format().toUpper();
-                    break;
-                default:
-                    value = image.quality();
-                    break;
-                }
-            }
-            if (uniform.addData(value))
-                break;
-        }
-        common = uniform.uniformValue;
-    }
-    // No file gave a value: common, but with nothing to write.
-    if (VariantUtil::isNoValueMarker(common)) {
-        d.isUniform[attribute] = true;
-        d.wasUniform[attribute] = true;
-        d.uniformValues[attribute] = QVariant();
-        return;
-    }
-    d.isUniform[attribute] = common.isValid();
-    d.wasUniform[attribute] = common.isValid();
-    d.uniformValues[attribute] = common;
 }
 
 void ArtworkTagEditorWidget::insertTagItemIndex(TagItem const* item, int index)
 {
     commitDetails();
     TagEditorWidget::insertTagItemIndex(item, index);
-    createEditorData(index);
-    _currentIndex = index;
+    _state.insert(index);
+    _state.setCurrentIndex(index);
     updateGui();
 }
 
 void ArtworkTagEditorWidget::moveTagItemIndex(int from, int to)
 {
     TagEditorWidget::moveTagItemIndex(from, to);
-    _data.move(from, to);
-    _currentIndex = to;
+    _state.move(from, to);
+    _state.setCurrentIndex(to);
     updateGui();
 }
 
 void ArtworkTagEditorWidget::removeTagItemIndex(int index)
 {
     TagEditorWidget::removeTagItemIndex(index);
-    if (index >= 0 && index < _data.size())
-        _data.removeAt(index);
-    if (_currentIndex >= _indexCount)
-        _currentIndex = _indexCount - 1;
+    _state.remove(index);
+    if (_state.currentIndex() >= _indexCount)
+        _state.setCurrentIndex(_indexCount - 1);
     updateGui();
 }
 
 void ArtworkTagEditorWidget::commitDetails()
 {
-    if (_detailsWidget && _currentIndex != -1)
-        _detailsWidget->updateData();
+    if (_widgets.detailsWidget && _state.currentIndex() != -1)
+        _widgets.detailsWidget->updateData();
 }
 
 void ArtworkTagEditorWidget::prepareUpdateData()
@@ -479,36 +260,7 @@ bool ArtworkTagEditorWidget::isEmptyData(AudioFile const* file, int index) const
 
 void ArtworkTagEditorWidget::updateTagItem(TagItem* item, AudioFile const* file, int index) const
 {
-    auto* artwork = dynamic_cast<ArtworkTagItem*>(item);
-    if (!artwork || index < 0 || index >= _data.size())
-        return;
-    InternalData const& d = _data.at(index);
-    auto const current = d.currentImages.constFind(file);
-    if (current != d.currentImages.constEnd()) {
-        if (!artwork->modified && !sameBytes(artwork->image, current.value()))
-            artwork->modified = true;
-        artwork->image = current.value();
-    }
-    QVariant const& type = d.uniformValues.at(PictureType);
-    if (d.isUniform.at(PictureType) && type.isValid())
-        artwork->artworkType = static_cast<ArtworkTagType>(type.toInt());
-    QVariant const& location = d.uniformValues.at(StorageLocation);
-    if (d.isUniform.at(StorageLocation) && location.isValid()) {
-        QString const name = location.toString();
-        if (name.isEmpty()) {
-            artwork->fileName.clear();
-            artwork->basePath.clear();
-        } else {
-            if (!artwork->modified && artwork->fileName != name)
-                artwork->modified = true;
-            artwork->fileName = name;
-            if (artwork->basePath.isEmpty() && file)
-                artwork->basePath = file->path();
-        }
-    }
-    QVariant const& description = d.uniformValues.at(Description);
-    if (d.isUniform.at(Description) && description.isValid())
-        artwork->description = description.toString();
+    _state.applyTo(dynamic_cast<ArtworkTagItem*>(item), file, index);
 }
 
 void ArtworkTagEditorWidget::editingFinishedEvent(QEvent*)
@@ -518,86 +270,125 @@ void ArtworkTagEditorWidget::editingFinishedEvent(QEvent*)
         emit editingFinished(this);
 }
 
+void ArtworkTagEditorWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    _transfer->dragEntered(event);
+}
+
+void ArtworkTagEditorWidget::dragMoveEvent(QDragMoveEvent* event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void ArtworkTagEditorWidget::dropEvent(QDropEvent* event)
+{
+    _transfer->dropped(event);
+}
+
+void ArtworkTagEditorWidget::onShowPreviousArtwork()
+{
+    if (_state.currentIndex() < 1)
+        return;
+    commitDetails();
+    _state.setCurrentIndex(_state.currentIndex() - 1);
+    updateGui();
+}
+
+void ArtworkTagEditorWidget::onShowNextArtwork()
+{
+    if (_state.currentIndex() + 1 >= _indexCount)
+        return;
+    commitDetails();
+    _state.setCurrentIndex(_state.currentIndex() + 1);
+    updateGui();
+}
+
 void ArtworkTagEditorWidget::updateGui()
 {
+    using S = ArtworkEditState;
+    Widgets const& w = _widgets;
+    int const currentIndex = _state.currentIndex();
     LayoutUtil::setGuiLock(this, true);
     CodedImage image;
-    if (_currentIndex != -1 && _currentIndex < _data.size()) {
-        InternalData const& d = _data.at(_currentIndex);
-        _toolBar->setVisible(true);
-        _previewStack->setVisible(true);
-        _taskWidget->setVisible(false);
-        if (d.isUniform.at(ImageData)) {
-            image = d.uniformValues.at(ImageData).value<CodedImage>();
-            _previewStack->setCurrentWidget(image.data().isEmpty() ? static_cast<QWidget*>(_invalidLabel)
-                                                                   : _artworkLabel);
+    if (currentIndex != -1 && currentIndex < _state.editorData().size()) {
+        S::InternalData const& d = _state.editorData().at(currentIndex);
+        w.toolBar->setVisible(true);
+        w.previewStack->setVisible(true);
+        w.taskWidget->setVisible(false);
+        if (d.isUniform.at(S::ImageData)) {
+            image = d.uniformValues.at(S::ImageData).value<CodedImage>();
+            w.previewStack->setCurrentWidget(image.data().isEmpty() ? static_cast<QWidget*>(w.invalidLabel)
+                                                                    : w.artworkLabel);
         } else {
-            _previewStack->setCurrentWidget(_differentLabel);
+            w.previewStack->setCurrentWidget(w.differentLabel);
         }
-        if (_infoLabel) {
+        if (w.infoLabel) {
             QStringList parts;
             if (!image.data().isEmpty()) {
-                if (d.isUniform.at(ImageFormat) && d.uniformValues.at(ImageFormat).isValid())
-                    parts.append(d.uniformValues.at(ImageFormat).toString());
-                if (d.isUniform.at(Width) && d.isUniform.at(Height) && d.uniformValues.at(Width).isValid()
-                    && d.uniformValues.at(Height).isValid()) {
+                if (d.isUniform.at(S::ImageFormat) && d.uniformValues.at(S::ImageFormat).isValid())
+                    parts.append(d.uniformValues.at(S::ImageFormat).toString());
+                if (d.isUniform.at(S::Width) && d.isUniform.at(S::Height) && d.uniformValues.at(S::Width).isValid()
+                    && d.uniformValues.at(S::Height).isValid()) {
                     parts.append(UiString(pixelSizeId)
-                                     .arg(d.uniformValues.at(Width).toLongLong())
-                                     .arg(d.uniformValues.at(Height).toLongLong())
+                                     .arg(d.uniformValues.at(S::Width).toLongLong())
+                                     .arg(d.uniformValues.at(S::Height).toLongLong())
                                      .toString(false));
                 }
-                if (d.isUniform.at(ByteSize) && d.uniformValues.at(ByteSize).isValid())
-                    parts.append(UiString::fromSize(d.uniformValues.at(ByteSize).toLongLong()).toString(false));
+                if (d.isUniform.at(S::ByteSize) && d.uniformValues.at(S::ByteSize).isValid())
+                    parts.append(UiString::fromSize(d.uniformValues.at(S::ByteSize).toLongLong()).toString(false));
             }
             QString const text = parts.join(QStringLiteral(", "));
-            _infoLabel->setText(text);
-            _infoLabel->setVisible(!text.isEmpty());
+            w.infoLabel->setText(text);
+            w.infoLabel->setVisible(!text.isEmpty());
         }
-        if (_detailsWidget) {
-            _detailsWidget->setVisible(true);
-            _detailsWidget->updateGui();
+        if (w.detailsWidget) {
+            w.detailsWidget->setVisible(true);
+            w.detailsWidget->updateGui();
         }
     } else {
-        if (_detailsWidget)
-            _detailsWidget->setVisible(false);
-        if (_infoLabel)
-            _infoLabel->setVisible(false);
+        if (w.detailsWidget)
+            w.detailsWidget->setVisible(false);
+        if (w.infoLabel)
+            w.infoLabel->setVisible(false);
         if (isMultiMode()) {
-            _toolBar->setVisible(false);
-            _previewStack->setVisible(false);
-            _taskWidget->setVisible(true);
+            w.toolBar->setVisible(false);
+            w.previewStack->setVisible(false);
+            w.taskWidget->setVisible(true);
         } else {
-            _previewStack->setCurrentWidget(_artworkLabel);
+            w.previewStack->setCurrentWidget(w.artworkLabel);
         }
     }
     updatePreview(image);
-    updateActions(!image.data().isEmpty());
+    _commands->updateActions(!image.data().isEmpty());
 
     bool const navigation = _indexCount >= 2 && isMultiMode();
-    _positionLabel->setText(UiString(positionId).arg(qlonglong(_currentIndex + 1)).arg(qlonglong(_indexCount)).toString(true));
-    _positionLabel->setVisible(navigation);
-    _previousButton->setVisible(navigation);
-    _nextButton->setVisible(navigation);
-    _previousButton->setEnabled(_currentIndex != 0);
-    _nextButton->setEnabled(_currentIndex + 1 != _indexCount);
+    w.positionLabel->setText(
+        UiString(positionId).arg(qlonglong(currentIndex + 1)).arg(qlonglong(_indexCount)).toString(true));
+    w.positionLabel->setVisible(navigation);
+    w.previousButton->setVisible(navigation);
+    w.nextButton->setVisible(navigation);
+    w.previousButton->setEnabled(currentIndex != 0);
+    w.nextButton->setEnabled(currentIndex + 1 != _indexCount);
 
-    _taskWidget->updateTasks();
+    w.taskWidget->updateTasks();
     LayoutUtil::setGuiLock(this, false);
 }
 
 void ArtworkTagEditorWidget::updatePreview(CodedImage const& image)
 {
+    ArtworkLabel* label = _widgets.artworkLabel;
     QByteArray const& bytes = image.data();
     if (bytes.size() == _previewBytes.size() && bytes.constData() == _previewBytes.constData()
-        && !_artworkLabel->pixmap(Qt::ReturnByValue).isNull() == !bytes.isEmpty()) {
+        && !label->pixmap(Qt::ReturnByValue).isNull() == !bytes.isEmpty()) {
         return;
     }
     _previewBytes = bytes;
-    QSize const labelSize = _artworkLabel->size();
+    QSize const labelSize = label->size();
     QImage const decoded = bytes.isEmpty() ? QImage() : previewImage(image, labelSize);
     if (decoded.isNull()) {
-        _artworkLabel->clear();
-        _artworkLabel->setContentsMargins(0, 0, 0, 0);
+        label->clear();
+        label->setContentsMargins(0, 0, 0, 0);
         return;
     }
     QPixmap pixmap = QPixmap::fromImage(decoded);
@@ -605,57 +396,6 @@ void ArtworkTagEditorWidget::updatePreview(CodedImage const& image)
         pixmap = pixmap.scaled(labelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     int const freeWidth = qMax(0, labelSize.width() - pixmap.width());
     int const freeHeight = qMax(0, labelSize.height() - pixmap.height());
-    _artworkLabel->setContentsMargins(freeWidth / 2, freeHeight / 2, freeWidth - freeWidth / 2,
-                                      freeHeight - freeHeight / 2);
-    _artworkLabel->setPixmap(pixmap);
-}
-
-void ArtworkTagEditorWidget::updateActions(bool hasImage)
-{
-    bool const multi = isMultiMode();
-    bool const dock = _editorType == TagEditorType::Dock;
-    bool const files = fileCount() != 0;
-    bool const position = files && _currentIndex != -1;
-    bool const image = position && hasImage;
-    struct Rule
-    {
-        bool visible;
-        bool enabled;
-    };
-    Rule const rules[CommandCount] = {
-        // Downloading needs the database tagger, which this program does not have yet.
-        {multi, false},
-        {multi, files},
-        {true, image},
-        {multi, image},
-        {true, image},
-        {multi, files && isPasteAcceptable()},
-        {multi, position},
-        {true, position},
-        {true, position},
-        {multi, files && _indexCount > 1},
-        {true, position},
-        {dock, position},
-        {true, image},
-        {true, true},
-    };
-    for (int i = 0; i < CommandCount; ++i) {
-        _actions[i]->setVisible(rules[i].visible);
-        _actions[i]->setEnabled(rules[i].enabled);
-    }
-}
-
-bool ArtworkTagEditorWidget::isPasteAcceptable() const
-{
-    if (_isClipboardAcceptable.needsCheck) {
-        QObject temporary;
-        bool const acceptable = !mimeDataToTagItems(QApplication::clipboard()->mimeData(), &temporary).isEmpty();
-        _isClipboardAcceptable = {false, acceptable};
-    }
-    return _isClipboardAcceptable.acceptable;
-}
-
-void ArtworkTagEditorWidget::invalidateClipboardCheck()
-{
-    _isClipboardAcceptable = {true, false};
+    label->setContentsMargins(freeWidth / 2, freeHeight / 2, freeWidth - freeWidth / 2, freeHeight - freeHeight / 2);
+    label->setPixmap(pixmap);
 }

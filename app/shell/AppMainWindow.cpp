@@ -1,5 +1,7 @@
 #include "app/shell/AppMainWindow.h"
 
+#include "app/editors/ArtworkEditorCommands.h"
+#include "app/shell/CommonActionCode.h"
 #include "app/editors/ArtworkTagEditorWidget.h"
 #include "app/editors/MultiTagEditorDockWidget.h"
 #include "app/editors/MultiTagEditorWidget.h"
@@ -107,6 +109,7 @@ void AppMainWindow::instanceInitializer()
 {
     _initialized = true;
     IMainWindowServices::install(this);
+    ArtworkEditorCommands::downloadCommand = &CommonActionCode::downloadArtwork;
     createAppModel();
     createAppComponents();
     createAppWidgets();
@@ -257,8 +260,8 @@ void AppMainWindow::createActions()
     _actionTree->addChildTree(new EditActions(this));
     // The album cover editor of the cover dock brings its own commands.
     if (auto* artwork = static_cast<TagEditorDockWidget*>(_artworkDock)) {
-        if (auto* editor = qobject_cast<ArtworkTagEditorWidget*>(artwork->editor()); editor && editor->actionTree())
-            _actionTree->addChildTree(editor->actionTree());
+        if (auto* editor = qobject_cast<ArtworkTagEditorWidget*>(artwork->editor()); editor && editor->commands()->actionTree())
+            _actionTree->addChildTree(editor->commands()->actionTree());
     }
     _actionTree->addChildTree(new ToolsActions(this));
     _actionTree->addChildTree(new ViewActions(this));

@@ -1,6 +1,8 @@
 #include "app/shell/CommonActionCode.h"
 
+#include "app/dbtagger/DbTaggerWizard.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/ImageHandler.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/ModifiedSelectionTracker.h"
@@ -8,6 +10,7 @@
 #include "app/model/TagEditOperations.h"
 #include "app/server/GetAppVersionApiCall.h"
 #include "app/server/ServerApi.h"
+#include "app/settings/ArtworkDownloadSettingsPage.h"
 #include "app/shell/BrindletuneApp.h"
 #include "basalkit/common/DateTimeUtil.h"
 #include "basalkit/messages/BufferedLogger.h"
@@ -19,6 +22,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QObject>
+#include <QtWidgets/QWidget>
 
 #include <memory>
 
@@ -53,6 +57,33 @@ bool CommonActionCode::checkInternetAccess()
     if (answer == QMessageBox::Yes && internetAccessPageOpener)
         internetAccessPageOpener(parent, internetAccessPageId);
     return false;
+}
+
+void CommonActionCode::downloadArtwork(QWidget* editor)
+{
+    // Internet access first: the download settings page is disabled while it is off.
+    if (!checkInternetAccess())
+        return;
+    IMainWindowServices* services = IMainWindowServices::instance();
+    if (!Settings::boolValue(ImageHandler::downloadArtworkSetting)) {
+        QWidget* parent = editor ? editor : (services ? services->dialogParent() : nullptr);
+        QString const title = parent && parent->window() ? parent->window()->windowTitle() : QString();
+        QMessageBox::StandardButton const answer =
+            IUserPrompt::instance()->question(parent, title, UiString(enableArtworkDownloadId).toString(true),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer == QMessageBox::Yes && internetAccessPageOpener)
+            internetAccessPageOpener(services ? services->dialogParent() : parent, ArtworkDownloadSettingsPage::id);
+        return;
+    }
+    if (!services)
+        return;
+    BufferedLogger logger;
+    try {
+        DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, services->dialogParent());
+        IUserPrompt::instance()->exec(&wizard);
+    } catch (Exception const&) {
+        services->showLogMessages(logger);
+    }
 }
 
 ModelUpdateOperation* CommonActionCode::deleteTagsOperation(AudioFileSelection const& selection, Context context,

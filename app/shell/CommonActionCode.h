@@ -36,6 +36,12 @@ public:
     static std::function<void(QWidget* parent, QString const& pageId)> internetAccessPageOpener;
     inline static QString const internetAccessPageId = QStringLiteral("internetAccess");
 
+    // The cover editor's download: with internet access allowed and cover downloading on, the
+    // database tagger in its cover mode over the window; with internet access off only its
+    // question; with downloading off the question whether to open its settings.
+    static void downloadArtwork(QWidget* editor);
+    inline static unsigned int const enableArtworkDownloadId = 0x1664e750;
+
     // Builds the delete or revert operation over the current selection and applies it through
     // the operation queue. Nothing happens without installed services or with an empty selection.
     static void deleteTags(Context context);

@@ -1,5 +1,6 @@
 #include "app/shell/ToolsActions.h"
 
+#include "app/dbtagger/DbTaggerWizard.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/ModelDataType.h"
 #include "app/model/ModelUpdateOperation.h"
@@ -9,6 +10,7 @@
 #include "app/tools/FileTaggerDialog.h"
 #include "app/tools/RenameDialog.h"
 #include "app/tools/TextProcessingDialog.h"
+#include "app/shell/CommonActionCode.h"
 #include "app/shell/common/DesktopMainWindowServices.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/BufferedLogger.h"
@@ -117,9 +119,9 @@ void ToolsActions::addCapitalizeMenuAction(QString const& text, CapitalizationSt
 
 bool ToolsActions::isAvailable(QAction const* action)
 {
-    // The automatic and database taggers wait for their subsystems, the others for their dialogs:
+    // The automatic tagger waits for its subsystem, the others for their dialogs:
     // each part takes its commands out of the list when it joins.
-    static QList<QAction const*> const missing{autoTaggerAction(), databaseTaggerAction()};
+    static QList<QAction const*> const missing{autoTaggerAction()};
     return !missing.contains(action);
 }
 
@@ -251,7 +253,15 @@ void ToolsActions::onAutoTagger()
 
 void ToolsActions::onDatabaseTagger()
 {
-    // The command stays disabled.
+    if (!CommonActionCode::checkInternetAccess())
+        return;
+    guardedTool([] {
+        DesktopMainWindowServices* window = toolsServices();
+        if (!window)
+            return;
+        DbTaggerWizard wizard(DbTaggerWizard::MetadataLookup, window->dialogParent());
+        IUserPrompt::instance()->exec(&wizard);
+    });
 }
 
 void ToolsActions::onFilenameTagger()

@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/editors/ArtworkConverterDialog.h"
+#include "app/editors/ArtworkEditorCommands.h"
 #include "app/editors/ArtworkResizeDialog.h"
 #include "app/editors/ArtworkStorageDialog.h"
 #include "app/editors/ArtworkTagEditorWidget.h"
@@ -27,7 +28,7 @@
 
 using namespace CoverFixture;
 using namespace EditorFixture;
-using A = ArtworkTagEditorWidget;
+using A = ArtworkEditorCommands;
 
 namespace {
 
@@ -116,7 +117,7 @@ private slots:
             resize->accept();
             return resize->result();
         };
-        editor->action(A::Resize)->trigger();
+        editor->commands()->action(A::Resize)->trigger();
         QVERIFY(apply(editor, queue));
         QCOMPARE(queue.lastUndoOperation()->description(),
                  files.size() == 1 ? QStringLiteral("resize album cover of file 0.mp3") : QStringLiteral("resize album cover of 2 files"));
@@ -161,7 +162,7 @@ private slots:
             seen << QString::number(resize->secondField()->value()) << notificationTexts(resize);
             return int(QDialog::Rejected);
         };
-        editor->action(A::Resize)->trigger();
+        editor->commands()->action(A::Resize)->trigger();
         QCOMPARE(seen, QStringList({"0", "Width", "Height", "600", "600", "300", "100", "Percentage", "40", onlyTwoOfThree}));
 
         AudioFile* huge = coverFile(QStringLiteral("/m/huge.mp3"), {cover(encoded(QSize(5000, 2500), "PNG"))}, &owner);
@@ -172,7 +173,7 @@ private slots:
             start = QSize(resize->firstField()->value(), resize->secondField()->value());
             return int(QDialog::Rejected);
         };
-        editor->action(A::Resize)->trigger();
+        editor->commands()->action(A::Resize)->trigger();
         QCOMPARE(start, QSize(4096, 2048));
         QVERIFY(!editor->hasPendingChanges());
     }
@@ -194,11 +195,11 @@ private slots:
             resize->accept();
             return resize->result();
         };
-        editor->action(A::Resize)->trigger();
-        editor->action(A::Resize)->trigger();
+        editor->commands()->action(A::Resize)->trigger();
+        editor->commands()->action(A::Resize)->trigger();
         CodedImage expected = loaded;
         expected.setImage(loaded.image().scaled(100, 50, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        CodedImage const current = editor->currentData()->currentImages.value(file);
+        CodedImage const current = editor->editState().currentData()->currentImages.value(file);
         QCOMPARE(current.size(), QSize(100, 50));
         QCOMPARE(current.data(), expected.data());
     }
@@ -223,9 +224,9 @@ private slots:
             }
             return int(QDialog::Rejected);
         };
-        editor->action(A::Convert)->trigger();
+        editor->commands()->action(A::Convert)->trigger();
         QCOMPARE(shown, QStringList({"ArtworkConverterDialog", "LogMessageDialog"}));
-        QCOMPARE(editor->currentData()->currentImages.value(file).data(), junk);
+        QCOMPARE(editor->editState().currentData()->currentImages.value(file).data(), junk);
         QVERIFY(!editor->hasPendingChanges());
     }
 
@@ -268,7 +269,7 @@ private slots:
             convert->accept();
             return convert->result();
         };
-        editor->action(A::Convert)->trigger();
+        editor->commands()->action(A::Convert)->trigger();
         QStringList expected{formats.join(QLatin1Char(',')), "1"};
         if (formats.contains(QStringLiteral("BMP")))
             expected << "0" << "The selected image format doesn't support a quality setting.";
@@ -302,8 +303,8 @@ private slots:
                 convert->accept();
                 return convert->result();
             };
-            editor->action(A::Convert)->trigger();
-            QCOMPARE(editor->currentData()->uniformValues.at(A::StorageLocation).toString(),
+            editor->commands()->action(A::Convert)->trigger();
+            QCOMPARE(editor->editState().currentData()->uniformValues.at(ArtworkEditState::StorageLocation).toString(),
                      format == QLatin1String("keep") ? QStringLiteral("folder.jpeg") : QStringLiteral("folder.png"));
         }
         QVERIFY(apply(editor, queue));
@@ -368,7 +369,7 @@ private slots:
             storage->accept();
             return storage->result();
         };
-        editor->action(A::Relocate)->trigger();
+        editor->commands()->action(A::Relocate)->trigger();
         QCOMPARE(acceptable, !stored.isEmpty());
         QVERIFY2(texts.contains(notice), qPrintable(texts.join(QLatin1Char('|'))));
         if (stored.isEmpty()) {
@@ -420,7 +421,7 @@ private slots:
         bool acceptable = false;
         QStringList texts;
         answer(QStringLiteral("sub/../../two/x.jpg"), &acceptable, &texts);
-        editor->action(A::Relocate)->trigger();
+        editor->commands()->action(A::Relocate)->trigger();
         QVERIFY(!acceptable);
 
         QFile existing(dir.filePath(QStringLiteral("two/folder.jpg")));
@@ -428,7 +429,7 @@ private slots:
         existing.write("other bytes");
         existing.close();
         answer(QStringLiteral("folder.jpg"), &acceptable, &texts);
-        editor->action(A::Relocate)->trigger();
+        editor->commands()->action(A::Relocate)->trigger();
         QVERIFY(acceptable);
         QVERIFY2(texts.contains(QStringLiteral("The existing file %1 holds a different image and will be replaced when the "
                                                "audio tags are saved.")
@@ -456,7 +457,7 @@ private slots:
             storage->accept();
             return storage->result();
         };
-        editor->action(A::Relocate)->trigger();
+        editor->commands()->action(A::Relocate)->trigger();
         QVERIFY(external);
         QCOMPARE(shown, QStringLiteral("folder.jpg"));
         QVERIFY(apply(editor, queue));
@@ -466,7 +467,7 @@ private slots:
         // Absolute: one file for covers that differ.
         answer(dir.filePath(QStringLiteral("one/all.jpg")), &acceptable, &texts);
         editor->setSelection(cells(&model, {files.at(0), files.at(1)}, TagItemType::Artwork));
-        editor->action(A::Relocate)->trigger();
+        editor->commands()->action(A::Relocate)->trigger();
         QVERIFY(acceptable);
     }
 
@@ -501,7 +502,7 @@ private slots:
             storage->accept();
             return storage->result();
         };
-        editor->action(A::Relocate)->trigger();
+        editor->commands()->action(A::Relocate)->trigger();
         QCOMPARE(seen, QStringList({"0", "1", onlyTwoOfThree}));
         QVERIFY(!editor->hasPendingChanges());
 
@@ -517,7 +518,7 @@ private slots:
             storage->accept();
             return storage->result();
         };
-        editor->action(A::Relocate)->trigger();
+        editor->commands()->action(A::Relocate)->trigger();
         QCOMPARE(field, TagEditorWidget::differentText());
         QVERIFY(!editor->hasPendingChanges());
     }

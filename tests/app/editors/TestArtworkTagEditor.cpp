@@ -1,6 +1,8 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/editors/ArtworkDataTransfer.h"
 #include "app/editors/ArtworkDetailsWidget.h"
+#include "app/editors/ArtworkEditorCommands.h"
 #include "app/editors/ArtworkLabel.h"
 #include "app/editors/ArtworkTagEditorWidget.h"
 #include "app/editors/TagEditorDockWidget.h"
@@ -38,20 +40,20 @@
 
 using namespace CoverFixture;
 using namespace EditorFixture;
-using A = ArtworkTagEditorWidget;
+using A = ArtworkEditorCommands;
 
 Q_DECLARE_METATYPE(QMargins)
 
 namespace {
 
-// The commands as letters, in the order of ArtworkTagEditorWidget::Command.
+// The commands as letters, in the order of ArtworkEditorCommands::Command.
 char const commandLetters[] = "DIECYPRSVOLTFH";
 
 QString commandSet(ArtworkTagEditorWidget* editor, bool enabled)
 {
     QString result;
     for (int i = 0; i < A::CommandCount; ++i) {
-        QAction* action = editor->action(A::Command(i));
+        QAction* action = editor->commands()->action(A::Command(i));
         if (action->isVisible() && (!enabled || action->isEnabled()))
             result += QLatin1Char(commandLetters[i]);
     }
@@ -77,6 +79,9 @@ class TestArtworkTagEditor : public QObject
 {
     Q_OBJECT
 
+    // The editors the download command ran from.
+    QList<QWidget*> downloadsFrom;
+
 private slots:
     void initTestCase()
     {
@@ -88,8 +93,10 @@ private slots:
 
     void init()
     {
+        ArtworkEditorCommands::downloadCommand = [this](QWidget* editor) { downloadsFrom.append(editor); };
+        downloadsFrom.clear();
         QApplication::clipboard()->clear();
-        ArtworkTagEditorWidget::invalidateClipboardCheck();
+        ArtworkDataTransfer::invalidateClipboardCheck();
     }
 
     // Visible and enabled commands (letters D download, I add, E save as file, C cut, Y copy, P paste,
@@ -106,10 +113,10 @@ private slots:
         int const all = int(TagEditorType::AllValues);
         int const first = int(TagEditorType::FirstValue);
         int const append = int(TagEditorType::AppendValue);
-        QTest::newRow("dock, no cover") << dock << "none" << "DIECYPRSVOLTFH" << "IH" << "tasks";
-        QTest::newRow("dock, common") << dock << "common" << "DIECYPRSVOLTFH" << "IECYRSVLTFH" << "image";
-        QTest::newRow("dock, different") << dock << "different" << "DIECYPRSVOLTFH" << "IRSVLTH" << "different";
-        QTest::newRow("dock, no bytes") << dock << "nobytes" << "DIECYPRSVOLTFH" << "IRSVLTH" << "invalid";
+        QTest::newRow("dock, no cover") << dock << "none" << "DIECYPRSVOLTFH" << "DIH" << "tasks";
+        QTest::newRow("dock, common") << dock << "common" << "DIECYPRSVOLTFH" << "DIECYRSVLTFH" << "image";
+        QTest::newRow("dock, different") << dock << "different" << "DIECYPRSVOLTFH" << "DIRSVLTH" << "different";
+        QTest::newRow("dock, no bytes") << dock << "nobytes" << "DIECYPRSVOLTFH" << "DIRSVLTH" << "invalid";
         QTest::newRow("all values, no cover") << all << "none" << "DIECYPRSVOLFH" << "IH" << "tasks";
         QTest::newRow("all values, common") << all << "common" << "DIECYPRSVOLFH" << "IECYRSVLFH" << "image";
         QTest::newRow("first value, no cover") << first << "none" << "EYSVLFH" << "SVLH" << "invalid";
@@ -146,26 +153,26 @@ private slots:
         window.show();
         // The main window appends the root of the commands to its own.
         QCOMPARE(editor->findChildren<ActionTree*>(QString(), Qt::FindDirectChildrenOnly),
-                 QList<ActionTree*>{editor->actionTree()});
-        QCOMPARE(editor->actionTree()->childTrees().size(), 4);
+                 QList<ActionTree*>{editor->commands()->actionTree()});
+        QCOMPARE(editor->commands()->actionTree()->childTrees().size(), 4);
         QCOMPARE(commandSet(editor, false), visible);
         QCOMPARE(commandSet(editor, true), enabled);
         QString actual;
-        if (editor->taskWidget()->isVisible())
+        if (editor->widgets().taskWidget->isVisible())
             actual = QStringLiteral("tasks");
-        else if (editor->previewStack()->currentWidget() == editor->artworkLabel())
+        else if (editor->widgets().previewStack->currentWidget() == editor->widgets().artworkLabel)
             actual = QStringLiteral("image");
-        else if (static_cast<QLabel*>(editor->previewStack()->currentWidget())->text() == TagEditorWidget::differentText())
+        else if (static_cast<QLabel*>(editor->widgets().previewStack->currentWidget())->text() == TagEditorWidget::differentText())
             actual = QStringLiteral("different");
         else
             actual = QStringLiteral("invalid");
         QCOMPARE(actual, shown);
-        QCOMPARE(editor->toolBar()->isVisible(), shown != QLatin1String("tasks"));
+        QCOMPARE(editor->widgets().toolBar->isVisible(), shown != QLatin1String("tasks"));
         if (shown == QLatin1String("tasks")) {
-            QCOMPARE(editor->taskWidget()->headerLabel->text(), QStringLiteral("No album cover present."));
+            QCOMPARE(editor->widgets().taskWidget->headerLabel->text(), QStringLiteral("No album cover present."));
             QStringList rows;
-            for (QLabel* label : editor->taskWidget()->findChildren<QLabel*>()) {
-                if (!label->text().isEmpty() && label != editor->taskWidget()->headerLabel && label->pixmap(Qt::ReturnByValue).isNull())
+            for (QLabel* label : editor->widgets().taskWidget->findChildren<QLabel*>()) {
+                if (!label->text().isEmpty() && label != editor->widgets().taskWidget->headerLabel && label->pixmap(Qt::ReturnByValue).isNull())
                     rows.append(QTextDocumentFragment::fromHtml(label->text()).toPlainText());
             }
             QCOMPARE(rows, QStringList({QStringLiteral("Download album cover."), QStringLiteral("Add album cover from file."),
@@ -173,9 +180,34 @@ private slots:
                                         QStringLiteral("Drag and drop an album cover here.")}));
         }
         if (shown == QLatin1String("image") && TagEditorType(type) == TagEditorType::Dock)
-            QCOMPARE(editor->infoLabel()->text(), QStringLiteral("PNG, 40 x 40 pixels, %1").arg(UiString::fromSize(red.data().size()).toString(false)));
+            QCOMPARE(editor->widgets().infoLabel->text(), QStringLiteral("PNG, 40 x 40 pixels, %1").arg(UiString::fromSize(red.data().size()).toString(false)));
         if (TagEditorType(type) == TagEditorType::AllValues)
-            QCOMPARE(editor->detailsWidget()->isVisible(), shown != QLatin1String("tasks"));
+            QCOMPARE(editor->widgets().detailsWidget->isVisible(), shown != QLatin1String("tasks"));
+    }
+
+    // The download applies to the main window's files by itself: only the dock offers it, since a
+    // dialog's OK would write its own older covers over the download.
+    void downloadOnlyInDock_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("dock") << int(TagEditorType::Dock) << true;
+        QTest::newRow("multi-tag editor dialog") << int(TagEditorType::AllValues) << false;
+    }
+    void downloadOnlyInDock()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, runs);
+        QObject owner;
+        EditorTestModel model;
+        QWidget window;
+        ArtworkTagEditorWidget* editor = CoverFixture::editor(
+            TagEditorType(type), &model, {coverFile(QStringLiteral("/m/a.mp3"), {}, &owner)}, &window);
+        QAction* download = editor->commands()->action(ArtworkEditorCommands::Download);
+        QVERIFY(download->isVisible());
+        QCOMPARE(download->isEnabled(), runs);
+        editor->commands()->onDownloadArtwork();
+        QCOMPARE(downloadsFrom, runs ? QList<QWidget*>{editor} : QList<QWidget*>{});
     }
 
     // Large covers are scaled to fit the 160 x 160 preview; the free space becomes margins, the odd
@@ -200,8 +232,8 @@ private slots:
         ArtworkTagEditorWidget* editor = CoverFixture::editor(
             TagEditorType::Dock, &model, {coverFile(QStringLiteral("/m/a.mp3"), {cover(encoded(size, "PNG"))}, &owner)},
             &window);
-        QCOMPARE(editor->artworkLabel()->pixmap(Qt::ReturnByValue).size(), shown);
-        QCOMPARE(editor->artworkLabel()->contentsMargins(), margins);
+        QCOMPARE(editor->widgets().artworkLabel->pixmap(Qt::ReturnByValue).size(), shown);
+        QCOMPARE(editor->widgets().artworkLabel->contentsMargins(), margins);
     }
 
     // Three positions: the position label and the buttons; removing the last goes to the new last,
@@ -218,23 +250,23 @@ private slots:
                                     &owner);
         ArtworkTagEditorWidget* editor = CoverFixture::editor(TagEditorType::Dock, &model, {file}, &window);
         window.show();
-        QVERIFY(editor->positionLabel()->isVisible());
-        QCOMPARE(editor->positionLabel()->text(), QStringLiteral("Album cover 1 of 3"));
-        QVERIFY(!editor->previousButton()->isEnabled());
-        editor->nextButton()->click();
-        editor->nextButton()->click();
-        QCOMPARE(editor->currentIndex(), 2);
-        QVERIFY(!editor->nextButton()->isEnabled());
-        QVERIFY(editor->previousButton()->isEnabled());
+        QVERIFY(editor->widgets().positionLabel->isVisible());
+        QCOMPARE(editor->widgets().positionLabel->text(), QStringLiteral("Album cover 1 of 3"));
+        QVERIFY(!editor->widgets().previousButton->isEnabled());
+        editor->widgets().nextButton->click();
+        editor->widgets().nextButton->click();
+        QCOMPARE(editor->editState().currentIndex(), 2);
+        QVERIFY(!editor->widgets().nextButton->isEnabled());
+        QVERIFY(editor->widgets().previousButton->isEnabled());
         QSignalSpy finished(editor, &TagEditorWidget::editingFinished);
-        editor->action(A::Remove)->trigger();
+        editor->commands()->action(A::Remove)->trigger();
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(editor->currentIndex(), 1);
+        QCOMPARE(editor->editState().currentIndex(), 1);
         QCOMPARE(editor->description(), QStringLiteral("remove album cover from file a.mp3"));
-        editor->action(A::Remove)->trigger();
-        QVERIFY(!editor->positionLabel()->isVisible());
-        editor->action(A::Remove)->trigger();
-        QCOMPARE(editor->currentIndex(), -1);
+        editor->commands()->action(A::Remove)->trigger();
+        QVERIFY(!editor->widgets().positionLabel->isVisible());
+        editor->commands()->action(A::Remove)->trigger();
+        QCOMPARE(editor->editState().currentIndex(), -1);
         QVERIFY(apply(editor, queue));
         QVERIFY(covers(file).isEmpty());
     }
@@ -268,10 +300,10 @@ private slots:
         ArtworkTagEditorWidget* editor = CoverFixture::editor(TagEditorType::Dock, &model, files, &window);
         editor->onShowNextArtwork();
         prompt.pathAnswers.enqueue({path});
-        editor->action(A::Import)->trigger();
+        editor->commands()->action(A::Import)->trigger();
         QCOMPARE(prompt.requestsOf(QStringLiteral("openFileName")).size(), 1);
         QVERIFY(prompt.requestsOf(QStringLiteral("openFileName")).first().filter.contains(QStringLiteral("*.jpg")));
-        QCOMPARE(editor->currentIndex(), 1);
+        QCOMPARE(editor->editState().currentIndex(), 1);
         QVERIFY(apply(editor, queue));
         QCOMPARE(queue.undoStack().size(), 1);
         QCOMPARE(lastUndoText(queue), QStringLiteral("add album cover to 2 files"));
@@ -286,10 +318,10 @@ private slots:
 
         AudioFile* bare = coverFile(QStringLiteral("/m/bare.mp3"), {}, &owner);
         editor->setSelection(cells(&model, {bare}, TagItemType::Artwork));
-        QCOMPARE(editor->currentIndex(), -1);
+        QCOMPARE(editor->editState().currentIndex(), -1);
         prompt.pathAnswers.enqueue({path});
-        editor->action(A::Import)->trigger();
-        QCOMPARE(editor->currentIndex(), 0);
+        editor->commands()->action(A::Import)->trigger();
+        QCOMPARE(editor->editState().currentIndex(), 0);
         QVERIFY(apply(editor, queue));
         QCOMPARE(bytesOf(bare, 0), added.data());
     }
@@ -311,16 +343,16 @@ private slots:
         auto* text = new QMimeData;
         text->setText(QStringLiteral("no picture"));
         QApplication::clipboard()->setMimeData(text);
-        QVERIFY(!editor->action(A::Paste)->isEnabled());
+        QVERIFY(!editor->commands()->action(A::Paste)->isEnabled());
 
         auto* root = new MimeDataEntry(3, 1);
         root->setChild(0, new TagItemMimeDataEntry(cover(red)));
         root->setChild(1, new TagItemMimeDataEntry(cover(green)));
         root->setChild(2, new TagItemMimeDataEntry(cover(red)));
         QApplication::clipboard()->setMimeData(new ExtMimeData(root));
-        QVERIFY(editor->action(A::Paste)->isEnabled());
-        editor->action(A::Paste)->trigger();
-        QCOMPARE(editor->currentIndex(), 0);
+        QVERIFY(editor->commands()->action(A::Paste)->isEnabled());
+        editor->commands()->action(A::Paste)->trigger();
+        QCOMPARE(editor->editState().currentIndex(), 0);
         QVERIFY(apply(editor, queue));
         QCOMPARE(lastUndoText(queue), QStringLiteral("paste album cover to file a.mp3"));
         QCOMPARE(bytesOf(file, 0), red.data());
@@ -350,13 +382,13 @@ private slots:
             return int(QDialog::Accepted);
         };
         QSignalSpy finished(editor, &TagEditorWidget::editingFinished);
-        editor->action(A::Reorder)->trigger();
+        editor->commands()->action(A::Reorder)->trigger();
         QCOMPARE(finished.count(), 0);
         QVERIFY(!editor->hasPendingChanges());
         answer = 2;
-        editor->action(A::Reorder)->trigger();
+        editor->commands()->action(A::Reorder)->trigger();
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(editor->currentIndex(), 1);
+        QCOMPARE(editor->editState().currentIndex(), 1);
         QCOMPARE(editor->description(), QStringLiteral("reorder album covers of file a.mp3"));
         OperationQueue queue;
         QVERIFY(apply(editor, queue));
@@ -376,7 +408,7 @@ private slots:
         AudioFile* b = coverFile(QStringLiteral("/m/b.mp3"), {cover(red, ArtworkTagType::BackCover, QStringLiteral("x"))}, &owner);
         AudioFile* c = coverFile(QStringLiteral("/m/c.mp3"), {cover(red, ArtworkTagType::BackCover, QStringLiteral("y"))}, &owner);
         ArtworkTagEditorWidget* editor = CoverFixture::editor(TagEditorType::Dock, &model, {a, b}, &window);
-        editor->action(A::Copy)->trigger();
+        editor->commands()->action(A::Copy)->trigger();
         auto const* data = qobject_cast<ExtMimeData const*>(QApplication::clipboard()->mimeData());
         QVERIFY(data);
         auto const* whole = qobject_cast<TagItemMimeDataEntry const*>(data->root());
@@ -387,7 +419,7 @@ private slots:
         QCOMPARE(item->image.data(), red.data());
 
         editor->setSelection(cells(&model, {a, c}, TagItemType::Artwork));
-        editor->action(A::Copy)->trigger();
+        editor->commands()->action(A::Copy)->trigger();
         data = qobject_cast<ExtMimeData const*>(QApplication::clipboard()->mimeData());
         auto const* image = qobject_cast<VariantMimeDataEntry const*>(data->root());
         QVERIFY(image);
@@ -414,11 +446,11 @@ private slots:
         ArtworkTagEditorWidget* editor = CoverFixture::editor(TagEditorType::Dock, &model, {file}, &window);
         QMimeData urls;
         urls.setUrls({QUrl::fromLocalFile(path)});
-        QVERIFY(editor->acceptsDrag(&urls, nullptr, Qt::CopyAction | Qt::MoveAction));
-        QVERIFY(!editor->acceptsDrag(&urls, nullptr, Qt::MoveAction));
+        QVERIFY(editor->dataTransfer()->acceptsDrag(&urls, nullptr, Qt::CopyAction | Qt::MoveAction));
+        QVERIFY(!editor->dataTransfer()->acceptsDrag(&urls, nullptr, Qt::MoveAction));
         QMimeData text;
         text.setText(QStringLiteral("plain"));
-        QVERIFY(!editor->acceptsDrag(&text, nullptr, Qt::CopyAction));
+        QVERIFY(!editor->dataTransfer()->acceptsDrag(&text, nullptr, Qt::CopyAction));
 
         QSignalSpy finished(editor, &TagEditorWidget::editingFinished);
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &urls, Qt::LeftButton, Qt::NoModifier);
@@ -434,19 +466,19 @@ private slots:
         QCOMPARE(bytesOf(file, 0), picture.data());
 
         editor->setSelection(editor->selection());
-        std::unique_ptr<QMimeData> own(editor->dragMimeData());
+        std::unique_ptr<QMimeData> own(editor->dataTransfer()->dragMimeData());
         QVERIFY(own);
-        QVERIFY(!editor->acceptsDrag(own.get(), editor->artworkLabel(), Qt::CopyAction));
-        QVERIFY(editor->acceptsDrag(own.get(), nullptr, Qt::CopyAction));
+        QVERIFY(!editor->dataTransfer()->acceptsDrag(own.get(), editor->widgets().artworkLabel, Qt::CopyAction));
+        QVERIFY(editor->dataTransfer()->acceptsDrag(own.get(), nullptr, Qt::CopyAction));
 
         QImage wide(3000, 1000, QImage::Format_RGB32);
         wide.fill(Qt::white);
-        QPixmap const pixmap = ArtworkTagEditorWidget::dragPixmap(wide);
+        QPixmap const pixmap = ArtworkDataTransfer::dragPixmap(wide);
         QCOMPARE(pixmap.size(), QSize(256, 85));
         QCOMPARE(qAlpha(pixmap.toImage().convertToFormat(QImage::Format_ARGB32).pixel(10, 10)), 170);
         QImage tall(200, 256, QImage::Format_RGB32);
         tall.fill(Qt::white);
-        QCOMPARE(ArtworkTagEditorWidget::dragPixmap(tall).size(), QSize(200, 256));
+        QCOMPARE(ArtworkDataTransfer::dragPixmap(tall).size(), QSize(200, 256));
     }
 
     // Save as file writes the stored bytes as they are, under the filter of the cover's format.
@@ -462,7 +494,7 @@ private slots:
             TagEditorType::Dock, &model, {coverFile(QStringLiteral("/m/a.mp3"), {cover(picture)}, &owner)}, &window);
         QString const path = dir.filePath(QStringLiteral("saved.png"));
         prompt.pathAnswers.enqueue({path});
-        editor->action(A::Export)->trigger();
+        editor->commands()->action(A::Export)->trigger();
         QCOMPARE(prompt.requestsOf(QStringLiteral("saveFileName")).first().filter, QStringLiteral("Image files (*.png)"));
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -489,14 +521,14 @@ private slots:
         AudioFileSelection const selection = cells(&model, files, TagItemType::Artwork);
         editor->setSelection(selection);
         connect(&queue, &OperationQueue::changed, editor, [editor, selection] { editor->setSelection(selection); });
-        editor->action(A::Cut)->trigger();
+        editor->commands()->action(A::Cut)->trigger();
         QCOMPARE(queue.undoStack().size(), 1);
         QCOMPARE(lastUndoText(queue), QStringLiteral("cut album cover of 2 files"));
         QCOMPARE(covers(files.at(0)).size(), 1);
         QCOMPARE(bytesOf(files.at(0), 0), green.data());
         QVERIFY(covers(files.at(1)).isEmpty());
         QVERIFY(qobject_cast<ExtMimeData const*>(QApplication::clipboard()->mimeData()));
-        editor->action(A::Paste)->trigger();
+        editor->commands()->action(A::Paste)->trigger();
         QCOMPARE(queue.undoStack().size(), 2);
         QCOMPARE(bytesOf(files.at(1), 0), red.data());
         queue.undo();
@@ -519,7 +551,7 @@ private slots:
         AudioFile* file = coverFile(audio, {linked, cover(encoded(QSize(8, 8), "PNG"))}, &owner);
         ArtworkTagEditorWidget* editor = CoverFixture::editor(TagEditorType::Dock, &model, {file}, &window);
         editor->onShowNextArtwork();
-        editor->action(A::Remove)->trigger();
+        editor->commands()->action(A::Remove)->trigger();
         QVERIFY(apply(editor, queue));
         QCOMPARE(covers(file).size(), 1);
         QCOMPARE(covers(file).first()->fileName, QStringLiteral("gone.jpg"));
@@ -542,7 +574,7 @@ private slots:
             coverFile(QStringLiteral("/m/b.mp3"), {cover(red, ArtworkTagType::Media, QStringLiteral("same"))}, &owner)};
         ArtworkTagEditorWidget* editor = CoverFixture::editor(TagEditorType::AllValues, &model, files, &window);
         window.show();
-        ArtworkDetailsWidget* form = editor->detailsWidget();
+        ArtworkDetailsWidget* form = editor->widgets().detailsWidget;
         QVERIFY(!form->typeBox()->isEnabled());
         QVERIFY(form->typeEditButton()->isVisible());
         QVERIFY(!form->typeUndoButton()->isVisible());
@@ -587,7 +619,7 @@ private slots:
             coverFile(QStringLiteral("/m/b.mp3"), {cover(red, ArtworkTagType::BackCover, QStringLiteral("b"))}, &owner),
             coverFile(QStringLiteral("/m/c.mp3"), {}, &owner)};
         ArtworkTagEditorWidget* editor = CoverFixture::editor(TagEditorType::Dock, &model, files, &window);
-        QList<bool> const uniformBefore = editor->currentData()->isUniform;
+        QList<bool> const uniformBefore = editor->editState().currentData()->isUniform;
         QString notice;
         bool accept = false;
         prompt.dialogHandler = [&](QDialog* dialog) {
@@ -601,14 +633,14 @@ private slots:
             return int(accept ? QDialog::Accepted : QDialog::Rejected);
         };
         QSignalSpy finished(editor, &TagEditorWidget::editingFinished);
-        editor->action(A::Properties)->trigger();
+        editor->commands()->action(A::Properties)->trigger();
         QCOMPARE(notice, QStringLiteral("Only 2 out of the selected 3 files will be updated, as the other ones don't "
                                         "have any album covers."));
         QCOMPARE(finished.count(), 0);
-        QCOMPARE(editor->currentData()->isUniform, uniformBefore);
+        QCOMPARE(editor->editState().currentData()->isUniform, uniformBefore);
         QVERIFY(!editor->hasPendingChanges());
         accept = true;
-        editor->action(A::Properties)->trigger();
+        editor->commands()->action(A::Properties)->trigger();
         QCOMPARE(finished.count(), 1);
         QCOMPARE(editor->description(), QStringLiteral("edit album cover properties of 3 files"));
         QVERIFY(apply(editor, queue));

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/editors/ArtworkEditorCommands.h"
 #include "app/editors/ArtworkTagEditorWidget.h"
 #include "app/editors/TagEditorDockWidget.h"
 #include "app/model/AudioFile.h"
@@ -126,10 +127,10 @@ private slots:
         QVERIFY(editor);
         dock->setEditor(editor);
         editor->setSelection(selection);
-        QCOMPARE(editor->currentIndex(), -1);
+        QCOMPARE(editor->editState().currentIndex(), -1);
         int const history = window.operationQueue()->undoStack().size();
         prompt.pathAnswers.enqueue({coverPath});
-        editor->action(ArtworkTagEditorWidget::Import)->trigger();
+        editor->commands()->action(ArtworkEditorCommands::Import)->trigger();
         QCOMPARE(window.operationQueue()->undoStack().size(), history + 1);
         QVERIFY(AppTestUtil::saveFromEventLoop(files, false));
 

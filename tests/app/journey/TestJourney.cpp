@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/dbtagger/DbTaggerWizard.h"
+#include "app/editors/ArtworkEditorCommands.h"
 #include "app/editors/ArtworkTagEditorWidget.h"
 #include "app/editors/LineTagEditorWidget.h"
 #include "app/editors/MultiTagEditorDockWidget.h"
@@ -10,8 +12,12 @@
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/Operation.h"
 #include "app/model/OperationQueue.h"
+#include "app/model/ImageHandler.h"
+#include "app/settings/ArtworkDownloadSettingsPage.h"
+#include "app/settings/SettingsDialog.h"
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/AppMenuActions.h"
+#include "app/shell/CommonActionCode.h"
 #include "app/shell/EditActions.h"
 #include "app/shell/FileActions.h"
 #include "app/shell/ToolsActions.h"
@@ -19,6 +25,8 @@
 #include "app/tools/FilePatternEditorWidget.h"
 #include "app/tools/FileSystemPreviewWidget.h"
 #include "app/tools/RenameDialog.h"
+#include "basalkit/messages/UiString.h"
+#include "basalkit/xml/Settings.h"
 #include "facetkit/ribbon/RibbonBar.h"
 #include "facetkit/widgets/ContentAssistLineEdit.h"
 #include "quillkit/model/TagItemType.h"
@@ -363,6 +371,7 @@ private slots:
         clickRowHeader(view(), 23, Qt::ShiftModifier);
         QTRY_COMPARE(w->currentSelection().audioFiles().size(), 20);
         checkSeams();
+        checkDatabaseTagger();
 
         // The album in the editor dock; the values differ among the 20.
         LineTagEditorWidget* albumEditor = dockEditor(w, TagItemType::Album);
@@ -384,7 +393,7 @@ private slots:
         // album edit.
         ArtworkTagEditorWidget* covers = coverEditor(w);
         QVERIFY(covers);
-        QToolButton* importButton = buttonOf(covers, covers->action(ArtworkTagEditorWidget::Import));
+        QToolButton* importButton = buttonOf(covers, covers->commands()->action(ArtworkEditorCommands::Import));
         QVERIFY(importButton);
         prompt.pathAnswers.enqueue({folder + QStringLiteral("/front.jpg")});
         int const pathRequests = prompt.requestsOf(QStringLiteral("openFileName")).size();
@@ -588,6 +597,45 @@ private slots:
     }
 
 private:
+    // The database tagger from the window's command and from the cover dock: the wizard opens in
+    // its mode over the 20 selected files; with cover downloading off the dock asks first and Yes
+    // opens the settings at that page. Every window is closed unchanged.
+    void checkDatabaseTagger()
+    {
+        AppMainWindow* w = window();
+        ScriptedUserPrompt& prompt = session.prompt();
+        auto const opener = CommonActionCode::internetAccessPageOpener;
+        CommonActionCode::internetAccessPageOpener = [](QWidget*, QString const& pageId) {
+            SettingsDialog::openFromCommand(pageId);
+        };
+        QStringList opened;
+        auto const handler = prompt.dialogHandler;
+        prompt.dialogHandler = [&opened](QDialog* dialog) {
+            if (auto* wizard = qobject_cast<DbTaggerWizard*>(dialog))
+                opened.append(QStringLiteral("%1 %2").arg(int(wizard->lookupMode)).arg(wizard->audioFiles.size()));
+            else if (auto* settings = qobject_cast<SettingsDialog*>(dialog))
+                opened.append(settings->currentPage() ? settings->currentPage()->identifier : QString());
+            return int(QDialog::Rejected);
+        };
+        int const steps = queue()->undoStack().size();
+        QVERIFY(ToolsActions::databaseTaggerAction()->isEnabled());
+        ToolsActions::databaseTaggerAction()->trigger();
+        QAction* download = coverEditor(w)->commands()->action(ArtworkEditorCommands::Download);
+        QVERIFY(download->isEnabled());
+        Settings::setValue(ImageHandler::downloadArtworkSetting, false);
+        prompt.buttonAnswers.enqueue(QMessageBox::Yes);
+        download->trigger();
+        QCOMPARE(prompt.requestsOf(QStringLiteral("message")).last().text, UiString(0x1664e750).toString(true));
+        QTRY_COMPARE(opened.size(), 2);
+        Settings::setValue(ImageHandler::downloadArtworkSetting, true);
+        download->trigger();
+        Settings::setValue(ImageHandler::downloadArtworkSetting, false);
+        QCOMPARE(opened, (QStringList{"0 20", ArtworkDownloadSettingsPage::id, "1 20"}));
+        QCOMPARE(queue()->undoStack().size(), steps);
+        prompt.dialogHandler = handler;
+        CommonActionCode::internetAccessPageOpener = opener;
+    }
+
     // The commands of the subsystems still to come: shown, disabled even with files selected,
     // and nothing opens for them.
     void checkSeams()
@@ -598,11 +646,9 @@ private:
         QList<QPair<QString, QAction*>> const seams{
             {QStringLiteral("automatic tagger (file)"), FileActions::autoTaggerAction()},
             {QStringLiteral("automatic tagger (tools)"), ToolsActions::autoTaggerAction()},
-            {QStringLiteral("database tagger"), ToolsActions::databaseTaggerAction()},
             {QStringLiteral("move to library"), FileActions::moveToLibraryAction()},
             {QStringLiteral("copy to library"), FileActions::copyToLibraryAction()},
-            {QStringLiteral("edit libraries"), AppMenuActions::editLibrariesAction()},
-            {QStringLiteral("cover download"), covers->action(ArtworkTagEditorWidget::Download)}};
+            {QStringLiteral("edit libraries"), AppMenuActions::editLibrariesAction()}};
         int const requests = session.prompt().requests.size();
         QWidgetList const topLevels = QApplication::topLevelWidgets();
         for (auto const& seam : seams) {

@@ -66,8 +66,10 @@ QHash<QString, QStringList> const& allowedArrows()
                                            "app/library facetkit facetkit/core quillkit basalkit QtWidgets")},
         {QStringLiteral("app/settings"), list("app/shell/common app/model app/script app/server app/identification "
                                               "app/library facetkit facetkit/core quillkit basalkit QtWidgets")},
-        {QStringLiteral("app/dbtagger"), list("app/shell/common app/model app/script app/server app/identification "
-                                              "app/library facetkit facetkit/core quillkit basalkit QtWidgets")},
+        // The database tagger's preview pages reuse the tagging previews of the tools.
+        {QStringLiteral("app/dbtagger"), list("app/shell/common app/tools app/model app/script app/server "
+                                              "app/identification app/library facetkit facetkit/core quillkit "
+                                              "basalkit QtWidgets")},
         // The library's pages reuse the pattern editors and the preview of the renaming tool.
         {QStringLiteral("app/library/pages"), list("app/shell/common app/tools app/model app/script app/server "
                                                    "app/identification app/library facetkit facetkit/core quillkit "

@@ -5,8 +5,10 @@
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/OperationQueue.h"
+#include "app/shell/CommonActionCode.h"
 #include "app/shell/ToolsActions.h"
 #include "basalkit/messages/UiString.h"
+#include "basalkit/xml/Settings.h"
 #include "quillkit/model/AudioTag.h"
 #include "tests/app/shell_gui/DefaultTableColumns.h"
 #include "tests/support/AppTestUtil.h"
@@ -126,8 +128,8 @@ private slots:
         QVERIFY(ToolsActions::allowsCommand(ToolsActions::renameAction(), selection, false));
         QVERIFY(!ToolsActions::allowsCommand(ToolsActions::renameAction(), AudioFileSelection(), true));
         // Commands whose dialog or subsystem is missing stay disabled.
-        for (QAction* action : {ToolsActions::autoTaggerAction(), ToolsActions::databaseTaggerAction()})
-            QVERIFY(!action->isEnabled());
+        QVERIFY(!ToolsActions::autoTaggerAction()->isEnabled());
+        QVERIFY(ToolsActions::databaseTaggerAction()->isEnabled());
     }
 
     void upperCaseIsOneStepAndLeavesFileNames()
@@ -160,6 +162,84 @@ private slots:
         selectColumns({TrackNumber}, 1);
         styleAction(AllUpperCase)->trigger();
         QCOMPARE(window->operationQueue()->undoStack().size(), 1);
+    }
+
+    // The database tagger asks for internet access first; with it allowed the wizard opens over
+    // the window in its metadata mode.
+    void databaseTaggerAsksForInternetFirst_data()
+    {
+        QTest::addColumn<bool>("internet");
+        QTest::newRow("internet access off") << false;
+        QTest::newRow("internet access on") << true;
+    }
+    void databaseTaggerAsksForInternetFirst()
+    {
+        QFETCH(bool, internet);
+        Settings::setValue(QStringLiteral("internetAccess"), internet);
+        load({QStringLiteral("A|B|C||D")});
+        selectColumns({Title}, 1);
+        QString title;
+        prompt->dialogHandler = [&title](QDialog* dialog) {
+            title = dialog->windowTitle();
+            return int(QDialog::Rejected);
+        };
+        ToolsActions::databaseTaggerAction()->trigger();
+        QList<ScriptedUserPrompt::Request> const messages = prompt->requestsOf(QStringLiteral("message"));
+        QList<ScriptedUserPrompt::Request> const dialogs = prompt->requestsOf(QStringLiteral("exec"));
+        QCOMPARE(messages.size(), internet ? 0 : 1);
+        QCOMPARE(dialogs.size(), internet ? 1 : 0);
+        if (internet) {
+            QCOMPARE(dialogs.first().dialogClass, QStringLiteral("DbTaggerWizard"));
+            QCOMPARE(title, UiString(0xba89e3bc).toString(true));
+        } else {
+            QCOMPARE(messages.first().text, UiString(0x76559428).toString(true));
+        }
+        Settings::setValue(QStringLiteral("internetAccess"), true);
+    }
+
+    // The cover editor's download: with internet access off only that question (its settings
+    // page comes first); with cover downloading off the question whose Yes opens its settings page;
+    // with both on the wizard in its cover mode.
+    void coverDownloadQuestions_data()
+    {
+        QTest::addColumn<bool>("internet");
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<unsigned int>("question");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("wizard");
+        QTest::newRow("internet access off") << false << false << 0x76559428u << "internetAccess" << false;
+        QTest::newRow("internet off, download on") << false << true << 0x76559428u << "internetAccess" << false;
+        QTest::newRow("download off") << true << false << 0x1664e750u << "artworkDownload" << false;
+        QTest::newRow("both on") << true << true << 0u << "" << true;
+    }
+    void coverDownloadQuestions()
+    {
+        QFETCH(bool, internet);
+        QFETCH(bool, download);
+        QFETCH(unsigned int, question);
+        QFETCH(QString, page);
+        QFETCH(bool, wizard);
+        Settings::setValue(QStringLiteral("internetAccess"), internet);
+        Settings::setValue(QStringLiteral("artwork/download/enabled"), download);
+        QStringList opened;
+        auto const opener = CommonActionCode::internetAccessPageOpener;
+        CommonActionCode::internetAccessPageOpener = [&opened](QWidget*, QString const& id) { opened.append(id); };
+        QString title;
+        prompt->dialogHandler = [&title](QDialog* dialog) {
+            title = dialog->windowTitle();
+            return int(QDialog::Rejected);
+        };
+        prompt->buttonAnswers.enqueue(QMessageBox::Yes);
+        CommonActionCode::downloadArtwork(window->window());
+        CommonActionCode::internetAccessPageOpener = opener;
+        Settings::setValue(QStringLiteral("internetAccess"), true);
+        Settings::setValue(QStringLiteral("artwork/download/enabled"), false);
+        QList<ScriptedUserPrompt::Request> const messages = prompt->requestsOf(QStringLiteral("message"));
+        QCOMPARE(messages.size(), question ? 1 : 0);
+        if (question)
+            QCOMPARE(messages.first().text, UiString(question).toString(true));
+        QCOMPARE(opened, page.isEmpty() ? QStringList() : QStringList{page});
+        QCOMPARE(title, wizard ? UiString(0x04d1c036).toString(true) : QString());
     }
 
     void filenameTaggerLimit_data()

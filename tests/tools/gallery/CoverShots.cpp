@@ -3,6 +3,7 @@
 
 #include "tests/tools/gallery/Gallery.h"
 
+#include "app/editors/ArtworkEditorCommands.h"
 #include "app/editors/ArtworkTagEditorWidget.h"
 #include "app/editors/MultiTagEditorDialog.h"
 #include "app/editors/TagEditorDockWidget.h"
@@ -127,22 +128,22 @@ GALLERY_SHOT(coverDialogs)
         };
     };
     photograph(QStringLiteral("resize"));
-    editor->action(ArtworkTagEditorWidget::Resize)->trigger();
+    editor->commands()->action(ArtworkEditorCommands::Resize)->trigger();
     photograph(QStringLiteral("convert"));
-    editor->action(ArtworkTagEditorWidget::Convert)->trigger();
+    editor->commands()->action(ArtworkEditorCommands::Convert)->trigger();
     photograph(QStringLiteral("storage"));
-    editor->action(ArtworkTagEditorWidget::Relocate)->trigger();
+    editor->commands()->action(ArtworkEditorCommands::Relocate)->trigger();
     photograph(QStringLiteral("properties"));
-    editor->action(ArtworkTagEditorWidget::Properties)->trigger();
+    editor->commands()->action(ArtworkEditorCommands::Properties)->trigger();
     photograph(QStringLiteral("fullSize"));
-    editor->action(ArtworkTagEditorWidget::FullSize)->trigger();
+    editor->commands()->action(ArtworkEditorCommands::FullSize)->trigger();
 
     CoverFiles differing(2);
     editor->setSelection(differing.cells());
     photograph(QStringLiteral("convertDifferent"));
-    editor->action(ArtworkTagEditorWidget::Convert)->trigger();
+    editor->commands()->action(ArtworkEditorCommands::Convert)->trigger();
     photograph(QStringLiteral("resizeDifferent"));
-    editor->action(ArtworkTagEditorWidget::Resize)->trigger();
+    editor->commands()->action(ArtworkEditorCommands::Resize)->trigger();
     camera.execHandler = defaultHandler;
 }
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/dbtagger/DbTaggerLookupThread.h"
+#include "basalkit/progress/ProgressThread.h"
+#include "facetkit/dialogs/CommonDialogPage.h"
+#include "quillkit/model/ArtworkTagItem.h"
+
+#include <QtCore/QList>
+#include <QtGui/QPixmap>
+
+class DbTaggerWizard;
+class QLabel;
+class QListWidgetItem;
+class QTabWidget;
+
+// Downloads the pictures of the covers that have none yet, on its own copy of the list.
+class DbTaggerImageSelectionDownloadThread : public ProgressThread
+{
+    Q_OBJECT
+
+public:
+    explicit DbTaggerImageSelectionDownloadThread(ManualImageLookupApiResult const& result, QObject* parent = nullptr);
+    ~DbTaggerImageSelectionDownloadThread() override;
+
+    ManualImageLookupApiResult lookupResult;
+
+protected:
+    void run() override;
+};
+
+// The covers a search found, one tab per picture type; a click selects or deselects a cover, a
+// link downloads the pictures not downloaded yet.
+class DbTaggerImageSelectionPage : public CommonDialogPage
+{
+    Q_OBJECT
+
+public:
+    DbTaggerImageSelectionPage(DbTaggerWizard* wizard, QWidget* parent = nullptr);
+
+    // The position of the cover's provider among the preferred ones; lower is better.
+    int providerRating(int index) const;
+    void createTabs();
+    QPixmap createPixmap(CodedImage const& image, bool selected) const;
+    void updateDownloadLinkLabel();
+    // Selects one downloaded cover per type: the one that reaches the preferred size (the largest
+    // without one), then the preferred provider.
+    void preselect();
+    static ArtworkTagType artworkType(DbAlbumImageType type);
+
+    DbTaggerWizard* wizard = nullptr;
+    ManualImageLookupApiResult lookupResult;
+    QList<bool> selectedFlags;
+    QTabWidget* tabWidget = nullptr;
+    QLabel* downloadLinkLabel = nullptr;
+
+    inline static unsigned int const moreCoversId = 0x2d967874;
+    inline static unsigned int const downloadThemId = 0x7d435844;
+
+public slots:
+    void onItemClicked(QListWidgetItem* item);
+    void onDownloadLinkClicked();
+};

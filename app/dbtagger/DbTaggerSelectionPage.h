@@ -1,0 +1,83 @@
+#pragma once
+
+#include "facetkit/dialogs/CommonDialogPage.h"
+
+#include <QtCore/QList>
+
+class DbAlbum;
+class DbAlbumGroup;
+class DbArtist;
+class DbTaggerWizard;
+class ExtTableWidget;
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QStackedLayout;
+class QTreeView;
+
+// The choice of an artist, a release group and one release of it from a search result. The
+// releases of a group are fetched from the service the first time the group becomes current; the
+// release that fits the selected files best is preselected.
+class DbTaggerSelectionPage : public CommonDialogPage
+{
+    Q_OBJECT
+
+public:
+    DbTaggerSelectionPage(DbTaggerWizard* wizard, QWidget* parent = nullptr);
+
+    InputStatus inputStatus() const override;
+
+    // A caption in column 1 and an empty value label in column 2 of the row; returns the value
+    // label, which shows its text as plain text.
+    QLabel* createInfoLabel(QGridLayout* grid, int row, QString const& caption);
+    // Rebuilds the album table from the artist and studio filters, then takes over the current row.
+    void updateAlbumList(bool sortByDefault);
+    void updateAlbumInfo();
+    // Lets the user pick another release of the current group.
+    void selectAlbumVersion();
+    // The best release of the list for that many files: the regular status first, then (from four
+    // files on) the fitting track counts, then the rating weight; the earlier of equals.
+    static DbAlbum* preferredAlbum(QList<DbAlbum*> const& albums, int fileCount);
+    static bool isStudioAlbum(DbAlbumGroup const* group);
+
+    DbTaggerWizard* wizard = nullptr;
+    QList<DbAlbumGroup*> albumGroups;
+    QList<DbArtist*> artists;
+    DbAlbumGroup* currentAlbumGroup = nullptr;
+    DbAlbum* currentAlbum = nullptr;
+    bool studioAlbumsOnly = true;
+    bool updatingLists = false;
+    QListWidget* artistListWidget = nullptr;
+    QListWidgetItem* variousArtistsItem = nullptr;
+    ExtTableWidget* albumTableWidget = nullptr;
+    QCheckBox* studioAlbumsCheckBox = nullptr;
+    QStackedLayout* albumInfoLayout = nullptr;
+    QLabel* artistInfoLabel = nullptr;
+    QLabel* albumInfoLabel = nullptr;
+    QLabel* formatInfoLabel = nullptr;
+    QLabel* trackCountInfoLabel = nullptr;
+    QLabel* releaseDateInfoLabel = nullptr;
+    QLabel* releaseCountryInfoLabel = nullptr;
+    QLabel* typeInfoLabel = nullptr;
+    QLabel* albumVersionLabel = nullptr;
+    QTreeView* trackTreeView = nullptr;
+    // The release-version dialog while it runs.
+    QDialog* versionDialog = nullptr;
+
+    inline static unsigned int const versionHeadingId = 0x6884a89d;
+
+signals:
+    void albumGroupLookupError();
+
+public slots:
+    void onFilterChanged();
+    void onCurrentAlbumChanged();
+    void onAlbumVersionLinkClicked();
+
+private:
+    void showAlbum(DbAlbum* album);
+    // Fetches the releases of the group from the service; false when that failed.
+    bool fetchAlbums(DbAlbumGroup* group);
+};

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "facetkit/dialogs/CommonDialogPage.h"
+#include "facetkit/dialogs/WizardDialog.h"
+
+class QLabel;
+
+#include <QtCore/QList>
+
+class ArtworkTaggingPreviewWidget;
+class AudioFile;
+class DbTaggerAssignmentPage;
+class DbTaggerImageSelectionPage;
+class DbTaggerInputPage;
+class DbTaggerLookupThread;
+class DbTaggerSelectionPage;
+class ModelUpdateOperation;
+class TaggingPreviewWidget;
+
+// Shown when a search found nothing.
+class DbTaggerNoResultPage : public CommonDialogPage
+{
+    Q_OBJECT
+
+public:
+    explicit DbTaggerNoResultPage(QWidget* parent = nullptr);
+
+    QLabel* label = nullptr;
+};
+
+// Shown when the service found the search too broad.
+class DbTaggerTooManyResultsPage : public CommonDialogPage
+{
+    Q_OBJECT
+
+public:
+    explicit DbTaggerTooManyResultsPage(QWidget* parent = nullptr);
+
+    QLabel* label = nullptr;
+};
+
+// The new tags of the files and the choice of the tags to update.
+class DbTaggerPreviewPage : public CommonDialogPage
+{
+    Q_OBJECT
+
+public:
+    explicit DbTaggerPreviewPage(QWidget* parent = nullptr);
+
+    TaggingPreviewWidget* previewWidget = nullptr;
+};
+
+// The new covers of the files and how they join the covers the files have.
+class DbTaggerImagePreviewPage : public CommonDialogPage
+{
+    Q_OBJECT
+
+public:
+    explicit DbTaggerImagePreviewPage(QWidget* parent = nullptr);
+
+    ArtworkTaggingPreviewWidget* previewWidget = nullptr;
+};
+
+// The database tagger: the user searches the online database by artist, album and title, picks
+// a release and assigns its tracks to the files selected in the main window (or picks album
+// covers only), previews the new tags or covers and applies them as one undoable update. The
+// search runs in a worker thread on the progress page; the server check, the release lookup of
+// a chosen group and the track lookup run in the GUI thread under a wait cursor.
+class DbTaggerWizard : public WizardDialog
+{
+    Q_OBJECT
+
+public:
+    enum LookupMode { MetadataLookup = 0, ArtworkLookup = 1 };
+
+    explicit DbTaggerWizard(LookupMode mode, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~DbTaggerWizard() override;
+
+    // Three quarters of the primary screen, within 1200 x 800 and 1920 x 1350.
+    QSize sizeHint() const override;
+    static QSize sizeHintForScreen(QSize const& screenSize);
+
+    bool isLastPage(CommonDialogPage* page) const override;
+    bool isDeadEndPage(CommonDialogPage* page) const override;
+    CommonDialogPage* previousPage(CommonDialogPage* page) override;
+    CommonDialogPage* nextPage(CommonDialogPage* page) override;
+
+    // The link target of the server-access error: the help page in the user's language.
+    static QString serverAccessHelpLink();
+
+    // The selected files of the main window, sorted by path.
+    QList<AudioFile const*> audioFiles;
+    LookupMode lookupMode;
+    DbTaggerInputPage* inputPage = nullptr;
+    DbTaggerNoResultPage* noResultPage = nullptr;
+    DbTaggerTooManyResultsPage* tooManyResultsPage = nullptr;
+    DbTaggerSelectionPage* selectionPage = nullptr;
+    DbTaggerImageSelectionPage* imageSelectionPage = nullptr;
+    DbTaggerAssignmentPage* assignmentPage = nullptr;
+    DbTaggerPreviewPage* previewPage = nullptr;
+    DbTaggerImagePreviewPage* imagePreviewPage = nullptr;
+    // The last regular page shown: where the error and dead-end pages lead back to.
+    CommonDialogPage* returnPage = nullptr;
+
+    inline static unsigned int const metadataTitleId = 0xba89e3bc;
+    inline static unsigned int const artworkTitleId = 0x04d1c036;
+    inline static unsigned int const errorPageTitleId = 0xdd36e476;
+    inline static unsigned int const searchingId = 0x8c25a1bd;
+    inline static unsigned int const serverAccessErrorId = 0xff258ae8;
+
+public slots:
+    void onProgressCompleted();
+    void onProgressCanceled();
+    void onProgressFailed();
+    void onCurrentPageChanged(CommonDialogPage* currentPage);
+    void accept() override;
+
+private:
+    bool sendPingRequest();
+    CommonDialogPage* previewOrErrorPage();
+    CommonDialogPage* imagePreviewPageWithOperation();
+    CommonDialogPage* startLookup();
+    void prepareAssignmentPage();
+    void showMetadataResult(DbTaggerLookupThread* thread);
+    void showArtworkResult(DbTaggerLookupThread* thread);
+    void setBusy(bool busy);
+
+    // Set while the wizard waits for the service in the GUI thread: a page change asked for
+    // meanwhile is not acted on.
+    bool _waiting = false;
+    // The operations the preview pages show; children of the wizard until one is applied.
+    ModelUpdateOperation* _metadataOperation = nullptr;
+    ModelUpdateOperation* _artworkOperation = nullptr;
+    // A selection-page lookup failed while the page was being filled: the error page follows
+    // once the selection page is shown.
+    bool _fillingSelection = false;
+    bool _failedWhileFilling = false;
+};

@@ -1,0 +1,216 @@
+#include "app/editors/ArtworkEditState.h"
+
+#include "app/editors/TagEditorWidget.h"
+#include "app/model/AudioFile.h"
+#include "basalkit/common/VariantUtil.h"
+#include "quillkit/model/ArtworkTagItem.h"
+
+namespace {
+
+// Equal bytes; shared buffers are recognised without comparing them.
+bool sameImageBytes(CodedImage const& a, CodedImage const& b)
+{
+    QByteArray const& x = a.data();
+    QByteArray const& y = b.data();
+    if (x.size() != y.size())
+        return false;
+    return x.constData() == y.constData() || x == y;
+}
+
+ArtworkTagItem const* artworkItemOf(TagItem const* item)
+{
+    return dynamic_cast<ArtworkTagItem const*>(item);
+}
+
+} // namespace
+
+ArtworkEditState::ArtworkEditState(TagEditorWidget const* editor)
+    : _editor(editor)
+{
+}
+
+ArtworkEditState::InternalData* ArtworkEditState::data(int index)
+{
+    if (index < 0 || index >= _data.size())
+        return nullptr;
+    return &_data[index];
+}
+
+CodedImage ArtworkEditState::currentUniformImage() const
+{
+    if (_currentIndex < 0 || _currentIndex >= _data.size())
+        return CodedImage();
+    InternalData const& d = _data.at(_currentIndex);
+    return d.isUniform.at(ImageData) ? d.uniformValues.at(ImageData).value<CodedImage>() : CodedImage();
+}
+
+bool ArtworkEditState::hasUniformAttributes() const
+{
+    if (_currentIndex < 0 || _currentIndex >= _data.size())
+        return false;
+    InternalData const& d = _data.at(_currentIndex);
+    for (int a = PictureType; a < AttributeCount; ++a) {
+        if (!d.isUniform.at(a))
+            return false;
+    }
+    return true;
+}
+
+void ArtworkEditState::rebuild(int indexCount)
+{
+    if (indexCount == 0)
+        _currentIndex = -1;
+    else if (_currentIndex < 0 || _currentIndex >= indexCount)
+        _currentIndex = 0;
+    _data.clear();
+    for (int i = 0; i < indexCount; ++i)
+        insert(i);
+}
+
+void ArtworkEditState::insert(int index)
+{
+    InternalData d;
+    for (AudioFile const* file : _editor->selection().audioFiles()) {
+        ArtworkTagItem const* item = artworkItemOf(_editor->tagItem(file, index));
+        CodedImage const image = item ? item->image : CodedImage();
+        d.loadedImages.insert(file, image);
+        d.currentImages.insert(file, image);
+    }
+    for (int a = 0; a < AttributeCount; ++a) {
+        d.isUniform.append(false);
+        d.wasUniform.append(false);
+        d.uniformValues.append(QVariant());
+    }
+    _data.insert(index, d);
+    for (int a = 0; a < AttributeCount; ++a)
+        updateEditorData(index, a);
+}
+
+void ArtworkEditState::move(int from, int to)
+{
+    _data.move(from, to);
+}
+
+void ArtworkEditState::remove(int index)
+{
+    if (index >= 0 && index < _data.size())
+        _data.removeAt(index);
+}
+
+void ArtworkEditState::updateEditorData(int index, int attribute)
+{
+    if (index < 0 || index >= _data.size() || attribute < 0 || attribute >= AttributeCount)
+        return;
+    InternalData& d = _data[index];
+    QList<AudioFile const*> const files = _editor->selection().audioFiles();
+    QVariant common = VariantUtil::noValueMarker();
+    if (attribute == ImageData) {
+        // Compared by hand: shared buffers need no byte comparison.
+        bool first = true;
+        CodedImage image;
+        for (AudioFile const* file : files) {
+            CodedImage const current = d.currentImages.value(file);
+            if (first) {
+                image = current;
+                first = false;
+            } else if (!sameImageBytes(image, current)) {
+                common = QVariant();
+                break;
+            }
+        }
+        if (!first && VariantUtil::isNoValueMarker(common))
+            common = QVariant::fromValue(image);
+    } else {
+        VariantUtil::UniformData uniform;
+        // Files that share a cover share its attributes: an image like the one before (the same
+        // buffer, size, format and quality) adds nothing new.
+        CodedImage previous;
+        for (AudioFile const* file : files) {
+            QVariant value;
+            if (attribute == PictureType || attribute == StorageLocation || attribute == Description) {
+                ArtworkTagItem const* item = artworkItemOf(_editor->tagItem(file, index));
+                if (!item)
+                    continue;
+                if (attribute == PictureType)
+                    value = int(item->artworkType);
+                else if (attribute == StorageLocation)
+                    value = item->fileName;
+                else
+                    value = item->description;
+            } else {
+                auto const found = d.currentImages.constFind(file);
+                if (found == d.currentImages.constEnd() || found->data().isEmpty())
+                    continue;
+                CodedImage const& image = found.value();
+                if (image.data().constData() == previous.data().constData()
+                    && image.data().size() == previous.data().size() && image.size() == previous.size()
+                    && image.quality() == previous.quality() && image.format() == previous.format())
+                    continue;
+                previous = image;
+                switch (attribute) {
+                case Width:
+                    value = image.size().width();
+                    break;
+                case Height:
+                    value = image.size().height();
+                    break;
+                case ByteSize:
+                    value = image.data().size();
+                    break;
+                case ImageFormat:
+                    value = image.format().toUpper();
+                    break;
+                default:
+                    value = image.quality();
+                    break;
+                }
+            }
+            if (uniform.addData(value))
+                break;
+        }
+        common = uniform.uniformValue;
+    }
+    // No file gave a value: common, but with nothing to write.
+    if (VariantUtil::isNoValueMarker(common)) {
+        d.isUniform[attribute] = true;
+        d.wasUniform[attribute] = true;
+        d.uniformValues[attribute] = QVariant();
+        return;
+    }
+    d.isUniform[attribute] = common.isValid();
+    d.wasUniform[attribute] = common.isValid();
+    d.uniformValues[attribute] = common;
+}
+
+void ArtworkEditState::applyTo(ArtworkTagItem* artwork, AudioFile const* file, int index) const
+{
+    if (!artwork || index < 0 || index >= _data.size())
+        return;
+    InternalData const& d = _data.at(index);
+    auto const current = d.currentImages.constFind(file);
+    if (current != d.currentImages.constEnd()) {
+        if (!artwork->modified && !sameImageBytes(artwork->image, current.value()))
+            artwork->modified = true;
+        artwork->image = current.value();
+    }
+    QVariant const& type = d.uniformValues.at(PictureType);
+    if (d.isUniform.at(PictureType) && type.isValid())
+        artwork->artworkType = static_cast<ArtworkTagType>(type.toInt());
+    QVariant const& location = d.uniformValues.at(StorageLocation);
+    if (d.isUniform.at(StorageLocation) && location.isValid()) {
+        QString const name = location.toString();
+        if (name.isEmpty()) {
+            artwork->fileName.clear();
+            artwork->basePath.clear();
+        } else {
+            if (!artwork->modified && artwork->fileName != name)
+                artwork->modified = true;
+            artwork->fileName = name;
+            if (artwork->basePath.isEmpty() && file)
+                artwork->basePath = file->path();
+        }
+    }
+    QVariant const& description = d.uniformValues.at(Description);
+    if (d.isUniform.at(Description) && description.isValid())
+        artwork->description = description.toString();
+}
