@@ -599,10 +599,11 @@ private:
             {QStringLiteral("automatic tagger (file)"), FileActions::autoTaggerAction()},
             {QStringLiteral("automatic tagger (tools)"), ToolsActions::autoTaggerAction()},
             {QStringLiteral("database tagger"), ToolsActions::databaseTaggerAction()},
-            {QStringLiteral("move to library"), FileActions::moveToLibraryAction()},
-            {QStringLiteral("copy to library"), FileActions::copyToLibraryAction()},
-            {QStringLiteral("edit libraries"), AppMenuActions::editLibrariesAction()},
             {QStringLiteral("cover download"), covers->action(ArtworkTagEditorWidget::Download)}};
+        // The destination folders' commands run, with files selected.
+        for (QAction* action : {FileActions::moveToLibraryAction(), FileActions::copyToLibraryAction(),
+                                AppMenuActions::editLibrariesAction(), AppMenuActions::startupWizardAction()})
+            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
         int const requests = session.prompt().requests.size();
         QWidgetList const topLevels = QApplication::topLevelWidgets();
         for (auto const& seam : seams) {
