@@ -123,7 +123,9 @@ void AddToLibraryDuplicatePage::rebuildTree()
         }
     }
     treeWidget->expandAll();
-    treeWidget->resizeColumnToContents(0);
+    // Every column as wide as its values and its header, so that no header is cut.
+    for (int column = 0; column < treeWidget->columnCount(); ++column)
+        treeWidget->resizeColumnToContents(column);
     updateGui();
     if (busy)
         busy->unsetCursor();

@@ -23,6 +23,7 @@
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/util/LayoutUtil.h"
 #include "facetkit/widgets/ExtLineEdit.h"
+#include "facetkit/widgets/ExtRadioButton.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
@@ -76,11 +77,11 @@ void LibraryGeneralSettingsPage::createEditorWidgets()
     row->addWidget(_browseButton);
     layout->addLayout(row);
     layout->addSpacing(14);
-    _moveChoice = new QRadioButton(generalPageText(0x882894bc), location);
+    _moveChoice = new ExtRadioButton(generalPageText(0x882894bc), location);
     _moveChoice->setChecked(true);
     _folderLabel = new QLabel(location);
     _folderLabel->setContentsMargins(LayoutUtil::radioButtonMargins());
-    _keepChoice = new QRadioButton(generalPageText(0x68c5fdc1), location);
+    _keepChoice = new ExtRadioButton(generalPageText(0x68c5fdc1), location);
     layout->addWidget(_moveChoice);
     layout->addWidget(_folderLabel);
     layout->addWidget(_keepChoice);

@@ -67,7 +67,8 @@ StartupWizardStartPage::StartupWizardStartPage(QWidget* parent)
     : CommonDialogPage(parent)
 {
     QGridLayout* grid = centredGrid(this, 1, 3);
-    grid->addWidget(LayoutUtil::iconLabel(QApplication::windowIcon(), 256, this), 1, 1, Qt::AlignVCenter);
+    QIcon const appIcon = QApplication::windowIcon().isNull() ? IconProvider::icon("appIcon") : QApplication::windowIcon();
+    grid->addWidget(LayoutUtil::iconLabel(appIcon, 256, this), 1, 1, Qt::AlignVCenter);
     grid->setColumnMinimumWidth(2, 20);
     QString const text =
         QStringLiteral("<p style='font-size: 26pt; font-weight: bold;'>%1</p>").arg(startupText(0x89cb5c68))
