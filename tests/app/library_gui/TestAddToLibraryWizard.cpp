@@ -48,6 +48,7 @@ public:
     enum Mode { AddAll, AddOneThenWait, Throw };
     Mode mode = AddAll;
     QList<AudioFile const*> keptFiles;
+    std::atomic<bool> released{false};
 
     QList<AudioFile const*> addFiles(MusicLibraryProcessingData const* data, AddFileOptions const&,
                                      CombinedProgressObject* progress) override
@@ -60,7 +61,8 @@ public:
         if (mode == Throw)
             throw std::runtime_error("no room");
         if (mode == AddOneThenWait) {
-            while (!progress->isCanceled())
+            // Until the cancel, and then until the test has seen the wizard wind down.
+            while (!progress->isCanceled() || !released)
                 QThread::yieldCurrentThread();
             return data->audioFiles.mid(0, 1);
         }
@@ -318,7 +320,10 @@ private slots:
             wizard->okButton->click();
             QCOMPARE(wizard->currentPage(), wizard->progressPage);
             // The cancel button's own click runs the wind-down; its texts are read meanwhile.
-            QTimer::singleShot(0, [&] { cancelText = wizard->progressPage->title(); });
+            QTimer::singleShot(0, [&] {
+                cancelText = wizard->progressPage->title();
+                library->released = true;
+            });
             wizard->cancelButton->click();
             closedAfterStop = !wizard->isVisible() && wizard->progressPage->workerThread->isFinished();
         });
