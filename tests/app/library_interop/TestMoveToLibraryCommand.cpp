@@ -9,6 +9,7 @@
 #include "app/model/OperationQueue.h"
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/FileActions.h"
+#include "basalkit/messages/BufferedLogger.h"
 #include "facetkit/widgets/ExtLineEdit.h"
 #include "tests/app/program_interop/ProgramSession.h"
 #include "tests/support/ScriptedUserPrompt.h"
