@@ -161,11 +161,19 @@ private slots:
         QVERIFY(_session.load(_moved));
         editTitle(_moved.at(1), QStringLiteral("Copper River (Edit)"));
         _session.prompt().requests.clear();
-        _session.prompt().buttonAnswers.enqueue(QMessageBox::Save);
         _session.prompt().dialogHandler = [](QDialog*) { return int(QDialog::Accepted); };
         LibraryEditorDialog dialog(library, _session.window());
         dialog.generalPage()->rootPathEdit()->setText(newRoot);
         QVERIFY(dialog.generalPage()->moveQuestionOffered());
+        // Cancel on the save question: nothing moves, the editor stays open on the old root.
+        _session.prompt().buttonAnswers.enqueue(QMessageBox::Cancel);
+        AppTestUtil::fromEventLoop([&dialog] { dialog.accept(); });
+        QCOMPARE(_session.prompt().requestsOf(QStringLiteral("message")).size(), 1);
+        QVERIFY(dialog.result() != QDialog::Accepted);
+        QCOMPARE(library->rootPath, oldRoot);
+        for (QString const& path : _moved)
+            QVERIFY(QFileInfo::exists(path));
+        _session.prompt().buttonAnswers.enqueue(QMessageBox::Save);
         AppTestUtil::fromEventLoop([&dialog] { dialog.accept(); });
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(library->rootPath, newRoot);
