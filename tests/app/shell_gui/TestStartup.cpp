@@ -156,6 +156,30 @@ private slots:
     }
 };
 
+// A start after the first: no start-up wizard (and, with internet access off, no version check).
+class TestStartupAfterFirst : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void run()
+    {
+        StartupRun startup;
+        startup.writeConfig("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"3.4.11\">"
+                            "<firstStart>false</firstStart><internetAccess>false</internetAccess></settings>\n");
+        bool shown = false;
+        int const code = startup.run([&shown] {
+            if (!AppMainWindow::exists() || !AppMainWindow::instance()->isVisible())
+                return;
+            shown = true;
+            qApp->exit(0);
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(shown);
+        QVERIFY(startup.prompt.requests.isEmpty());
+    }
+};
+
 // A language without Qt texts is logged and the run goes on.
 class TestStartupFrench : public QObject
 {
@@ -202,5 +226,6 @@ private slots:
 BRINDLE_TEST(TestStartupBrokenSettings)
 BRINDLE_TEST(TestStartupGerman)
 BRINDLE_TEST(TestStartupFrench)
+BRINDLE_TEST(TestStartupAfterFirst)
 BRINDLE_TEST(TestStartupFailure)
 #include "TestStartup.moc"
