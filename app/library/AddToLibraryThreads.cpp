@@ -134,6 +134,17 @@ void AddToLibraryCreatePreviewThread::filterByRootPath(QStringList& paths, QStri
     paths = kept;
 }
 
+AddToLibraryPreviewData AddToLibraryCreatePreviewThread::previewLists(MusicLibraryProcessingData const* plan,
+                                                                      MusicLibrary const* library,
+                                                                      MusicLibrary::AddFileOptions const& options)
+{
+    if (!plan || !library)
+        return {};
+    FolderListings listings;
+    LinearProgressObject progress;
+    return previewListsOf(plan, library, options, listings, &progress);
+}
+
 void AddToLibraryCreatePreviewThread::run()
 {
     try {
@@ -160,14 +171,17 @@ void AddToLibraryCreatePreviewThread::runPreview()
         progress->finish();
         return;
     }
-    auto* planProgress = new CombinedProgressObject();
-    auto* scanProgress = new LinearProgressObject();
+    // The parts of the progress are the progress's own once added; one that a canceled progress
+    // no longer takes goes with this owner.
+    QObject childOwner;
+    auto* planProgress = new CombinedProgressObject(&childOwner);
+    auto* scanProgress = new LinearProgressObject(&childOwner);
     progress->addChildProgress(planProgress, 35, true);
     progress->addChildProgress(scanProgress, 10, true);
-    auto* pathProgress = new LinearProgressObject();
-    auto* relatedProgress = new LinearProgressObject();
-    auto* detectionProgress = new CombinedProgressObject();
-    auto* resolutionProgress = new LinearProgressObject();
+    auto* pathProgress = new LinearProgressObject(&childOwner);
+    auto* relatedProgress = new LinearProgressObject(&childOwner);
+    auto* detectionProgress = new CombinedProgressObject(&childOwner);
+    auto* resolutionProgress = new LinearProgressObject(&childOwner);
     planProgress->addChildProgress(pathProgress, 15, true);
     planProgress->addChildProgress(relatedProgress, 1, true);
     planProgress->addChildProgress(detectionProgress, 5, true);
@@ -188,9 +202,9 @@ void AddToLibraryCreatePreviewThread::runPreview()
     FolderListings listings;
 
     if (library->duplicateDetectionStrategy & MusicLibrary::detectSameTargetPath) {
-        auto* collectProgress = new LinearProgressObject();
-        auto* existingProgress = new LinearProgressObject();
-        auto* groupProgress = new LinearProgressObject();
+        auto* collectProgress = new LinearProgressObject(&childOwner);
+        auto* existingProgress = new LinearProgressObject(&childOwner);
+        auto* groupProgress = new LinearProgressObject(&childOwner);
         detectionProgress->addChildProgress(collectProgress, 1, true);
         detectionProgress->addChildProgress(existingProgress, 10, true);
         detectionProgress->addChildProgress(groupProgress, 1, true);

@@ -34,6 +34,10 @@ public:
     AddToLibraryPreviewData takePreviewDataResult();
     // Keeps the entries below root, made relative to it.
     static void filterByRootPath(QStringList& paths, QString const& root);
+    // The four lists of a plan as it stands (after its kept files were changed), worked out in
+    // the calling thread.
+    static AddToLibraryPreviewData previewLists(MusicLibraryProcessingData const* plan, MusicLibrary const* library,
+                                                MusicLibrary::AddFileOptions const& options);
 
     // An unexpected error ended a library job.
     static constexpr unsigned int jobFailedId = 0x6c4f2a1d;

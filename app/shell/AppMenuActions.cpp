@@ -1,5 +1,8 @@
 #include "app/shell/AppMenuActions.h"
 
+#include "app/library/pages/LibraryConfigDialog.h"
+#include "app/library/pages/StartupWizard.h"
+#include "app/model/IMainWindowServices.h"
 #include "app/settings/SettingsDialog.h"
 #include "app/shell/AboutDialog.h"
 #include "app/shell/AppMainWindow.h"
@@ -19,10 +22,10 @@ AppMenuActions::AppMenuActions(QObject* parent)
 {
     setApplicationMenu(true);
     ActionTree* configure = addGroup(QString(), parent);
-    configure->addAction(editLibrariesAction());
+    configure->addAction(editLibrariesAction(), this, &AppMenuActions::onEditLibraries);
     configure->addAction(showSettingsAction(), this, &AppMenuActions::onShowSettings);
     ActionTree* wizard = addGroup(QString(), parent);
-    wizard->addAction(startupWizardAction());
+    wizard->addAction(startupWizardAction(), this, &AppMenuActions::onStartupWizard);
     ActionTree* about = addGroup(QString(), parent);
     about->addAction(aboutAction(), this, &AppMenuActions::onAbout);
     about->addAction(checkForUpdatesAction(), this, &AppMenuActions::onCheckForUpdates);
@@ -35,10 +38,9 @@ AppMenuActions::~AppMenuActions() = default;
 void AppMenuActions::updateActions()
 {
     ActionTree::updateActions();
-    // Destination folders and the start-up wizard: their commands exist and stay disabled. The
-    // version check is always available.
+    // Every command of the application menu is always available.
     for (QAction* action : {editLibrariesAction(), startupWizardAction()})
-        action->setEnabled(false);
+        action->setEnabled(true);
     checkForUpdatesAction()->setEnabled(true);
 }
 
@@ -86,6 +88,28 @@ QAction* AppMenuActions::exitAction()
                                                    UiString(0x11000a31).toString(true),
                                                    UiString(0x598c39b4).toString(true), QKeySequence::Quit);
     });
+}
+
+namespace {
+
+QWidget* menuDialogParent()
+{
+    IMainWindowServices* window = IMainWindowServices::instance();
+    return window ? window->dialogParent() : nullptr;
+}
+
+} // namespace
+
+void AppMenuActions::onEditLibraries()
+{
+    LibraryConfigDialog dialog(menuDialogParent());
+    IUserPrompt::instance()->exec(&dialog);
+}
+
+void AppMenuActions::onStartupWizard()
+{
+    StartupWizard wizard(menuDialogParent());
+    IUserPrompt::instance()->exec(&wizard);
 }
 
 void AppMenuActions::onShowSettings()

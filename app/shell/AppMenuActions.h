@@ -23,7 +23,9 @@ public:
     static QAction* exitAction();
 
 public slots:
+    void onEditLibraries();
     void onShowSettings();
+    void onStartupWizard();
     void onAbout();
     void onCheckForUpdates();
     void onExit();

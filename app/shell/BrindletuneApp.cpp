@@ -1,5 +1,7 @@
 #include "app/shell/BrindletuneApp.h"
 
+#include "app/library/pages/StartupWizard.h"
+
 #include "app/editors/TagEditorWidgetEventFilter.h"
 #include "app/model/ModelDataProvider.h"
 #include "app/settings/SettingsDialog.h"
@@ -16,6 +18,7 @@
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
 #include "facetkit/dialogs/LogMessageDialog.h"
+#include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/util/StyleIcons.h"
 
@@ -243,16 +246,18 @@ int BrindletuneApp::run(QStringList const& arguments)
         CommonActionCode::internetAccessPageOpener = [](QWidget*, QString const& pageId) {
             SettingsDialog::openFromCommand(pageId);
         };
-        // Without a start-up wizard, the first start only marks itself
-        // done (the window has taken its first-start size), and the closing of the window saves that.
+        // The first start runs the start-up wizard, which marks the first start done whether it is
+        // finished or canceled; no version check is made on that start.
         bool const firstStart = Settings::boolValue(firstStartSetting);
-        if (firstStart)
-            Settings::setValue(firstStartSetting, false);
         window->showMaximized();
         Logger::logInfo(0xa2e82d24, {appName, appVersion});
         QCoreApplication::processEvents();
-        if (!firstStart)
+        if (firstStart) {
+            StartupWizard wizard(window);
+            IUserPrompt::instance()->exec(&wizard);
+        } else {
             CommonActionCode::runVersionCheck(false);
+        }
 
         exitCode = QApplication::exec();
         if (exitCode != 0)

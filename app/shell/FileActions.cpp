@@ -1,6 +1,9 @@
 #include "app/shell/FileActions.h"
 
 #include "app/editors/TagEditorWidgetEventFilter.h"
+#include "app/library/MusicLibrary.h"
+#include "app/library/pages/AddNewLibraryWizard.h"
+#include "app/library/pages/AddToLibraryWizard.h"
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileModelData.h"
@@ -13,6 +16,7 @@
 #include "app/model/OperationQueue.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/tools/FileInfoDialog.h"
+#include "app/tools/RenameDialog.h"
 #include "app/shell/common/DesktopMainWindowServices.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
@@ -21,6 +25,7 @@
 #include "basalkit/messages/Logger.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/platform/PlatformDesktop.h"
+#include "basalkit/xml/Settings.h"
 #include "facetkit/dialogs/LogMessageDialog.h"
 #include "facetkit/itemviews/ExtItemDelegate.h"
 #include "facetkit/util/ActionUtil.h"
@@ -225,10 +230,10 @@ void FileActions::updateActions()
     saveAction()->setEnabled(selected);
     removeAction()->setEnabled(selected);
     showPropertiesAction()->setEnabled(selected);
-    // The automatic tagger and the destination folders have no commands to run.
+    // The automatic tagger has no command to run.
     autoTaggerAction()->setEnabled(false);
-    moveToLibraryAction()->setEnabled(false);
-    copyToLibraryAction()->setEnabled(false);
+    moveToLibraryAction()->setEnabled(selected);
+    copyToLibraryAction()->setEnabled(selected);
     saveAllAction()->setEnabled(anyFile);
     removeAllAction()->setEnabled(anyFile);
     openInFileManagerAction()->setEnabled(oneFile);
@@ -363,11 +368,55 @@ void FileActions::onAutoTagger()
 
 void FileActions::onMoveToLibrary()
 {
-    // The command stays disabled.
+    addToLibrary(true);
 }
 
 void FileActions::onCopyToLibrary()
 {
+    addToLibrary(false);
+}
+
+void FileActions::addToLibrary(bool move)
+{
+    IMainWindowServices* window = fileServices();
+    if (!window)
+        return;
+    QWidget* parent = window->dialogParent();
+    if (MusicLibrary::libraryMap().isEmpty()) {
+        if (IUserPrompt::instance()->question(parent, dialogTitle(), UiString(0x59608ba1).toString(true),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+            != QMessageBox::Yes)
+            return;
+        AddNewLibraryWizard newLibrary(parent);
+        if (IUserPrompt::instance()->exec(&newLibrary) != QDialog::Accepted)
+            return;
+        BufferedLogger logger;
+        newLibrary.library->writeToSettings();
+        try {
+            Settings::save_E(BrindletuneApp::configFile());
+        } catch (Exception const&) {
+            Logger::logError(0x84499ad0);
+            LogMessageDialog::showDialog(&logger, parent);
+            return;
+        }
+    }
+    // The plan is made from the tags in the table and the files leave it: an edit still open is
+    // applied, and unsaved edits are saved first, or nothing happens.
+    finishPendingEdits();
+    QList<AudioFile const*> files = selectedFiles();
+    if (files.isEmpty())
+        return;
+    std::sort(files.begin(), files.end(), [](AudioFile const* a, AudioFile const* b) { return a->path() < b->path(); });
+    {
+        BufferedLogger logger;
+        QWidget titled;
+        titled.setWindowTitle(dialogTitle());
+        if (!RenameDialog::saveModifiedFilesFirst(parent ? parent : &titled, files, logger))
+            return;
+    }
+    AddToLibraryWizard wizard(move, files, parent);
+    wizard.start();
+    IUserPrompt::instance()->exec(&wizard);
 }
 
 void FileActions::onRemove()

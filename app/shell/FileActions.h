@@ -41,6 +41,9 @@ public:
     static QString pickFolder(QString const& caption);
     // Saves the changed tags of the files; false when saving failed or is not possible.
     static bool saveFiles(QList<AudioFile const*> const& files, bool successDialog);
+    // Copies (false) or moves (true) the selected files into a library through its wizard; asks
+    // for a first library when there is none.
+    static void addToLibrary(bool move);
     // Applies the edit still open in a tag editor dock or a table cell (before saving or closing).
     static void finishPendingEdits();
     // Removes the files from the table with one undoable operation.

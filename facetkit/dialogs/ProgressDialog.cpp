@@ -165,11 +165,28 @@ void ProgressDialog::setVisible(bool visible)
 void ProgressDialog::displayProgress(ProgressObject* progressObject, bool showProgressBar, QWidget* parent,
                                      Qt::WindowFlags flags)
 {
+    displayProgressOf(progressObject, {}, showProgressBar, parent, flags);
+}
+
+void ProgressDialog::displayProgressOf(ProgressObject* progressObject, QList<ProgressThread*> const& threads,
+                                       bool showProgressBar, QWidget* parent, Qt::WindowFlags flags)
+{
     auto* dialog = new ProgressDialog(progressObject, parent, flags);
     dialog->onProgressUpdated();
     dialog->progressBar->setVisible(showProgressBar);
+    // A job that fails ends with its progress neither finished nor canceled: the wait ends when
+    // its threads have.
+    auto const threadsEnded = [&threads] {
+        return !threads.isEmpty()
+            && std::all_of(threads.begin(), threads.end(), [](ProgressThread* thread) { return thread->isFinished(); });
+    };
     QEventLoop loop;
     while (!stateIs(progressObject, {ProgressObject::Finished, ProgressObject::Canceled})) {
+        if (threadsEnded()) {
+            // The threads' last reports may still wait in the queue; they settle the state.
+            QCoreApplication::sendPostedEvents();
+            break;
+        }
         // Until the modal window is up, user input waits in the queue.
         if (dialog->isVisible())
             loop.processEvents(QEventLoop::WaitForMoreEvents);
@@ -191,11 +208,11 @@ bool ProgressDialog::executeProgressThread(ProgressThread* thread, bool showProg
                                            Qt::WindowFlags flags)
 {
     thread->start(QThread::InheritPriority);
-    displayProgress(thread->progressObject(), showProgressBar, parent, flags);
-    if (stateIs(thread->progressObject(), {ProgressObject::Finished}))
-        thread->wait();
-    else if (thread->progressObject()->isCanceled())
+    displayProgressOf(thread->progressObject(), {thread}, showProgressBar, parent, flags);
+    if (thread->progressObject()->isCanceled())
         cleanupThreadAfterExecution(thread);
+    else
+        thread->wait();
     return stateIs(thread->progressObject(), {ProgressObject::Finished});
 }
 
@@ -210,12 +227,12 @@ bool ProgressDialog::executeProgressThreads(QList<ProgressThread*> const& thread
         combined.addChildProgress(thread->progressObject(), 1.0, false);
     for (ProgressThread* thread : threads)
         thread->start(QThread::InheritPriority);
-    displayProgress(&combined, showProgressBar, parent, flags);
+    displayProgressOf(&combined, threads, showProgressBar, parent, flags);
     for (ProgressThread* thread : threads) {
-        if (stateIs(thread->progressObject(), {ProgressObject::Finished}))
-            thread->wait();
-        else if (thread->progressObject()->isCanceled())
+        if (thread->progressObject()->isCanceled())
             cleanupThreadAfterExecution(thread);
+        else
+            thread->wait();
     }
     return stateIs(&combined, {ProgressObject::Finished});
 }

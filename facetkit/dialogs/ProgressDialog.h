@@ -55,6 +55,10 @@ private slots:
 private:
     ProgressDialog(ProgressObject* progressObject, QWidget* parent, Qt::WindowFlags flags);
 
+    // displayProgress, which also ends once all the threads have ended (a failed job).
+    static void displayProgressOf(ProgressObject* progressObject, QList<ProgressThread*> const& threads,
+                                  bool showProgressBar, QWidget* parent, Qt::WindowFlags flags);
+
     bool hasEnded() const;
 
     ProgressObject* progressObject = nullptr;

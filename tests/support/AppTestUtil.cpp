@@ -6,6 +6,7 @@
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/OperationQueue.h"
+#include "app/shell/common/AppSettings.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
@@ -16,7 +17,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 
 void AppTestUtil::initProgram()
@@ -110,4 +113,17 @@ bool AppTestUtil::saveFromEventLoop(QList<AudioFile const*> const& files, bool s
     bool result = false;
     fromEventLoop([&] { result = AudioFileHandler::saveAudioFiles(files, successDialog); });
     return result;
+}
+
+QString AppTestUtil::useTemporaryHome()
+{
+    static QTemporaryDir home;
+    static bool const set = [] {
+        qputenv("HOME", home.path().toLocal8Bit());
+        return true;
+    }();
+    Q_UNUSED(set);
+    QString const config = BrindletuneAppSettings::configFile();
+    QDir().mkpath(QFileInfo(config).path());
+    return config;
 }

@@ -11,6 +11,10 @@ class QObject;
 
 namespace AppTestUtil {
 
+// Points HOME at a temporary folder of this process (made once, before the settings path is first
+// asked for) and makes the settings folder; returns the settings file.
+QString useTemporaryHome();
+
 // Once per process: the English texts of every translation resource, the program's default
 // settings and icons, and the German collation for texts sorted by the locale.
 void initProgram();

@@ -646,9 +646,11 @@ private:
         QList<QPair<QString, QAction*>> const seams{
             {QStringLiteral("automatic tagger (file)"), FileActions::autoTaggerAction()},
             {QStringLiteral("automatic tagger (tools)"), ToolsActions::autoTaggerAction()},
-            {QStringLiteral("move to library"), FileActions::moveToLibraryAction()},
-            {QStringLiteral("copy to library"), FileActions::copyToLibraryAction()},
-            {QStringLiteral("edit libraries"), AppMenuActions::editLibrariesAction()}};
+        };
+        // The destination folders' commands run, with files selected.
+        for (QAction* action : {FileActions::moveToLibraryAction(), FileActions::copyToLibraryAction(),
+                                AppMenuActions::editLibrariesAction(), AppMenuActions::startupWizardAction()})
+            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
         int const requests = session.prompt().requests.size();
         QWidgetList const topLevels = QApplication::topLevelWidgets();
         for (auto const& seam : seams) {

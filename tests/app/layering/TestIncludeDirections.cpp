@@ -70,8 +70,9 @@ QHash<QString, QStringList> const& allowedArrows()
         {QStringLiteral("app/dbtagger"), list("app/shell/common app/tools app/model app/script app/server "
                                               "app/identification app/library facetkit facetkit/core quillkit "
                                               "basalkit QtWidgets")},
-        // The library's pages reuse the pattern editors and the preview of the renaming tool.
-        {QStringLiteral("app/library/pages"), list("app/shell/common app/tools app/model app/script app/server "
+        // The library's pages reuse the pattern editors and the preview of the renaming tool, and
+        // the start-up wizard the artwork size editor of the settings.
+        {QStringLiteral("app/library/pages"), list("app/shell/common app/tools app/settings app/model app/script app/server "
                                                    "app/identification app/library facetkit facetkit/core quillkit "
                                                    "basalkit QtWidgets")},
         {QStringLiteral("app/shell"), list("app/shell/common app/editors app/tools app/settings app/dbtagger "

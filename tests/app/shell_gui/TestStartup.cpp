@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/library/pages/StartupWizard.h"
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/BrindletuneApp.h"
 #include "basalkit/xml/Settings.h"
@@ -29,9 +30,15 @@ struct StartupRun
         qputenv("HOME", home.path().toLocal8Bit());
         QCoreApplication::setApplicationName(BrindletuneApp::appName);
         config = BrindletuneApp::configFile();
-        prompt.dialogHandler = [this](QDialog*) {
+        prompt.dialogHandler = [this](QDialog* dialog) {
             if (prompt.requestsOf(QStringLiteral("exec")).size() == 1)
                 windowExistedAtFirstDialog = AppMainWindow::exists();
+            // The start-up wizard of a first start is canceled, which marks the first start done.
+            if (qobject_cast<StartupWizard*>(dialog)) {
+                prompt.buttonAnswers.enqueue(QMessageBox::Yes);
+                dialog->reject();
+                return dialog->result();
+            }
             return 1;
         };
     }
@@ -83,8 +90,10 @@ private slots:
         });
         QCOMPARE(code, 3);
         QList<ScriptedUserPrompt::Request> const dialogs = startup.prompt.requestsOf(QStringLiteral("exec"));
-        QCOMPARE(dialogs.size(), 1);
+        // The log first, before the window; then the defaults make it a first start.
+        QCOMPARE(dialogs.size(), 2);
         QCOMPARE(dialogs.first().dialogClass, QStringLiteral("LogMessageDialog"));
+        QCOMPARE(dialogs.last().dialogClass, QStringLiteral("StartupWizard"));
         QVERIFY(!startup.windowExistedAtFirstDialog);
         // The defaults hold: English, ribbon.
         QVERIFY(AppMainWindow::instance()->ribbonBar());
@@ -105,7 +114,8 @@ private slots:
 };
 
 // A German user interface: Qt's own texts in German, the window in German; closing the window
-// ends the run with 0 and saves the window's state, and the first start marks itself done.
+// ends the run with 0 and saves the window's state, and the start-up wizard marks the first start
+// done.
 class TestStartupGerman : public QObject
 {
     Q_OBJECT
@@ -128,7 +138,11 @@ private slots:
             }
         });
         QCOMPARE(code, 0);
-        QVERIFY(startup.prompt.requests.isEmpty());
+        // A settings file without "firstStart": the start-up wizard runs, over the window.
+        QList<ScriptedUserPrompt::Request> const dialogs = startup.prompt.requestsOf(QStringLiteral("exec"));
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.first().dialogClass, QStringLiteral("StartupWizard"));
+        QVERIFY(startup.windowExistedAtFirstDialog);
         QVERIFY(wasMaximized);
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
         QCOMPARE(AppMainWindow::instance()->ribbonBar()->page(0)->title(), QStringLiteral("Datei"));
@@ -139,6 +153,30 @@ private slots:
         QVERIFY(!Settings::boolValue(BrindletuneApp::firstStartSetting));
         QVERIFY(!Settings::stringValue(AppMainWindow::windowGeometrySetting).isEmpty());
         QVERIFY(!Settings::stringValue(AppMainWindow::windowStateSetting).isEmpty());
+    }
+};
+
+// A start after the first: no start-up wizard (and, with internet access off, no version check).
+class TestStartupAfterFirst : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void run()
+    {
+        StartupRun startup;
+        startup.writeConfig("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"3.4.11\">"
+                            "<firstStart>false</firstStart><internetAccess>false</internetAccess></settings>\n");
+        bool shown = false;
+        int const code = startup.run([&shown] {
+            if (!AppMainWindow::exists() || !AppMainWindow::instance()->isVisible())
+                return;
+            shown = true;
+            qApp->exit(0);
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(shown);
+        QVERIFY(startup.prompt.requests.isEmpty());
     }
 };
 
@@ -188,5 +226,6 @@ private slots:
 BRINDLE_TEST(TestStartupBrokenSettings)
 BRINDLE_TEST(TestStartupGerman)
 BRINDLE_TEST(TestStartupFrench)
+BRINDLE_TEST(TestStartupAfterFirst)
 BRINDLE_TEST(TestStartupFailure)
 #include "TestStartup.moc"

@@ -114,6 +114,23 @@ private slots:
         QCOMPARE(counter.shows, 0);
     }
 
+    // A job that fails (its run ends with the progress neither finished nor canceled) ends the
+    // wait as well, alone or among others, and is not the caller's to clean up any more than a
+    // finished one.
+    void failedJobEndsTheWait()
+    {
+        QObject owner;
+        auto* failing = new Worker([](Worker*) {}, &owner);
+        QVERIFY(!ProgressDialog::executeProgressThread(failing, true));
+        QVERIFY(failing->isFinished());
+        QCOMPARE(failing->parent(), &owner);
+
+        auto* done = new Worker(finishJob, &owner);
+        auto* failed = new Worker([](Worker*) {}, &owner);
+        QVERIFY(!ProgressDialog::executeProgressThreads({done, failed}, "two", true));
+        QVERIFY(done->isFinished() && failed->isFinished());
+    }
+
     // A longer job shows its window after the delay, with its text and its progress.
     void showsTextAndProgress()
     {

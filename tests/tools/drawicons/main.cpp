@@ -2,6 +2,7 @@
 // are made on a 32-unit canvas and scaled, with the smaller sizes simplified where details would blur.
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QList>
 #include <QtCore/QTextStream>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -492,12 +493,77 @@ QList<Icon> icons()
 
 } // namespace
 
+// The larger pictures of the wizards, drawn on the same 32-unit canvas: a folder of music, a check
+// mark and a landscape picture.
+struct Picture
+{
+    char const* file;
+    int width;
+    int height;
+    std::function<void(Canvas&)> draw;
+};
+
+void checkMark(Canvas& c)
+{
+    c.p.setPen(QPen(green.darker(130), c.px() * 1.5));
+    QRadialGradient fill(QPointF(13, 11), 18);
+    fill.setColorAt(0, green.lighter(140));
+    fill.setColorAt(1, green);
+    c.p.setBrush(fill);
+    c.p.drawEllipse(QPointF(16, 16), 14.5, 14.5);
+    QPen pen(Qt::white, 3.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    c.p.setPen(pen);
+    c.p.setBrush(Qt::NoBrush);
+    QPainterPath mark;
+    mark.moveTo(9, 16.5);
+    mark.lineTo(14, 21.5);
+    mark.lineTo(23.5, 11);
+    c.p.drawPath(mark);
+}
+
+QList<Picture> const& pictures()
+{
+    static QList<Picture> const list = {
+        {"folder_win.png", 128, 128,
+         [](Canvas& c) {
+             folder(c, QRectF(2, 5, 28, 23));
+             notes(c, QRectF(10, 13, 12, 13), noteBlue);
+         }},
+        {"check.png", 128, 128, checkMark},
+        {"image.png", 128, 94, [](Canvas& c) { picture(c, QRectF(1, 1, 30, 30 * 92.0 / 126.0)); }},
+    };
+    return list;
+}
+
+int drawPictures(QDir const& root)
+{
+    QDir().mkpath(root.path());
+    for (Picture const& picture : pictures()) {
+        QImage image(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(picture.width / 32.0, picture.width / 32.0);
+        Canvas canvas{painter, picture.width};
+        picture.draw(canvas);
+        painter.end();
+        QString const path = root.filePath(QLatin1String(picture.file));
+        if (!image.save(path, "PNG")) {
+            QTextStream(stderr) << "cannot write " << path << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--pictures")
+        return drawPictures(QDir(QString::fromLocal8Bit(argv[2])));
     if (argc != 2) {
-        QTextStream(stderr) << "usage: drawicons <icons folder>\n";
+        QTextStream(stderr) << "usage: drawicons <icons folder>\n       drawicons --pictures <images folder>\n";
         return 2;
     }
     QDir const root(QString::fromLocal8Bit(argv[1]));

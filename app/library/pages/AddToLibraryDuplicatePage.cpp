@@ -1,0 +1,183 @@
+#include "app/library/pages/AddToLibraryDuplicatePage.h"
+
+#include "app/library/DuplicateGroup.h"
+#include "app/library/MusicLibrary.h"
+#include "app/library/MusicLibraryProcessingData.h"
+#include "app/library/pages/AddToLibraryWizard.h"
+#include "app/model/AudioFile.h"
+#include "app/model/ModelDataProvider.h"
+#include "basalkit/io/FileSystem.h"
+#include "basalkit/messages/UiString.h"
+#include "facetkit/util/IconProvider.h"
+#include "facetkit/widgets/ExtTreeWidget.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QSet>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+QString duplicateListText(unsigned int id)
+{
+    return UiString(id).toString(true);
+}
+
+QIcon keepIcon(bool kept)
+{
+    return IconProvider::icon(kept ? "check" : "remove");
+}
+
+} // namespace
+
+AddToLibraryDuplicatePage::AddToLibraryDuplicatePage(AddToLibraryWizard* wizard)
+    : CommonDialogPage(wizard)
+    , wizard(wizard)
+{
+    setTitle(duplicateListText(0x83d5da4f));
+    auto* layout = new QHBoxLayout(this);
+    treeWidget = new ExtTreeWidget(this);
+    treeWidget->setHeaderHidden(false);
+    treeWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    layout->addWidget(treeWidget, 1);
+    auto* column = new QVBoxLayout();
+    column->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    keepButton = new QToolButton(this);
+    keepButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    keepButton->setText(duplicateListText(0xd7773ab6));
+    keepButton->setIcon(IconProvider::icon("check"));
+    keepButton->setIconSize(IconProvider::defaultIconSize());
+    column->addWidget(keepButton);
+    layout->addLayout(column);
+    connect(treeWidget->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &AddToLibraryDuplicatePage::updateGui);
+    connect(treeWidget, &QTreeWidget::itemDoubleClicked, this, &AddToLibraryDuplicatePage::onKeepButtonClicked);
+    connect(keepButton, &QToolButton::clicked, this, &AddToLibraryDuplicatePage::onKeepButtonClicked);
+    updateGui();
+}
+
+AddToLibraryDuplicatePage::~AddToLibraryDuplicatePage() = default;
+
+CommonDialogPage::InputStatus AddToLibraryDuplicatePage::inputStatus() const
+{
+    InputStatus status;
+    status.notifications.append(UserNotification(MessageType::Info, duplicateListText(0x65e4684b)));
+    return status;
+}
+
+void AddToLibraryDuplicatePage::updatePage(UpdateReason reason)
+{
+    if (reason == Next)
+        rebuildTree();
+}
+
+void AddToLibraryDuplicatePage::rebuildTree()
+{
+    QWidget* busy = window();
+    if (busy)
+        busy->setCursor(Qt::WaitCursor);
+    treeWidget->clear();
+    fileSets.clear();
+    itemFiles.clear();
+    fileItems.clear();
+    dataTypes = {ModelDataType::fileAttribute(8), ModelDataType::audioAttribute(5), ModelDataType::audioAttribute(1),
+                 ModelDataType::audioAttribute(0), ModelDataType::audioAttribute(9)};
+    if (wizard->library) {
+        for (DuplicateResolutionCondition const& condition : wizard->library->duplicateResolutionConditions) {
+            if (!dataTypes.contains(condition.dataType))
+                dataTypes.append(condition.dataType);
+        }
+    }
+    QStringList labels{duplicateListText(0xedf2f233)};
+    for (ModelDataType const& type : dataTypes)
+        labels.append(toUiString(type).toString(true));
+    labels.append(duplicateListText(0xa1c205fa));
+    treeWidget->setColumnCount(labels.size());
+    treeWidget->setHeaderLabels(labels);
+
+    MusicLibraryProcessingData const* plan = wizard->processingData;
+    if (plan) {
+        for (DuplicateGroup* group : plan->duplicateGroups) {
+            auto* files = qobject_cast<DuplicateFilesGroup*>(group);
+            if (!files)
+                continue;
+            auto* groupItem = new QTreeWidgetItem(treeWidget);
+            groupItem->setText(0, group->name);
+            if (!group->iconName().isEmpty())
+                groupItem->setIcon(0, IconProvider::icon(group->iconName().toLatin1().constData()));
+            QList<AudioFile const*> newFiles;
+            QList<AudioFile const*> existingFiles;
+            for (DuplicateSet& set : files->duplicateSets) {
+                for (AudioFile const* file : set.audioFiles) {
+                    fileSets.insert(file, &set);
+                    (plan->newAudioFilePaths.contains(file) ? newFiles : existingFiles).append(file);
+                }
+            }
+            if (!newFiles.isEmpty())
+                addAudioFileItems(newFiles, groupItem, true);
+            if (!existingFiles.isEmpty())
+                addAudioFileItems(existingFiles, groupItem, false);
+        }
+    }
+    treeWidget->expandAll();
+    // Every column as wide as its values and its header, so that no header is cut.
+    for (int column = 0; column < treeWidget->columnCount(); ++column)
+        treeWidget->resizeColumnToContents(column);
+    updateGui();
+    if (busy)
+        busy->unsetCursor();
+}
+
+void AddToLibraryDuplicatePage::addAudioFileItems(QList<AudioFile const*> const& files, QTreeWidgetItem* groupItem,
+                                                  bool isNew)
+{
+    auto* kindItem = new QTreeWidgetItem(groupItem);
+    kindItem->setText(0, duplicateListText(isNew ? 0xa3ed9482 : 0x17c4aaf1));
+    MusicLibraryProcessingData const* plan = wizard->processingData;
+    int const last = dataTypes.size() + 1;
+    for (AudioFile const* file : files) {
+        QString const path = isNew ? plan->newAudioFilePaths.value(file) : file->path();
+        auto* item = new QTreeWidgetItem(kindItem);
+        item->setText(0, QFileInfo(FileSystem::cleanPath(path)).fileName());
+        item->setIcon(0, IconProvider::icon("audioFile"));
+        for (int i = 0; i < dataTypes.size(); ++i)
+            item->setText(i + 1, ModelDataProvider::data(file, dataTypes.at(i), Qt::DisplayRole).toString());
+        DuplicateSet const* set = fileSets.value(file);
+        item->setIcon(last, keepIcon(set && set->keptAudioFile == file));
+        itemFiles.insert(item, file);
+        fileItems.insert(file, item);
+    }
+}
+
+void AddToLibraryDuplicatePage::updateGui()
+{
+    bool fileSelected = false;
+    for (QTreeWidgetItem* item : treeWidget->selectedItems()) {
+        if (itemFiles.contains(item)) {
+            fileSelected = true;
+            break;
+        }
+    }
+    keepButton->setEnabled(fileSelected);
+}
+
+void AddToLibraryDuplicatePage::onKeepButtonClicked()
+{
+    QSet<AudioFile const*> handled;
+    int const last = dataTypes.size() + 1;
+    for (QTreeWidgetItem* item : treeWidget->selectedItems()) {
+        AudioFile const* file = itemFiles.value(item, nullptr);
+        DuplicateSet* set = file ? fileSets.value(file, nullptr) : nullptr;
+        if (!set || handled.contains(file))
+            continue;
+        set->keptAudioFile = file;
+        for (AudioFile const* member : set->audioFiles) {
+            handled.insert(member);
+            if (QTreeWidgetItem* row = fileItems.value(member, nullptr))
+                row->setIcon(last, keepIcon(member == file));
+        }
+    }
+}

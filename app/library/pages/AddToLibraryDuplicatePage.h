@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/model/ModelDataType.h"
+#include "facetkit/dialogs/CommonDialogPage.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+
+class AddToLibraryWizard;
+class AudioFile;
+class ExtTreeWidget;
+class QToolButton;
+class QTreeWidgetItem;
+struct DuplicateSet;
+
+// The duplicates of an add, by target folder, with the files being added and those already in the
+// library; the user picks the file each set keeps. The marks are the plan's kept files.
+class AddToLibraryDuplicatePage : public CommonDialogPage
+{
+    Q_OBJECT
+
+public:
+    explicit AddToLibraryDuplicatePage(AddToLibraryWizard* wizard);
+    ~AddToLibraryDuplicatePage() override;
+
+    InputStatus inputStatus() const override;
+    void updatePage(UpdateReason reason) override;
+    void addAudioFileItems(QList<AudioFile const*> const& files, QTreeWidgetItem* groupItem, bool isNew);
+
+    AddToLibraryWizard* wizard = nullptr;
+    ExtTreeWidget* treeWidget = nullptr;
+    QList<ModelDataType> dataTypes;
+    QMap<AudioFile const*, DuplicateSet*> fileSets;
+    QHash<QTreeWidgetItem*, AudioFile const*> itemFiles;
+    QHash<AudioFile const*, QTreeWidgetItem*> fileItems;
+    QToolButton* keepButton = nullptr;
+
+public slots:
+    void updateGui();
+    void onKeepButtonClicked();
+
+private:
+    void rebuildTree();
+};

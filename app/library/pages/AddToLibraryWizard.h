@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/library/AddToLibraryJob.h"
+#include "app/library/MusicLibrary.h"
+#include "facetkit/dialogs/WizardDialog.h"
+
+#include <QtCore/QList>
+
+class AddToLibraryDuplicatePage;
+class AddToLibraryPreviewPage;
+class AddToLibraryWorkerThread;
+class AudioFile;
+class LibraryListWidget;
+class LogMessageWidget;
+class MusicLibraryProcessingData;
+class ProgressThread;
+class QCheckBox;
+
+class AddToLibrarySelectionPage : public CommonDialogPage
+{
+    Q_OBJECT
+
+public:
+    explicit AddToLibrarySelectionPage(QWidget* parent = nullptr);
+    InputStatus inputStatus() const override;
+
+    LibraryListWidget* libraryListWidget = nullptr;
+    QCheckBox* useAsDefaultCheckBox = nullptr;
+};
+
+class AddToLibraryWizard;
+
+// The result of the add: the worker's summary, its details behind a link.
+class AddToLibraryFinishedPage : public CommonDialogPage
+{
+    Q_OBJECT
+
+public:
+    explicit AddToLibraryFinishedPage(AddToLibraryWizard* wizard);
+    void updatePage(UpdateReason reason) override;
+
+    AddToLibraryWizard* wizard = nullptr;
+    LogMessageWidget* logMessageWidget = nullptr;
+};
+
+// Copies or moves the files selected in the main window into a library: the library chosen when
+// needed, a preview of its folder tree, the duplicates to keep, the add on the progress page and
+// its result. The added files leave the file list; the add cannot be undone.
+class AddToLibraryWizard : public WizardDialog
+{
+    Q_OBJECT
+
+public:
+    using PreviewData = AddToLibraryPreviewData;
+
+    // The files are the ones being added (the main window's selection).
+    AddToLibraryWizard(bool move, QList<AudioFile const*> const& audioFiles, QWidget* parent = nullptr);
+    ~AddToLibraryWizard() override;
+
+    QSize sizeHint() const override;
+    // The size hint for a screen and its available area (invalid sizes: no screen).
+    static QSize sizeHintForScreen(QSize const& screenSize, QSize const& availableSize);
+    void showPage(CommonDialogPage* page, CommonDialogPage::UpdateReason reason) override;
+    bool isFirstPage(CommonDialogPage* page) const override;
+    bool isLastPage(CommonDialogPage* page) const override;
+    CommonDialogPage* previousPage(CommonDialogPage* page) override;
+    CommonDialogPage* nextPage(CommonDialogPage* page) override;
+
+    // Takes the default or the only library and starts the plan, or opens on the selection page.
+    void start();
+    void startCreatePreview();
+    void removeAddedFilesFromList(AddToLibraryWorkerThread const* thread) const;
+    // What a thread of this wizard reads, brought up to date with the wizard's state.
+    AddToLibraryJob const* currentJob();
+    // Replaces the plan and its lists (null drops the plan).
+    void setPlan(MusicLibraryProcessingData* plan, PreviewData const& lists);
+    // Leaves out files that are no longer loaded (a relocation replaced their rows).
+    void dropUnloadedFiles();
+
+    bool selectionPageUsed = false;
+    bool move = false;
+    MusicLibrary* library = nullptr;
+    MusicLibraryProcessingData* processingData = nullptr;
+    PreviewData previewData;
+    MusicLibrary::AddFileOptions addFileOptions;
+    QList<AudioFile const*> audioFiles;
+    AddToLibrarySelectionPage* selectionPage = nullptr;
+    AddToLibraryPreviewPage* previewPage = nullptr;
+    AddToLibraryDuplicatePage* duplicatePage = nullptr;
+    AddToLibraryFinishedPage* finishedPage = nullptr;
+
+    static constexpr unsigned int canceledId = 0x5abaa58e;
+
+    // Cancels the next plan as soon as it starts, as the user's cancel does; for tests.
+    inline static bool cancelNextPreviewForTests = false;
+
+public slots:
+    void accept() override;
+    void onProgressCompleted();
+    void onProgressCanceled();
+    void onProgressFailed();
+
+protected slots:
+    void updateDialogButtons() override;
+
+private:
+    // Runs a local event loop until the thread has ended.
+    static void waitForThread(ProgressThread* thread);
+
+    AddToLibraryJob _job;
+};

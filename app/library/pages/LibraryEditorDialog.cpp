@@ -1,0 +1,297 @@
+#include "app/library/pages/LibraryEditorDialog.h"
+
+#include "app/library/LibraryRelocationThread.h"
+#include "app/library/MusicLibrary.h"
+#include "app/library/pages/LibraryDuplicateSettingsPages.h"
+#include "app/library/pages/LibraryRelocationFollower.h"
+#include "app/library/pages/LibraryRenamingSettingsPages.h"
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileModelData.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/IMainWindowServices.h"
+#include "app/model/ModifiedSelectionTracker.h"
+#include "app/tools/RenameDialog.h"
+#include "basalkit/io/FileSystem.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/messages/UiString.h"
+#include "facetkit/dialogs/CommonDialogNavigationPage.h"
+#include "facetkit/dialogs/LogMessageDialog.h"
+#include "facetkit/dialogs/ProgressDialog.h"
+#include "facetkit/util/IUserPrompt.h"
+#include "facetkit/util/IconProvider.h"
+#include "facetkit/util/LayoutUtil.h"
+#include "facetkit/widgets/ExtLineEdit.h"
+#include "facetkit/widgets/ExtRadioButton.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QPointer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString generalPageText(unsigned int id)
+{
+    return UiString(id).toString(true);
+}
+
+bool isBelow(QString const& path, QString const& root)
+{
+    Qt::CaseSensitivity const cs = FileSystem::caseSensitivity();
+    QString const prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    return path.startsWith(prefix, cs);
+}
+
+} // namespace
+
+LibraryGeneralSettingsPage::LibraryGeneralSettingsPage(MusicLibrary* library, QWidget* parent)
+    : LibraryEditorDialogPage(library, parent)
+{
+    setTitle(generalPageText(library && library->id == -1 ? 0xe38faa7f : 0x9fcdc338));
+}
+
+void LibraryGeneralSettingsPage::createEditorWidgets()
+{
+    auto* nameHolder = new QWidget(this);
+    _nameEdit = new ExtLineEdit(nameHolder);
+    nameHolder->setLayout(LayoutUtil::wrapWidget(_nameEdit));
+    connect(_nameEdit, &QLineEdit::textChanged, this, &LibraryGeneralSettingsPage::updateGui);
+    addPageWidget(nameHolder, generalPageText(0x5f74acb1), generalPageText(0x55d21839));
+
+    auto* location = new QWidget(this);
+    auto* layout = new QVBoxLayout(location);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout();
+    _rootPathEdit = new ExtLineEdit(location);
+    _browseButton = new QToolButton(location);
+    _browseButton->setIcon(IconProvider::icon("open"));
+    _browseButton->setToolTip(generalPageText(0xaa03fdcf));
+    row->addWidget(_rootPathEdit, 1);
+    row->addWidget(_browseButton);
+    layout->addLayout(row);
+    layout->addSpacing(14);
+    _moveChoice = new ExtRadioButton(generalPageText(0x882894bc), location);
+    _moveChoice->setChecked(true);
+    _folderLabel = new QLabel(location);
+    _folderLabel->setContentsMargins(LayoutUtil::radioButtonMargins());
+    _keepChoice = new ExtRadioButton(generalPageText(0x68c5fdc1), location);
+    layout->addWidget(_moveChoice);
+    layout->addWidget(_folderLabel);
+    layout->addWidget(_keepChoice);
+    _moveChoice->hide();
+    _folderLabel->hide();
+    _keepChoice->hide();
+    connect(_rootPathEdit, &QLineEdit::textChanged, this, &LibraryGeneralSettingsPage::updateGui);
+    connect(_browseButton, &QToolButton::clicked, this, &LibraryGeneralSettingsPage::onBrowseButtonClicked);
+    addPageWidget(location, generalPageText(0xf43d0fa7), generalPageText(0x593274c7));
+}
+
+void LibraryGeneralSettingsPage::readSettings()
+{
+    _nameEdit->setText(library()->name);
+    _rootPathEdit->setText(QDir::toNativeSeparators(library()->rootPath));
+    updateGui();
+}
+
+QString LibraryGeneralSettingsPage::newRootPath() const
+{
+    if (!_rootPathEdit)
+        return FileSystem::cleanPath(library()->rootPath);
+    QString text = _rootPathEdit->text();
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return FileSystem::cleanPath(text);
+}
+
+bool LibraryGeneralSettingsPage::pathHasChanged() const
+{
+    if (library()->id == -1)
+        return false;
+    return QString::compare(FileSystem::cleanPath(library()->rootPath), newRootPath(), FileSystem::caseSensitivity())
+        != 0;
+}
+
+void LibraryGeneralSettingsPage::onBrowseButtonClicked()
+{
+    QString const folder = IUserPrompt::instance()->existingDirectory(this, QString(), newRootPath());
+    if (!folder.isEmpty())
+        _rootPathEdit->setText(QDir::toNativeSeparators(folder));
+}
+
+void LibraryGeneralSettingsPage::updateGui()
+{
+    if (!_rootPathEdit)
+        return;
+    emit updateDialogGui();
+    QString const oldRoot = FileSystem::cleanPath(library()->rootPath);
+    QString const newRoot = newRootPath();
+    bool const absolute = !newRoot.isEmpty() && FileSystem::isAbsolute(newRoot);
+    _moveOffered = absolute && pathHasChanged() && FileSystem::isDir(oldRoot) && !FileSystem::isEmptyDir(oldRoot);
+    if (_moveOffered)
+        _folderLabel->setText(
+            UiString(0x01d0480e).arg(QDir::toNativeSeparators(oldRoot)).arg(QDir::toNativeSeparators(newRoot)).toString(true));
+    _moveChoice->setVisible(_moveOffered);
+    _folderLabel->setVisible(_moveOffered);
+    _keepChoice->setVisible(_moveOffered);
+    if (absolute)
+        emit rootPathChanged(newRoot);
+}
+
+CommonDialogPage::InputStatus LibraryGeneralSettingsPage::inputStatus() const
+{
+    InputStatus status;
+    if (!_nameEdit)
+        return status;
+    auto const add = [&status](MessageType type, unsigned int id) {
+        status.notifications.append(UserNotification(type, generalPageText(id)));
+        if (type == MessageType::Error)
+            status.acceptable = false;
+    };
+    if (_nameEdit->text().trimmed().isEmpty())
+        add(MessageType::Error, 0xc0bfc065);
+    QString const newRoot = newRootPath();
+    if (newRoot.isEmpty())
+        add(MessageType::Error, 0xe7cca2ee);
+    else if (!FileSystem::isAbsolute(newRoot))
+        add(MessageType::Error, 0xa715f27f);
+    else if (FileSystem::exists(newRoot)) {
+        bool const unchanged = library()->id != -1 && !pathHasChanged();
+        if (!unchanged && FileSystem::isDir(newRoot) && !FileSystem::isEmptyDir(newRoot))
+            add(MessageType::Warning, 0x5e7a139d);
+    } else {
+        add(MessageType::Info, 0x28c040b1);
+    }
+    if (library()->id == -1)
+        add(MessageType::Info, 0xb34ceeec);
+    return status;
+}
+
+bool LibraryGeneralSettingsPage::relocate(QString const& oldRoot, QString const& newRoot)
+{
+    IMainWindowServices* window = IMainWindowServices::instance();
+    BufferedLogger logger;
+    // The files move under their rows: unsaved edits of files below the old root are saved first,
+    // or the move does not start.
+    if (window && window->modelData()) {
+        QList<AudioFile const*> below;
+        for (AudioFile const* file : window->modelData()->audioFiles()) {
+            if (isBelow(file->path(), oldRoot))
+                below.append(file);
+        }
+        std::sort(below.begin(), below.end(),
+                  [](AudioFile const* a, AudioFile const* b) { return a->path() < b->path(); });
+        if (!RenameDialog::saveModifiedFilesFirst(this->window(), below, logger))
+            return false;
+    }
+    QObject scratch;
+    auto* thread = new LibraryRelocationThread(&scratch, oldRoot, newRoot);
+    if (failRelocationForTests)
+        thread->failBeforeFileForTests = 0;
+    QPointer<LibraryRelocationThread> guard(thread);
+    bool const done = ProgressDialog::executeProgressThread(thread, true, this->window());
+    // A failed or canceled job may still be putting things back: it ends before anything is shown.
+    if (guard)
+        guard->wait();
+    if (!done) {
+        if (guard && !guard->progressObject()->isCanceled())
+            LogMessageDialog::showDialog(&logger, this->window());
+        return false;
+    }
+    LibraryRelocationFollower::followRelocation(*thread, window);
+    return true;
+}
+
+bool LibraryGeneralSettingsPage::commitRootPath()
+{
+    if (_committed)
+        return true;
+    QString const oldRoot = FileSystem::cleanPath(library()->rootPath);
+    QString const newRoot = newRootPath();
+    if (_moveOffered && _moveChoice->isChecked()) {
+        if (!relocate(oldRoot, newRoot))
+            return false;
+    } else {
+        BufferedLogger logger;
+        try {
+            FileSystem::createDir_E(newRoot);
+        } catch (Exception const&) {
+            LogMessageDialog::showDialog(&logger, window());
+            return false;
+        }
+    }
+    _committed = true;
+    _committedRoot = newRoot;
+    return true;
+}
+
+void LibraryGeneralSettingsPage::writeSettings() const
+{
+    if (!_nameEdit)
+        return;
+    library()->name = _nameEdit->text();
+    if (!_committed)
+        const_cast<LibraryGeneralSettingsPage*>(this)->commitRootPath();
+    if (_committed)
+        library()->rootPath = _committedRoot;
+}
+
+void connectLibraryRootPath(LibraryGeneralSettingsPage* general, QList<CommonDialogPage*> const& pages)
+{
+    for (CommonDialogPage* page : pages) {
+        if (auto* renaming = qobject_cast<LibraryRenamingSettingsPage*>(page))
+            QObject::connect(general, &LibraryGeneralSettingsPage::rootPathChanged, renaming,
+                             &LibraryRenamingSettingsPage::onRootPathChanged);
+        else if (auto* action = qobject_cast<LibraryDuplicateActionSettingsPage*>(page))
+            QObject::connect(general, &LibraryGeneralSettingsPage::rootPathChanged, action,
+                             &LibraryDuplicateActionSettingsPage::onRootPathChanged);
+    }
+}
+
+LibraryEditorDialog::LibraryEditorDialog(MusicLibrary* library, QWidget* parent, Qt::WindowFlags flags)
+    : TreeViewDialog(parent, flags)
+    , _library(library)
+{
+    setWindowIcon(IconProvider::icon("folder"));
+    setWindowTitle(generalPageText(0x427a6c9b));
+
+    _generalPage = new LibraryGeneralSettingsPage(library, this);
+
+    auto* renaming = new CommonDialogNavigationPage(this);
+    renaming->setTitle(generalPageText(0x228ddb01));
+    renaming->identifier = renamingPageId;
+    renaming->childPages = {new LibraryAlbumRenamingSettingsPage(library, this),
+                            new LibraryCompilationRenamingSettingsPage(library, this),
+                            new LibraryTracksRenamingSettingsPage(library, this)};
+
+    auto* tagging = new LibraryTaggingSettingsPage(library, this);
+    tagging->setTitle(generalPageText(0x29dd7b0e));
+
+    auto* duplicates = new CommonDialogNavigationPage(this);
+    duplicates->setTitle(generalPageText(0x5c9baa06));
+    auto* resolution = new LibraryDuplicateResolutionSettingsPage(library, this);
+    resolution->setTitle(generalPageText(0x1d8355b1));
+    duplicates->childPages = {resolution, new LibraryDuplicateActionSettingsPage(library, this)};
+
+    connectLibraryRootPath(_generalPage, renaming->childPages + duplicates->childPages);
+    setTopLevelPages({_generalPage, renaming, tagging, duplicates});
+}
+
+void LibraryEditorDialog::accept()
+{
+    // The location first: when its files cannot be moved or its folder cannot be made, nothing is
+    // written and the dialog stays open on the old root.
+    if (_generalPage->isLoaded() && !_generalPage->commitRootPath())
+        return;
+    for (CommonDialogPage* page : pageIndexes.keys()) {
+        auto* libraryPage = qobject_cast<LibraryEditorDialogPage*>(page);
+        if (libraryPage && libraryPage->isLoaded())
+            libraryPage->writeSettings();
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/library/pages/LibraryEditorDialogPage.h"
+#include "facetkit/dialogs/TreeViewDialog.h"
+
+class ExtLineEdit;
+class LibraryRelocationThread;
+class QLabel;
+class QRadioButton;
+class QToolButton;
+
+// The name and the storage location of a library. When the location of a stored library that
+// holds files changes, it asks whether the files move along; moving them relocates the library.
+class LibraryGeneralSettingsPage : public LibraryEditorDialogPage
+{
+    Q_OBJECT
+
+public:
+    LibraryGeneralSettingsPage(MusicLibrary* library, QWidget* parent = nullptr);
+
+    void createEditorWidgets() override;
+    void readSettings() override;
+    // The name, and the new root once commitRootPath succeeded (it runs first when no host did).
+    void writeSettings() const override;
+    InputStatus inputStatus() const override;
+
+    QString newRootPath() const;
+    bool pathHasChanged() const;
+    // Whether the move question is offered, as updateGui last decided.
+    bool moveQuestionOffered() const { return _moveOffered; }
+
+    // Makes the new root real before anything is written: moves the files there when the user
+    // chose so (modified loaded files below the old root are saved first; the rows follow the
+    // move), else creates the folder. False, after showing what went wrong, when that failed or
+    // the user stopped it: the library keeps its root and the host stays open.
+    bool commitRootPath();
+
+    ExtLineEdit* nameEdit() const { return _nameEdit; }
+    ExtLineEdit* rootPathEdit() const { return _rootPathEdit; }
+    QToolButton* browseButton() const { return _browseButton; }
+    QRadioButton* moveChoice() const { return _moveChoice; }
+    QLabel* folderLabel() const { return _folderLabel; }
+    QRadioButton* keepChoice() const { return _keepChoice; }
+
+    // Makes the next relocation fail before its first file; for tests.
+    inline static bool failRelocationForTests = false;
+
+signals:
+    void rootPathChanged(QString const& rootPath);
+
+public slots:
+    void updateGui();
+    void onBrowseButtonClicked();
+
+private:
+    bool relocate(QString const& oldRoot, QString const& newRoot);
+
+    ExtLineEdit* _nameEdit = nullptr;
+    ExtLineEdit* _rootPathEdit = nullptr;
+    QToolButton* _browseButton = nullptr;
+    QRadioButton* _moveChoice = nullptr;
+    QLabel* _folderLabel = nullptr;
+    QRadioButton* _keepChoice = nullptr;
+    bool _moveOffered = false;
+    bool _committed = false;
+    QString _committedRoot;
+};
+
+// Edits one library in a tree of pages: name and location, the three naming patterns, re-tagging
+// and the duplicate settings. Only accept() writes, and only the pages that were shown.
+class LibraryEditorDialog : public TreeViewDialog
+{
+    Q_OBJECT
+
+public:
+    LibraryEditorDialog(MusicLibrary* library, QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+
+    inline static QString const renamingPageId = QStringLiteral("renamingPage");
+
+    MusicLibrary* library() const { return _library; }
+    LibraryGeneralSettingsPage* generalPage() const { return _generalPage; }
+
+public slots:
+    void accept() override;
+
+private:
+    MusicLibrary* _library;
+    LibraryGeneralSettingsPage* _generalPage = nullptr;
+};
+
+// Connects the root path of the general page to the pages that show it.
+void connectLibraryRootPath(LibraryGeneralSettingsPage* general, QList<CommonDialogPage*> const& pages);

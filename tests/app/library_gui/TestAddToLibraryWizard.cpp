@@ -1,0 +1,526 @@
+#include "tests/support/TestSupport.h"
+
+#include "app/library/AddToLibraryThreads.h"
+#include "app/library/DuplicateGroup.h"
+#include "app/library/MusicLibrary.h"
+#include "app/library/MusicLibraryProcessingData.h"
+#include "app/library/pages/AddNewLibraryWizard.h"
+#include "app/library/pages/AddToLibraryDuplicatePage.h"
+#include "app/library/pages/AddToLibraryPreviewPage.h"
+#include "app/library/pages/AddToLibraryWizard.h"
+#include "app/library/pages/LibraryConfigDialog.h"
+#include "app/library/pages/LibraryEditorDialog.h"
+#include "app/library/pages/LibraryRenamingSettingsPages.h"
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileModelData.h"
+#include "app/model/OperationQueue.h"
+#include "app/shell/FileActions.h"
+#include "app/tools/FileSystemPreviewWidget.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/progress/CombinedProgressObject.h"
+#include "facetkit/dialogs/CommonDialogProgressPage.h"
+#include "facetkit/util/IconProvider.h"
+#include "facetkit/widgets/ExtLineEdit.h"
+#include "facetkit/widgets/ExtTreeWidget.h"
+#include "facetkit/widgets/LogMessageWidget.h"
+#include "tests/app/library/LibraryTestUtil.h"
+#include "tests/support/AppTestUtil.h"
+#include "tests/support/ScriptedUserPrompt.h"
+#include "tests/support/TestMainWindowServices.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+// A library whose add reports the first files as added, waits for a cancel, or fails.
+class WizardTestLibrary : public FsMusicLibrary
+{
+public:
+    enum Mode { AddAll, AddOneThenWait, Throw };
+    Mode mode = AddAll;
+    QList<AudioFile const*> keptFiles;
+    std::atomic<bool> released{false};
+
+    QList<AudioFile const*> addFiles(MusicLibraryProcessingData const* data, AddFileOptions const&,
+                                     CombinedProgressObject* progress) override
+    {
+        keptFiles.clear();
+        for (AudioFile const* file : data->audioFiles) {
+            if (!data->isDuplicateAudioFile(file))
+                keptFiles.append(file);
+        }
+        if (mode == Throw)
+            throw std::runtime_error("no room");
+        if (mode == AddOneThenWait) {
+            // Until the cancel, and then until the test has seen the wizard wind down.
+            while (!progress->isCanceled() || !released)
+                QThread::yieldCurrentThread();
+            return data->audioFiles.mid(0, 1);
+        }
+        return data->audioFiles;
+    }
+};
+
+// Registers a library under a root below dir.
+template <typename Library = WizardTestLibrary>
+Library* registerLibrary(QString const& name, QString const& root)
+{
+    auto* library = new Library();
+    library->restoreDefaultSettings();
+    library->name = name;
+    library->rootPath = root;
+    QDir().mkpath(root);
+    library->writeToSettings();
+    return library;
+}
+
+bool waitForPage(AddToLibraryWizard* wizard, CommonDialogPage* page)
+{
+    return QTest::qWaitFor([&] { return wizard->currentPage() == page; }, 10000);
+}
+
+QStringList loadedPaths(TestMainWindowServices& window)
+{
+    QStringList paths;
+    for (AudioFile const* file : window.modelData()->audioFiles())
+        paths.append(file->path());
+    paths.sort();
+    return paths;
+}
+
+} // namespace
+
+class TestAddToLibraryWizard : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir _dir;
+    std::unique_ptr<TestMainWindowServices> _window;
+    std::unique_ptr<ScriptedUserPrompt> _prompt;
+    QObject* _owner = nullptr;
+
+    QString root(QString const& name) const { return _dir.filePath(name); }
+
+    // Loads files (descriptions as AppTestUtil::taggedFile) and selects them all.
+    void loadFiles(QStringList const& descriptions)
+    {
+        QList<AudioFile*> files = AppTestUtil::taggedFiles(descriptions, nullptr);
+        AppTestUtil::insertAudioFiles(_window.get(), files);
+        _window->selectAll();
+    }
+
+    // Runs the command; the step drives the add wizard once it is shown, other answers every other
+    // dialog (and may be replaced while the step runs).
+    std::function<void(AddToLibraryWizard*)> _step;
+    std::function<int(QDialog*)> _other;
+
+    void runCommand(bool move, std::function<void(AddToLibraryWizard*)> const& step,
+                    std::function<int(QDialog*)> const& other = {})
+    {
+        _step = step;
+        _other = other;
+        _prompt->dialogHandler = [this](QDialog* dialog) {
+            if (auto* wizard = qobject_cast<AddToLibraryWizard*>(dialog)) {
+                wizard->show();
+                _step(wizard);
+                int const result = wizard->result();
+                wizard->hide();
+                return result;
+            }
+            return _other ? _other(dialog) : int(QDialog::Rejected);
+        };
+        FileActions::addToLibrary(move);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        AppTestUtil::useTemporaryHome();
+        AppTestUtil::initProgram();
+    }
+
+    void init()
+    {
+        LibraryTestUtil::resetSettings();
+        _window.reset(new TestMainWindowServices());
+        _prompt.reset(new ScriptedUserPrompt());
+    }
+
+    void cleanup()
+    {
+        _prompt.reset();
+        _window.reset();
+        LibraryTestUtil::resetSettings();
+    }
+
+    void noLibraryDeclined()
+    {
+        loadFiles({"Album|Artist|Artist||Title"});
+        _prompt->buttonAnswers.enqueue(QMessageBox::No);
+        runCommand(true, [](AddToLibraryWizard*) {});
+        QCOMPARE(_prompt->requestsOf(QStringLiteral("message")).size(), 1);
+        QVERIFY(_prompt->requestsOf(QStringLiteral("exec")).isEmpty());
+        QVERIFY(MusicLibrary::libraryMap().isEmpty());
+    }
+
+    void noLibraryCreatedThenPreview()
+    {
+        loadFiles({"Album|Artist|Artist||Title"});
+        _prompt->buttonAnswers.enqueue(QMessageBox::Yes);
+        QString const newRoot = root(QStringLiteral("first"));
+        bool previewFirst = false;
+        runCommand(
+            false,
+            [&](AddToLibraryWizard* wizard) {
+                QVERIFY(waitForPage(wizard, wizard->previewPage));
+                previewFirst = !wizard->backButton->isVisible() && !wizard->selectionPageUsed;
+                wizard->reject();
+            },
+            [&](QDialog* dialog) {
+                auto* wizard = qobject_cast<AddNewLibraryWizard*>(dialog);
+                if (!wizard)
+                    return int(QDialog::Rejected);
+                wizard->showPage(wizard->generalPage, CommonDialogPage::Next);
+                wizard->generalPage->rootPathEdit()->setText(newRoot);
+                wizard->accept();
+                return wizard->result();
+            });
+        QVERIFY(previewFirst);
+        QCOMPARE(MusicLibrary::libraryMap().size(), 1);
+        QCOMPARE(MusicLibrary::libraryMap().first()->rootPath, newRoot);
+        QVERIFY(QFileInfo(newRoot).isDir());
+        // Saved before the add wizard opened.
+        QVERIFY(TestSupport::readFile(BrindletuneAppSettings::configFile()).contains(newRoot.toUtf8()));
+    }
+
+    void libraryChoice_data()
+    {
+        QTest::addColumn<int>("libraries");
+        QTest::addColumn<bool>("withDefault");
+        QTest::addColumn<bool>("selectionPage");
+        QTest::newRow("one library") << 1 << false << false;
+        QTest::newRow("a default of two") << 2 << true << false;
+        QTest::newRow("two, no default") << 2 << false << true;
+    }
+
+    void libraryChoice()
+    {
+        QFETCH(int, libraries);
+        QFETCH(bool, withDefault);
+        QFETCH(bool, selectionPage);
+        QList<MusicLibrary*> registered;
+        for (int i = 0; i < libraries; ++i)
+            registered.append(registerLibrary(QStringLiteral("Lib %1").arg(i), root(QStringLiteral("lib%1").arg(i))));
+        if (withDefault)
+            Settings::setValue(MusicLibrary::librariesDefaultLibrarySetting, QString::number(registered.last()->id));
+        loadFiles({"Album|Artist|Artist||Title"});
+        bool sawSelection = false;
+        MusicLibrary* chosen = nullptr;
+        runCommand(true, [&](AddToLibraryWizard* wizard) {
+            sawSelection = wizard->currentPage() == wizard->selectionPage;
+            if (sawSelection) {
+                QCOMPARE(wizard->selectionPage->libraryListWidget->currentRow(), 0);
+                wizard->selectionPage->libraryListWidget->setCurrentRow(1);
+                wizard->selectionPage->useAsDefaultCheckBox->setChecked(true);
+                wizard->nextButton->click();
+            }
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            chosen = wizard->library;
+            QCOMPARE(wizard->backButton->isVisible(), selectionPage);
+            if (selectionPage) {
+                // A canceled plan goes back to the selection page.
+                wizard->backButton->click();
+                QCOMPARE(wizard->currentPage(), wizard->selectionPage);
+                AddToLibraryWizard::cancelNextPreviewForTests = true;
+                wizard->nextButton->click();
+                QVERIFY(waitForPage(wizard, wizard->selectionPage));
+            }
+            wizard->reject();
+        });
+        QCOMPARE(sawSelection, selectionPage);
+        QCOMPARE(chosen, registered.last());
+        if (selectionPage) {
+            Settings::load_E(BrindletuneAppSettings::configFile());
+            QCOMPARE(MusicLibrary::defaultLibrary(), registered.last());
+        }
+    }
+
+    void canceledPlanWithoutSelectionCloses()
+    {
+        registerLibrary(QStringLiteral("Only"), root(QStringLiteral("only")));
+        loadFiles({"Album|Artist|Artist||Title"});
+        bool closed = false;
+        AddToLibraryWizard::cancelNextPreviewForTests = true;
+        runCommand(true, [&](AddToLibraryWizard* wizard) {
+            closed = QTest::qWaitFor([&] { return !wizard->isVisible(); }, 10000);
+            // The canceled thread has ended before the wizard goes.
+            for (ProgressThread* thread : wizard->findChildren<ProgressThread*>())
+                QVERIFY(thread->isFinished());
+        });
+        QVERIFY(closed);
+    }
+
+    void addCompletes_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("move") << true;
+        QTest::newRow("copy") << false;
+    }
+
+    void addCompletes()
+    {
+        QFETCH(bool, move);
+        registerLibrary(QStringLiteral("Only"), root(QStringLiteral("done")));
+        loadFiles({"Album|Artist|Artist||One", "Album|Artist|Artist||Two"});
+        _prompt->buttonAnswers.enqueue(QMessageBox::No);
+        _prompt->buttonAnswers.enqueue(QMessageBox::Yes);
+        QString summary;
+        bool backHidden = false;
+        runCommand(move, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            QVERIFY(wizard->okButton->isVisible());
+            // A declined confirmation changes nothing.
+            wizard->okButton->click();
+            QCOMPARE(wizard->currentPage(), wizard->previewPage);
+            QCOMPARE(_window->modelData()->audioFiles().size(), 2);
+            wizard->okButton->click();
+            QVERIFY(waitForPage(wizard, wizard->finishedPage));
+            backHidden = !wizard->backButton->isVisible();
+            summary = wizard->finishedPage->logMessageWidget->message.message();
+            wizard->okButton->click();
+        });
+        QVERIFY(_prompt->requestsOf(QStringLiteral("message")).first().text.contains(QStringLiteral("2 audio files")));
+        QVERIFY(backHidden);
+        QCOMPARE(summary, UiString(AddToLibraryWorkerThread::allAddedId).arg(2).toString(true));
+        QVERIFY(_window->modelData()->audioFiles().isEmpty());
+        QVERIFY(_window->operationQueue()->undoStack().isEmpty());
+        QVERIFY(_window->operationQueue()->redoStack().isEmpty());
+    }
+
+    void addCanceled()
+    {
+        auto* library = registerLibrary(QStringLiteral("Only"), root(QStringLiteral("cancel")));
+        library->mode = WizardTestLibrary::AddOneThenWait;
+        loadFiles({"Album|Artist|Artist||One", "Album|Artist|Artist||Two"});
+        QStringList const before = loadedPaths(*_window);
+        _prompt->buttonAnswers.enqueue(QMessageBox::Yes);
+        QString cancelText;
+        bool closedAfterStop = false;
+        runCommand(true, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            wizard->okButton->click();
+            QCOMPARE(wizard->currentPage(), wizard->progressPage);
+            // The cancel button's own click runs the wind-down; its texts are read meanwhile.
+            QTimer::singleShot(0, [&] {
+                cancelText = wizard->progressPage->title();
+                library->released = true;
+            });
+            wizard->cancelButton->click();
+            closedAfterStop = !wizard->isVisible() && wizard->progressPage->workerThread->isFinished();
+        });
+        QCOMPARE(cancelText, UiString(AddToLibraryWizard::canceledId).toString(true));
+        QVERIFY(closedAfterStop);
+        QCOMPARE(loadedPaths(*_window), before.mid(1));
+    }
+
+    void addFails()
+    {
+        auto* library = registerLibrary(QStringLiteral("Only"), root(QStringLiteral("fail")));
+        library->mode = WizardTestLibrary::Throw;
+        loadFiles({"Album|Artist|Artist||One"});
+        _prompt->buttonAnswers.enqueue(QMessageBox::Yes);
+        unsigned int shown = 0;
+        runCommand(true, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            wizard->okButton->click();
+            // A failed add ends as a completed one does: the finished page shows its log.
+            QVERIFY(waitForPage(wizard, wizard->finishedPage));
+            shown = wizard->finishedPage->logMessageWidget->message.id();
+            wizard->okButton->click();
+        });
+        QCOMPARE(shown, AddToLibraryCreatePreviewThread::jobFailedId);
+        QCOMPARE(_window->modelData()->audioFiles().size(), 1);
+    }
+
+    void previewPage()
+    {
+        auto* rock = registerLibrary(QStringLiteral("<b>Rock</b>"), root(QStringLiteral("rock")));
+        auto* jazz = registerLibrary(QStringLiteral("Jazz"), root(QStringLiteral("jazz")));
+        Settings::setValue(MusicLibrary::librariesDefaultLibrarySetting, QString::number(rock->id));
+        loadFiles({"Album|Artist|Artist||One", "Album|Artist|Artist|", "-"});
+        runCommand(false, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            AddToLibraryPreviewPage* page = wizard->previewPage;
+            QVERIFY(page->libraryLabel->text().contains(QStringLiteral("&lt;b&gt;Rock&lt;/b&gt;")));
+            QVERIFY(!page->previewWidget->paths().isEmpty());
+            // Two files lack a title or tags: a warning that never blocks.
+            QCOMPARE(page->incompleteFileCount, 2);
+            QVERIFY(wizard->okButton->isEnabled());
+            // A copy hides "remove empty source folders", its state still goes into the options.
+            QVERIFY(!page->removeEmptyFoldersCheckBox->isVisibleTo(page));
+            page->removeEmptyFoldersCheckBox->setChecked(false);
+            page->updateGui();
+            QVERIFY(!wizard->addFileOptions.removeEmptyFolders);
+
+            // The same library chosen again recomputes nothing.
+            MusicLibraryProcessingData* const plan = wizard->processingData;
+            _other = [](QDialog* dialog) {
+                dialog->accept();
+                return int(QDialog::Accepted);
+            };
+            page->onLibraryLabelLinkActivated(QStringLiteral("changeDestFolder"));
+            QCOMPARE(wizard->processingData, plan);
+            QCOMPARE(wizard->library, rock);
+
+            // Another library whose plan is canceled: the plan goes, and OK waits for a new one.
+            _other = [jazz](QDialog* dialog) {
+                if (auto* list = dialog->findChild<LibraryListWidget*>())
+                    list->setCurrentRow(list->libraries.indexOf(jazz));
+                dialog->accept();
+                return int(QDialog::Accepted);
+            };
+            AddToLibraryPreviewPage::cancelRecreateForTests = true;
+            page->onLibraryLabelLinkActivated(QStringLiteral("changeDestFolder"));
+            AddToLibraryPreviewPage::cancelRecreateForTests = false;
+            QCOMPARE(wizard->library, rock);
+            QVERIFY(!wizard->processingData);
+            QVERIFY(!wizard->okButton->isEnabled());
+
+            // The editor's accepted pattern edits are stored and the plan made from them.
+            _other = [](QDialog* dialog) {
+                auto* editor = qobject_cast<LibraryEditorDialog*>(dialog);
+                if (!editor)
+                    return int(QDialog::Rejected);
+                auto* tracks = editor->findChild<LibraryTracksRenamingSettingsPage*>();
+                editor->showPage(tracks, CommonDialogPage::Direct);
+                tracks->subfolderEdit()->setText(QStringLiteral("Sorted"));
+                editor->accept();
+                return editor->result();
+            };
+            page->onLibraryLabelLinkActivated(QStringLiteral("changeNamePattern"));
+            QVERIFY(wizard->processingData);
+            QCOMPARE(rock->nonAlbumTracksPattern.subfolderPath, QStringLiteral("Sorted"));
+            QCOMPARE(page->previewWidget->paths().filter(QRegularExpression(QStringLiteral("^Sorted/"))).size(), 3);
+            QVERIFY(TestSupport::readFile(BrindletuneAppSettings::configFile()).contains("Sorted"));
+            QVERIFY(wizard->okButton->isEnabled());
+            wizard->reject();
+        });
+    }
+
+    void duplicatePage()
+    {
+        auto* library = registerLibrary(QStringLiteral("Dups"), root(QStringLiteral("dups")));
+        library->duplicateResolutionConditions.append(
+            {ModelDataType(ModelDataTypeCategory::TagItemTypeCategory, int(TagItemType::Title)), 1, QVariant(0)});
+        library->duplicateResolutionStrategy = MusicLibrary::DuplicateFolder;
+        // Two sets of two files each: the same targets.
+        loadFiles({"Album|Artist|Artist||One", "Album|Artist|Artist||One", "Album|Artist|Artist||Two",
+                   "Album|Artist|Artist||Two"});
+        _prompt->buttonAnswers.enqueue(QMessageBox::Yes);
+        runCommand(true, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            AddToLibraryPreviewPage* preview = wizard->previewPage;
+            QVERIFY(preview->duplicateGroupBox->isVisibleTo(preview));
+            QVERIFY(wizard->okButton->isVisible());
+            preview->manualResolutionCheckBox->click();
+            QVERIFY(wizard->nextButton->isVisible());
+            QStringList const newBefore = wizard->previewData.newPaths;
+            wizard->nextButton->click();
+            AddToLibraryDuplicatePage* page = wizard->duplicatePage;
+            QCOMPARE(wizard->currentPage(), page);
+            // Five columns and one of the title condition, between the name and the mark.
+            QCOMPARE(page->treeWidget->columnCount(), 8);
+            QCOMPARE(page->treeWidget->topLevelItemCount(), 1);
+            QTreeWidgetItem* group = page->treeWidget->topLevelItem(0);
+            QCOMPARE(group->childCount(), 1); // only new files
+            QTreeWidgetItem* newFiles = group->child(0);
+            QCOMPARE(newFiles->text(0), UiString(0xa3ed9482).toString(true));
+            QCOMPARE(newFiles->childCount(), 4);
+            QVERIFY(!page->keepButton->isEnabled());
+            // Select one of each set, and the other of the first set after it: the first of a set wins.
+            QList<DuplicateSet*> sets;
+            QList<AudioFile const*> losers;
+            for (int i = 0; i < 4; ++i) {
+                AudioFile const* file = page->itemFiles.value(newFiles->child(i));
+                DuplicateSet* set = page->fileSets.value(file);
+                if (!sets.contains(set))
+                    sets.append(set);
+                if (set->keptAudioFile != file && !losers.contains(file))
+                    losers.append(file);
+            }
+            QCOMPARE(sets.size(), 2);
+            QCOMPARE(losers.size(), 2);
+            page->treeWidget->clearSelection();
+            page->fileItems.value(losers.at(0))->setSelected(true);
+            page->fileItems.value(losers.at(1))->setSelected(true);
+            page->fileItems.value(page->fileSets.value(losers.at(0))->keptAudioFile)->setSelected(true);
+            QVERIFY(page->keepButton->isEnabled());
+            // Of each set, the file selected first (in the tree's selection order) is kept.
+            QHash<DuplicateSet*, AudioFile const*> firstSelected;
+            for (QTreeWidgetItem* item : page->treeWidget->selectedItems()) {
+                AudioFile const* file = page->itemFiles.value(item);
+                if (!firstSelected.contains(page->fileSets.value(file)))
+                    firstSelected.insert(page->fileSets.value(file), file);
+            }
+            QCOMPARE(firstSelected.size(), 2);
+            page->keepButton->click();
+            int const last = page->treeWidget->columnCount() - 1;
+            for (auto it = firstSelected.begin(); it != firstSelected.end(); ++it) {
+                QCOMPARE(it.key()->keptAudioFile, it.value());
+                QCOMPARE(page->fileItems.value(it.value())->icon(last).cacheKey(), IconProvider::icon("check").cacheKey());
+            }
+            QCOMPARE(page->fileSets.value(losers.at(1))->keptAudioFile, losers.at(1));
+            // A double click keeps the row's file.
+            DuplicateSet* const firstSet = page->fileSets.value(losers.at(0));
+            AudioFile const* other = nullptr;
+            for (AudioFile const* file : firstSet->audioFiles)
+                other = file != firstSet->keptAudioFile ? file : other;
+            page->treeWidget->clearSelection();
+            page->fileItems.value(other)->setSelected(true);
+            emit page->treeWidget->itemDoubleClicked(page->fileItems.value(other), 0);
+            QCOMPARE(page->fileSets.value(other)->keptAudioFile, other);
+            // The marks stay over back and next, and the preview follows the plan.
+            wizard->backButton->click();
+            QCOMPARE(wizard->currentPage(), wizard->previewPage);
+            QCOMPARE(wizard->previewData.newPaths.size(), newBefore.size());
+            wizard->nextButton->click();
+            QCOMPARE(page->fileSets.value(other)->keptAudioFile, other);
+            QCOMPARE(page->fileSets.value(losers.at(1))->keptAudioFile, losers.at(1));
+            wizard->okButton->click();
+            QVERIFY(waitForPage(wizard, wizard->finishedPage));
+            QVERIFY(library->keptFiles.contains(other));
+            QVERIFY(library->keptFiles.contains(losers.at(1)));
+            wizard->okButton->click();
+        });
+    }
+
+    void sizeCappedToTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("large") << QSize(2560, 1440) << QSize(2560, 1400) << QSize(1920, 1080);
+        QTest::newRow("laptop") << QSize(1366, 768) << QSize(1366, 740) << QSize(1200, 740);
+        QTest::newRow("no screen") << QSize() << QSize() << QSize(1200, 800);
+    }
+
+    void sizeCappedToTheScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QSize, available);
+        QFETCH(QSize, expected);
+        QCOMPARE(AddToLibraryWizard::sizeHintForScreen(screen, available), expected);
+    }
+};
+
+BRINDLE_TEST(TestAddToLibraryWizard)
+#include "TestAddToLibraryWizard.moc"

@@ -1,0 +1,226 @@
+// The dialogs and wizards of the destination folders: the editor, the list, the new-library and
+// start-up wizards, and the add-to-library wizard with its preview and duplicate pages.
+
+#include "tests/tools/gallery/Gallery.h"
+
+#include "app/library/AddToLibraryThreads.h"
+#include "app/library/MusicLibrary.h"
+#include "app/library/pages/AddNewLibraryWizard.h"
+#include "app/library/pages/AddToLibraryDuplicatePage.h"
+#include "app/library/pages/AddToLibraryPreviewPage.h"
+#include "app/library/pages/AddToLibraryWizard.h"
+#include "app/library/pages/DuplicateResolutionConditionEditorDialog.h"
+#include "app/library/pages/LibraryConfigDialog.h"
+#include "app/library/pages/LibraryDuplicateSettingsPages.h"
+#include "app/library/pages/LibraryEditorDialog.h"
+#include "app/library/pages/StartupWizard.h"
+#include "app/model/AudioFile.h"
+#include "app/shell/BrindletuneApp.h"
+#include "app/shell/common/ModelDataTypeComboBox.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/xml/Settings.h"
+#include "basalkit/xml/XmlUtil.h"
+#include "facetkit/widgets/ExtLineEdit.h"
+#include "facetkit/widgets/ExtRadioButton.h"
+#include "tests/support/AppTestUtil.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStackedWidget>
+
+namespace {
+
+// The program's defaults, no libraries, a home of its own while the shot runs.
+class LibrarySettings
+{
+public:
+    LibrarySettings()
+        : _savedHome(qgetenv("HOME"))
+    {
+        qputenv("HOME", _home.path().toLocal8Bit());
+        {
+            QMutexLocker lock(&Settings::_mutex);
+            Settings::_cache.clear();
+            Settings::defaultSettings() = XmlUtil::createDocumentFromFile_E(BrindletuneApp::defaultsFile);
+            Settings::settings() =
+                XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"), QStringLiteral("UTF-8"));
+        }
+        MusicLibrary::rebuildLibraryMap();
+    }
+    ~LibrarySettings()
+    {
+        {
+            QMutexLocker lock(&Settings::_mutex);
+            Settings::_cache.clear();
+            Settings::settings() =
+                XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"), QStringLiteral("UTF-8"));
+        }
+        MusicLibrary::rebuildLibraryMap();
+        qputenv("HOME", _savedHome);
+    }
+
+    QString folder(QString const& name) const { return _home.filePath(name); }
+
+    MusicLibrary* addLibrary(QString const& name, bool filled = false)
+    {
+        auto* library = new FsMusicLibrary();
+        library->restoreDefaultSettings();
+        library->name = name;
+        library->rootPath = folder(QStringLiteral("Music/") + name);
+        QDir().mkpath(library->rootPath + QStringLiteral("/Artists/Ola Brenner/2019 - Harbour Lights"));
+        if (filled) {
+            QFile file(library->rootPath
+                       + QStringLiteral("/Artists/Ola Brenner/2019 - Harbour Lights/01 - Ola Brenner - Harbour Lights - Night Train.mp3"));
+            file.open(QIODevice::WriteOnly);
+        }
+        library->writeToSettings();
+        return library;
+    }
+
+private:
+    QTemporaryDir _home;
+    QByteArray _savedHome;
+};
+
+bool settle(std::function<bool()> const& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// Shoots every page of a wizard reached by next from its first page.
+void shootWizardPages(GalleryCamera& camera, WizardDialog* wizard, std::function<void(CommonDialogPage*)> const& prepare = {})
+{
+    QSet<CommonDialogPage*> seen;
+    for (int i = 0; i < 20; ++i) {
+        CommonDialogPage* page = wizard->currentPage();
+        if (!page || seen.contains(page))
+            break;
+        seen.insert(page);
+        if (prepare)
+            prepare(page);
+        camera.shoot(wizard, QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        if (!wizard->nextButton->isVisible())
+            break;
+        wizard->nextButton->click();
+    }
+}
+
+} // namespace
+
+GALLERY_SHOT(libraryEditor)
+{
+    LibrarySettings settings;
+    MusicLibrary* library = settings.addLibrary(QStringLiteral("My Sorted Music Folder"), true);
+    LibraryEditorDialog dialog(library);
+    dialog.resize(1100, 720);
+    camera.shoot(&dialog, QStringLiteral("general"));
+    dialog.generalPage()->rootPathEdit()->setText(settings.folder(QStringLiteral("Elsewhere/Sorted Music")));
+    camera.shoot(&dialog, QStringLiteral("general-moved"));
+    dialog.generalPage()->rootPathEdit()->setText(QStringLiteral("relative\\path"));
+    camera.shoot(&dialog, QStringLiteral("general-error"));
+    dialog.generalPage()->rootPathEdit()->setText(library->rootPath);
+    dialog.setCurrentPageId(LibraryEditorDialog::renamingPageId);
+    camera.shoot(&dialog, QStringLiteral("renaming"));
+    auto* resolution = dialog.findChild<LibraryDuplicateResolutionSettingsPage*>();
+    dialog.showPage(resolution, CommonDialogPage::Direct);
+    resolution->conditions.append(
+        {ModelDataType::audioAttribute(1), DuplicateResolutionCondition::KeepCloser, QVariant(256000)});
+    resolution->showConditions();
+    camera.shoot(&dialog, QStringLiteral("resolution"));
+    auto* action = dialog.findChild<LibraryDuplicateActionSettingsPage*>();
+    dialog.showPage(action, CommonDialogPage::Direct);
+    camera.shoot(&dialog, QStringLiteral("action"));
+    action->actionChoices().at(3)->click();
+    camera.shoot(&dialog, QStringLiteral("action-delete"));
+}
+
+GALLERY_SHOT(libraryList)
+{
+    LibrarySettings settings;
+    settings.addLibrary(QStringLiteral("My Sorted Music Folder"));
+    MusicLibrary* second = settings.addLibrary(QStringLiteral("Audiobooks"));
+    Settings::setValue(MusicLibrary::librariesDefaultLibrarySetting, QString::number(second->id));
+    LibraryConfigDialog dialog;
+    dialog.editorWidget->listWidget->refreshMusicLibraries();
+    camera.shoot(&dialog);
+}
+
+GALLERY_SHOT(newLibraryWizard)
+{
+    LibrarySettings settings;
+    AddNewLibraryWizard wizard;
+    wizard.configPage->configureButton->setChecked(true);
+    shootWizardPages(camera, &wizard);
+}
+
+GALLERY_SHOT(startupWizard)
+{
+    LibrarySettings settings;
+    StartupWizard wizard;
+    wizard.configPage->configureButton->setChecked(true);
+    shootWizardPages(camera, &wizard);
+}
+
+GALLERY_SHOT(duplicateConditionValues)
+{
+    DuplicateResolutionConditionEditorDialog dialog;
+    auto const choose = [&dialog](ModelDataType const& type) {
+        QAbstractItemModel const* model = dialog.dataTypeBox()->model();
+        std::function<QModelIndex(QModelIndex const&)> find = [&](QModelIndex const& parent) -> QModelIndex {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                QModelIndex const index = model->index(row, 0, parent);
+                QVariant const value = index.data(Qt::UserRole);
+                if (value.userType() == qMetaTypeId<ModelDataType>() && value.value<ModelDataType>() == type)
+                    return index;
+                QModelIndex const below = find(index);
+                if (below.isValid())
+                    return below;
+            }
+            return {};
+        };
+        dialog.dataTypeBox()->setCurrentModelIndex(find(QModelIndex()));
+        dialog.closerChoice()->setChecked(true);
+        dialog.updateGui();
+    };
+    choose(ModelDataType::fileAttribute(8));
+    camera.shoot(&dialog, QStringLiteral("size"));
+    choose(ModelDataType::tagItem(int(TagItemType::ReleaseDate)));
+    camera.shoot(&dialog, QStringLiteral("date"));
+}
+
+GALLERY_SHOT(addToLibraryWizard)
+{
+    LibrarySettings settings;
+    settings.addLibrary(QStringLiteral("My Sorted Music Folder"));
+    settings.addLibrary(QStringLiteral("Audiobooks"));
+    QObject owner;
+    QList<AudioFile*> files = AppTestUtil::taggedFiles(
+        {"Harbour Lights|Ola Brenner|Ola Brenner||Night Train", "Harbour Lights|Ola Brenner|Ola Brenner||Night Train",
+         "Harbour Lights|Ola Brenner|Ola Brenner||Copper River", "Summer Signals|Various Artists|Ana Harrow|1|Amber Wire",
+         "Summer Signals|Various Artists|Jun Kestrel|1|Falling Static", "Paper Garden||Mira Quill||"},
+        &owner);
+    AddToLibraryWizard wizard(true, AppTestUtil::constFiles(files));
+    wizard.start();
+    camera.shoot(&wizard, QStringLiteral("selection"));
+    wizard.nextButton->click();
+    settle([&wizard] { return wizard.currentPage() == wizard.previewPage; });
+    camera.shoot(&wizard, QStringLiteral("preview"));
+    wizard.previewPage->manualResolutionCheckBox->click();
+    wizard.nextButton->click();
+    camera.shoot(&wizard, QStringLiteral("duplicates"));
+    wizard.logger->reset();
+    Logger::logInfo(AddToLibraryWorkerThread::allAddedId, {6});
+    wizard.showPage(wizard.finishedPage, CommonDialogPage::Direct);
+    camera.shoot(&wizard, QStringLiteral("finished"));
+}
