@@ -124,6 +124,8 @@ private:
     LineBreakType _readLineBreakType;
     LineBreakType _writeLineBreakType;
     QString _relatedFilePath;
+    // relatedFilePath() of an absolute path; null for a relative one.
+    QString _absoluteRelatedFilePath;
 };
 
 template <typename T>
