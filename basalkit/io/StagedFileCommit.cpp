@@ -201,10 +201,17 @@ public:
         if (instance._folders.contains(folder))
             return;
         instance._folders.insert(folder);
+        // One listing for the copies and the journals killed saves left.
         QDir const dir(folder);
-        QStringList const names = dir.entryList({QLatin1Char('*') + leftoverSuffix},
-                                                QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList const names =
+            dir.entryList({QLatin1Char('*') + leftoverSuffix, SaveJournal::journalNameFilter()},
+                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList journals;
         for (QString const& name : names) {
+            if (!name.endsWith(leftoverSuffix)) {
+                journals.append(name);
+                continue;
+            }
             QString const path = dir.filePath(name);
             // Only a file of our own from an earlier process, never what a link points to.
             if (!isLeftoverName(name) || !SaveJournal::isOwnFileOfEarlierProcess(path))
@@ -212,7 +219,7 @@ public:
             Logger::logInfo(0x488c2944, {QDir::toNativeSeparators(path)});
             ::unlink(QFile::encodeName(path).constData());
         }
-        SaveJournal::recoverFolder(folder);
+        SaveJournal::recoverFolder(folder, journals);
     }
 
 private:
