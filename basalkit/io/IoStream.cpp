@@ -50,22 +50,18 @@ QString IoStream::relatedFilePath() const
 {
     if (_relatedFilePath.isEmpty())
         return QString();
-    if (!_absoluteRelatedFilePath.isNull())
-        return _absoluteRelatedFilePath;
+    if (_relatedPathIsCleanAbsolute)
+        return _relatedFilePath;
     return QFileInfo(FileSystem::cleanPath(_relatedFilePath)).absoluteFilePath();
 }
 
 void IoStream::setRelatedFilePath(QString const& path)
 {
     _relatedFilePath = path;
-    // An absolute path does not depend on the working folder: it is worked out once, here, as
-    // the streams' readers and writers ask for it many times a file.
-    _absoluteRelatedFilePath = QString();
-    if (!path.isEmpty() && FileSystem::isAbsolute(path)) {
-        QString const absolute = QFileInfo(FileSystem::cleanPath(path)).absoluteFilePath();
-        // Most paths are clean already: the text is then shared, not held twice.
-        _absoluteRelatedFilePath = absolute == path ? path : absolute;
-    }
+    // A clean absolute path is its own absolute path and depends on nothing else: the streams'
+    // readers and writers ask for it many times a file.
+    _relatedPathIsCleanAbsolute =
+        !path.isEmpty() && FileSystem::isAbsolute(path) && FileSystem::cleanPath(path) == path;
 }
 
 QByteArray IoStream::data_E()

@@ -124,8 +124,8 @@ private:
     LineBreakType _readLineBreakType;
     LineBreakType _writeLineBreakType;
     QString _relatedFilePath;
-    // relatedFilePath() of an absolute path; null for a relative one.
-    QString _absoluteRelatedFilePath;
+    // The related path is clean and absolute, and so relatedFilePath() itself.
+    bool _relatedPathIsCleanAbsolute = false;
 };
 
 template <typename T>
