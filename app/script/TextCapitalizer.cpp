@@ -189,19 +189,36 @@ QString capitalizeWords(QString const& text, bool firstOnly, TextCapitalizer::Op
     bool found = false;
     bool first = true;
     unsigned int previous = 0;
+    bool const upperCaseFirst = options.testFlag(TextCapitalizer::UpperCaseFirst);
+    bool const lowerCaseOthers = options.testFlag(TextCapitalizer::LowerCaseOthers);
     forEachCodePoint(text, [&](unsigned int code) {
-        UnicodeChar c(code);
-        bool const word = TextCapitalizer::isWordCharacter(c);
+        // ASCII, the most of most texts, without the Unicode tables: letters and digits are its
+        // word characters, and "'" and "`" its apostrophes.
+        bool const ascii = code < 0x80;
+        bool const lower = ascii && code >= 'a' && code <= 'z';
+        bool const upper = ascii && code >= 'A' && code <= 'Z';
+        bool const word = ascii ? lower || upper || (code >= '0' && code <= '9') || code == '\'' || code == '`'
+                                : TextCapitalizer::isWordCharacter(UnicodeChar(code));
         bool const capitalized = firstOnly ? !found && word : word && !inWord;
         found = found || (word && firstOnly);
         inWord = word;
-        c = capitalizeChar(c, capitalized, options);
-        unsigned int const styled = c.unicode();
-        if (upperCaseAfter && !first && upperCaseAfter->contains(previous))
-            c = toUpper(c);
+        unsigned int styled = code;
+        if (!ascii)
+            styled = capitalizeChar(UnicodeChar(code), capitalized, options).unicode();
+        else if (capitalized && upperCaseFirst && lower)
+            styled = code - 'a' + 'A';
+        else if (!capitalized && lowerCaseOthers && upper)
+            styled = code - 'A' + 'a';
+        unsigned int out = styled;
+        if (upperCaseAfter && !first && upperCaseAfter->contains(previous)) {
+            if (styled >= 'a' && styled <= 'z')
+                out = styled - 'a' + 'A';
+            else if (styled >= 0x80)
+                out = toUpper(UnicodeChar(styled)).unicode();
+        }
         first = false;
         previous = styled;
-        writer.append(c.unicode());
+        writer.append(out);
     });
     return writer.take();
 }
