@@ -7,6 +7,9 @@
 #include <QtCore/QSet>
 #include <QtCore/QVector>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 QVector<UnicodeChar> codePoints(QString const& text)
@@ -58,6 +61,168 @@ QString toText(QVector<UnicodeChar> const& chars, int sizeHint)
     return result;
 }
 
+// Calls function with every code point of the text: a high surrogate followed by a low one is
+// one, every other unit one on its own, as StringIterator walks. Works on the raw units: the tag
+// scripts give texts of a quarter of a million of them.
+template <typename Function>
+void forEachCodePoint(QString const& text, Function function)
+{
+    QChar const* const data = text.constData();
+    int const size = text.size();
+    for (int i = 0; i < size; ++i) {
+        unsigned int code = data[i].unicode();
+        if (UnicodeChar::isHighSurrogate(code) && i + 1 < size && UnicodeChar::isLowSurrogate(data[i + 1].unicode()))
+            code = UnicodeChar::fromSurrogates(code, data[++i].unicode());
+        function(code);
+    }
+}
+
+// Builds a text code point by code point into units allocated once (a case mapping keeps the
+// number of units but for a rare plane change, which makes room).
+class CodePointWriter
+{
+public:
+    explicit CodePointWriter(int sizeHint)
+        : _text(sizeHint, Qt::Uninitialized)
+        , _data(_text.data())
+    {
+    }
+
+    void append(unsigned int code)
+    {
+        if (code > 0x10FFFF)
+            code = QChar::ReplacementCharacter;
+        int const units = code >= 0x10000 ? 2 : 1;
+        if (_size + units > _text.size()) {
+            _text.resize(std::max(2 * _text.size(), _size + units));
+            _data = _text.data();
+        }
+        if (units == 2) {
+            _data[_size++] = QChar(ushort(0xD7C0 + (code >> 10)));
+            _data[_size++] = QChar(ushort(0xDC00 + (code & 0x3FF)));
+        } else {
+            _data[_size++] = QChar(ushort(code));
+        }
+    }
+
+    QString take()
+    {
+        _text.truncate(_size);
+        return std::move(_text);
+    }
+
+private:
+    QString _text;
+    QChar* _data = nullptr;
+    int _size = 0;
+};
+
+// The code points after which a letter is upper-cased: a bit per code point of the basic plane,
+// a sorted list for the others.
+class CodePointSet
+{
+public:
+    template <typename Range>
+    explicit CodePointSet(Range const& codes)
+    {
+        for (unsigned int code : codes)
+            insert(code);
+        finish();
+    }
+    explicit CodePointSet(QString const& text)
+    {
+        if (text.isEmpty())
+            return;
+        _empty = false;
+        _basic.assign(0x10000, 0);
+        QChar const* const data = text.constData();
+        int const size = text.size();
+        for (int i = 0; i < size; ++i) {
+            unsigned int const unit = data[i].unicode();
+            if (UnicodeChar::isHighSurrogate(unit) && i + 1 < size && UnicodeChar::isLowSurrogate(data[i + 1].unicode()))
+                _others.push_back(UnicodeChar::fromSurrogates(unit, data[++i].unicode()));
+            else
+                _basic[unit] = 1;
+        }
+        finish();
+    }
+
+    bool isEmpty() const { return _empty; }
+    bool contains(unsigned int code) const
+    {
+        if (code < 0x10000)
+            return !_basic.empty() && _basic[code] != 0;
+        return std::binary_search(_others.begin(), _others.end(), code);
+    }
+
+private:
+    void insert(unsigned int code)
+    {
+        _empty = false;
+        if (code < 0x10000) {
+            if (_basic.empty())
+                _basic.assign(0x10000, 0);
+            _basic[code] = 1;
+        } else {
+            _others.push_back(code);
+        }
+    }
+    void finish()
+    {
+        std::sort(_others.begin(), _others.end());
+        _others.erase(std::unique(_others.begin(), _others.end()), _others.end());
+    }
+
+    std::vector<unsigned char> _basic;
+    std::vector<unsigned int> _others;
+    bool _empty = true;
+};
+
+// The first character of every word (or of the whole text with firstOnly) capitalised, the others
+// as the options say; then, with a set, every code point after one of it (as the first step left
+// it) upper-cased. One walk over the text.
+QString capitalizeWords(QString const& text, bool firstOnly, TextCapitalizer::OptionFlags options,
+                        CodePointSet const* upperCaseAfter)
+{
+    CodePointWriter writer(text.size());
+    bool inWord = false;
+    bool found = false;
+    bool first = true;
+    unsigned int previous = 0;
+    bool const upperCaseFirst = options.testFlag(TextCapitalizer::UpperCaseFirst);
+    bool const lowerCaseOthers = options.testFlag(TextCapitalizer::LowerCaseOthers);
+    forEachCodePoint(text, [&](unsigned int code) {
+        // ASCII, the most of most texts, without the Unicode tables: letters and digits are its
+        // word characters, and "'" and "`" its apostrophes.
+        bool const ascii = code < 0x80;
+        bool const lower = ascii && code >= 'a' && code <= 'z';
+        bool const upper = ascii && code >= 'A' && code <= 'Z';
+        bool const word = ascii ? lower || upper || (code >= '0' && code <= '9') || code == '\'' || code == '`'
+                                : TextCapitalizer::isWordCharacter(UnicodeChar(code));
+        bool const capitalized = firstOnly ? !found && word : word && !inWord;
+        found = found || (word && firstOnly);
+        inWord = word;
+        unsigned int styled = code;
+        if (!ascii)
+            styled = capitalizeChar(UnicodeChar(code), capitalized, options).unicode();
+        else if (capitalized && upperCaseFirst && lower)
+            styled = code - 'a' + 'A';
+        else if (!capitalized && lowerCaseOthers && upper)
+            styled = code - 'A' + 'a';
+        unsigned int out = styled;
+        if (upperCaseAfter && !first && upperCaseAfter->contains(previous)) {
+            if (styled >= 'a' && styled <= 'z')
+                out = styled - 'a' + 'A';
+            else if (styled >= 0x80)
+                out = toUpper(UnicodeChar(styled)).unicode();
+        }
+        first = false;
+        previous = styled;
+        writer.append(out);
+    });
+    return writer.take();
+}
+
 } // namespace
 
 bool TextCapitalizer::isWordCharacter(UnicodeChar c)
@@ -90,26 +255,12 @@ QSet<QString> const& TextCapitalizer::englishCapitalizationStoplist()
 
 QString TextCapitalizer::capitalizeFirstLetter(QString const& text, OptionFlags options)
 {
-    QVector<UnicodeChar> chars = codePoints(text);
-    bool found = false;
-    for (UnicodeChar& c : chars) {
-        bool const first = !found && isWordCharacter(c);
-        c = capitalizeChar(c, first, options);
-        found = found || first;
-    }
-    return toText(chars, text.size());
+    return capitalizeWords(text, true, options, nullptr);
 }
 
 QString TextCapitalizer::capitalizeFirstLetterOfEachWord(QString const& text, OptionFlags options)
 {
-    QVector<UnicodeChar> chars = codePoints(text);
-    bool inWord = false;
-    for (UnicodeChar& c : chars) {
-        bool const word = isWordCharacter(c);
-        c = capitalizeChar(c, word && !inWord, options);
-        inWord = word;
-    }
-    return toText(chars, text.size());
+    return capitalizeWords(text, false, options, nullptr);
 }
 
 QString TextCapitalizer::capitalizeAsEnglishSongTitle(QString const& text, OptionFlags options)
@@ -160,19 +311,21 @@ QString TextCapitalizer::capitalizeAfter(QString const& text, QList<UnicodeChar>
 {
     if (upperCaseAfter.isEmpty())
         return text;
-    // Looked up in a set: a long list of characters costs no more per character of the text.
-    QSet<unsigned int> after;
-    after.reserve(upperCaseAfter.size());
+    QList<unsigned int> codes;
+    codes.reserve(upperCaseAfter.size());
     for (UnicodeChar c : upperCaseAfter)
-        after.insert(c.unicode());
+        codes.append(c.unicode());
+    CodePointSet const after(codes);
     // The code point before is looked at in the text as it came in, not as this walk changes it.
-    QVector<UnicodeChar> const before = codePoints(text);
-    QVector<UnicodeChar> chars = before;
-    for (int i = 1; i < chars.size(); ++i) {
-        if (after.contains(before.at(i - 1).unicode()))
-            chars[i] = toUpper(chars.at(i));
-    }
-    return toText(chars, text.size());
+    CodePointWriter writer(text.size());
+    bool first = true;
+    unsigned int previous = 0;
+    forEachCodePoint(text, [&](unsigned int code) {
+        writer.append(!first && after.contains(previous) ? toUpper(UnicodeChar(code)).unicode() : code);
+        first = false;
+        previous = code;
+    });
+    return writer.take();
 }
 
 QString TextCapitalizer::capitalize(QString const& text, CapitalizationStyle style,
@@ -181,6 +334,13 @@ QString TextCapitalizer::capitalize(QString const& text, CapitalizationStyle sty
     QString const result = style == FirstLetterOfEachWord ? capitalizeFirstLetterOfEachWord(text, options)
                                                           : capitalizeFirstLetter(text, options);
     return capitalizeAfter(result, upperCaseAfter);
+}
+
+QString TextCapitalizer::capitalize(QString const& text, CapitalizationStyle style, QString const& upperCaseAfter,
+                                    OptionFlags options)
+{
+    CodePointSet const after(upperCaseAfter);
+    return capitalizeWords(text, style != FirstLetterOfEachWord, options, after.isEmpty() ? nullptr : &after);
 }
 
 QString TextCapitalizer::capitalize(QString const& text, CapitalizationStyle style, OptionFlags options)

@@ -36,6 +36,9 @@ public:
     // code point that follows one of upperCaseAfter is upper-cased. The tag-script functions use it.
     static QString capitalize(QString const& text, CapitalizationStyle style, QList<UnicodeChar> const& upperCaseAfter,
                               OptionFlags options);
+    // The same with the code points of a text as upperCaseAfter, in one walk over the text.
+    static QString capitalize(QString const& text, CapitalizationStyle style, QString const& upperCaseAfter,
+                              OptionFlags options);
     // Applies the style itself: song-title rules, unchanged, all lower case, first letter, each
     // word or all upper case. The tools menu and the automatic tagger use it.
     static QString capitalize(QString const& text, CapitalizationStyle style, OptionFlags options);

@@ -3,6 +3,8 @@
 #include "app/model/ModelDataProvider.h"
 #include "basalkit/text/UnicodeChar.h"
 
+#include <algorithm>
+
 
 TsExpression::TsExpression(QObject* parent)
     : QObject(parent)
@@ -48,129 +50,106 @@ bool isSeparator(QChar c)
     return c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char(' ');
 }
 
-// "c(\s*c)+" becomes "c": runs of the character with only white space between them.
-QString joinRuns(QString const& text, QChar c)
+QChar openingBracket(QChar c)
 {
-    if (!text.contains(c))
-        return text;
-    QString result;
-    result.reserve(text.size());
-    int const n = text.size();
-    for (int i = 0; i < n; ++i) {
-        result += text.at(i);
-        if (text.at(i) != c)
-            continue;
-        int last = i;
-        for (int k = i + 1;;) {
-            while (k < n && isSpace(text.at(k)))
-                ++k;
-            if (k < n && text.at(k) == c) {
-                last = k;
-                ++k;
-            } else {
-                break;
-            }
-        }
-        i = last;
+    switch (c.unicode()) {
+    case ')':
+        return QLatin1Char('(');
+    case ']':
+        return QLatin1Char('[');
+    case '}':
+        return QLatin1Char('{');
+    default:
+        return QChar();
     }
-    return result;
 }
 
-// Removes "()", "[]" and "{}" holding nothing but white space, innermost first, until none is
-// left: a closing bracket whose opening one precedes it with only white space between goes with it.
-QString removeEmptyBrackets(QString const& text)
+// Joins runs and drops empty brackets until none is left, in one walk: "c(\s*c)+" becomes "c" for
+// "-" and "_", and "()", "[]" and "{}" holding nothing but white space go, innermost first. The
+// text written so far is a stack: a closing bracket or a "-" or "_" looks back past white space at
+// the last character kept. Each white space character is looked past at most once without being
+// dropped (what follows it then stays for good), so the walk is linear.
+int reduceRunsAndBrackets(QChar const* in, int size, QChar* out)
 {
-    if (!text.contains(QLatin1Char(')')) && !text.contains(QLatin1Char(']')) && !text.contains(QLatin1Char('}')))
-        return text;
-    QString result;
-    result.reserve(text.size());
-    for (QChar const c : text) {
-        QChar opening;
-        if (c == QLatin1Char(')'))
-            opening = QLatin1Char('(');
-        else if (c == QLatin1Char(']'))
-            opening = QLatin1Char('[');
-        else if (c == QLatin1Char('}'))
-            opening = QLatin1Char('{');
-        if (!opening.isNull()) {
-            int k = result.size() - 1;
-            while (k >= 0 && isSpace(result.at(k)))
+    int kept = 0;
+    for (int i = 0; i < size; ++i) {
+        QChar const c = in[i];
+        bool const joins = c == QLatin1Char('-') || c == QLatin1Char('_');
+        QChar const opening = joins ? QChar() : openingBracket(c);
+        if (joins || !opening.isNull()) {
+            int k = kept - 1;
+            while (k >= 0 && isSpace(out[k]))
                 --k;
-            if (k >= 0 && result.at(k) == opening) {
-                result.truncate(k);
+            if (k >= 0 && joins && out[k] == c) {
+                kept = k + 1;
+                continue;
+            }
+            if (k >= 0 && !joins && out[k] == opening) {
+                kept = k;
                 continue;
             }
         }
-        result += c;
+        out[kept++] = c;
     }
-    return result;
+    return kept;
 }
 
 // White space runs become one blank; "-", "_" and blanks go at both ends; with isPath also next
-// to every "/".
-QString collapseSpaces(QString const& text, bool isPath)
+// to every "/". Works in place; returns the new size.
+int collapseSpaces(QChar* text, int size, bool isPath)
 {
-    // Most names need none of it: single blanks inside, no separator at either end or by a "/".
-    bool unchanged = text.isEmpty() || (!isSeparator(text.front()) && !isSpace(text.front())
-                                        && !isSeparator(text.back()) && !isSpace(text.back()));
-    for (int i = 0; unchanged && i < text.size(); ++i) {
-        QChar const c = text.at(i);
-        if (isSpace(c))
-            unchanged = c == QLatin1Char(' ') && !isSpace(text.at(i - 1));
-        else if (isPath && c == QLatin1Char('/'))
-            unchanged = false;
-    }
-    if (unchanged)
-        return text;
-    QString result;
-    result.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        QChar const c = text.at(i);
-        if (isSpace(c)) {
-            if (i == 0 || !isSpace(text.at(i - 1)))
-                result += QLatin1Char(' ');
-            continue;
-        }
-        result += c;
+    int kept = 0;
+    bool afterSpace = false;
+    for (int i = 0; i < size; ++i) {
+        QChar const c = text[i];
+        bool const space = isSpace(c);
+        if (!space)
+            text[kept++] = c;
+        else if (!afterSpace)
+            text[kept++] = QLatin1Char(' ');
+        afterSpace = space;
     }
     int begin = 0;
-    while (begin < result.size() && isSeparator(result.at(begin)))
+    while (begin < kept && isSeparator(text[begin]))
         ++begin;
-    int end = result.size();
-    while (end > begin && isSeparator(result.at(end - 1)))
+    int end = kept;
+    while (end > begin && isSeparator(text[end - 1]))
         --end;
-    result = result.mid(begin, end - begin);
-    if (!isPath || !result.contains(QLatin1Char('/')))
-        return result;
-    QString path;
-    path.reserve(result.size());
-    for (int i = 0; i < result.size(); ++i) {
-        QChar const c = result.at(i);
+    if (!isPath) {
+        std::copy(text + begin, text + end, text);
+        return end - begin;
+    }
+    int length = 0;
+    for (int i = begin; i < end; ++i) {
+        QChar const c = text[i];
         if (c == QLatin1Char('/')) {
-            while (!path.isEmpty() && isSeparator(path.at(path.size() - 1)))
-                path.chop(1);
-            path += c;
-            while (i + 1 < result.size() && isSeparator(result.at(i + 1)))
+            while (length > 0 && isSeparator(text[length - 1]))
+                --length;
+            text[length++] = c;
+            while (i + 1 < end && isSeparator(text[i + 1]))
                 ++i;
             continue;
         }
-        path += c;
+        text[length++] = c;
     }
-    return path;
+    return length;
 }
 
 } // namespace
 
 QString TsExpression::trimmed(QString const& text, bool isPath)
 {
-    // One pass can leave work for another ("a-()-b" loses its brackets after the hyphens were
-    // joined): passes repeat until nothing changes, so that a trimmed name stays as it is.
-    QString result = text;
-    for (;;) {
-        QString next = collapseSpaces(removeEmptyBrackets(joinRuns(joinRuns(result, QLatin1Char('-')), QLatin1Char('_'))),
-                                      isPath);
-        if (next == result)
-            return next;
-        result = next;
-    }
+    // The joins and bracket removals leave no work for one another (a pair dropped between two
+    // hyphens joins them in the same walk), and the blanks' collapse makes none for them: the
+    // result of one pass stays as it is when trimmed again. Both steps work on raw code units:
+    // names can be as long as a script's texts.
+    int const size = text.size();
+    QString result(size, Qt::Uninitialized);
+    QChar* const out = result.data();
+    int length = reduceRunsAndBrackets(text.constData(), size, out);
+    length = collapseSpaces(out, length, isPath);
+    if (length == size && std::equal(out, out + length, text.constData()))
+        return text;
+    result.truncate(length);
+    return result;
 }

@@ -159,7 +159,7 @@ QVariant caps(Args const& a, CapitalizationStyle style, Options options)
         return style == FirstLetterOfEachWord ? TextCapitalizer::capitalizeFirstLetterOfEachWord(text(a[0]), options)
                                               : TextCapitalizer::capitalizeFirstLetter(text(a[0]), options);
     }
-    return TextCapitalizer::capitalize(text(a[0]), style, StringUtil::toCharList(text(a[1])), options);
+    return TextCapitalizer::capitalize(text(a[0]), style, text(a[1]), options);
 }
 
 Options const bothFlags = Options(TextCapitalizer::LowerCaseOthers | TextCapitalizer::UpperCaseFirst);

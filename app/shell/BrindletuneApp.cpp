@@ -228,7 +228,12 @@ int BrindletuneApp::run(QStringList const& arguments)
         StagedFileCommit::recoverInterruptedSaves();
 
         QLocale const locale = guiLocale();
-        UiString::createTranslations_E(locale, english);
+        // Built again only for a language that picks other texts: the tables are the largest part
+        // of start-up, and the C locale (no language) picks the English ones.
+        bool const englishTexts = locale == english || locale.language() == QLocale::C
+                                  || locale.language() == QLocale::AnyLanguage;
+        if (!englishTexts)
+            UiString::createTranslations_E(locale, english);
         ModelDataProvider::setUiLocale(locale);
         if (locale.language() != QLocale::English && locale.language() != QLocale::C) {
             auto* translator = new QTranslator(qApp);

@@ -50,12 +50,18 @@ QString IoStream::relatedFilePath() const
 {
     if (_relatedFilePath.isEmpty())
         return QString();
+    if (_relatedPathIsCleanAbsolute)
+        return _relatedFilePath;
     return QFileInfo(FileSystem::cleanPath(_relatedFilePath)).absoluteFilePath();
 }
 
 void IoStream::setRelatedFilePath(QString const& path)
 {
     _relatedFilePath = path;
+    // A clean absolute path is its own absolute path and depends on nothing else: the streams'
+    // readers and writers ask for it many times a file.
+    _relatedPathIsCleanAbsolute =
+        !path.isEmpty() && FileSystem::isAbsolute(path) && FileSystem::cleanPath(path) == path;
 }
 
 QByteArray IoStream::data_E()

@@ -124,6 +124,8 @@ private:
     LineBreakType _readLineBreakType;
     LineBreakType _writeLineBreakType;
     QString _relatedFilePath;
+    // The related path is clean and absolute, and so relatedFilePath() itself.
+    bool _relatedPathIsCleanAbsolute = false;
 };
 
 template <typename T>

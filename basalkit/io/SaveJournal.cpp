@@ -268,6 +268,11 @@ SaveJournal::~SaveJournal()
 #endif
 }
 
+QString SaveJournal::journalNameFilter()
+{
+    return QLatin1Char('*') + journalSuffix;
+}
+
 bool SaveJournal::isJournalName(QString const& name)
 {
     int const decoration = 1 + 1 + journalRandomSize + int(journalSuffix.size());
@@ -406,14 +411,23 @@ bool SaveJournal::rollBack()
 void SaveJournal::recoverFolder(QString const& folder)
 {
 #ifdef Q_OS_UNIX
-    QStringList const names = QDir(folder).entryList({QLatin1Char('*') + journalSuffix},
-                                                     QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    recoverFolder(folder, QDir(folder).entryList({QLatin1Char('*') + journalSuffix},
+                                                 QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+#else
+    Q_UNUSED(folder)
+#endif
+}
+
+void SaveJournal::recoverFolder(QString const& folder, QStringList const& names)
+{
+#ifdef Q_OS_UNIX
     for (QString const& name : names) {
         if (isJournalName(name))
             recoverJournal(folder + QLatin1Char('/') + name, folder);
     }
 #else
     Q_UNUSED(folder)
+    Q_UNUSED(names)
 #endif
 }
 

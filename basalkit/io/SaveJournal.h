@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 
@@ -36,10 +37,14 @@ public:
     // left: only files of this user written before this process started, never what a link
     // points to. A journal that was never completed is removed.
     static void recoverFolder(QString const& folder);
+    // The same for the journals among names of the folder's entries (a listing made for more).
+    static void recoverFolder(QString const& folder, QStringList const& names);
     // The same for the per-user folder of journals.
     static void recoverUserFolder();
     // Whether the name is that of a journal beside a file.
     static bool isJournalName(QString const& name);
+    // The name filter (as QDir takes it) that every journal's name matches.
+    static QString journalNameFilter();
     // A regular file of this user, not a link, last written before this process started: no save
     // of this process is still writing it.
     static bool isOwnFileOfEarlierProcess(QString const& path);

@@ -1,6 +1,7 @@
 #include "basalkit/io/StagedFileCommit.h"
 
 #include "basalkit/io/FileDescriptorIo.h"
+#include "basalkit/io/OwnFolderChanges.h"
 #include "basalkit/io/SaveJournal.h"
 #include "basalkit/io/StagedStream.h"
 #include "basalkit/messages/Exception.h"
@@ -77,7 +78,7 @@ public:
             ::close(_fd);
         _fd = -1;
         if (!_path.isEmpty())
-            ::unlink(QFile::encodeName(_path).constData());
+            recordingFolderChange(_folder, [this] { return ::unlink(QFile::encodeName(_path).constData()); });
         _path.clear();
     }
 
@@ -92,14 +93,20 @@ public:
                 random += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
             QString const path = folder + QLatin1Char('/') + QLatin1Char('.') + fileName + QLatin1Char('.') + random
                                  + leftoverSuffix;
-            _fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                         mode & 0777);
+            int error = 0;
+            _fd = recordingFolderChange(folder, [&] {
+                int const fd = ::open(QFile::encodeName(path).constData(),
+                                      O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & 0777);
+                error = fd >= 0 ? 0 : errno;
+                return fd;
+            });
             if (_fd >= 0) {
                 _path = path;
+                _folder = folder;
                 return 0;
             }
-            if (errno != EEXIST)
-                return errno;
+            if (error != EEXIST)
+                return error;
         }
         return EEXIST;
     }
@@ -121,6 +128,7 @@ public:
 private:
     int _fd = -1;
     QString _path;
+    QString _folder;
 };
 
 // Copies count bytes from one file to another; returns errno on failure. The kernel copies them
@@ -193,10 +201,17 @@ public:
         if (instance._folders.contains(folder))
             return;
         instance._folders.insert(folder);
+        // One listing for the copies and the journals killed saves left.
         QDir const dir(folder);
-        QStringList const names = dir.entryList({QLatin1Char('*') + leftoverSuffix},
-                                                QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList const names =
+            dir.entryList({QLatin1Char('*') + leftoverSuffix, SaveJournal::journalNameFilter()},
+                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList journals;
         for (QString const& name : names) {
+            if (!name.endsWith(leftoverSuffix)) {
+                journals.append(name);
+                continue;
+            }
             QString const path = dir.filePath(name);
             // Only a file of our own from an earlier process, never what a link points to.
             if (!isLeftoverName(name) || !SaveJournal::isOwnFileOfEarlierProcess(path))
@@ -204,7 +219,7 @@ public:
             Logger::logInfo(0x488c2944, {QDir::toNativeSeparators(path)});
             ::unlink(QFile::encodeName(path).constData());
         }
-        SaveJournal::recoverFolder(folder);
+        SaveJournal::recoverFolder(folder, journals);
     }
 
 private:
@@ -436,8 +451,13 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
     runStepHook(Step::Copied, targetPath);
     // The copy was made from the open file: it must still be what the path names, unchanged.
     FileIdentity::verify_E(oldFd, targetPath, expected, id);
-    if (::rename(QFile::encodeName(newFile.path()).constData(), QFile::encodeName(targetPath).constData()) != 0) {
-        int const error = errno;
+    // The folder changes only by this save's own files: a cache of the folder's other files may
+    // tell it so (OwnFolderChanges).
+    if (int const error = recordingFolderChange(folder, [&] {
+            bool const renamed = ::rename(QFile::encodeName(newFile.path()).constData(),
+                                          QFile::encodeName(targetPath).constData()) == 0;
+            return renamed ? 0 : errno;
+        })) {
         if (error == EPERM || error == EACCES) {
             // A folder whose sticky bit keeps others' files from being replaced.
             newFile.discard();

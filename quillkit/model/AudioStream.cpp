@@ -237,10 +237,18 @@ qint64 AudioStream::prependedTagsEnd(QList<AudioTag*> const& tags)
 }
 
 std::optional<qint64> AudioStream::freeBlocksEnd(IAudioStreamIo const* freeIo, QObject* parent,
-                                                QList<AudioTag*>* tags) const
+                                                QList<AudioTag*>* tags, FreeStreamTagManager::Layout* layout) const
 {
     try {
-        QList<AudioTag*> const freeTags = freeIo->readTags_E(_stream, {}, &_options, parent);
+        QList<AudioTag*> freeTags;
+        std::unique_ptr<IAudioStreamIo::ReadState> kept;
+        if (layout && dynamic_cast<FreeStreamIo const*>(freeIo)) {
+            freeTags = freeIo->readTagsKeeping_E(_stream, {}, &_options, parent, kept);
+            if (kept)
+                *layout = FreeStreamIo::keptLayout(*kept);
+        } else {
+            freeTags = freeIo->readTags_E(_stream, {}, &_options, parent);
+        }
         if (tags)
             *tags = freeTags;
         return prependedTagsEnd(freeTags);
@@ -271,6 +279,8 @@ void AudioStream::readTag_E(AudioTagType, bool)
     setTag(nullptr, AudioTagType::All);
     _kept.reset();
     _keptBy = nullptr;
+    _freeLayout.clear();
+    _freeLayoutBy = nullptr;
     QList<AudioTagType> const allTypes;
     refuseIrregularFile_E(_stream->relatedFilePath(), id);
     _stream->open_E(QIODevice::ReadOnly);
@@ -281,9 +291,12 @@ void AudioStream::readTag_E(AudioTagType, bool)
         qint64 containerStart = 0;
         if (IAudioStreamIo* freeIo = separateFreeStreamIo()) {
             QList<AudioTag*> freeTags;
-            if (std::optional<qint64> const end = freeBlocksEnd(freeIo, &temporary, &freeTags)) {
+            FreeStreamTagManager::Layout layout;
+            if (std::optional<qint64> const end = freeBlocksEnd(freeIo, &temporary, &freeTags, &layout)) {
                 containerStart = *end;
                 _containerStart = containerStart;
+                _freeLayout = layout;
+                _freeLayoutBy = freeIo;
                 for (AudioTag* tag : freeTags)
                     addTag(tag, true);
             }
@@ -298,6 +311,10 @@ void AudioStream::readTag_E(AudioTagType, bool)
                 for (AudioTag* tag : tags) {
                     dropBlockBytes(tag);
                     addTag(tag, true);
+                }
+                if (kept && dynamic_cast<FreeStreamIo const*>(io)) {
+                    _freeLayout = FreeStreamIo::keptLayout(*kept);
+                    _freeLayoutBy = io;
                 }
                 if (kept) {
                     _kept = std::move(kept);
@@ -449,6 +466,11 @@ void AudioStream::saveTag_E(AudioTagType) const
     _kept.reset();
     _keptBy = nullptr;
     _containerStart = -1;
+    // Where the read found the free blocks holds for this save only, and only for the bytes read.
+    FreeStreamTagManager::Layout const readLayout = std::move(_freeLayout);
+    IAudioStreamIo const* const readLayoutBy = _freeLayoutBy;
+    _freeLayout.clear();
+    _freeLayoutBy = nullptr;
 
     QDateTime modified;
     if (!_options.updateModificationDate && !path.isEmpty()) {
@@ -535,8 +557,14 @@ void AudioStream::saveTag_E(AudioTagType) const
     try {
         // The file must be the one whose tags were read: nothing read from another file, or from
         // this one before another program changed it, is written into it.
-        if (auto const* file = qobject_cast<QFileDevice const*>(device); file && !path.isEmpty())
+        bool sameBytes = false;
+        if (auto const* file = qobject_cast<QFileDevice const*>(device); file && !path.isEmpty()) {
             FileIdentity::verify_E(file->handle(), path, _identity, id);
+            sameBytes = _identity.valid;
+        }
+        auto const layoutOf = [&](IAudioStreamIo const* io) {
+            return sameBytes && readLayoutBy == io ? &readLayout : nullptr;
+        };
         // Every writer works on a staged copy of the stream; the file changes only once the whole
         // save is built, in one commit. A container object that fails leaves nothing behind, so the
         // next one starts from the file as it is.
@@ -544,8 +572,11 @@ void AudioStream::saveTag_E(AudioTagType) const
         // the container's new tag: they are found once and cut from each attempt's copy before
         // the container writes, which then starts at 0 and ends where the file does.
         IAudioStreamIo const* const freeIo = _description ? separateFreeStreamIo() : nullptr;
-        QList<IAudioStreamIo::BlockRange> const freeBlocks =
-            freeIo ? freeIo->locateBlocks(_stream) : QList<IAudioStreamIo::BlockRange>();
+        QList<IAudioStreamIo::BlockRange> freeBlocks;
+        if (FreeStreamTagManager::Layout const* layout = freeIo ? layoutOf(freeIo) : nullptr)
+            freeBlocks = FreeStreamIo::blockRanges(*layout);
+        else if (freeIo)
+            freeBlocks = freeIo->locateBlocks(_stream);
         std::unique_ptr<StagedStream> staged;
         StagedFileCommit::Blocks blocks = StagedFileCommit::Blocks::Linked;
         QList<IAudioStreamIo*> const ios = _description ? _description->streamIos : QList<IAudioStreamIo*>();
@@ -560,7 +591,7 @@ void AudioStream::saveTag_E(AudioTagType) const
                 if (auto const* free = dynamic_cast<FreeStreamIo const*>(io)) {
                     // The blocks of a free stream are found once for both steps. Each tag is a
                     // block of its own before or after the audio, which no other byte refers to.
-                    free->saveTags_E(staged.get(), combined, saveList, removeList, &_options);
+                    free->saveTags_E(staged.get(), combined, saveList, removeList, &_options, layoutOf(io));
                     if (freeBlocks.isEmpty())
                         blocks = StagedFileCommit::Blocks::SelfContained;
                 } else {

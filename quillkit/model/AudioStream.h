@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basalkit/io/FileIdentity.h"
+#include "quillkit/containers/free/FreeStreamTagManager.h"
 #include "quillkit/model/AudioAttributes.h"
 #include "quillkit/model/AudioStreamType.h"
 #include "quillkit/model/AudioTag.h"
@@ -142,7 +143,8 @@ private:
     // none when the pass fails (the free blocks report no failure of their own, so the container is
     // then read from the start).
     std::optional<qint64> freeBlocksEnd(IAudioStreamIo const* freeIo, QObject* parent,
-                                        QList<AudioTag*>* tags = nullptr) const;
+                                        QList<AudioTag*>* tags = nullptr,
+                                        FreeStreamTagManager::Layout* layout = nullptr) const;
     // The folder of the file, absolute and cleaned; empty when the stream has no file.
     QString folderPath() const;
     // Drops the linked pictures of the tag whose file lies outside the file's folder, and with
@@ -160,6 +162,11 @@ private:
     mutable std::unique_ptr<IAudioStreamIo::ReadState> _kept;
     mutable IAudioStreamIo const* _keptBy = nullptr;
     mutable qint64 _keptSize = -1;
+    // Where the last read found the free blocks (those around another container, or those of a
+    // free stream) and the container that found them: a save of the same bytes, which the file
+    // identity check makes sure of, need not look for them again. Dropped by a save.
+    mutable FreeStreamTagManager::Layout _freeLayout;
+    mutable IAudioStreamIo const* _freeLayoutBy = nullptr;
     // folderPath() and the related file path it was worked out for.
     mutable QString _folder;
     mutable QString _folderOf;

@@ -1,6 +1,7 @@
 #include "quillkit/model/FolderArtworkCache.h"
 
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/io/OwnFolderChanges.h"
 #include "basalkit/image/ImageUtil.h"
 #include "basalkit/text/StringUtil.h"
 
@@ -16,7 +17,6 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
-#include <sys/stat.h>
 #include <time.h>
 #endif
 
@@ -26,47 +26,11 @@ namespace {
 // of the file system's clock (two seconds on FAT): such a folder is listed again next time.
 constexpr qint64 racyNanoseconds = qint64(3) * 1000 * 1000 * 1000;
 
-// What tells a file or folder apart from its earlier states.
-struct Stamp
-{
-    bool exists = false;
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modified = 0; // nanoseconds since the epoch
-    qint64 changed = 0;
-
-    bool operator==(Stamp const& other) const
-    {
-        return exists == other.exists && device == other.device && inode == other.inode && size == other.size
-            && modified == other.modified && changed == other.changed;
-    }
-    bool operator!=(Stamp const& other) const { return !(*this == other); }
-};
+using Stamp = OwnFolderChanges::Stamp;
 
 Stamp stampOf(QString const& path)
 {
-    Stamp stamp;
-#ifdef Q_OS_UNIX
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.device = quint64(status.st_dev);
-    stamp.inode = quint64(status.st_ino);
-    stamp.size = qint64(status.st_size);
-    stamp.modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    stamp.changed = qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
-#else
-    QFileInfo const info(path);
-    if (!info.exists())
-        return stamp;
-    stamp.exists = true;
-    stamp.size = info.size();
-    stamp.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
-    stamp.changed = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
-#endif
-    return stamp;
+    return Stamp::of(path);
 }
 
 qint64 nowNanoseconds()
@@ -93,6 +57,10 @@ struct Entry
     QList<Listed> files;
     QList<FolderArtworkCache::Picture> pictures; // in linking order
     qint64 bytes = 0;
+    // When the stamps the listing saw are old enough to tell every later change apart; until
+    // then the listing is given again while the stamps hold, and once more made after it.
+    qint64 settlesAt = 0;
+    bool settled = false;
 };
 
 struct Cache
@@ -149,17 +117,21 @@ std::shared_ptr<Entry> build_E(QString const& folder, bool& cacheable)
     entry->folder = folder;
     qint64 const now = nowNanoseconds();
     entry->stamp = stampOf(folder);
-    cacheable = entry->stamp.exists && entry->stamp.modified < now - racyNanoseconds;
+    cacheable = entry->stamp.exists;
+    entry->settlesAt = entry->stamp.modified + racyNanoseconds;
 
-    if (FileSystem::entryCount_E(folder, FolderArtworkCache::maxEntries) > FolderArtworkCache::maxEntries)
+    if (FileSystem::entryCount_E(folder, FolderArtworkCache::maxEntries) > FolderArtworkCache::maxEntries) {
+        entry->settled = now >= entry->settlesAt;
         return entry;
+    }
 
     QMap<ArtworkTagType, QList<FolderArtworkCache::Picture>> byType;
     for (QString const& name : imageNames(folder)) {
         Listed listed;
         listed.stamp = stampOf(FileSystem::joinPath(folder, name));
-        if (!listed.stamp.exists || listed.stamp.modified >= now - racyNanoseconds)
+        if (!listed.stamp.exists)
             cacheable = false;
+        entry->settlesAt = std::max(entry->settlesAt, listed.stamp.modified + racyNanoseconds);
         ArtworkTagType const type = FolderArtworkCache::pictureType(name);
         ArtworkTagItem const item(folder, name, type, QString(), nullptr);
         ++picturesRead;
@@ -176,13 +148,20 @@ std::shared_ptr<Entry> build_E(QString const& folder, bool& cacheable)
     }
     for (ArtworkTagType type : ArtworkTagItem::sortedArtworkTagTypes())
         entry->pictures += byType.value(type);
+    entry->settled = now >= entry->settlesAt;
     return entry;
 }
 
-// Whether the entry still tells the folder as it is.
-bool isCurrent(Entry const& entry)
+// Whether the entry still tells the folder as it is: every listed picture unchanged, and the
+// folder too or changed only by this process's own saves there, which add, rename and remove
+// audio files and hidden copies, never a picture file (folderNow: the folder's stamp now). A
+// listing made while its stamps were recent is made once more when they have settled.
+bool isCurrent(Entry const& entry, Stamp* folderNow)
 {
-    if (stampOf(entry.folder) != entry.stamp)
+    *folderNow = stampOf(entry.folder);
+    if (*folderNow != entry.stamp && !OwnFolderChanges::leadsFrom(entry.folder, entry.stamp, *folderNow))
+        return false;
+    if (!entry.settled && nowNanoseconds() >= entry.settlesAt)
         return false;
     for (Listed const& listed : entry.files) {
         if (stampOf(FileSystem::joinPath(entry.folder, listed.picture.fileName)) != listed.stamp)
@@ -208,8 +187,20 @@ QList<FolderArtworkCache::Picture> FolderArtworkCache::pictures_E(QString const&
         }
     }
     // Checked outside the lock: other threads ask meanwhile.
-    if (found && isCurrent(*found))
+    Stamp folderNow;
+    if (found && isCurrent(*found, &folderNow)) {
+        if (folderNow != found->stamp) {
+            // Changed by our own saves only: the entry goes on from the folder's stamp now.
+            auto moved = std::make_shared<Entry>(*found);
+            moved->stamp = folderNow;
+            QMutexLocker locker(&c.mutex);
+            for (auto& entry : c.entries) {
+                if (entry == found)
+                    entry = moved;
+            }
+        }
         return found->pictures;
+    }
 
     bool cacheable = false;
     std::shared_ptr<Entry> const built = build_E(folder, cacheable);

@@ -15,9 +15,12 @@
 // A folder of an album is asked once per audio file. The answer is kept for the most recently asked
 // folders and given again while the folder and every listed image file keep their modification time,
 // change time and size (and the folder its identity); a cover file that appears, goes or changes is
-// therefore seen by the next ask. A folder whose stamps are too recent to tell a later change apart
-// (changed within the last seconds), or one with an entry that could not be read as a picture, is
-// listed again at every ask, as it always was.
+// therefore seen by the next ask. A folder changed only by this process's own saves there (their
+// hidden copies made, renamed over the old files and removed: OwnFolderChanges) counts as unchanged.
+// A listing made while the folder's or a picture's stamps were too recent to tell a later change in
+// the same tick of the file system's clock apart (changed within the last seconds, as after a copy
+// into the folder) is given again while the stamps hold and made once more when they have settled.
+// A folder with an entry that could not be read as a picture is listed again at every ask.
 //
 // Thread-safe: the reader threads of the program ask at once. Bounded: at most maxFolders folders and
 // maxBytes picture bytes are kept; the least recently asked folder goes first.

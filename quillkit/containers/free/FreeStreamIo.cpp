@@ -21,6 +21,7 @@ struct KeptAudioData : IAudioStreamIo::ReadState
 {
     qint64 begin = 0;
     qint64 end = 0;
+    FreeStreamTagManager::Layout layout;
 };
 
 bool requested(QList<AudioTagType> const& types, AudioTagType type)
@@ -82,8 +83,14 @@ QList<AudioTag*> FreeStreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTa
     auto state = std::make_unique<KeptAudioData>();
     state->begin = manager.audioDataBegin();
     state->end = manager.audioDataEnd();
+    state->layout = manager.layout();
     kept = std::move(state);
     return tags;
+}
+
+FreeStreamTagManager::Layout FreeStreamIo::keptLayout(ReadState const& kept)
+{
+    return static_cast<KeptAudioData const&>(kept).layout;
 }
 
 QList<AudioTag*> FreeStreamIo::readTags_E(IoStream* stream, FreeStreamTagManager const& manager,
@@ -233,14 +240,25 @@ void FreeStreamIo::deleteTags_E(FreeStreamTagManager& manager, QList<AudioTagTyp
 }
 
 void FreeStreamIo::saveTags_E(IoStream* stream, AudioTag const* tag, QList<AudioTagType> const& saved,
-                              QList<AudioTagType> const& removed, AudioTaggingOptions const* options) const
+                              QList<AudioTagType> const& removed, AudioTaggingOptions const* options,
+                              FreeStreamTagManager::Layout const* layout) const
 {
-    // The blocks are found once; the manager follows every edit.
-    FreeStreamTagManager manager(stream);
+    // The blocks are found once (or were, by the read); the manager follows every edit.
+    std::unique_ptr<FreeStreamTagManager> const found =
+        layout ? std::make_unique<FreeStreamTagManager>(stream, *layout) : std::make_unique<FreeStreamTagManager>(stream);
+    FreeStreamTagManager& manager = *found;
     if (tag && !saved.isEmpty())
         writeTags_E(manager, tag, saved, options);
     if (!removed.isEmpty())
         deleteTags_E(manager, removed);
+}
+
+QList<IAudioStreamIo::BlockRange> FreeStreamIo::blockRanges(FreeStreamTagManager::Layout const& layout)
+{
+    QList<BlockRange> ranges;
+    for (FreeStreamTagManager::Block const& block : layout)
+        ranges.append({block.offset, qint64(block.size)});
+    return ranges;
 }
 
 QList<IAudioStreamIo::BlockRange> FreeStreamIo::locateBlocks(IoStream* stream) const

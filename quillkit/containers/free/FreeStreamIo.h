@@ -1,12 +1,12 @@
 #pragma once
 
+#include "quillkit/containers/free/FreeStreamTagManager.h"
 #include "quillkit/model/AudioTagType.h"
 #include "quillkit/model/IAudioStreamIo.h"
 #include "quillkit/model/TagItemType.h"
 
 #include <QtCore/QList>
 
-class FreeStreamTagManager;
 class ITagIo;
 
 // The container of free streams: raw audio (MPEG audio, WavPack, Musepack, Monkey's Audio,
@@ -24,10 +24,12 @@ public:
     // be read is skipped (its Exception is logged).
     QList<AudioTag*> readTags_E(IoStream* stream, QList<AudioTagType> const& types,
                                 AudioTaggingOptions const* options, QObject* parent) const override;
-    // Keeps where the audio between the blocks begins and ends.
+    // Keeps where the audio between the blocks begins and ends, and where the blocks lie.
     QList<AudioTag*> readTagsKeeping_E(IoStream* stream, QList<AudioTagType> const& types,
                                        AudioTaggingOptions const* options, QObject* parent,
                                        std::unique_ptr<ReadState>& kept) const override;
+    // Where the blocks lay when readTagsKeeping_E kept the state.
+    static FreeStreamTagManager::Layout keptLayout(ReadState const& kept);
     // Writes the tag as one block of each requested format: in the place of the first block of the
     // format on its side (further ones are removed), else inserted at the format's place there;
     // blocks of the format on the other side are removed. Formats before a failing one stay
@@ -39,10 +41,15 @@ public:
                       AudioTaggingOptions const* options) const override;
     // What a save does: writes the tag (unless null) in each format of saved, then removes the
     // blocks of each format of removed, over the blocks as found once.
+    // A layout, when given, is where a read of the same bytes found the blocks: they are not
+    // looked for again.
     void saveTags_E(IoStream* stream, AudioTag const* tag, QList<AudioTagType> const& saved,
-                    QList<AudioTagType> const& removed, AudioTaggingOptions const* options) const;
+                    QList<AudioTagType> const& removed, AudioTaggingOptions const* options,
+                    FreeStreamTagManager::Layout const* layout = nullptr) const;
     // Where the blocks are, in file order, as the writes find them.
     QList<BlockRange> locateBlocks(IoStream* stream) const override;
+    // The same, as a read of the same bytes found them.
+    static QList<BlockRange> blockRanges(FreeStreamTagManager::Layout const& layout);
     // The codec reader's attributes of the audio between the blocks.
     AudioAttributes readAudioAttributes_E(IoStream* stream, ICodecIo const* codec) const override;
     AudioAttributes readKeptAudioAttributes_E(IoStream* stream, ICodecIo const* codec,

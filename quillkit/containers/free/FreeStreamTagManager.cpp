@@ -48,7 +48,29 @@ FreeStreamTagManager::FreeStreamTagManager(IoStream* stream, QObject* parent)
     _tagInfos += tail;
 }
 
+FreeStreamTagManager::FreeStreamTagManager(IoStream* stream, Layout const& layout, QObject* parent)
+    : QObject(parent), _stream(stream)
+{
+    for (Block const& block : layout) {
+        auto* info = new TagInfo(this);
+        info->setTagType(block.type);
+        info->setOffset(block.offset);
+        info->setSize(block.size);
+        info->setIsPrepended(block.prepended);
+        _tagInfos.append(info);
+    }
+}
+
 FreeStreamTagManager::~FreeStreamTagManager() = default;
+
+FreeStreamTagManager::Layout FreeStreamTagManager::layout() const
+{
+    Layout blocks;
+    blocks.reserve(_tagInfos.size());
+    for (TagInfo const* info : _tagInfos)
+        blocks.append({info->tagType(), info->offset(), info->size(), info->isPrepended()});
+    return blocks;
+}
 
 TagInfo* FreeStreamTagManager::locateAt(qint64 position, bool prepended, qint64 lowerBound) const
 {
@@ -204,6 +226,17 @@ void FreeStreamTagManager::reOrderTags_E(QList<AudioTagType> const& order, bool 
     std::stable_sort(side.begin(), side.end(),
                      [&rank](TagInfo const* a, TagInfo const* b) { return rank(a) < rank(b); });
 
+    // A block described by an earlier scan brings no bytes: they are read before the side is
+    // written over.
+    for (TagInfo* info : qAsConst(side)) {
+        if (info->binaryData().isEmpty()) {
+            _stream->seek_E(info->offset());
+            QByteArray const bytes = _stream->read_E(info->size());
+            if (bytes.size() != info->size())
+                throw Exception(invalidOffsetsId, {_stream->identifier(), info->offset(), info->offset() + info->size()});
+            info->setBinaryData(bytes);
+        }
+    }
     qint64 position = start;
     _stream->seek_E(start);
     for (TagInfo* info : qAsConst(side)) {

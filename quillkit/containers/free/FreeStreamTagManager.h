@@ -4,6 +4,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QObject>
+#include <QtCore/QVector>
 
 class IoStream;
 class TagInfo;
@@ -17,11 +18,26 @@ class TagInfo;
 class FreeStreamTagManager : public QObject
 {
 public:
+    // One block as a scan found it.
+    struct Block
+    {
+        AudioTagType type = AudioTagType::Unknown;
+        qint64 offset = 0;
+        int size = 0;
+        bool prepended = false;
+    };
+    using Layout = QVector<Block>;
+
     // Finds every block (the scans swallow every Exception: an unreadable block ends its side).
     explicit FreeStreamTagManager(IoStream* stream, QObject* parent = nullptr);
+    // The blocks as a scan of the same bytes found them (layout()), without a scan: a block's
+    // bytes are read from the stream only when a reordering writes them back.
+    FreeStreamTagManager(IoStream* stream, Layout const& layout, QObject* parent = nullptr);
     ~FreeStreamTagManager() override;
 
     IoStream* stream() const { return _stream; }
+    // Where the blocks are, for a manager of the same bytes.
+    Layout layout() const;
     // The descriptions, owned by the manager.
     QList<TagInfo*> const& tagInfos() const { return _tagInfos; }
     // The blocks of the type on one side, in file order; the manager keeps them.

@@ -126,6 +126,7 @@ private slots:
         QFETCH(QString, byStyle);
         QCOMPARE(TextCapitalizer::capitalize(text, CapitalizationStyle(style), StringUtil::toCharList(after), both),
                  withList);
+        QCOMPARE(TextCapitalizer::capitalize(text, CapitalizationStyle(style), after, both), withList);
         QCOMPARE(TextCapitalizer::capitalize(text, CapitalizationStyle(style), both), byStyle);
     }
 
@@ -138,6 +139,13 @@ private slots:
                                         Options(TextCapitalizer::LowerCaseOthers)};
         for (int i = 0; i < 3000; ++i) {
             QString const text = randomText(random);
+            // Code points to upper-case after, as a list or as a text: the same result.
+            QString const after = randomText(random) + QChar(0xD800);
+            for (auto style : {FirstLetterOfEachWord, FirstLetterOnly}) {
+                QVERIFY2(TextCapitalizer::capitalize(text, style, after, both)
+                             == TextCapitalizer::capitalize(text, style, StringUtil::toCharList(after), both),
+                         qPrintable(text + QLatin1String(" after ") + after));
+            }
             for (int function : {int(FirstLetter), int(EachWord), int(SongTitle)}) {
                 for (Options const o : options) {
                     QString const once = apply(function, text, o);

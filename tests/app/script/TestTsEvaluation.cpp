@@ -176,6 +176,36 @@ private slots:
         QCOMPARE(TsExpression::trimmed(text, isPath), expected);
     }
 
+    // Names as long as a script's texts can be: the steps that leave work for one another
+    // (brackets that go between hyphens, nested pairs) many thousand times over.
+    void trimmedLongNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isPath");
+        QTest::addColumn<QString>("expected");
+        int const n = TsExpression::maximumTextLength / 8;
+        QString const nested = QString(n, QLatin1Char('(')) + QLatin1Char(' ') + QString(n, QLatin1Char(')'));
+        QTest::newRow("nested empty brackets") << "x " + nested + " y" << false << "x y";
+        QTest::newRow("hyphens around empty brackets")
+            << "a" + QStringLiteral("- ( ) _[]_ ").repeated(n / 8) + "-b" << false
+            << "a" + QStringLiteral("- _ ").repeated(n / 8) + "-b";
+        QTest::newRow("separators at slashes")
+            << QStringLiteral("A - /- ( ) -").repeated(n / 8) + "B" << true << "A" + QStringLiteral("/A").repeated(n / 8 - 1) + "/B";
+        QTest::newRow("blanks between runs")
+            << QStringLiteral(" _C").repeated(n) << false << "C" + QStringLiteral(" _C").repeated(n - 1);
+    }
+
+    void trimmedLongNames()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, isPath);
+        QFETCH(QString, expected);
+        QString const once = TsExpression::trimmed(text, isPath);
+        QCOMPARE(once.size(), expected.size());
+        QVERIFY(once == expected);
+        QVERIFY(TsExpression::trimmed(once, isPath) == once);
+    }
+
     // Generated names: trimming gives what the replacements by regular expression give (each
     // pass: hyphen runs, underscore runs, empty brackets until none is left, white space runs, the
     // ends, the separators next to "/"; passes until nothing changes), and trimming a trimmed name

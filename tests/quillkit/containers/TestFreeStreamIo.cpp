@@ -1,5 +1,6 @@
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
+#include "quillkit/containers/free/FreeStreamFormats.h"
 #include "quillkit/containers/free/FreeStreamIo.h"
 #include "quillkit/containers/free/FreeStreamTagManager.h"
 #include "quillkit/model/AudioTag.h"
@@ -141,6 +142,20 @@ private slots:
 
         // Writing the same again changes nothing.
         QByteArray const once = stream.data_E();
+
+        // A save over the blocks as a read of the same bytes found them writes the same bytes as
+        // one that looks for them (a side out of order gets its blocks' bytes read then).
+        MemoryStream read(bytes, QIODevice::ReadWrite);
+        read.setRelatedFilePath(stream.relatedFilePath());
+        QObject owner;
+        std::unique_ptr<IAudioStreamIo::ReadState> kept;
+        FreeStreamIo::instance()->readTagsKeeping_E(&read, {}, &_options, &owner, kept);
+        QVERIFY(kept);
+        FreeStreamTagManager::Layout const found = FreeStreamIo::keptLayout(*kept);
+        Types const saved = types.isEmpty() ? FreeStreamFormats::writeOrder : types;
+        FreeStreamIo::instance()->saveTags_E(&read, tag.get(), saved, {}, &_options, &found);
+        QCOMPARE(read.data_E(), once);
+
         FreeStreamIo::instance()->writeTags_E(&stream, tag.get(), types, &_options);
         QCOMPARE(stream.data_E(), once);
     }

@@ -1,5 +1,6 @@
 #include "basalkit/io/FileStream.h"
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/io/OwnFolderChanges.h"
 #include "basalkit/messages/Exception.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioStream.h"
@@ -19,6 +20,7 @@
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -726,6 +728,54 @@ private slots:
         writeFile(path("cover.png"), blue);
         streams[4]->readTag_E();
         QCOMPARE(picture(streams[4], 0), blue);
+    }
+
+    // A folder just written to (files copied into it) is listed once for all its files while its
+    // stamps hold, not once per file; what this process's own saves do there changes nothing, what
+    // another program does is seen.
+    void folderCoversOfARecentFolder()
+    {
+        QObject owner;
+        QByteArray const red = TestSupport::imageBytes(Qt::red, "PNG");
+        writeFile(path("cover.png"), red);
+        age(path("cover.png"));
+        QList<AudioStream*> streams;
+        for (int i = 0; i < 12; ++i)
+            streams.append(open(QStringLiteral("%1.mp3").arg(i, 2, 10, QLatin1Char('0')), &owner));
+        // Changed "now" for as long as the test runs, however slowly it runs.
+        QString const folder = FileSystem::parentDirPath(path("00.mp3"));
+        timeval const ahead[2] = {{QDateTime::currentSecsSinceEpoch() + 3600, 0},
+                                  {QDateTime::currentSecsSinceEpoch() + 3600, 0}};
+        QCOMPARE(::utimes(QFile::encodeName(folder).constData(), ahead), 0);
+        FolderArtworkCache::clear();
+
+        quint64 const before = FolderArtworkCache::filesRead();
+        for (AudioStream* stream : qAsConst(streams)) {
+            stream->readTag_E();
+            QCOMPARE(linkedNames(stream->tag(AudioTagType::All)), QStringList{"cover.png:3"});
+        }
+        QCOMPARE(FolderArtworkCache::filesRead() - before, quint64(1));
+
+        // A save of this process puts its copy in the place of a file.
+        QVERIFY(recordingFolderChange(folder, [&] {
+            writeFile(path(".11.mp3.copy"), QByteArray(1000, 'b'));
+            return true;
+        }));
+        QCOMPARE(recordingFolderChange(folder, [&] {
+                     return ::rename(QFile::encodeName(path(".11.mp3.copy")).constData(),
+                                     QFile::encodeName(path("11.mp3")).constData());
+                 }),
+                 0);
+        streams[1]->readTag_E();
+        QCOMPARE(FolderArtworkCache::filesRead() - before, quint64(1));
+
+        // Another program adds a cover.
+        writeFile(path("back.png"), red);
+        age(path("back.png"));
+        age(folder);
+        streams[2]->readTag_E();
+        QCOMPARE(linkedNames(streams[2]->tag(AudioTagType::All)), (QStringList{"cover.png:3", "back.png:4"}));
+        QCOMPARE(FolderArtworkCache::filesRead() - before, quint64(3));
     }
 
     // Reader threads ask at once; the cache keeps only a few folders.
