@@ -40,6 +40,9 @@ public:
 
     // The identifiers of the artwork providers in the user's order (app/server).
     static QList<QString> preferredProviders();
+    // The image types to download, as numbers of DbAlbumImageType, in the stored order; parts that
+    // are no number are left out (app/server).
+    static QList<int> artworkDownloadTypes();
     // Downloads the images of the type (and of the provider, when given) and makes artwork tag
     // items of them, children of parent: every leaflet page, else the largest picture, the search
     // ending early at one that meets the size wish (a negative width or height: none). A failed

@@ -66,6 +66,18 @@ QList<QString> ImageHandler::preferredProviders()
     return providers;
 }
 
+QList<int> ImageHandler::artworkDownloadTypes()
+{
+    QList<int> types;
+    for (QString const& value : escapedListValues(Settings::stringValue(artworkDownloadTypesSetting))) {
+        bool ok = false;
+        int const type = value.toInt(&ok);
+        if (ok)
+            types << type;
+    }
+    return types;
+}
+
 QList<TagItem*> ImageHandler::downloadArtworkTagItems(QList<DbAlbumImage> const& images, DbAlbumImageType type,
                                                       QString const& provider, QSize const& size, QObject* parent)
 {

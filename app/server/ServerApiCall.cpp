@@ -1,5 +1,6 @@
 #include "app/server/ServerApiCall.h"
 
+#include "app/server/DbAlbumImage.h"
 #include "basalkit/common/DateTimeUtil.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/io/IoStream.h"
@@ -193,4 +194,63 @@ void ServerApiCall::readAnswer_E(QByteArray const& bytes)
     default:
         throw Exception(badStatusId, {command});
     }
+}
+
+int ServerApiCall::intAttribute(QDomElement const& element, QString const& name, int fallback)
+{
+    bool ok = false;
+    int const value = element.attribute(name).toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+DbAlbumImage ServerApiCall::readArtworkElement(QDomNode const& node)
+{
+    DbAlbumImage image;
+    QDomElement const element = node.toElement();
+    image.type = DbAlbumImageType(intAttribute(element, QStringLiteral("t")));
+    if (element.isNull())
+        return image;
+    image.provider = element.attribute(QStringLiteral("p"));
+    image.comment = element.attribute(QStringLiteral("c"));
+    image.downloadFirst = element.attribute(QStringLiteral("d")) == QLatin1String("1");
+    for (QDomElement variant = element.firstChildElement(QStringLiteral("i")); !variant.isNull();
+         variant = variant.nextSiblingElement(QStringLiteral("i"))) {
+        DbAlbumImage::ImageVersion version;
+        version.url = variant.attribute(QStringLiteral("u"));
+        version.dText = variant.attribute(QStringLiteral("d"));
+        version.identifier = variant.attribute(QStringLiteral("i"));
+        bool widthOk = false;
+        bool heightOk = false;
+        int const width = variant.attribute(QStringLiteral("w")).toInt(&widthOk, 10);
+        int const height = variant.attribute(QStringLiteral("h")).toInt(&heightOk, 10);
+        if (widthOk && heightOk) {
+            version.width = width;
+            version.height = height;
+        }
+        image.versions << version;
+    }
+    return image;
+}
+
+QDomElement ServerApiCall::writeArtworkElement_E(QDomNode& parent, DbAlbumImage const& image)
+{
+    QDomElement element = XmlUtil::addChildElement_E(parent, QStringLiteral("a"));
+    element.setAttribute(QStringLiteral("t"), QString::number(int(image.type)));
+    QString const comment = image.comment.trimmed();
+    if (!comment.isEmpty())
+        element.setAttribute(QStringLiteral("c"), comment);
+    for (DbAlbumImage::ImageVersion const& version : image.versions) {
+        QDomElement variant = XmlUtil::addChildElement_E(element, QStringLiteral("i"));
+        if (!version.url.isEmpty())
+            variant.setAttribute(QStringLiteral("u"), version.url);
+        if (!version.dText.isEmpty())
+            variant.setAttribute(QStringLiteral("d"), version.dText);
+        if (!version.identifier.isEmpty())
+            variant.setAttribute(QStringLiteral("i"), version.identifier);
+        if (version.hasKnownSize()) {
+            variant.setAttribute(QStringLiteral("w"), QString::number(version.width));
+            variant.setAttribute(QStringLiteral("h"), QString::number(version.height));
+        }
+    }
+    return element;
 }

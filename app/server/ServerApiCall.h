@@ -9,6 +9,7 @@
 #include <atomic>
 
 class CombinedProgressObject;
+class DbAlbumImage;
 
 // One synchronous exchange with the web service: an XML request document posted to its
 // "/api.php" endpoint, an XML answer whose status turns into success or an Exception. The
@@ -46,6 +47,18 @@ public:
     // The second half of an exchange on the answer's bytes: parses them as the response and
     // decides by its status. Returns on status 0, else throws (logged).
     void readAnswer_E(QByteArray const& bytes);
+
+    // One artwork element "a" (type "t", provider "p", comment "c", "d" = "1" to download first)
+    // with one "i" child per size variant (URL "u", further text "d", local identifier "i", width
+    // "w" and height "h"). Missing or malformed numbers read as 0 (the type) or as an unknown size
+    // (both sizes -1 when either is not a number); a null node gives an image without variants.
+    static DbAlbumImage readArtworkElement(QDomNode const& node);
+    // Appends the "a" element of the image as a request carries it: the type, the trimmed comment
+    // when there is one, no provider and no download flag; per variant its non-empty texts, and the
+    // sizes only when both are known.
+    static QDomElement writeArtworkElement_E(QDomNode& parent, DbAlbumImage const& image);
+    // The attribute as a decimal number, or the fallback when it is missing or not a number.
+    static int intAttribute(QDomElement const& element, QString const& name, int fallback = 0);
 
     // The per-machine key sent with every request: PlatformUtil::machineIdentifier(), computed
     // once per process.

@@ -37,7 +37,9 @@ The web service's endpoint (the same on every port):
     POST /control                   a JSON object: {"reset": true} forgets behaviours and records;
                                     {"command": ID or "*", "mode": MODE, ...} sets the behaviour:
         answer    the document DOCUMENT of the recorded answers (tests/data/server), after DELAY
-                  ms; with INTERVAL, in chunks of CHUNK bytes INTERVAL ms apart
+                  ms; with INTERVAL, in chunks of CHUNK bytes INTERVAL ms apart. "@SERVER@" in a
+                  document stands for this server's plain-http address (http://127.0.0.1:PORT),
+                  so that recorded answers can name pictures under /files/
         status    an HTML error page with STATUS (500, 503, ...)
         redirect  a 302 to the plain-http endpoint of this server
         stall     the headers and AFTER bytes of DOCUMENT, then silence for STALL ms
@@ -144,7 +146,7 @@ def answer_document(name):
     if not path.startswith(os.path.normpath(ANSWER_ROOT) + os.sep) or not os.path.isfile(path):
         return None
     with open(path, "rb") as f:
-        return f.read()
+        return f.read().replace(b"@SERVER@", b"http://127.0.0.1:%d" % plain_port)
 
 
 def big_document(size):
