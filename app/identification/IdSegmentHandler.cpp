@@ -4,7 +4,10 @@
 #include "app/identification/IdGroup.h"
 #include "app/identification/IdString.h"
 #include "app/identification/IdStringHandler.h"
+#include "app/identification/IdSegment.h"
 #include "app/identification/IdTable.h"
+#include "app/identification/IdVersionItem.h"
+#include "basalkit/messages/Logger.h"
 #include "basalkit/text/StringUtil.h"
 
 #include <algorithm>
@@ -81,7 +84,428 @@ IdWord const* nearestRegular(QList<IdWord*> const& words, int i, int step)
     return nullptr;
 }
 
+bool isOpeningBracketWord(IdWord const* word)
+{
+    return firstCategory(word) == QChar::Punctuation_Open;
+}
+
+bool isClosingBracketWord(IdWord const* word)
+{
+    return firstCategory(word) == QChar::Punctuation_Close;
+}
+
+// Gives the words first..last that are still plain text the type.
+void typeSegmentWords(QList<IdWord*> const& words, int first, int last, IdSegmentType type)
+{
+    for (int i = std::max(first, 0); i <= last && i < words.size(); ++i) {
+        if (words.at(i)->segmentType == IdPlainText)
+            words.at(i)->segmentType = type;
+    }
+}
+
+// The first regular word from i on; -1 when there is none.
+int firstRegularFrom(QList<IdWord*> const& words, int i)
+{
+    for (; i < words.size(); ++i) {
+        if (words.at(i)->isRegular())
+            return i;
+    }
+    return -1;
+}
+
+// The entry's words with the delimiters beside them are cut out of its string; the words of a
+// track-number group are typed as such, and every word takes the group's cardinality.
+void markGroupEntry(IdGroup const* group, IdGroupEntry const* entry)
+{
+    IdString const* string = entry ? entry->containingString() : nullptr;
+    QList<IdWord*> const entryWords = entry ? entry->words() : QList<IdWord*>();
+    if (!string || entryWords.isEmpty())
+        return;
+    QList<IdWord*> const words = string->words();
+    int const first = words.indexOf(entryWords.first());
+    int const last = words.indexOf(entryWords.last());
+    if (first < 0 || last < first)
+        return;
+    int k = first;
+    while (k >= 1 && words.at(k - 1)->type == IdDelimiterWord)
+        --k;
+    if (k >= 1)
+        setHardSplit(words.at(k - 1));
+    int j = last;
+    while (j < words.size() - 1 && words.at(j + 1)->type == IdDelimiterWord)
+        ++j;
+    setHardSplit(words.at(j));
+    for (int i = k; i <= j; ++i) {
+        if (group->type() == 2 && words.at(i)->segmentType == IdPlainText)
+            words.at(i)->segmentType = IdTrackNumberGroupWord;
+        words.at(i)->cardinality = group->cardinality();
+    }
+}
+
+// A bracket of at least six short numbers and nothing else is invalid text ("(1 2 3 4 5 6)").
+void markNumberBrackets(IdString const* string)
+{
+    QList<IdWord*> const words = string->words();
+    int i = 0;
+    while (i < words.size()) {
+        if (!isOpeningBracketWord(words.at(i))) {
+            ++i;
+            continue;
+        }
+        int count = 0, closer = -1;
+        for (int j = i + 1; j < words.size(); ++j) {
+            IdWord const* word = words.at(j);
+            if (word->isRegular()) {
+                if (word->text.size() >= 5 || !StringUtil::isNumeric(word->text))
+                    break;
+                ++count;
+            } else if (isClosingBracketWord(word)) {
+                closer = j;
+                break;
+            }
+        }
+        if (closer < 0 || count < 6) {
+            ++i;
+            continue;
+        }
+        if (i > 0)
+            setHardSplit(words.at(i - 1));
+        typeSegmentWords(words, i, closer, IdInvalidText);
+        setHardSplit(words.at(closer));
+        i = closer + 1;
+    }
+}
+
+// The parts between dashes and brackets that are placeholders ("Unknown Artist") or technical
+// words are typed as such and cut off.
+void markInvalidParts(IdString const* string)
+{
+    QList<IdWord*> const words = string->words();
+    int start = 0;
+    for (int i = 0; i <= words.size(); ++i) {
+        if (i < words.size()) {
+            IdWord const* word = words.at(i);
+            if (word->type != IdDashWord && !isOpeningBracketWord(word) && !isClosingBracketWord(word))
+                continue;
+        }
+        int const validity = IdStringHandler::validateString(words.mid(start, i - start));
+        if (validity != IdValidString) {
+            if (start > 0)
+                setHardSplit(words.at(start - 1));
+            IdSegmentType type = IdInvalidText;
+            switch (validity) {
+            case IdInvalidString:
+                type = IdInvalidText;
+                break;
+            case IdVariousArtistsString:
+                type = IdVariousArtistsWords;
+                break;
+            case IdArtistPlaceholderString:
+                type = IdArtistPlaceholder;
+                break;
+            case IdAlbumPlaceholderString:
+                type = IdAlbumPlaceholder;
+                break;
+            case IdTitlePlaceholderString:
+                type = IdNoTitleWords;
+                break;
+            default:
+                Logger::logError(0xbb2f0171, {validity});
+                break;
+            }
+            typeSegmentWords(words, start, i - 1, type);
+            if (i > 0)
+                setHardSplit(words.at(i - 1));
+        }
+        start = i + 1;
+    }
+}
+
+// The last word of every section that no marker cut gets a soft mark; neighbours of different
+// types are cut apart.
+void markSectionEndsAndTypeChanges(IdString const* string)
+{
+    for (IdSection const* section : string->sections) {
+        if (!section->words.isEmpty() && section->words.last()->splitType == IdNoSplit)
+            section->words.last()->splitType = IdSoftSplit;
+    }
+    QList<IdWord*> const words = string->words();
+    for (int k = 1; k < words.size(); ++k) {
+        if (words.at(k - 1)->segmentType != words.at(k)->segmentType)
+            setHardSplit(words.at(k - 1));
+    }
+}
+
+// The number 1..1899 a word's text gives in base 10; -1 for any other text.
+int wordTrackNumber(IdWord const* word)
+{
+    bool ok = false;
+    int const value = word->text.toInt(&ok, 10);
+    return ok && value >= 1 && value <= 1899 ? value : -1;
+}
+
+// The one track number the file's track-number tag and track-number words give; -1 when they
+// give none or more than one.
+int fileTrackNumber(IdAudioFile const* file)
+{
+    int number = -1;
+    for (IdStringList const* list : file->stringLists) {
+        for (IdString const* string : list->strings) {
+            for (IdWord const* word : string->words()) {
+                if (list->type != IdTrackNumberTag && word->segmentType != IdTrackNumberGroupWord
+                    && word->segmentType != IdTrackNumberSegment)
+                    continue;
+                int const value = wordTrackNumber(word);
+                if (value < 0)
+                    continue;
+                if (number < 0)
+                    number = value;
+                else if (value != number)
+                    return -1;
+            }
+        }
+    }
+    return number;
+}
+
+IdSegmentInterpretation tagListInterpretation(IdStringType type)
+{
+    switch (type) {
+    case IdArtistTag:
+        return IdArtist;
+    case IdAlbumTag:
+        return IdAlbum;
+    case IdTitleTag:
+        return IdTitle;
+    case IdTrackNumberTag:
+        return IdTrackNumber;
+    case IdDiscNumberTag:
+        return IdDiscNumber;
+    case IdReleaseDateTag:
+        return IdReleaseDate;
+    default:
+        return IdNoInterpretation;
+    }
+}
+
+IdSegment* makeSegmentOfRun(IdString* string, IdStringType type, QList<IdWord*> const& run, IdAudioFile* file)
+{
+    auto* segment = new IdSegment(file);
+    segment->string = string;
+    segment->words = run;
+    IdGroup* group = nullptr;
+    int splitType = IdNoSplit;
+    int segmentType = 0;
+    int cardinality = 0;
+    for (IdWord const* word : run) {
+        if (word->group) {
+            if (group && group != word->group)
+                Logger::logError(0xbeac2d1b);
+            else
+                group = word->group;
+        }
+        if (word->splitType != IdNoSplit) {
+            if (splitType != IdNoSplit && splitType != word->splitType)
+                Logger::logError(0xb31925c5);
+            else
+                splitType = word->splitType;
+        }
+        if (segmentType == 0 || segmentType == word->segmentType)
+            segmentType = word->segmentType;
+        else
+            Logger::logError(0xd180c871);
+        if (word->isRegular() && (cardinality == 0 || cardinality > word->cardinality))
+            cardinality = word->cardinality;
+    }
+    segment->wordGroup = group;
+    segment->splitType = splitType == IdNoSplit ? IdSoftSplit : IdSplitType(splitType);
+    segment->segmentType = IdSegmentType(segmentType);
+    segment->cardinality = cardinality == 0 ? 1 : cardinality;
+    segment->versionItem = new IdVersionItem(run, segment);
+    if (type != IdFolderNames && type != IdFileName)
+        segment->versionItem->initialize(run, true, tagListInterpretation(type));
+    segment->artistName.setName(segment->versionItem->remainingText);
+    return segment;
+}
+
 } // namespace
+
+void IdSegmentHandler::findSegments(QList<IdAudioFile*> const& files, QList<IdGroup*> const& groups)
+{
+    for (IdGroup const* group : groups) {
+        for (int i = 0; group && i < group->cardinality(); ++i)
+            markGroupEntry(group, group->entry(i));
+    }
+    for (IdGroup const* group : groups) {
+        if (!group || group->type() != 2 || group->cardinality() <= 4)
+            continue;
+        for (IdStringType type : {IdFileName, IdArtistTag, IdAlbumTag, IdTitleTag})
+            markCommonDelimiterSplits(group, type);
+    }
+    for (IdAudioFile* file : files) {
+        for (IdStringList const* list : file->stringLists) {
+            for (IdString* string : list->strings) {
+                string->setSectionSplitMask(IdDashSplit | IdBracketedNumberSplit);
+                markNumberSplits(string, false);
+                markNumberSplits(string, true);
+                markTagDataSplits(string);
+                markYearSplits(string);
+                markNumberBrackets(string);
+                markInvalidWebAddressSplits(string);
+                markInvalidParts(string);
+                markSectionEndsAndTypeChanges(string);
+            }
+        }
+        markSubSectionSplits(file);
+        createSegments(file);
+    }
+}
+
+void IdSegmentHandler::markNumberSplits(IdString* string, bool disc)
+{
+    IdStringList const* list = listOf(string);
+    if (!disc && list && list->type == IdFolderNames)
+        return;
+    IdSegmentType const keywordType = disc ? IdDiscNumberWordSegment : IdNoTitleWords;
+    IdSegmentType const numberType = disc ? IdDiscNumberSegment : IdTrackNumberSegment;
+    IdSegmentType const countType = disc ? IdDiscCountSegment : IdTrackCountSegment;
+    QList<IdWord*> const words = string->words();
+    int const n = words.size();
+    int i = 0;
+    while (i < n) {
+        int k = i;
+        while (k < n && !(disc ? IdStringHandler::isDiscNumberWord(words.at(k)->text)
+                               : IdStringHandler::isTrackNumberWord(words.at(k)->text)))
+            ++k;
+        if (k >= n)
+            return;
+        i = k + 1;
+        int keywordEnd = k;
+        int const bridge = firstRegularFrom(words, k + 1);
+        if (bridge >= 0 && IdStringHandler::isNumberBridgeWord(words.at(bridge)->text))
+            keywordEnd = bridge;
+        int const numberStart = keywordEnd + 1;
+        int const numberAt = firstRegularFrom(words, numberStart);
+        int const number = numberAt >= 0 ? IdStringHandler::toTrackDiscNumber(words.at(numberAt)->text) : -1;
+        if (number < 0)
+            continue;
+        if (k > 0)
+            setHardSplit(words.at(k - 1));
+        typeSegmentWords(words, k, keywordEnd, keywordType);
+        setHardSplit(words.at(keywordEnd));
+        typeSegmentWords(words, numberStart, numberAt, numberType);
+        setHardSplit(words.at(numberAt));
+        i = numberAt + 1;
+
+        int separator = -1;
+        for (int j = numberAt + 1; j < n; ++j) {
+            if (IdStringHandler::isNumberSeparatorWord(words.at(j)->text)) {
+                separator = j;
+                break;
+            }
+            if (words.at(j)->isRegular())
+                break;
+        }
+        if (separator < 0)
+            continue;
+        int const countAt = firstRegularFrom(words, separator + 1);
+        int const count = countAt >= 0 ? IdStringHandler::toTrackDiscNumber(words.at(countAt)->text) : -1;
+        if (count < 0)
+            continue;
+        typeSegmentWords(words, numberAt + 1, separator, IdInvalidText);
+        setHardSplit(words.at(separator));
+        typeSegmentWords(words, separator + 1, countAt, number <= count ? countType : numberType);
+        setHardSplit(words.at(countAt));
+        if (count < number) {
+            // The first number is the larger: it is the count.
+            for (int j = numberStart; j <= numberAt; ++j) {
+                if (words.at(j)->segmentType == numberType)
+                    words.at(j)->segmentType = countType;
+            }
+        }
+        i = countAt + 1;
+    }
+}
+
+void IdSegmentHandler::markSubSectionSplits(IdAudioFile* file)
+{
+    int const number = fileTrackNumber(file);
+    IdTable<IdSegmentSplitEntry> table;
+    for (IdStringList const* list : file->stringLists) {
+        bool const keepLeadingNumbers = number >= 0 && (list->type == IdFileName || list->type == IdTitleTag);
+        for (IdString* string : list->strings) {
+            for (IdWord* word : string->words()) {
+                if (!keepLeadingNumbers || word->group || wordTrackNumber(word) != number)
+                    word->sectionSplitFlags &= ~IdLeadingNumberSplit;
+            }
+            string->setSectionSplitMask(IdDashSplit | IdLeadingNumberSplit | IdBracketedNumberSplit | IdShortHyphenSplit);
+            QList<IdSegmentSplitEntry> row;
+            for (IdSection const* section : string->sections) {
+                if (!section->hasRegularWord || section->words.isEmpty())
+                    continue;
+                row.append({StringUtil::indexString(section->text), section->words.last()});
+                if (section->words.last()->splitType != IdNoSplit) {
+                    table.appendRow(row);
+                    row.clear();
+                }
+            }
+            if (!row.isEmpty())
+                table.appendRow(row);
+        }
+    }
+
+    QList<QList<IdSegmentSplitEntry>> const& rows = table.rows;
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < rows.at(r).size(); ++c) {
+            IdSegmentSplitEntry const& x = rows.at(r).at(c);
+            for (int r2 = r; r2 < rows.size(); ++r2) {
+                for (int c2 = r2 == r ? c + 1 : 0; c2 < rows.at(r2).size(); ++c2) {
+                    IdSegmentSplitEntry const& y = rows.at(r2).at(c2);
+                    if (x.text != y.text)
+                        continue;
+                    bool const xBefore = c > 0, yBefore = c2 > 0;
+                    if (xBefore && yBefore) {
+                        IdSegmentSplitEntry const& a = rows.at(r).at(c - 1);
+                        IdSegmentSplitEntry const& b = rows.at(r2).at(c2 - 1);
+                        if (a.text != b.text) {
+                            setHardSplit(a.word);
+                            setHardSplit(b.word);
+                        }
+                    } else if (xBefore) {
+                        setHardSplit(rows.at(r).at(c - 1).word);
+                    } else if (yBefore) {
+                        setHardSplit(rows.at(r2).at(c2 - 1).word);
+                    }
+                    bool const xAfter = c + 1 < rows.at(r).size(), yAfter = c2 + 1 < rows.at(r2).size();
+                    if (!(xAfter && yAfter && rows.at(r).at(c + 1).text == rows.at(r2).at(c2 + 1).text)) {
+                        setHardSplit(x.word);
+                        setHardSplit(y.word);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void IdSegmentHandler::createSegments(IdAudioFile* file)
+{
+    QList<IdSegment*> segments;
+    for (IdStringList const* list : file->stringLists) {
+        for (IdString* string : list->strings) {
+            QList<IdWord*> const words = string->words();
+            int start = 0;
+            for (int i = 0; i < words.size(); ++i) {
+                if (words.at(i)->splitType == IdNoSplit && i + 1 < words.size())
+                    continue;
+                QList<IdWord*> const run = words.mid(start, i - start + 1);
+                start = i + 1;
+                if (std::any_of(run.cbegin(), run.cend(), [](IdWord const* word) { return word->isRegular(); }))
+                    segments.append(makeSegmentOfRun(string, list->type, run, file));
+            }
+        }
+    }
+    file->segments = segments;
+}
 
 void IdSegmentHandler::markCommonDelimiterSplits(IdGroup const* group, IdStringType type)
 {

@@ -1,5 +1,10 @@
 #include "app/tools/FileTaggerDialog.h"
 
+#include "app/identification/IdAudioFile.h"
+#include "app/identification/IdGroupingHandler.h"
+#include "app/identification/IdSegment.h"
+#include "app/identification/IdSegmentHandler.h"
+#include "app/identification/IdStringHandler.h"
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/IMainWindowServices.h"
@@ -145,6 +150,7 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     });
     for (AudioFile const* file : audioFiles)
         sourceStrings.append(FileTaggerSplitter::sourceStrings(file->path()));
+    doAutoSplit();
 
     setWindowTitle(UiString(0x6d4285df).toString(true));
     setWindowIcon(IconProvider::icon("fileTag"));
@@ -187,10 +193,7 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     }
     for (QRadioButton* button : {autoSplitButton, characterSplitButton, formatPatternButton, regexSplitButton, regexPatternButton})
         connect(button, &QRadioButton::clicked, this, &FileTaggerDialog::updateGui);
-    // The automatic split needs the text analysis, which the program does not have yet: the
-    // dialog opens in the character mode.
-    autoSplitButton->setEnabled(false);
-    characterSplitButton->setChecked(true);
+    autoSplitButton->setChecked(true);
     grid->addWidget(splitBox, 0, 0);
 
     // How to interpret.
@@ -360,6 +363,7 @@ void FileTaggerDialog::doSplit()
 {
     splitResult.clear();
     if (autoSplitButton->isChecked()) {
+        doAutoSplit();
         splitResult = autoSplitResult;
     } else if (characterSplitButton->isChecked() || regexSplitButton->isChecked()) {
         QString const pattern = characterSplitButton->isChecked()
@@ -402,6 +406,38 @@ void FileTaggerDialog::doSplit()
             paintedCells.append(QList<int>());
         while (paintedCells[r].size() < splitResult.at(r).size())
             paintedCells[r].append(-1);
+    }
+}
+
+void FileTaggerDialog::doAutoSplit()
+{
+    if (autoSplitResult.size() == audioFiles.size())
+        return;
+    autoSplitResult.clear();
+    QObject work;
+    QList<IdAudioFile*> files;
+    for (AudioFile const* file : audioFiles)
+        files.append(new IdAudioFile(file, &work));
+    IdSegmentHandler::findSegments(files, IdGroupingHandler::findGroups(files, &work));
+    for (IdAudioFile const* file : files) {
+        // The farthest folder first, as the names stand in the path; each name's segments keep
+        // their order, so "Artist - Album" reads as it is written.
+        QList<IdSegment const*> folderSegments;
+        for (IdSegment const* segment : file->segments) {
+            if (segment->stringType() == IdFolderNames)
+                folderSegments.append(segment);
+        }
+        std::stable_sort(folderSegments.begin(), folderSegments.end(), [](IdSegment const* a, IdSegment const* b) {
+            return a->stringIndex() > b->stringIndex();
+        });
+        QStringList row;
+        for (IdSegment const* segment : folderSegments)
+            row.append(IdStringHandler::trimSectionDelimiters(segment->stringData()));
+        for (IdSegment const* segment : file->segments) {
+            if (segment->stringType() == IdFileName)
+                row.append(IdStringHandler::trimSectionDelimiters(segment->stringData()));
+        }
+        autoSplitResult.append(row);
     }
 }
 

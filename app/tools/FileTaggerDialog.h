@@ -116,6 +116,10 @@ public slots:
 
 private:
     void doSplit();
+    // Fills the automatic split once: each file's folder segments (the farthest folder first,
+    // each name's segments in their order), then its file-name segments, as the text analysis
+    // cuts them across all the files.
+    void doAutoSplit();
     void updateAdvancedInterpretationForItem(QTableWidgetItem* item);
     void updatePreviewTableHeaders();
     void updatePreviewTableCells();

@@ -103,11 +103,14 @@ private slots:
     {
         Fixture f({"/m/B - Two.mp3", "/m/a - One.mp3"});
         FileTaggerDialog dialog;
-        QVERIFY(!dialog.autoSplitButton->isEnabled());
-        QVERIFY(dialog.characterSplitButton->isChecked());
+        QVERIFY(dialog.autoSplitButton->isEnabled());
+        QVERIFY(dialog.autoSplitButton->isChecked());
         QCOMPARE(dialog.characterEdit->text(), QStringLiteral("-"));
-        QVERIFY(dialog.characterEdit->isEnabled());
+        QVERIFY(!dialog.characterEdit->isEnabled());
         QVERIFY(!dialog.formatPatternEdit->isEnabled());
+        QCOMPARE(dialog.autoSplitResult.size(), 2);
+        dialog.characterSplitButton->click();
+        QVERIFY(dialog.characterEdit->isEnabled());
         QVERIFY(dialog.simpleButton->isChecked());
         QCOMPARE(dialog.interpretationStack->currentIndex(), 0);
         // Sorted by path with the locale's order (a before B), one row per file however many
@@ -125,6 +128,38 @@ private slots:
         QVERIFY(dialog.advancedEntries.at(0).radioButton->isChecked());
         QCOMPARE(dialog.brushCursor.hotSpot(), QPoint(2, 31));
         QVERIFY(dialog.sizeHint().width() >= 1200 && dialog.sizeHint().height() >= 800);
+    }
+
+    // The automatic split cuts the names of all files together: the folders farthest first, then
+    // the file name's segments, texts composed; it is made once and shown again unchanged.
+    void automaticSplit()
+    {
+        Fixture f({"/Music/Kestrel/Night Garden/02 - Blue Sky.mp3", "/Music/Kestrel/Night Garden/01 - Lanterns.mp3",
+                   QStringLiteral("/Music/Kestrel/Night Garden/03 - Cafe\u0301 Ame\u0301lie.mp3")});
+        FileTaggerDialog dialog;
+        QStringList const first{"01 - Lanterns.mp3", "Music", "Kestrel", "Night Garden", "01", "Lanterns"};
+        QCOMPARE(row(dialog.previewTable, 0), first);
+        QCOMPARE(row(dialog.previewTable, 1), (QStringList{"02 - Blue Sky.mp3", "Music", "Kestrel", "Night Garden", "02", "Blue Sky"}));
+        QCOMPARE(dialog.autoSplitResult.at(2).mid(0, 3), (QStringList{"Music", "Kestrel", "Night Garden"}));
+        QCOMPARE(dialog.splitResult.at(2).last(), QStringLiteral("Caf\u00e9 Am\u00e9lie"));
+        QList<QStringList> const automatic = dialog.autoSplitResult;
+        dialog.characterSplitButton->click();
+        QCOMPARE(dialog.splitResult.at(0), (QStringList{"Music", "Kestrel", "Night Garden", "01", "Lanterns"}));
+        dialog.autoSplitButton->click();
+        QCOMPARE(dialog.autoSplitResult, automatic);
+        QCOMPARE(row(dialog.previewTable, 0), first);
+        choose(dialog, 4, TagItemType::Title);
+        dialog.accept();
+        QCOMPARE(f.value(0, TagItemType::Title), QStringLiteral("Blue Sky"));
+        QCOMPARE(f.value(1, TagItemType::Title), QStringLiteral("Lanterns"));
+    }
+
+    // The pieces of one folder name stay in the order they are written.
+    void automaticSplitKeepsFolderNameOrder()
+    {
+        Fixture f({"/Music/Kestrel - Night Garden/01 - Lanterns.mp3", "/Music/Kestrel - Night Garden/02 - Blue Sky.mp3"});
+        FileTaggerDialog dialog;
+        QCOMPARE(dialog.splitResult.at(1), (QStringList{"Music", "Kestrel", "Night Garden", "02", "Blue Sky"}));
     }
 
     // A tag field belongs to one column at a time; "[empty]" leaves a column out.
@@ -172,6 +207,7 @@ private slots:
     {
         Fixture f({"/m/A rather long title of a song.mp3", "/m/Someone - B.mp3"});
         FileTaggerDialog dialog;
+        dialog.characterSplitButton->click();
         dialog.show();
         dialog.characterEdit->setText(QStringLiteral("-"));
         ExtTableWidget* table = dialog.previewTable;
@@ -210,6 +246,7 @@ private slots:
     {
         Fixture f({"/a-b/c-d-e.mp3"});
         FileTaggerDialog dialog;
+        dialog.characterSplitButton->click();
         QCOMPARE(dialog.columnCount, 5);
         choose(dialog, 4, TagItemType::Title);
         dialog.regexPatternButton->click();
@@ -226,7 +263,7 @@ private slots:
 
     void inputStatus_data()
     {
-        QTest::addColumn<int>("mode"); // 1 characters, 2 format, 3 split expression, 4 pattern expression
+        QTest::addColumn<int>("mode"); // 0 automatic, 1 characters, 2 format, 3 split expression, 4 pattern expression
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("advanced");
         QTest::addColumn<QStringList>("expected"); // type:text, 0 info, 2 error
@@ -234,6 +271,8 @@ private slots:
         QString const groups = QStringLiteral("0:Use capturing groups (round brackets) within the pattern text to define those parts which should be included within the result.");
         QString const invalid = QStringLiteral("2:The current pattern text is not a valid regular expression.");
         QString const paint = QStringLiteral("0:Click on the cells and column headers of the table to paint them.");
+        QTest::newRow("automatic") << 0 << "" << false << QStringList{};
+        QTest::newRow("automatic, advanced") << 0 << "" << true << QStringList{paint};
         QTest::newRow("characters") << 1 << "" << false << QStringList{};
         QTest::newRow("characters, advanced") << 1 << "" << true << QStringList{paint};
         QTest::newRow("format") << 2 << "%title" << false << QStringList{separator};
@@ -253,11 +292,12 @@ private slots:
         FileTaggerDialog dialog;
         if (advanced)
             dialog.advancedButton->click();
-        QRadioButton* buttons[] = {nullptr, dialog.characterSplitButton, dialog.formatPatternButton, dialog.regexSplitButton,
+        QRadioButton* buttons[] = {dialog.autoSplitButton, dialog.characterSplitButton, dialog.formatPatternButton, dialog.regexSplitButton,
                                    dialog.regexPatternButton};
         QLineEdit* edits[] = {nullptr, dialog.characterEdit, dialog.formatPatternEdit, dialog.regexSplitEdit, dialog.regexPatternEdit};
         buttons[mode]->click();
-        edits[mode]->setText(text);
+        if (edits[mode])
+            edits[mode]->setText(text);
         QCOMPARE(notifications(dialog), expected);
         QCOMPARE(dialog.okButton->isEnabled(), !text.contains(QLatin1Char('(')) || text.contains(QLatin1Char(')')));
     }
@@ -268,6 +308,7 @@ private slots:
     {
         Fixture f({"/m/1-A-x.mp3", "/m/2-B-y.mp3", "/m/3-C-z.mp3"});
         FileTaggerDialog dialog;
+        dialog.characterSplitButton->click();
         dialog.resize(1200, 800);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -318,6 +359,7 @@ private slots:
     {
         Fixture f({"/m/a-b-c.mp3"});
         FileTaggerDialog dialog;
+        dialog.characterSplitButton->click();
         dialog.advancedButton->click();
         emit dialog.previewTable->horizontalHeader()->sectionClicked(3);
         QCOMPARE(dialog.paintedCells.at(0).at(2), 0);
@@ -332,6 +374,7 @@ private slots:
     {
         Fixture f({"/m/Old - x.mp3"});
         FileTaggerDialog dialog;
+        dialog.characterSplitButton->click();
         choose(dialog, 1, TagItemType::Artist);
         choose(dialog, 2, TagItemType::TrackNumber);
         dialog.accept();
@@ -345,6 +388,7 @@ private slots:
     {
         Fixture f({"/m/a.mp3"});
         FileTaggerDialog dialog;
+        dialog.characterSplitButton->click();
         QColor const random = dialog.nextAvailableColor();
         QVERIFY(!FileTaggerDialog::palette().contains(random));
         QCOMPARE(random.alpha(), 255);
@@ -372,6 +416,7 @@ private slots:
     {
         Fixture f({"/m/a.mp3"});
         FileTaggerDialog dialog;
+        dialog.characterSplitButton->click();
         ScriptedUserPrompt prompt;
         bool offeredTitle = true;
         prompt.dialogHandler = [&offeredTitle](QDialog* dialog) {

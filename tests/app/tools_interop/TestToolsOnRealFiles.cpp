@@ -7,6 +7,8 @@
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/ModifiedSelectionTracker.h"
+#include "app/script/DataTypeModel.h"
+#include "app/shell/common/ModelDataTypeComboBox.h"
 #include "app/tools/FileInfoDialog.h"
 #include "app/tools/FileTaggerDialog.h"
 #include "app/tools/FilePatternEditorWidget.h"
@@ -69,6 +71,17 @@ print(json.dumps(out))
 QString text(QLabel const* label)
 {
     return label->text();
+}
+
+// Chooses the tag field of a column of the file name tagger as the user does.
+void chooseTaggerColumn(FileTaggerDialog& dialog, int column, TagItemType type)
+{
+    ModelDataTypeComboBox* combo = dialog.simpleEntries.at(column).comboBox;
+    QStandardItem* item = DataTypeModel::itemForDataType(combo->dataTypeModel()->invisibleRootItem(),
+                                                         ModelDataType::tagItem(int(type)));
+    QVERIFY(item);
+    combo->setCurrentModelIndex(item->index());
+    emit combo->activated(combo->currentIndex());
 }
 
 } // namespace
@@ -198,6 +211,52 @@ tag.save(sys.argv[1], v1=2, v2_version=3, padding=lambda info: 700)
             values[2] = values[2].section(QLatin1Char('/'), 0, 0);
             QCOMPARE(values, (QStringList{"Tove Ardent", "Salt Roads", QString::number(i + 5),
                                           QStringLiteral("Iron Bell %1").arg(i + 1)}));
+        }
+    }
+
+    // The tagger's automatic split over real files of four formats in a music folder: the columns
+    // it offers are taken as they are, saved, and read back by mutagen.
+    void taggerSplitsRealFilesAutomatically()
+    {
+        QString const fixture = _dir.filePath(QStringLiteral("fixture-auto"));
+        QVERIFY(AppTestUtil::makeAudioFolder(fixture));
+        QStringList const sources{"01 Night Train.mp3", "02 Copper River.flac", "03 Glass Morning.ogg", "04 Quiet Echo.opus"};
+        QStringList const titles{"Iron Bell", "Salt Wind", "Grey Harbour", "Low Tide"};
+        QString const folder = _dir.filePath(QStringLiteral("home/user/Music/Tove Ardent/Salt Roads"));
+        QVERIFY(QDir().mkpath(folder));
+        QStringList paths;
+        for (int i = 0; i < sources.size(); ++i) {
+            paths.append(folder + QStringLiteral("/%1 - %2.%3").arg(i + 5, 2, 10, QLatin1Char('0')).arg(titles.at(i), QFileInfo(sources.at(i)).suffix()));
+            QVERIFY(QFile::copy(fixture + QStringLiteral("/Ola Brenner - Harbour Lights/") + sources.at(i), paths.last()));
+        }
+
+        TestMainWindowServices window;
+        ScriptedUserPrompt prompt;
+        AudioFileHandler::addAudioFiles(paths, QString());
+        QCOMPARE(window.fileModel()->rows().size(), paths.size());
+        window.selectAll();
+        {
+            FileTaggerDialog dialog;
+            QVERIFY(dialog.autoSplitButton->isChecked());
+            for (int i = 0; i < paths.size(); ++i)
+                QCOMPARE(dialog.splitResult.at(i), (QStringList{"Music", "Tove Ardent", "Salt Roads",
+                                                                QStringLiteral("%1").arg(i + 5, 2, 10, QLatin1Char('0')), titles.at(i)}));
+            chooseTaggerColumn(dialog, 1, TagItemType::Artist);
+            chooseTaggerColumn(dialog, 2, TagItemType::Album);
+            chooseTaggerColumn(dialog, 3, TagItemType::TrackNumber);
+            chooseTaggerColumn(dialog, 4, TagItemType::Title);
+            QVERIFY(dialog.inputStatus().acceptable);
+            dialog.accept();
+        }
+        QVERIFY(AppTestUtil::saveFromEventLoop(window.fileModel()->rows(), false));
+
+        QJsonObject const tags = QJsonDocument::fromJson(TestSupport::pythonOutput(readTags, paths)).object();
+        for (int i = 0; i < paths.size(); ++i) {
+            QStringList values;
+            for (QJsonValue const& value : tags.value(paths[i]).toArray())
+                values.append(value.toString());
+            values[2] = values[2].section(QLatin1Char('/'), 0, 0);
+            QCOMPARE(values, (QStringList{"Tove Ardent", "Salt Roads", QString::number(i + 5), titles.at(i)}));
         }
     }
 

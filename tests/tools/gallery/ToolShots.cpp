@@ -31,12 +31,13 @@
 namespace {
 
 // The album tracks of the test folder, loaded into the window's table.
-bool loadAlbum(QTemporaryDir const& dir, TestMainWindowServices& window)
+bool loadAlbum(QTemporaryDir const& dir, TestMainWindowServices& window, QString const& below = QString())
 {
-    if (!AppTestUtil::makeAudioFolder(dir.path()))
+    QString const root = below.isEmpty() ? dir.path() : dir.filePath(below);
+    if (!AppTestUtil::makeAudioFolder(root))
         return false;
     QStringList paths;
-    QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QString const path = it.next();
         if (AudioFile::isSupportedFilePath(path) && path.contains(QLatin1String("Harbour Lights")))
@@ -88,20 +89,23 @@ GALLERY_SHOT(fileInfo)
     camera.shoot(&dialog, QStringLiteral("tags-last"));
 }
 
-// The file name tagger over the album: split at hyphens and blanks, then the same split with
-// three columns painted in the advanced interpretation.
+// The file name tagger over the album: as it opens, split automatically; split at hyphens and
+// blanks; then that split with three columns painted in the advanced interpretation.
 GALLERY_SHOT(fileTagger)
 {
     QTemporaryDir dir;
     TestMainWindowServices window;
-    if (!loadAlbum(dir, window))
+    // Below folders of fixed names, as a collection lies: the automatic split shows folder names.
+    if (!loadAlbum(dir, window, QStringLiteral("home/user/Music")))
         return;
     window.selectAll();
     FileTaggerDialog dialog;
+    camera.shoot(&dialog, QStringLiteral("automatic"));
+    dialog.characterSplitButton->click();
     dialog.characterEdit->setText(QStringLiteral("- "));
     camera.shoot(&dialog, QStringLiteral("simple"));
     dialog.advancedButton->click();
-    for (auto [column, entry] : {std::pair<int, int>{2, 1}, {4, 4}, {5, 0}}) {
+    for (auto [column, entry] : {std::pair<int, int>{3, 1}, {9, 4}, {10, 0}}) {
         dialog.advancedEntries.at(entry).radioButton->setChecked(true);
         emit dialog.previewTable->horizontalHeader()->sectionClicked(column);
     }
