@@ -1,0 +1,212 @@
+// Folder names read as artist or album: which of them reappear in the tags or the file name, and
+// how the folder levels are laid out ('Artist/Album/', 'Artist - Album/').
+
+#include "app/identification/IdEvaluationHandler.h"
+
+#include "app/identification/IdAudioFile.h"
+#include "app/identification/IdSegment.h"
+#include "basalkit/messages/Logger.h"
+#include "basalkit/text/StringUtil.h"
+
+#include <QtCore/QVector>
+
+namespace {
+
+// A folder segment and the artist and album scores of the segments elsewhere that repeat it.
+struct IdFolderSegmentMapEntry {
+    IdSegment* segment = nullptr;
+    int artistSum = 0;
+    int albumSum = 0;
+};
+
+using FolderLevels = QVector<QList<IdSegment*>>;
+using FolderEntries = QVector<QList<IdFolderSegmentMapEntry>>;
+
+bool isFolderPartner(IdSegment* t, bool strict)
+{
+    return t->stringType() != IdFolderNames && t->segmentType == IdPlainText
+        && t->interpretationValue(IdTitle) < 30 && t->interpretationValue(IdTrackNumber) < 30
+        && t->interpretationValue(IdDiscNumber) < 30 && t->interpretationValue(IdReleaseDate) < 30
+        && (!strict || t->cardinality > 4);
+}
+
+// The entries of the folder segments that match partners; the number of matches.
+int matchFolderSegments(QList<IdSegment*> const& segments, FolderLevels const& levels, bool strict,
+                        FolderEntries& entries)
+{
+    entries = FolderEntries(3);
+    int matches = 0;
+    for (int level = 0; level < 3; ++level) {
+        for (IdSegment* s : levels.at(level)) {
+            IdFolderSegmentMapEntry entry{s, 0, 0};
+            int found = 0;
+            QString const folderText = s->stringData();
+            for (IdSegment* t : segments) {
+                if (!isFolderPartner(t, strict) || !StringUtil::isSimilar(folderText, t->stringData()))
+                    continue;
+                ++found;
+                entry.artistSum += t->interpretationValue(IdArtist);
+                entry.albumSum += t->interpretationValue(IdAlbum);
+            }
+            matches += found;
+            if (found > 0)
+                entries[level].append(entry);
+        }
+    }
+    return matches;
+}
+
+void penaliseFolderLevels(FolderLevels const& levels, int from)
+{
+    for (int level = from; level < 3; ++level) {
+        for (IdSegment* s : levels.at(level)) {
+            s->interpretationValue(IdArtist) -= 30;
+            s->interpretationValue(IdAlbum) -= 30;
+        }
+    }
+}
+
+} // namespace
+
+void IdEvaluationHandler::evaluateFolderStructure(IdParameters& p)
+{
+    if (!p.audioFile)
+        return;
+    QList<IdSegment*> const& segments = p.audioFile->segments;
+    FolderLevels levels(3);
+    for (IdSegment* s : segments) {
+        if (s->stringType() != IdFolderNames || s->segmentType != IdPlainText)
+            continue;
+        int const level = s->stringIndex();
+        if (level < 0 || level > 2) {
+            Logger::logError(0x3aa365fd, {level});
+            return;
+        }
+        levels[level].append(s);
+    }
+    // Folder segments are visited in the file's segment order within each level; the partners'
+    // scores are read before any folder score changes.
+    FolderEntries entries;
+    int matches = matchFolderSegments(segments, levels, true, entries);
+    if (matches == 0 && !segments.isEmpty())
+        matches = matchFolderSegments(segments, levels, false, entries);
+
+    for (int level : {1, 0}) {
+        if (levels.at(level).isEmpty()) {
+            levels.removeAt(level);
+            levels.append(QList<IdSegment*>());
+            entries.removeAt(level);
+            entries.append(QList<IdFolderSegmentMapEntry>());
+        }
+    }
+    int h = -1;
+    for (int level = 2; level >= 0 && h < 0; --level) {
+        if (!entries.at(level).isEmpty())
+            h = level;
+    }
+
+    auto add = [](IdSegment* s, IdSegmentInterpretation interpretation, int amount) {
+        s->interpretationValue(interpretation) += amount;
+    };
+
+    if (p.isVariousArtistsSong) {
+        if (h >= 0) {
+            add(entries.at(h).first().segment, IdAlbum, 1);
+            penaliseFolderLevels(levels, h + 1);
+        } else if (!levels.at(0).isEmpty()) {
+            add(levels.at(0).first(), IdAlbum, 1);
+            penaliseFolderLevels(levels, 1);
+        }
+        return;
+    }
+
+    if (matches == 0) {
+        QList<IdSegment*> const& nearest = levels.at(0);
+        if (nearest.size() == 1 && levels.at(1).isEmpty()) {
+            add(nearest.first(), IdArtist, 1);
+            penaliseFolderLevels(levels, 1);
+        } else if (nearest.size() >= 2) {
+            add(nearest.first(), IdArtist, 1);
+            for (int i = 1; i < nearest.size(); ++i)
+                add(nearest.at(i), IdAlbum, 1);
+            penaliseFolderLevels(levels, 1);
+        } else if (nearest.size() == 1) {
+            for (IdSegment* s : levels.at(1))
+                add(s, IdArtist, 1);
+            add(nearest.first(), IdAlbum, 1);
+            penaliseFolderLevels(levels, 2);
+        }
+        return;
+    }
+    if (h < 0)
+        return;
+
+    if (matches == 1) {
+        IdFolderSegmentMapEntry const e = entries.at(h).first();
+        int nearer = 0;
+        for (int level = 0; level < h; ++level)
+            nearer += levels.at(level).size();
+        if (h > 0 && nearer > 0) {
+            add(e.segment, IdArtist, 33);
+            for (int level = 0; level < h; ++level) {
+                for (IdSegment* s : levels.at(level))
+                    add(s, IdAlbum, nearer == 1 ? 33 : 10);
+            }
+            penaliseFolderLevels(levels, h + 1);
+        } else if (levels.at(h).size() == 1) {
+            if (e.artistSum <= 4 && e.albumSum > 4 && h != 2 && !levels.at(h + 1).isEmpty()) {
+                add(levels.at(h + 1).first(), IdArtist, 1);
+                add(e.segment, IdAlbum, 1);
+                penaliseFolderLevels(levels, h + 2);
+            } else {
+                add(e.segment, IdArtist, 1);
+                penaliseFolderLevels(levels, h + 1);
+            }
+        } else {
+            IdSegmentInterpretation const main = e.albumSum > 4 ? IdAlbum : IdArtist;
+            IdSegmentInterpretation const other = main == IdAlbum ? IdArtist : IdAlbum;
+            add(e.segment, main, 5);
+            for (IdSegment* s : levels.at(h)) {
+                if (s != e.segment)
+                    add(s, other, 1);
+            }
+            penaliseFolderLevels(levels, h + 1);
+        }
+        return;
+    }
+
+    QList<IdFolderSegmentMapEntry> const& mapped = entries.at(h);
+    int const n = mapped.size();
+    if (matches <= n) {
+        bool anyArtist = false;
+        bool anyAlbum = false;
+        for (IdFolderSegmentMapEntry const& e : mapped) {
+            anyArtist = anyArtist || e.artistSum > 4;
+            anyAlbum = anyAlbum || e.albumSum > 4;
+        }
+        if (anyArtist && !anyAlbum) {
+            for (IdFolderSegmentMapEntry const& e : mapped) {
+                if (e.artistSum <= 4)
+                    add(e.segment, IdAlbum, 1);
+            }
+        } else if (anyAlbum && !anyArtist) {
+            for (IdFolderSegmentMapEntry const& e : mapped) {
+                if (e.albumSum <= 4)
+                    add(e.segment, IdArtist, 1);
+            }
+        } else if (!anyArtist && !anyAlbum) {
+            for (int i = 0; i < n; ++i)
+                add(mapped.at(i).segment, i == 0 ? IdArtist : IdAlbum, 1);
+        }
+        penaliseFolderLevels(levels, h + 1);
+        return;
+    }
+    int const a = n == 1 && matches == 2 ? 33 : 30;
+    for (IdFolderSegmentMapEntry const& e : mapped)
+        add(e.segment, IdArtist, a);
+    for (int level = h - 1; level >= 0; --level) {
+        for (IdFolderSegmentMapEntry const& e : entries.at(level))
+            add(e.segment, IdAlbum, a);
+    }
+    penaliseFolderLevels(levels, h + 1);
+}
