@@ -4,8 +4,10 @@
 #include "app/identification/IdAudioFileGroup.h"
 #include "app/identification/IdCapsAndTypoHandler.h"
 #include "app/identification/IdConsistentArtistHandler.h"
+#include "app/identification/IdEvaluationHandler.h"
 #include "app/identification/IdGroup.h"
 #include "app/identification/IdGroupingHandler.h"
+#include "app/identification/IdSegmentHandler.h"
 #include "app/identification/IdString.h"
 #include "app/identification/IdTable.h"
 #include "app/model/AudioFile.h"
@@ -273,8 +275,10 @@ void IdMainHandler::identify_E(QList<IdAudioFile*> const& selectedFiles, QList<I
             wordGroups = IdGroupingHandler::findGroups(files, &temporary);
             break;
         case SegmentsStage:
+            IdSegmentHandler::findSegments(files, wordGroups);
+            break;
         case EvaluationStage:
-            // The segmenting and the evaluation join here.
+            IdEvaluationHandler::evaluateFiles(files, linearStageProgress(progress, stage), files.size());
             break;
         case ResultCapsAndTyposStage:
             IdCapsAndTypoHandler::fixInterpretationCapsAndTypos(files, IdArtist);
