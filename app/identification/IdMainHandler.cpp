@@ -8,6 +8,7 @@
 #include "app/identification/IdGroup.h"
 #include "app/identification/IdGroupingHandler.h"
 #include "app/identification/IdSegmentHandler.h"
+#include "app/identification/IdServerLookupHandler.h"
 #include "app/identification/IdString.h"
 #include "app/identification/IdTable.h"
 #include "app/model/AudioFile.h"
@@ -288,7 +289,8 @@ void IdMainHandler::identify_E(QList<IdAudioFile*> const& selectedFiles, QList<I
             fileGroups = createFileGroups(selectedFiles, files, wordGroups, &temporary);
             break;
         case ServerLookupStage:
-            // The server lookup joins here.
+            IdServerLookupHandler::performServerLookup_E(
+                fileGroups, qobject_cast<CombinedProgressObject*>(stageProgress(progress, stage)), operation);
             break;
         case CapitalizationStyleStage:
             capitalizeNewTags(fileGroups, operation);

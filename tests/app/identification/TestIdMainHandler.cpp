@@ -1,6 +1,7 @@
 #include "app/identification/IdArtistName.h"
 #include "app/identification/IdAudioFile.h"
 #include "app/identification/IdAudioFileGroup.h"
+#include "app/identification/IdFingerprinter.h"
 #include "app/identification/IdGroup.h"
 #include "app/identification/IdMainHandler.h"
 #include "app/identification/IdMainHandlerThread.h"
@@ -10,6 +11,7 @@
 #include "app/model/ModelDataType.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/UpdateSet.h"
+#include "app/server/ServerApiCall.h"
 #include "basalkit/image/CodedImage.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -100,7 +102,16 @@ class TestIdMainHandler : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { AppTestUtil::initProgram(); }
+    void initTestCase()
+    {
+        AppTestUtil::initProgram();
+        // The lookup stage meets a closed port of this computer and no fingerprint tool: every
+        // group is skipped at once, and nothing leaves the machine.
+        ServerApiCall::liveApiUrl = QStringLiteral("http://127.0.0.1:1/api.php");
+        IdFingerprinter::setProgramPathForTests(QStringLiteral("/nonexistent/fpcalc"));
+    }
+
+    void cleanupTestCase() { IdFingerprinter::setProgramPathForTests(QString()); }
 
     void init()
     {

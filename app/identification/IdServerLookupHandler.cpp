@@ -1,0 +1,135 @@
+#include "app/identification/IdServerLookupHandler.h"
+
+#include "app/identification/AutoLookupApiCall.h"
+#include "app/identification/IdAudioFileGroup.h"
+#include "app/identification/IdFingerprinter.h"
+#include "app/identification/IdMainHandler.h"
+#include "app/model/ImageHandler.h"
+#include "app/server/ServerApiCall.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/progress/CombinedProgressObject.h"
+#include "basalkit/progress/LinearProgressObject.h"
+#include "basalkit/xml/Settings.h"
+#include "basalkit/xml/XmlUtil.h"
+
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QThread>
+
+namespace {
+
+bool isCanceled(ProgressObject const* progress)
+{
+    return progress && progress->isCanceled();
+}
+
+// Waits the pause in slices, looking at the cancellation between them; false when canceled.
+bool pause(int milliseconds, ProgressObject const* progress)
+{
+    QDeadlineTimer const deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        if (isCanceled(progress))
+            return false;
+        QThread::msleep(quint64(qBound<qint64>(0, deadline.remainingTime(), IdFingerprinter::pollIntervalMs)));
+    }
+    return !isCanceled(progress);
+}
+
+} // namespace
+
+int IdServerLookupHandler::unavailablePauseMs()
+{
+    return _pauseOverride >= 0 ? _pauseOverride : defaultUnavailablePauseMs;
+}
+
+void IdServerLookupHandler::setUnavailablePauseMsForTests(int milliseconds)
+{
+    _pauseOverride = milliseconds;
+}
+
+void IdServerLookupHandler::performServerLookup_E(QList<IdAudioFileGroup const*> const& groups,
+                                                  CombinedProgressObject* progress, ModelUpdateOperation* operation)
+{
+    QObject local;
+    int totalFiles = 0;
+    for (IdAudioFileGroup const* group : groups)
+        totalFiles += group->files.size();
+    QList<CombinedProgressObject*> groupProgress;
+    for (IdAudioFileGroup const* group : groups) {
+        CombinedProgressObject* child = nullptr;
+        if (progress) {
+            child = new CombinedProgressObject(&local);
+            progress->addChildProgress(child, group->files.size(), true);
+        }
+        groupProgress.append(child);
+    }
+    bool const downloadSetting = Settings::boolValue(ImageHandler::downloadArtworkSetting);
+
+    for (int index = 0; index < groups.size(); ++index) {
+        IdAudioFileGroup const* group = groups.at(index);
+        CombinedProgressObject* own = groupProgress.at(index);
+        auto* fingerprintProgress = new LinearProgressObject(&local);
+        auto* requestProgress = new CombinedProgressObject(&local);
+        if (own) {
+            own->addChildProgress(fingerprintProgress, 1.0, true);
+            own->addChildProgress(requestProgress, 1.0, true);
+        }
+        // A cancel before the group reaches the fingerprinter through its progress.
+        if (isCanceled(progress))
+            fingerprintProgress->cancel();
+
+        AutoLookupApiCall call;
+        call.group = group;
+        {
+            IdFingerprinter fingerprinter;
+            call.fingerprints =
+                fingerprinter.run(IdFingerprinter::filesToFingerprint(group->files), fingerprintProgress);
+        }
+        if (isCanceled(progress))
+            return;
+        call.collectLocalArtwork();
+        call.addSetting_E(QStringLiteral("por"), Settings::stringValue(IdMainHandler::preferOriginalReleasesSetting));
+        QDomNode data = call.requestDataElement();
+        call.writeFileGroupElement_E(data, AutoLookupApiCall::groupMetadataTagItemTypes(group->type),
+                                     AutoLookupApiCall::fileMetadataTagItemTypes());
+        bool const download = downloadSetting
+                              && !(group->type == AudioFileGroupType::NonAlbumTracks
+                                   && totalFiles > maximumFilesWithUnrelatedArtwork);
+
+        try {
+            int attempt = 1;
+            int limit = attemptLimit;
+            bool answered = false;
+            while (!answered) {
+                if (requestProgress->isCanceled() || isCanceled(progress))
+                    break;
+                try {
+                    call.execute_E(requestProgress);
+                    answered = true;
+                } catch (Exception const& e) {
+                    if (e.id() == ServerApiCall::rejectedId || attempt >= limit)
+                        throw;
+                    if (e.id() == ServerApiCall::temporarilyUnavailableId) {
+                        if (!pause(unavailablePauseMs(), progress))
+                            return;
+                        limit = unavailableAttemptLimit;
+                    }
+                    ++attempt;
+                }
+            }
+            if (isCanceled(progress))
+                return;
+            if (answered)
+                call.readAnswer_E(operation, download);
+        } catch (Exception const& e) {
+            if (e.id() == ServerApiCall::rejectedId || e.id() == ServerApiCall::temporarilyUnavailableId)
+                throw;
+            // Any other failure skips the group; it was logged when it was made.
+        }
+        if (own)
+            own->finish();
+        if (isCanceled(progress))
+            return;
+    }
+    if (progress)
+        progress->finish();
+}
