@@ -68,7 +68,10 @@ void IdServerLookupHandler::performServerLookup_E(QList<IdAudioFileGroup const*>
         IdAudioFileGroup const* group = groups.at(index);
         CombinedProgressObject* own = groupProgress.at(index);
         auto* fingerprintProgress = new LinearProgressObject(&local);
-        auto* requestProgress = new CombinedProgressObject(&local);
+        // Stands for the request in the group's bar; each attempt reports into an object of its own,
+        // which the exchange finishes, so that a retry starts afresh.
+        auto* requestProgress = new LinearProgressObject(&local);
+        requestProgress->setTargetValue(1);
         if (own) {
             own->addChildProgress(fingerprintProgress, 1.0, true);
             own->addChildProgress(requestProgress, 1.0, true);
@@ -102,8 +105,14 @@ void IdServerLookupHandler::performServerLookup_E(QList<IdAudioFileGroup const*>
             while (!answered) {
                 if (requestProgress->isCanceled() || isCanceled(progress))
                     break;
+                CombinedProgressObject exchange;
+                if (progress)
+                    QObject::connect(progress, &ProgressObject::progressCanceled, &exchange, &ProgressObject::cancel,
+                                     Qt::DirectConnection);
+                if (isCanceled(progress))
+                    break;
                 try {
-                    call.execute_E(requestProgress);
+                    call.execute_E(&exchange);
                     answered = true;
                 } catch (Exception const& e) {
                     if (e.id() == ServerApiCall::rejectedId || attempt >= limit)
@@ -125,6 +134,7 @@ void IdServerLookupHandler::performServerLookup_E(QList<IdAudioFileGroup const*>
                 throw;
             // Any other failure skips the group; it was logged when it was made.
         }
+        requestProgress->increaseCurrentValue(1);
         if (own)
             own->finish();
         if (isCanceled(progress))
