@@ -36,6 +36,17 @@ public:
     static std::function<void(QWidget* parent, QString const& pageId)> internetAccessPageOpener;
     inline static QString const internetAccessPageId = QStringLiteral("internetAccess");
 
+    // The automatic tagger over the current selection: asks the web service whether it answers,
+    // runs the identification in a worker under the progress dialog (waiting for the worker to
+    // end when the user cancels, before the files it reads may change) and applies its result as
+    // one undoable operation. A failed run shows its messages and applies nothing.
+    static void autoTagSelectedFiles();
+    // Whether the hint on the destination-folder commands follows a successful run: off until
+    // those commands can run.
+    inline static bool addToLibraryHintAvailable = false;
+    // The text of that hint, naming the two commands.
+    static QString addToLibraryHintText();
+
     // Builds the delete or revert operation over the current selection and applies it through
     // the operation queue. Nothing happens without installed services or with an empty selection.
     static void deleteTags(Context context);

@@ -12,6 +12,7 @@
 #include "app/model/ModelRemoveOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/shell/BrindletuneApp.h"
+#include "app/shell/CommonActionCode.h"
 #include "app/tools/FileInfoDialog.h"
 #include "app/shell/common/DesktopMainWindowServices.h"
 #include "basalkit/common/Static.h"
@@ -225,8 +226,8 @@ void FileActions::updateActions()
     saveAction()->setEnabled(selected);
     removeAction()->setEnabled(selected);
     showPropertiesAction()->setEnabled(selected);
-    // The automatic tagger and the destination folders have no commands to run.
-    autoTaggerAction()->setEnabled(false);
+    autoTaggerAction()->setEnabled(selected);
+    // The destination folders have no commands to run.
     moveToLibraryAction()->setEnabled(false);
     copyToLibraryAction()->setEnabled(false);
     saveAllAction()->setEnabled(anyFile);
@@ -358,7 +359,8 @@ void FileActions::onSaveAll()
 
 void FileActions::onAutoTagger()
 {
-    // The command stays disabled.
+    finishPendingEdits();
+    CommonActionCode::autoTagSelectedFiles();
 }
 
 void FileActions::onMoveToLibrary()

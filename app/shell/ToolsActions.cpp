@@ -5,6 +5,8 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/script/TextCapitalizer.h"
+#include "app/shell/CommonActionCode.h"
+#include "app/shell/FileActions.h"
 #include "app/tools/CopyMoveDialog.h"
 #include "app/tools/FileTaggerDialog.h"
 #include "app/tools/RenameDialog.h"
@@ -117,9 +119,9 @@ void ToolsActions::addCapitalizeMenuAction(QString const& text, CapitalizationSt
 
 bool ToolsActions::isAvailable(QAction const* action)
 {
-    // The automatic and database taggers wait for their subsystems, the others for their dialogs:
-    // each part takes its commands out of the list when it joins.
-    static QList<QAction const*> const missing{autoTaggerAction(), databaseTaggerAction()};
+    // The database tagger waits for its subsystem, the others for their dialogs: each part takes
+    // its commands out of the list when it joins.
+    static QList<QAction const*> const missing{databaseTaggerAction()};
     return !missing.contains(action);
 }
 
@@ -246,7 +248,8 @@ ModelUpdateOperation* ToolsActions::capitalizeOperation(AudioFileSelection const
 
 void ToolsActions::onAutoTagger()
 {
-    // The command stays disabled.
+    FileActions::finishPendingEdits();
+    CommonActionCode::autoTagSelectedFiles();
 }
 
 void ToolsActions::onDatabaseTagger()

@@ -596,8 +596,6 @@ private:
         ArtworkTagEditorWidget* covers = coverEditor(w);
         QVERIFY(covers);
         QList<QPair<QString, QAction*>> const seams{
-            {QStringLiteral("automatic tagger (file)"), FileActions::autoTaggerAction()},
-            {QStringLiteral("automatic tagger (tools)"), ToolsActions::autoTaggerAction()},
             {QStringLiteral("database tagger"), ToolsActions::databaseTaggerAction()},
             {QStringLiteral("move to library"), FileActions::moveToLibraryAction()},
             {QStringLiteral("copy to library"), FileActions::copyToLibraryAction()},

@@ -125,9 +125,9 @@ private slots:
         QVERIFY(!ToolsActions::allowsCommand(ToolsActions::insertSequenceAction(), selection, false));
         QVERIFY(ToolsActions::allowsCommand(ToolsActions::renameAction(), selection, false));
         QVERIFY(!ToolsActions::allowsCommand(ToolsActions::renameAction(), AudioFileSelection(), true));
-        // Commands whose dialog or subsystem is missing stay disabled.
-        for (QAction* action : {ToolsActions::autoTaggerAction(), ToolsActions::databaseTaggerAction()})
-            QVERIFY(!action->isEnabled());
+        // The automatic tagger takes any selection; the database tagger's subsystem is missing.
+        QCOMPARE(ToolsActions::autoTaggerAction()->isEnabled(), !selection.isEmpty());
+        QVERIFY(!ToolsActions::databaseTaggerAction()->isEnabled());
     }
 
     void upperCaseIsOneStepAndLeavesFileNames()
