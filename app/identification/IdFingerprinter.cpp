@@ -234,6 +234,5 @@ void IdFingerprinter::start(QProcess* process, Slot& slot)
     slot.errorOccurred = false;
     slot.timedOut = false;
     slot.started.start();
-    process->readAllStandardOutput();
     process->start(program, {path}, QIODevice::ReadOnly);
 }
