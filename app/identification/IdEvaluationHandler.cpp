@@ -7,11 +7,13 @@
 #include "app/identification/IdSegment.h"
 #include "app/identification/IdSegmentGroup.h"
 #include "app/identification/IdString.h"
+#include "app/identification/IdTaggingPool.h"
 #include "app/identification/IdVersionItem.h"
 #include "basalkit/progress/LinearProgressObject.h"
 #include "basalkit/text/StringUtil.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QSet>
 
 #include <algorithm>
 
@@ -151,6 +153,107 @@ void IdEvaluationHandler::resetSegments(IdAudioFile* file)
     }
 }
 
+void IdEvaluationHandler::applyGroupTitleBonus(IdParameters& p)
+{
+    int limit = 4;
+    IdSegmentGroup* best = nullptr;
+    IdSegmentGroup* second = nullptr;
+    for (IdSegmentGroup* g : p.audioFile->segmentGroups) {
+        if (!g->processForPossibleTitle())
+            continue;
+        if (std::any_of(g->segments.cbegin(), g->segments.cend(),
+                        [](IdSegment const* s) { return s->segmentType == IdNoTitleWords; }))
+            limit = 1;
+        if (!best) {
+            best = g;
+            second = nullptr;
+        } else if (g->cardinality() < best->cardinality()) {
+            second = best;
+            best = g;
+        } else if (!second || second->cardinality() > g->cardinality()) {
+            second = g;
+        }
+    }
+    if (!best)
+        return;
+    int const c = best->cardinality();
+    bool const noTitleWords = std::any_of(best->segments.cbegin(), best->segments.cend(),
+                                          [](IdSegment const* s) { return s->segmentType == IdNoTitleWords; });
+    if (c >= 5 || noTitleWords || c > limit)
+        return;
+    int const bonus = titleBonus(c, second ? second->cardinality() : -1);
+    if (bonus == 0)
+        return;
+    for (IdSegment* s : best->segments) {
+        s->interpretationValue(IdTitle) += bonus;
+        if (s->stringType() == IdFileName)
+            s->setFileInterpretation(IdTitle);
+    }
+}
+
+void IdEvaluationHandler::applyTaggingPoolOverrule(IdParameters& p)
+{
+    QList<IdSegmentGroup*> const& groups = p.audioFile->segmentGroups;
+    IdTaggingPool const* pool = p.taggingPool;
+    if (groups.isEmpty() || !pool)
+        return;
+    bool const applied = pool->apply(groups, IdArtist, p.correlationPerMille < 750);
+    IdSegmentGroup* current = nullptr;
+    for (IdSegmentGroup* g : groups) {
+        if (!current || g->interpretationValue(IdAlbum) > current->interpretationValue(IdAlbum))
+            current = g;
+    }
+    IdTaggingPoolItemEntry const* currentEntry = pool->itemEntry(current, IdAlbum);
+    IdTaggingPoolItemEntry* e = nullptr;
+    IdSegmentGroup* best = pool->bestGroup(groups, IdAlbum, p.coherencePerMille < 900 && !applied, &e);
+    bool const overrules = e && (e->support() > 3 || e->strongCount > 0) && (best == current || e->canOverrule(currentEntry));
+    if (overrules) {
+        IdTaggingPoolItemEntry title;
+        int const titleScore = best->interpretationValue(IdTitle);
+        title.strongCount = titleScore >= 30 ? 1 : 0;
+        title.weakCount = titleScore >= 1 && titleScore <= 29 ? 1 : 0;
+        if (e->canOverrule(&title) && e->canOverrule(pool->itemEntry(best, IdArtist))) {
+            int const v = best->interpretationValue(IdAlbum);
+            best->interpretationAdjustments.insert(
+                IdAlbum, IdTaggingPool::overruleAdjustment(v, e->strongCount, best->hasStringType(IdFolderNames, true)));
+            best->markInterpretationStale();
+            for (IdSegment* s : best->segments) {
+                if (s->stringType() == IdFileName)
+                    s->setFileInterpretation(IdAlbum);
+            }
+            if (p.correlationPerMille < 750)
+                pool->apply(groups, IdArtist, false);
+        }
+    }
+}
+
+void IdEvaluationHandler::mergeContinuedGroups(IdParameters& p)
+{
+    QList<IdSegmentGroup*> const groups = p.audioFile->segmentGroups;
+    QSet<IdSegmentGroup*> merged;
+    bool progress = true;
+    while (progress) {
+        progress = false;
+        for (IdSegmentGroup* g : groups) {
+            for (IdSegmentGroup* other : groups) {
+                if (other != g && g->append(other)) {
+                    merged.insert(other);
+                    progress = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (merged.isEmpty())
+        return;
+    QList<IdSegmentGroup*> kept;
+    for (IdSegmentGroup* g : groups) {
+        if (!merged.contains(g))
+            kept << g;
+    }
+    p.audioFile->setSegmentGroups(kept);
+}
+
 void IdEvaluationHandler::evaluateFile(IdParameters& p)
 {
     IdAudioFile* file = p.audioFile;
@@ -161,6 +264,7 @@ void IdEvaluationHandler::evaluateFile(IdParameters& p)
     p.albumTagValue = determineTagValue(p, IdAlbumTag);
     p.titleTagValue = determineTagValue(p, IdTitleTag);
     p.meanTagValue = (p.artistTagValue + p.albumTagValue + p.titleTagValue) / 3;
+    determineVariousArtistsSong(p);
     evaluateVersionNotes(p);
     evaluateSources(p);
     evaluateFileNameTitle(p);
@@ -170,12 +274,23 @@ void IdEvaluationHandler::evaluateFile(IdParameters& p)
     evaluateInvalidWords(p);
     evaluateFolderStructure(p);
     evaluateSplitTitleTags(p);
+    file->setSegmentGroups({});
+    addSegmentsToGroups(p, IdFileName, true);
+    addSegmentsToGroups(p, IdFolderNames, false);
+    for (IdStringType type : {IdTitleTag, IdArtistTag, IdAlbumTag, IdTrackNumberTag, IdDiscNumberTag, IdReleaseDateTag})
+        addSegmentsToGroups(p, type, true);
+    applyGroupTitleBonus(p);
+    if (!p.isFirstPass)
+        applyTaggingPoolOverrule(p);
     evaluateFileName(p);
+    mergeContinuedGroups(p);
+    createAndStoreIdentificationResult(p);
 }
 
 void IdEvaluationHandler::evaluateFiles(QList<IdAudioFile*> const& files, LinearProgressObject* progress, int count)
 {
     QObject local;
+    auto* pool = new IdTaggingPool(&local);
     IdEvaluationCache cache;
     int const correlation = determineCorrelationCoefficient(files, count);
     QList<IdParameters> records;
@@ -183,6 +298,7 @@ void IdEvaluationHandler::evaluateFiles(QList<IdAudioFile*> const& files, Linear
     for (IdAudioFile* file : files) {
         IdParameters p;
         p.audioFile = file;
+        p.taggingPool = pool;
         p.isFirstPass = true;
         p.fileCount = count;
         p.correlation = correlation;

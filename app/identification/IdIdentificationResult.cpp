@@ -1,0 +1,213 @@
+// A file's results from its segment groups' scores: which group is the artist, the album, the
+// title and the numbers, one group per interpretation.
+
+#include "app/identification/IdEvaluationHandler.h"
+
+#include "app/identification/IdAudioFile.h"
+#include "app/identification/IdEvaluationCache.h"
+#include "app/identification/IdGroup.h"
+#include "app/identification/IdInterpretationResult.h"
+#include "app/identification/IdMappingHandler.h"
+#include "app/identification/IdSegment.h"
+#include "app/identification/IdSegmentGroup.h"
+#include "app/identification/IdTaggingPool.h"
+#include "basalkit/text/StringUtil.h"
+
+#include <algorithm>
+
+IdInterpretationResult::IdInterpretationResult(IdSegmentGroup* group, QVariant const& value, QObject* parent)
+    : QObject(parent)
+    , segmentGroup(group)
+    , value(value)
+{
+}
+
+namespace {
+
+using ResultMap = QMap<IdSegmentInterpretation, IdInterpretationResult*>;
+
+bool isNumberInterpretation(IdSegmentInterpretation i)
+{
+    return i >= IdTrackNumber && i <= IdReleaseDate;
+}
+
+// The value a group stands for under the interpretation; invalid when it stands for none (a
+// number that is no base-10 int).
+QVariant resultValue(IdSegmentGroup const* group, IdSegmentInterpretation interpretation)
+{
+    group->updateStrings();
+    if (interpretation == IdArtist)
+        return QVariant::fromValue(group->artistName);
+    QString const text = group->stringData();
+    if (!isNumberInterpretation(interpretation))
+        return text;
+    if (!StringUtil::isNumeric(text))
+        return QVariant();
+    bool ok = false;
+    int const number = text.trimmed().toInt(&ok, 10);
+    return ok ? QVariant(number) : QVariant();
+}
+
+bool hasTrackNumberWordGroup(IdSegmentGroup const* group)
+{
+    return std::any_of(group->segments.cbegin(), group->segments.cend(), [](IdSegment const* s) {
+        return s->wordGroup && s->wordGroup->type() == 2;
+    });
+}
+
+int highestTrackNumber(IdGroup const* group)
+{
+    int highest = -1;
+    if (auto const* numbers = qobject_cast<IdTrackNumberGroup const*>(group)) {
+        for (IdTrackNumberGroupEntry const* entry : numbers->entries)
+            highest = std::max(highest, entry->number);
+    }
+    return highest;
+}
+
+void replaceResult(ResultMap& map, IdSegmentInterpretation interpretation, IdInterpretationResult* result)
+{
+    delete map.take(interpretation);
+    map.insert(interpretation, result);
+}
+
+// Whether the album merely repeats the artist or the title of the same file name.
+bool albumRepeatsAnotherField(ResultMap const& map)
+{
+    IdInterpretationResult const* album = map.value(IdAlbum);
+    IdSegmentGroup const* albumGroup = album ? album->segmentGroup : nullptr;
+    if (!albumGroup || !albumGroup->hasStringType(IdFileName, false) || albumGroup->interpretationValue(IdAlbum) >= 30)
+        return false;
+    IdInterpretationResult const* artist = map.value(IdArtist);
+    IdInterpretationResult const* title = map.value(IdTitle);
+    IdSegmentGroup const* a = artist ? artist->segmentGroup : nullptr;
+    IdSegmentGroup const* t = title ? title->segmentGroup : nullptr;
+    QString const text = albumGroup->stringData();
+    int const artistScore = a ? a->interpretationValue(IdArtist) : 0;
+    int const titleScore = t ? t->interpretationValue(IdTitle) : 0;
+    if (!a && t)
+        return titleScore >= 30 && t->isRelated(text);
+    if (a && !t)
+        return artistScore >= 30 && a->isRelated(text);
+    if (!a || !t)
+        return false;
+    if ((artistScore >= 30 || titleScore >= 30) && (a->isRelated(text) || t->isRelated(text)))
+        return true;
+    return artistScore >= 30 && titleScore >= 30
+        && std::all_of(albumGroup->segments.cbegin(), albumGroup->segments.cend(), [](IdSegment const* s) {
+               return s->stringType() != IdFolderNames && s->cardinality <= 4;
+           });
+}
+
+IdSegmentAccuracy accuracyOf(int score)
+{
+    return score <= -3 ? IdLowAccuracy : score <= 29 ? IdMediumAccuracy : IdHighAccuracy;
+}
+
+} // namespace
+
+void IdEvaluationHandler::createAndStoreIdentificationResult(IdParameters& p)
+{
+    IdAudioFile* file = p.audioFile;
+    if (!file)
+        return;
+    QObject local;
+    QList<IdSegmentGroup*> const& groups = file->segmentGroups;
+
+    QList<IdSegmentInterpretation> interpretations;
+    for (IdSegmentGroup const* group : groups) {
+        group->reComputeInterpretation();
+        for (auto it = group->interpretationSums.cbegin(); it != group->interpretationSums.cend(); ++it) {
+            if (!interpretations.contains(it.key()))
+                interpretations.append(it.key());
+        }
+    }
+
+    QList<QList<int>> scores;
+    for (IdSegmentInterpretation interpretation : interpretations) {
+        QList<int> row;
+        for (IdSegmentGroup const* group : groups)
+            row << std::min(50, std::max(-50, group->interpretationValue(interpretation))) + 50;
+        for (int i = 0; i < interpretations.size(); ++i)
+            row << 47;
+        scores << row;
+    }
+    IdMappingMatrix const* marks = IdMappingHandler::bestMultipleCrossMatch(scores, &local);
+
+    ResultMap map;
+    for (int r = 0; r < interpretations.size(); ++r) {
+        for (int c = 0; c < groups.size(); ++c) {
+            if (!marks->marks.at(r).at(c))
+                continue;
+            QVariant const value = resultValue(groups.at(c), interpretations.at(r));
+            if (value.isValid())
+                map.insert(interpretations.at(r), new IdInterpretationResult(groups.at(c), value, &local));
+        }
+    }
+
+    int highest = -1;
+    for (IdSegment const* segment : file->segments) {
+        IdGroup const* group = segment->wordGroup;
+        if (!group || group->type() != 2)
+            continue;
+        int number = -1;
+        if (p.cache) {
+            auto it = p.cache->highestNumbers.find(group);
+            if (it == p.cache->highestNumbers.end())
+                it = p.cache->highestNumbers.insert(group, highestTrackNumber(group));
+            number = it.value();
+        } else {
+            number = highestTrackNumber(group);
+        }
+        highest = std::max(highest, number);
+    }
+    if (highest != -1 && (!map.contains(IdTrackCount) || map.value(IdTrackCount)->value.toInt() < highest))
+        replaceResult(map, IdTrackCount, new IdInterpretationResult(nullptr, highest, &local));
+
+    if (IdInterpretationResult* track = map.value(IdTrackNumber)) {
+        if (!track->segmentGroup || !hasTrackNumberWordGroup(track->segmentGroup)) {
+            int const v = track->value.toInt();
+            if (v > 100 && v % 100 != 0) {
+                track->value = v % 100;
+                if (!map.contains(IdDiscNumber))
+                    map.insert(IdDiscNumber, new IdInterpretationResult(nullptr, v / 100, &local));
+            }
+        }
+    }
+
+    if (albumRepeatsAnotherField(map))
+        delete map.take(IdAlbum);
+
+    if (p.isFirstPass) {
+        if (p.taggingPool) {
+            if (IdInterpretationResult const* artist = map.value(IdArtist))
+                p.taggingPool->addEntry(artist->segmentGroup, IdArtist);
+            if (IdInterpretationResult const* album = map.value(IdAlbum))
+                p.taggingPool->addEntry(album->segmentGroup, IdAlbum);
+        }
+        qDeleteAll(file->interpretationResults);
+        file->interpretationResults = map;
+        for (IdInterpretationResult* result : map)
+            result->setParent(file);
+        return;
+    }
+
+    QSet<IdVersionType> versionTypes;
+    QMap<IdVersionType, QString> versionTexts;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        file->setIdentificationResult(it.key(), it.value()->value);
+        IdSegmentGroup const* group = it.value()->segmentGroup;
+        if (!group)
+            continue;
+        group->updateStrings();
+        versionTypes.unite(group->versionTypes);
+        for (auto text = group->versionTexts.cbegin(); text != group->versionTexts.cend(); ++text) {
+            QString& kept = versionTexts[text.key()];
+            if (text.value().size() > kept.size())
+                kept = text.value();
+        }
+        file->resultAccuracy.insert(it.key(), accuracyOf(group->interpretationValue(it.key())));
+    }
+    file->versionTypes = versionTypes;
+    file->versionTexts = versionTexts;
+}
