@@ -76,7 +76,7 @@ QString titleOf(AudioFile const* file)
         return QString();
     AudioTag const* tag = file->tag(AudioTagType::All);
     QStringList const titles = tag ? tag->tagStrings(TagItemType::Title, TagItem::dataFormat) : QStringList();
-    return titles.value(0);
+    return titles.join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -136,7 +136,7 @@ private slots:
     void tagsAndSaves()
     {
         server.setBehaviour(AutoLookupApiCall::commandIdentifier,
-                            lookupBehaviour(R"({"mode": "lookup", "fileValues": [["140", "Tidewater"]]})"));
+                            lookupBehaviour(R"({"mode": "lookup", "ownValues": false, "fileValues": [["140", "Tidewater"]]})"));
         TestMainWindowServices window;
         ScriptedUserPrompt prompt;
         prompt.dialogHandler = [this](QDialog* dialog) {
