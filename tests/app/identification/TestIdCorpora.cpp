@@ -189,7 +189,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QDir const dir(TestSupport::dataPath(QStringLiteral("identification")));
-        QStringList const specs = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name).filter(QRegularExpression(QStringLiteral("^[^.]+\\.json$")));
+        QStringList const specs = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name).filter(QRegularExpression(QStringLiteral("^\\d+-[^.]+\\.json$")));
         QVERIFY(specs.size() >= 12);
         for (QString const& spec : specs)
             QTest::newRow(qPrintable(spec)) << QFileInfo(spec).completeBaseName();
