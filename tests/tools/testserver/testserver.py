@@ -53,6 +53,9 @@ The web service's endpoint (the same on every port):
                   "x") and the [KEY, VALUE] pairs of FILEVALUES; DROP files left out at the end;
                   BARE: true sends the "f" elements without values, OWNVALUES: false only the
                   inherited ones ("x"); GROUPVALUES adds pairs to "g"
+        catalogue for the automatic lookup: the JSON file CATALOGUE maps fingerprints to lists of
+                  [KEY, VALUE] pairs; a file whose fingerprint ("m" with key 60) it lists gets those
+                  values, every other file the values it sent
         sequence  the behaviours of STEPS in turn, one per request of the command; the last one
                   stays
     GET /requests                   JSON: {"requests": [{"command", "arrival", "end", "inFlight",
@@ -166,8 +169,20 @@ def big_document(size):
     return head + element * count + tail
 
 
-def lookup_answer(body, behaviour):
-    """The automatic lookup's answer to the request: what each file sent, and the given values."""
+catalogues = {}
+
+
+def load_catalogue(path):
+    with api_lock:
+        if path not in catalogues:
+            with open(path, encoding="utf-8") as f:
+                catalogues[path] = json.load(f)
+        return catalogues[path]
+
+
+def lookup_answer(body, behaviour, catalogue=None):
+    """The automatic lookup's answer to the request: what each file sent, and the given values; a
+    file the catalogue knows by its fingerprint gets the catalogue's values instead."""
     request = ElementTree.fromstring(body)
     group = request.find("d/g")
     root = ElementTree.Element("r")
@@ -184,6 +199,15 @@ def lookup_answer(body, behaviour):
     for sent in files[: max(0, len(files) - drop)]:
         element = ElementTree.SubElement(answer, "f")
         if behaviour.get("bare"):
+            continue
+        known = None
+        if catalogue is not None:
+            for value in sent.findall("m"):
+                if value.get("k") == "60":
+                    known = catalogue.get(value.get("v"))
+        if known is not None:
+            for key, value in known:
+                ElementTree.SubElement(element, "m", k=str(key), v=str(value))
             continue
         for child in sent:
             if child.tag == "x" or (child.tag == "m" and behaviour.get("ownValues", True)):
@@ -364,6 +388,10 @@ class Handler(BaseHTTPRequestHandler):
         if mode == "lookup":
             bounded_sleep(behaviour.get("delay", 0))
             self.send_body(200, lookup_answer(body, behaviour), "application/xml")
+            return 200
+        if mode == "catalogue":
+            self.send_body(200, lookup_answer(body, behaviour, load_catalogue(behaviour.get("catalogue"))),
+                           "application/xml")
             return 200
         name = behaviour.get("document") or DEFAULT_ANSWERS.get(command, "ping.xml")
         document = answer_document(name)
