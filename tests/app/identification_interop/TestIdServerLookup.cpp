@@ -227,6 +227,12 @@ private slots:
         QCOMPARE(variant.attribute("h"), QStringLiteral("4"));
         QVERIFY(variant.attribute("i").endsWith(QLatin1String(".3")));
         QVERIFY(!variant.hasAttribute("u"));
+        // The answer names the pictures by those identifiers: the file gets copies of its own.
+        AudioTag const* tag = operation.newTag(folder.audio.first());
+        QVERIFY(tag);
+        QList<TagItem*> const covers = tag->tagItems(TagItemType::Artwork);
+        QCOMPARE(covers.size(), 2);
+        QCOMPARE(static_cast<ArtworkTagItem const*>(covers.first())->image.data(), png(Qt::red).data());
     }
 
     void crc_data()
