@@ -13,9 +13,41 @@
 #include "basalkit/xml/XmlUtil.h"
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QThread>
 
+#include <memory>
+
 namespace {
+
+struct ExchangeCanceler {
+    QMutex mutex;
+    ProgressObject* current = nullptr;
+};
+
+// Makes the attempt's progress object the one a cancel reaches, for the attempt's length.
+class AttemptScope
+{
+public:
+    AttemptScope(std::shared_ptr<ExchangeCanceler> canceler, ProgressObject* object)
+        : _canceler(std::move(canceler))
+    {
+        QMutexLocker const locker(&_canceler->mutex);
+        _canceler->current = object;
+    }
+    ~AttemptScope()
+    {
+        QMutexLocker const locker(&_canceler->mutex);
+        _canceler->current = nullptr;
+    }
+    AttemptScope(AttemptScope const&) = delete;
+    AttemptScope& operator=(AttemptScope const&) = delete;
+
+private:
+    std::shared_ptr<ExchangeCanceler> _canceler;
+};
 
 bool isCanceled(ProgressObject const* progress)
 {
@@ -63,6 +95,19 @@ void IdServerLookupHandler::performServerLookup_E(QList<IdAudioFileGroup const*>
         groupProgress.append(child);
     }
     bool const downloadSetting = Settings::boolValue(ImageHandler::downloadArtworkSetting);
+    // A cancel of the stage ends the exchange that runs. The canceled signal comes from the GUI
+    // thread: it reaches the attempt's progress object only through the guarded pointer, which the
+    // attempt clears before its object goes.
+    auto canceler = std::make_shared<ExchangeCanceler>();
+    QMetaObject::Connection connection;
+    if (progress) {
+        connection = QObject::connect(progress, &ProgressObject::progressCanceled, [canceler] {
+            QMutexLocker const locker(&canceler->mutex);
+            if (canceler->current)
+                canceler->current->cancel();
+        });
+    }
+    auto const disconnect = qScopeGuard([&connection] { QObject::disconnect(connection); });
 
     for (int index = 0; index < groups.size(); ++index) {
         IdAudioFileGroup const* group = groups.at(index);
@@ -106,9 +151,7 @@ void IdServerLookupHandler::performServerLookup_E(QList<IdAudioFileGroup const*>
                 if (requestProgress->isCanceled() || isCanceled(progress))
                     break;
                 CombinedProgressObject exchange;
-                if (progress)
-                    QObject::connect(progress, &ProgressObject::progressCanceled, &exchange, &ProgressObject::cancel,
-                                     Qt::DirectConnection);
+                AttemptScope const scope(canceler, &exchange);
                 if (isCanceled(progress))
                     break;
                 try {
