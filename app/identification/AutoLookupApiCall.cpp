@@ -116,7 +116,7 @@ QList<TagItemType> const& AutoLookupApiCall::fileMetadataTagItemTypes()
 
 void AutoLookupApiCall::execute_E(CombinedProgressObject* progress)
 {
-    executeHelper_E(progress, timeoutMs);
+    executeHelper_E(progress, exchangeTimeoutMs());
 }
 
 ArtworkTagItem const* AutoLookupApiCall::lookupLocalArtwork(QString const& identifier) const

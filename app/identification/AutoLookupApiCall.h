@@ -56,8 +56,12 @@ public:
 
     inline static QString const commandIdentifier = QStringLiteral("677aff2d");
     inline static int const timeoutMs = 15000;
+    // The exchange's time-out: timeoutMs unless a test set another (0 or less removes it).
+    static int exchangeTimeoutMs() { return _timeoutOverride > 0 ? _timeoutOverride : timeoutMs; }
+    static void setTimeoutMsForTests(int milliseconds) { _timeoutOverride = milliseconds; }
     inline static unsigned int const fileCountMismatchId = 0x8ca93bc3;
 
 private:
+    inline static int _timeoutOverride = 0;
     QList<QVariant> fileValues(IdAudioFile const* file, TagItemType type) const;
 };

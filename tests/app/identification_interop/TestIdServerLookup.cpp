@@ -365,6 +365,27 @@ private slots:
         }
     }
 
+    // Answers that stall past the time-out, three times: the group is skipped, the next one still
+    // looked up.
+    void timeOutsSkipTheGroup()
+    {
+        AutoLookupApiCall::setTimeoutMsForTests(300);
+        Folder folder(2);
+        server.setBehaviour(AutoLookupApiCall::commandIdentifier,
+                            behaviour(R"({"mode": "sequence", "steps": [{"mode": "stall", "stall": 3000},
+                                         {"mode": "stall", "stall": 3000}, {"mode": "stall", "stall": 3000},
+                                         {"mode": "lookup"}]})"));
+        BufferedLogger logger;
+        ModelUpdateOperation operation(folder.selection());
+        unsigned int const thrown = lookUp(folder, operation);
+        AutoLookupApiCall::setTimeoutMsForTests(0);
+        QCOMPARE(thrown, 0u);
+        QCOMPARE(lookups().size(), 4);
+        QVERIFY(!operation.newTag(folder.audio.at(0))
+                || text(operation.newTag(folder.audio.at(0)), TagItemType::Album) == QStringLiteral("old album"));
+        QCOMPARE(text(operation.newTag(folder.audio.at(3)), TagItemType::Album), QStringLiteral("Night Garden"));
+    }
+
     // A cancel during the pause ends it at the next look, not after the whole pause.
     void cancelEndsThePause()
     {
