@@ -1,12 +1,27 @@
 #pragma once
 
+#include <QtCore/QList>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
-// The automatic tagger's driver. For now it holds the keys of the settings that steer the tagger,
-// which the settings dialog edits.
+#include <functional>
+
+class CombinedProgressObject;
+class IdAudioFile;
+class IdAudioFileGroup;
+class IdGroup;
+class ModelUpdateOperation;
+class UpdateSet;
+enum class TagItemType : int;
+
+// The automatic tagger's identification of one folder: nine stages in a fixed order, each with a
+// fixed share of the folder's progress, cancellation polled after each. Also the keys of the
+// settings that steer the tagger, which the settings dialog edits.
 class IdMainHandler
 {
 public:
+    IdMainHandler() = delete;
+
     // The update set that restricts the tagger's result.
     inline static QString const updateSetSetting = QStringLiteral("identification/updateSet");
     inline static QString const capitalizationStyleSetting = QStringLiteral("identification/capitalization/style");
@@ -28,4 +43,52 @@ public:
     inline static QString const originalReleaseDateSetting = QStringLiteral("identification/originalReleaseDate");
     inline static QString const considerPreferredCountrySetting =
         QStringLiteral("identification/considerPreferredCountry");
+
+    // The stages and their weights in a folder's progress.
+    enum Stage {
+        ConsistentArtistNamesStage = 0,
+        StringCapsAndTyposStage = 1,
+        WordGroupsStage = 2,
+        SegmentsStage = 3,
+        EvaluationStage = 4,
+        ResultCapsAndTyposStage = 5,
+        FileGroupsStage = 6,
+        ServerLookupStage = 7,
+        CapitalizationStyleStage = 8,
+    };
+    inline static int const stageCount = 9;
+    static QList<double> const& stageWeights();
+
+    // Identifies the folder's files: the selected ones, and all of them (the selected first, then
+    // the context files) on which every stage works. The progress object (may be null) gets nine
+    // children and is finished at the end; the operation receives the new tags of the selected
+    // files and, with restrict, is restricted by the tagger's update set. Returns early when the
+    // progress object is canceled after a stage. Throws what the stages throw.
+    static void identify_E(QList<IdAudioFile*> const& selectedFiles, QList<IdAudioFile*> const& files,
+                           CombinedProgressObject* progress, ModelUpdateOperation* operation, bool restrict = true);
+
+    // Stage 6: the file groups of the folder's track-number groups (largest first; the type by
+    // whether one artist holds 75 % of a group's files), then the factory's groups of the files
+    // left. The groups are children of the parent.
+    static QList<IdAudioFileGroup const*> createFileGroups(QList<IdAudioFile*> const& selectedFiles,
+                                                           QList<IdAudioFile*> const& files,
+                                                           QList<IdGroup*> const& wordGroups, QObject* parent);
+
+    // Restricts the operation by the update set of the tagger's settings.
+    static void restrictOperation(ModelUpdateOperation* operation);
+
+    // The tag item types the capitalisation stage changes for a capitalisation update set:
+    // every tag item type with a text for the built-in set, else the set's tag item types; never
+    // one of neverCapitalizedTypes().
+    static QList<TagItemType> capitalizedTypes(UpdateSet const& set);
+    // Identifiers, codes, addresses and raw data: their letter case is part of the value.
+    static QSet<TagItemType> const& neverCapitalizedTypes();
+
+    // Called after every stage with its number, the folder's files and the operation; a test
+    // makes a stage write, throw or cancel through it. Null removes it.
+    using StageHook = std::function<void(int stage, QList<IdAudioFile*> const& files, ModelUpdateOperation*)>;
+    static void setStageHookForTests(StageHook hook);
+
+private:
+    inline static StageHook _stageHook;
 };

@@ -207,8 +207,8 @@ void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& fo
 
 void AudioFileHandler::showAutoTaggerHint()
 {
-    // The hint names the automatic tagger's command, which is of no use while it is disabled.
-    if (!_autoTaggerAction || !_autoTaggerAction->property("enabled").toBool())
+    // The hint names the automatic tagger's command: none without one.
+    if (!_autoTaggerAction)
         return;
     IMainWindowServices* services = IMainWindowServices::instance();
     QString const hint =

@@ -3,10 +3,12 @@
 #include "app/library/pages/StartupWizard.h"
 
 #include "app/editors/TagEditorWidgetEventFilter.h"
+#include "app/model/AudioFileHandler.h"
 #include "app/model/ModelDataProvider.h"
 #include "app/settings/SettingsDialog.h"
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/CommonActionCode.h"
+#include "app/shell/FileActions.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/StagedFileCommit.h"
@@ -247,6 +249,8 @@ int BrindletuneApp::run(QStringList const& arguments)
         TagEditorWidgetEventFilter::instance()->install();
 
         AppMainWindow* window = AppMainWindow::instance();
+        // The hint after a load names the automatic tagger's command.
+        AudioFileHandler::setAutoTaggerAction(FileActions::autoTaggerAction());
         // Yes to the internet-access question opens the settings at that page.
         CommonActionCode::internetAccessPageOpener = [](QWidget*, QString const& pageId) {
             SettingsDialog::openFromCommand(pageId);

@@ -36,6 +36,9 @@ public:
     inline static QString const firstStartSetting = QStringLiteral("firstStart");
     // The day (days since 1970-01-01 UTC) of the last check for a newer version; no default.
     inline static QString const lastVersionCheckSetting = QStringLiteral("lastVersionCheck");
+    // Whether a successful run of the automatic tagger is followed by the hint on the
+    // destination-folder commands.
+    inline static QString const showAddToLibraryHintSetting = QStringLiteral("showHints/showAddToLibraryHint");
     // The folder last picked in a file or folder dialog of the file commands; no default.
     inline static QString const lastBrowsingPathSetting = QStringLiteral("lastBrowsingPath");
     // Every non-empty entry of "relatedFiles/suffix", in order.

@@ -1,6 +1,8 @@
 #include "app/shell/CommonActionCode.h"
 
 #include "app/dbtagger/DbTaggerWizard.h"
+#include "app/identification/IdMainHandlerThread.h"
+#include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/ImageHandler.h"
 #include "app/model/IMainWindowServices.h"
@@ -9,20 +11,27 @@
 #include "app/model/OperationQueue.h"
 #include "app/model/TagEditOperations.h"
 #include "app/server/GetAppVersionApiCall.h"
+#include "app/server/PingApiCall.h"
 #include "app/server/ServerApi.h"
 #include "app/settings/ArtworkDownloadSettingsPage.h"
 #include "app/shell/BrindletuneApp.h"
+#include "app/shell/FileActions.h"
 #include "basalkit/common/DateTimeUtil.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
+#include "basalkit/network/ImageDownloader.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/dialogs/LogMessageDialog.h"
+#include "facetkit/util/IconProvider.h"
 #include "facetkit/util/IUserPrompt.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 #include <QtCore/QObject>
 #include <QtWidgets/QWidget>
+#include <QtCore/QPointer>
+#include <QtWidgets/QAction>
 
 #include <memory>
 
@@ -193,6 +202,90 @@ void CommonActionCode::runVersionCheck(bool userInitiated)
         services->setBusyCursor(false);
     if (newer || userInitiated)
         LogMessageDialog::showDialog(logger.get(), services ? services->dialogParent() : nullptr);
+}
+
+QString CommonActionCode::addToLibraryHintText()
+{
+    QString const text = QStringLiteral(
+        "<p style='margin-bottom: 30px;'>%1</p><p style='margin-bottom: 15px;' align='center'><img src='%2'/> "
+        "<b>%3</b></p><p style='margin-bottom: 30px;' align='center'><img src='%4'/> <b>%5</b></p>");
+    return text.arg(UiString(0xeabfb97d).toString(true), IconProvider::iconUrl("moveToFolder", 32),
+                    FileActions::moveToLibraryAction()->text().toHtmlEscaped(),
+                    IconProvider::iconUrl("copyToFolder", 32),
+                    FileActions::copyToLibraryAction()->text().toHtmlEscaped());
+}
+
+void CommonActionCode::autoTagSelectedFiles()
+{
+    IMainWindowServices* services = IMainWindowServices::instance();
+    if (!services)
+        return;
+    QObject owner;
+    BufferedLogger logger;
+    AudioFileSelection const selection = services->currentSelection();
+    if (selection.isEmpty())
+        return;
+    if (!checkInternetAccess())
+        return;
+    Logger::logInfo(0x1089c226, {selection.filesToTypes().size()});
+
+    services->setBusyCursor(true);
+    try {
+        ServerApi::instance();
+        PingApiCall ping;
+        ping.execute_E(nullptr);
+    } catch (Exception const&) {
+        services->setBusyCursor(false);
+        Logger::logError(0x83e8d6ee, {AudioFileHandler::serverAccessErrorHelp()});
+        services->showLogMessages(logger);
+        return;
+    }
+    services->setBusyCursor(false);
+
+    auto* thread = new IdMainHandlerThread(selection, &owner);
+    QObject::connect(thread, &ProgressThread::progressUpdated, thread, &IdMainHandlerThread::onProgressUpdated);
+    thread->invalidateElapsedTimer();
+    thread->updateProgressText();
+    QPointer<IdMainHandlerThread> guarded(thread);
+    bool const finished = services->runProgressThread(thread, true);
+    // A canceled worker may still be inside a stage, reading the selected files and copying their
+    // tags: it must end before the files can be edited, saved or removed. Input waits meanwhile.
+    while (guarded && guarded->isRunning()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        if (guarded)
+            guarded->wait(20);
+    }
+    ImageDownloader::purgeStaticCache();
+
+    if (!finished) {
+        Logger::logInfo(0x37efbad2);
+        return;
+    }
+    if (!guarded || !guarded->operation) {
+        services->showLogMessages(logger);
+        return;
+    }
+    ModelUpdateOperation* operation = guarded->operation;
+    guarded->operation = nullptr;
+    operation->setParent(nullptr);
+    services->setBusyCursor(true);
+    applyThroughQueue(services, operation);
+    services->setBusyCursor(false);
+
+    if (logger.lastError().type() == MessageType::None)
+        Logger::logInfo(0x5d810696);
+    else
+        Logger::logWarning(0xb3b759a0);
+
+    if (Settings::boolValue(BrindletuneApp::showAddToLibraryHintSetting)
+        && services->showHint(addToLibraryHintText())) {
+        Settings::setValue(BrindletuneApp::showAddToLibraryHintSetting, false);
+        try {
+            Settings::save_E(BrindletuneApp::configFile());
+        } catch (Exception const&) {
+            Logger::logError(0xf74961df);
+        }
+    }
 }
 
 QString CommonActionCode::releaseDateText(QDate const& date, QLocale const& locale)

@@ -41,6 +41,14 @@ public:
     // question; with downloading off the question whether to open its settings.
     static void downloadArtwork(QWidget* editor);
     inline static unsigned int const enableArtworkDownloadId = 0x1664e750;
+    // The automatic tagger over the current selection: asks the web service whether it answers,
+    // runs the identification in a worker under the progress dialog (waiting for the worker to
+    // end when the user cancels, before the files it reads may change) and applies its result as
+    // one undoable operation. A failed run shows its messages and applies nothing.
+    static void autoTagSelectedFiles();
+    // The text of the hint on the destination-folder commands that follows a successful run,
+    // naming the two commands.
+    static QString addToLibraryHintText();
 
     // Builds the delete or revert operation over the current selection and applies it through
     // the operation queue. Nothing happens without installed services or with an empty selection.

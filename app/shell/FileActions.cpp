@@ -15,6 +15,7 @@
 #include "app/model/ModelRemoveOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/shell/BrindletuneApp.h"
+#include "app/shell/CommonActionCode.h"
 #include "app/tools/FileInfoDialog.h"
 #include "app/tools/RenameDialog.h"
 #include "app/shell/common/DesktopMainWindowServices.h"
@@ -230,8 +231,7 @@ void FileActions::updateActions()
     saveAction()->setEnabled(selected);
     removeAction()->setEnabled(selected);
     showPropertiesAction()->setEnabled(selected);
-    // The automatic tagger has no command to run.
-    autoTaggerAction()->setEnabled(false);
+    autoTaggerAction()->setEnabled(selected);
     moveToLibraryAction()->setEnabled(selected);
     copyToLibraryAction()->setEnabled(selected);
     saveAllAction()->setEnabled(anyFile);
@@ -363,7 +363,8 @@ void FileActions::onSaveAll()
 
 void FileActions::onAutoTagger()
 {
-    // The command stays disabled.
+    finishPendingEdits();
+    CommonActionCode::autoTagSelectedFiles();
 }
 
 void FileActions::onMoveToLibrary()

@@ -6,6 +6,8 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/script/TextCapitalizer.h"
+#include "app/shell/CommonActionCode.h"
+#include "app/shell/FileActions.h"
 #include "app/tools/CopyMoveDialog.h"
 #include "app/tools/FileTaggerDialog.h"
 #include "app/tools/RenameDialog.h"
@@ -119,9 +121,9 @@ void ToolsActions::addCapitalizeMenuAction(QString const& text, CapitalizationSt
 
 bool ToolsActions::isAvailable(QAction const* action)
 {
-    // The automatic tagger waits for its subsystem, the others for their dialogs:
-    // each part takes its commands out of the list when it joins.
-    static QList<QAction const*> const missing{autoTaggerAction()};
+    // Commands whose dialog or subsystem is not there yet: none since the database tagger and the
+    // automatic tagger joined; a command added before its dialog goes into this list.
+    static QList<QAction const*> const missing{};
     return !missing.contains(action);
 }
 
@@ -248,7 +250,8 @@ ModelUpdateOperation* ToolsActions::capitalizeOperation(AudioFileSelection const
 
 void ToolsActions::onAutoTagger()
 {
-    // The command stays disabled.
+    FileActions::finishPendingEdits();
+    CommonActionCode::autoTagSelectedFiles();
 }
 
 void ToolsActions::onDatabaseTagger()

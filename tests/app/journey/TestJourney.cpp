@@ -636,34 +636,28 @@ private:
         CommonActionCode::internetAccessPageOpener = opener;
     }
 
-    // The commands of the subsystems still to come: shown, disabled even with files selected,
-    // and nothing opens for them.
+    // The commands of the later subsystems: every one is shown and enabled with files selected.
     void checkSeams()
     {
         AppMainWindow* w = window();
         ArtworkTagEditorWidget* covers = coverEditor(w);
         QVERIFY(covers);
-        QList<QPair<QString, QAction*>> const seams{
+        QList<QPair<QString, QAction*>> const commands{
             {QStringLiteral("automatic tagger (file)"), FileActions::autoTaggerAction()},
             {QStringLiteral("automatic tagger (tools)"), ToolsActions::autoTaggerAction()},
-        };
-        // The destination folders' commands run, with files selected.
-        for (QAction* action : {FileActions::moveToLibraryAction(), FileActions::copyToLibraryAction(),
-                                AppMenuActions::editLibrariesAction(), AppMenuActions::startupWizardAction()})
-            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
-        int const requests = session.prompt().requests.size();
-        QWidgetList const topLevels = QApplication::topLevelWidgets();
-        for (auto const& seam : seams) {
-            QAction* action = seam.second;
-            QVERIFY2(action, qPrintable(seam.first));
-            QVERIFY2(action->isVisible(), qPrintable(seam.first));
-            QVERIFY2(!action->isEnabled(), qPrintable(seam.first));
-            QVERIFY2(!action->associatedWidgets().isEmpty(), qPrintable(seam.first));
-            action->trigger();
+            {QStringLiteral("database tagger"), ToolsActions::databaseTaggerAction()},
+            {QStringLiteral("move to library"), FileActions::moveToLibraryAction()},
+            {QStringLiteral("copy to library"), FileActions::copyToLibraryAction()},
+            {QStringLiteral("edit libraries"), AppMenuActions::editLibrariesAction()},
+            {QStringLiteral("start-up wizard"), AppMenuActions::startupWizardAction()},
+            {QStringLiteral("cover download"), covers->action(ArtworkTagEditorWidget::Download)}};
+        for (auto const& command : commands) {
+            QAction* action = command.second;
+            QVERIFY2(action, qPrintable(command.first));
+            QVERIFY2(action->isVisible(), qPrintable(command.first));
+            QVERIFY2(action->isEnabled(), qPrintable(command.first));
+            QVERIFY2(!action->associatedWidgets().isEmpty(), qPrintable(command.first));
         }
-        QCOMPARE(session.prompt().requests.size(), requests);
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            QVERIFY2(topLevels.contains(widget) || !widget->isVisible(), widget->metaObject()->className());
     }
 };
 

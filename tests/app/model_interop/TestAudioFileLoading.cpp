@@ -211,14 +211,13 @@ private slots:
             hint->checkBox->setChecked(true);
             return int(QDialog::Accepted);
         };
-        // Without the tagger's command (or while it is disabled) there is nothing to point at.
+        // Without the tagger's command there is nothing to point at.
         AudioFileHandler::addAudioFiles({_audioPaths.at(0)}, QString());
-        tagger.setEnabled(false);
-        AudioFileHandler::setAutoTaggerAction(&tagger);
-        AudioFileHandler::addAudioFiles({_audioPaths.at(1)}, QString());
         QVERIFY(prompt.requests.isEmpty());
 
-        tagger.setEnabled(true);
+        // Disabled (nothing is selected after a load) it is still the command to use.
+        tagger.setEnabled(false);
+        AudioFileHandler::setAutoTaggerAction(&tagger);
         AudioFileHandler::addAudioFiles({_audioPaths.at(2)}, QString());
         QCOMPARE(prompt.requestsOf(QStringLiteral("exec")).size(), 1);
         QVERIFY2(shownText.contains(QStringLiteral("<b>Automatic tagger</b>")), qPrintable(shownText));

@@ -158,8 +158,9 @@ private slots:
         QCOMPARE(FileActions::openInFileManagerAction()->isEnabled(), one);
         QCOMPARE(FileActions::openInMusicPlayerAction()->isEnabled(), one);
         QCOMPARE(FileActions::showPropertiesAction()->isEnabled(), selected);
+        QCOMPARE(FileActions::autoTaggerAction()->isEnabled(), selected);
         // Parts that are not in the program yet stay disabled.
-        QVERIFY(!FileActions::autoTaggerAction()->isEnabled());
+        QVERIFY(!FileActions::moveToLibraryAction()->isEnabled());
     }
 
     void removeAsksFirst()

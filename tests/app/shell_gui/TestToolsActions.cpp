@@ -127,8 +127,8 @@ private slots:
         QVERIFY(!ToolsActions::allowsCommand(ToolsActions::insertSequenceAction(), selection, false));
         QVERIFY(ToolsActions::allowsCommand(ToolsActions::renameAction(), selection, false));
         QVERIFY(!ToolsActions::allowsCommand(ToolsActions::renameAction(), AudioFileSelection(), true));
-        // Commands whose dialog or subsystem is missing stay disabled.
-        QVERIFY(!ToolsActions::autoTaggerAction()->isEnabled());
+        // The automatic tagger takes any selection; the database tagger is always there.
+        QCOMPARE(ToolsActions::autoTaggerAction()->isEnabled(), !selection.isEmpty());
         QVERIFY(ToolsActions::databaseTaggerAction()->isEnabled());
     }
 

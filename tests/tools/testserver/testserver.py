@@ -48,9 +48,20 @@ The web service's endpoint (the same on every port):
         empty     200 with no body
         binary    200 with SIZE (default 4096) bytes of noise
         big       200 with a well-formed document of SIZE bytes of small elements
+        lookup    for the automatic lookup: status 0 and a "g" that repeats the request's group
+                  values, then one "f" per file of the request with the values it sent ("m" and
+                  "x") and the [KEY, VALUE] pairs of FILEVALUES; DROP files left out at the end;
+                  BARE: true sends the "f" elements without values, OWNVALUES: false only the
+                  inherited ones ("x"); GROUPVALUES adds pairs to "g"
+        catalogue for the automatic lookup: the JSON file CATALOGUE maps fingerprints to lists of
+                  [KEY, VALUE] pairs; a file whose fingerprint ("m" with key 60) it lists gets those
+                  values, every other file the values it sent
+        sequence  the behaviours of STEPS in turn, one per request of the command; the last one
+                  stays
     GET /requests                   JSON: {"requests": [{"command", "arrival", "end", "inFlight",
-                                    "status", "fault", "key"}...], "maxInFlight": N}; times in ms of a
-                                    monotonic clock, inFlight the exchanges open at arrival
+                                    "status", "fault", "key", "body"}...], "maxInFlight": N}; times in
+                                    ms of a monotonic clock, inFlight the exchanges open at arrival,
+                                    body the request document
 """
 
 import json
@@ -88,6 +99,7 @@ MAX_BIG = 64 << 20
 
 api_lock = threading.Lock()
 behaviours = {}
+sequence_counts = {}
 records = []
 in_flight = 0
 max_in_flight = 0
@@ -155,6 +167,54 @@ def big_document(size):
     element = b"<x/>"
     count = max(0, (min(size, MAX_BIG) - len(head) - len(tail)) // len(element))
     return head + element * count + tail
+
+
+catalogues = {}
+
+
+def load_catalogue(path):
+    with api_lock:
+        if path not in catalogues:
+            with open(path, encoding="utf-8") as f:
+                catalogues[path] = json.load(f)
+        return catalogues[path]
+
+
+def lookup_answer(body, behaviour, catalogue=None):
+    """The automatic lookup's answer to the request: what each file sent, and the given values; a
+    file the catalogue knows by its fingerprint gets the catalogue's values instead."""
+    request = ElementTree.fromstring(body)
+    group = request.find("d/g")
+    root = ElementTree.Element("r")
+    ElementTree.SubElement(root, "s", c="0", t="1")
+    data = ElementTree.SubElement(root, "d")
+    answer = ElementTree.SubElement(data, "g")
+    files = [] if group is None else group.findall("f")
+    if group is not None:
+        for value in group.findall("m"):
+            answer.append(value)
+    for key, value in behaviour.get("groupValues", []):
+        ElementTree.SubElement(answer, "m", k=str(key), v=value)
+    drop = int(behaviour.get("drop", 0))
+    for sent in files[: max(0, len(files) - drop)]:
+        element = ElementTree.SubElement(answer, "f")
+        if behaviour.get("bare"):
+            continue
+        known = None
+        if catalogue is not None:
+            for value in sent.findall("m"):
+                if value.get("k") == "60":
+                    known = catalogue.get(value.get("v"))
+        if known is not None:
+            for key, value in known:
+                ElementTree.SubElement(element, "m", k=str(key), v=str(value))
+            continue
+        for child in sent:
+            if child.tag == "x" or (child.tag == "m" and behaviour.get("ownValues", True)):
+                element.append(child)
+        for key, value in behaviour.get("fileValues", []):
+            ElementTree.SubElement(element, "m", k=str(key), v=value)
+    return b'<?xml version="1.0" encoding="UTF-8"?>' + ElementTree.tostring(root, encoding="utf-8").split(b"?>", 1)[-1]
 
 
 def openssl(*args):
@@ -272,12 +332,14 @@ class Handler(BaseHTTPRequestHandler):
         with api_lock:
             if order.get("reset"):
                 behaviours.clear()
+                sequence_counts.clear()
                 records.clear()
                 max_in_flight = 0
                 in_flight = 0
                 generation += 1
             if "command" in order:
                 behaviours[order["command"]] = order
+                sequence_counts.pop(order["command"], None)
         self.send_body(200, b"ok", "text/plain")
 
     def get_requests(self, rest, query):
@@ -298,9 +360,16 @@ class Handler(BaseHTTPRequestHandler):
             in_flight += 1
             max_in_flight = max(max_in_flight, in_flight)
             record = {"command": command, "arrival": arrival, "end": None, "inFlight": in_flight,
-                      "status": 0, "fault": fault, "generation": generation, "key": key}
+                      "status": 0, "fault": fault, "generation": generation, "key": key,
+                      "body": body.decode("utf-8", "replace")}
             records.append(record)
-            behaviour = dict(behaviours.get(command) or behaviours.get("*") or {})
+            owner = command if command in behaviours else "*"
+            behaviour = dict(behaviours.get(owner) or {})
+            if behaviour.get("mode") == "sequence":
+                steps = behaviour.get("steps") or [{}]
+                count = sequence_counts.get(owner, 0)
+                sequence_counts[owner] = count + 1
+                behaviour = dict(steps[min(count, len(steps) - 1)])
         self.api_record = record
         status = 0
         try:
@@ -308,14 +377,22 @@ class Handler(BaseHTTPRequestHandler):
                 status = 400
                 self.send_body(400, fault.encode(), "text/plain")
             else:
-                status = self.run_behaviour(command, behaviour)
+                status = self.run_behaviour(command, behaviour, body)
         finally:
             self.end_exchange()
             with api_lock:
                 record["status"] = status
 
-    def run_behaviour(self, command, behaviour):
+    def run_behaviour(self, command, behaviour, body=b""):
         mode = behaviour.get("mode", "answer")
+        if mode == "lookup":
+            bounded_sleep(behaviour.get("delay", 0))
+            self.send_body(200, lookup_answer(body, behaviour), "application/xml")
+            return 200
+        if mode == "catalogue":
+            self.send_body(200, lookup_answer(body, behaviour, load_catalogue(behaviour.get("catalogue"))),
+                           "application/xml")
+            return 200
         name = behaviour.get("document") or DEFAULT_ANSWERS.get(command, "ping.xml")
         document = answer_document(name)
         if document is None and mode in ("answer", "stall", "close", "truncate"):

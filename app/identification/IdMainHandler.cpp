@@ -1,0 +1,310 @@
+#include "app/identification/IdMainHandler.h"
+
+#include "app/identification/IdAudioFile.h"
+#include "app/identification/IdAudioFileGroup.h"
+#include "app/identification/IdCapsAndTypoHandler.h"
+#include "app/identification/IdConsistentArtistHandler.h"
+#include "app/identification/IdEvaluationHandler.h"
+#include "app/identification/IdGroup.h"
+#include "app/identification/IdGroupingHandler.h"
+#include "app/identification/IdSegmentHandler.h"
+#include "app/identification/IdServerLookupHandler.h"
+#include "app/identification/IdString.h"
+#include "app/identification/IdTable.h"
+#include "app/model/AudioFile.h"
+#include "app/model/ModelDataType.h"
+#include "app/model/ModelUpdateOperation.h"
+#include "app/model/UpdateSet.h"
+#include "app/script/CapitalizationStyle.h"
+#include "app/script/TextCapitalizer.h"
+#include "basalkit/progress/CombinedProgressObject.h"
+#include "basalkit/progress/LinearProgressObject.h"
+#include "basalkit/text/StringUtil.h"
+#include "basalkit/xml/Settings.h"
+#include "quillkit/model/AudioTag.h"
+#include "quillkit/model/TagItem.h"
+
+#include <QtCore/QMutexLocker>
+#include <QtCore/QObject>
+#include <QtCore/QVariant>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The child of the folder's progress object at the stage's place; null without one.
+ProgressObject* stageProgress(CombinedProgressObject* progress, int stage)
+{
+    if (!progress)
+        return nullptr;
+    QList<CombinedProgressObject::ChildProgress> const children = progress->childProgresses();
+    return stage < children.size() ? children.at(stage).child : nullptr;
+}
+
+LinearProgressObject* linearStageProgress(CombinedProgressObject* progress, int stage)
+{
+    return qobject_cast<LinearProgressObject*>(stageProgress(progress, stage));
+}
+
+// The file whose string lists hold the string.
+IdAudioFile* fileOfString(IdString const* string)
+{
+    if (!string)
+        return nullptr;
+    IdStringList const* list = string->stringList();
+    return list ? qobject_cast<IdAudioFile*>(list->parent()) : nullptr;
+}
+
+// Stage 1's pass over one table of every file's file name, folder names, artist, album and title
+// sections.
+void fixWholeTableCapsAndTypos(QList<IdAudioFile*> const& files, LinearProgressObject* progress)
+{
+    QObject temporary;
+    auto* table = new IdTable<IdSection*>(&temporary);
+    for (IdAudioFile* file : files) {
+        if (progress)
+            progress->increaseCurrentValue(1);
+        for (IdStringType const type : {IdFileName, IdFolderNames, IdArtistTag, IdAlbumTag, IdTitleTag}) {
+            IdStringList const* list = file->stringList(type);
+            if (!list)
+                continue;
+            for (IdString* string : list->strings) {
+                string->setSectionSplitMask(3);
+                QList<IdSection*> row;
+                for (IdSection* section : qAsConst(string->sections)) {
+                    if (section->hasRegularWord)
+                        row.append(section);
+                }
+                table->appendRow(row);
+            }
+        }
+    }
+    IdCapsAndTypoHandler::fixCapsAndTypos(table, -1);
+}
+
+} // namespace
+
+QList<IdAudioFileGroup const*> IdMainHandler::createFileGroups(QList<IdAudioFile*> const& selectedFiles,
+                                                               QList<IdAudioFile*> const& files,
+                                                               QList<IdGroup*> const& wordGroups, QObject* parent)
+{
+    IdAudioFileGroup::Factory factory;
+    factory.remainingFiles = QSet<IdAudioFile*>(files.begin(), files.end());
+    factory.selectedFiles = QSet<IdAudioFile*>(selectedFiles.begin(), selectedFiles.end());
+
+    QList<IdGroup*> trackGroups;
+    for (IdGroup* group : wordGroups) {
+        if (group->type() == 2)
+            trackGroups.append(group);
+    }
+    std::stable_sort(trackGroups.begin(), trackGroups.end(),
+                     [](IdGroup const* a, IdGroup const* b) { return a->cardinality() > b->cardinality(); });
+    for (IdGroup const* group : qAsConst(trackGroups)) {
+        if (factory.remainingFiles.isEmpty())
+            break;
+        int const cardinality = group->cardinality();
+        QList<IdAudioFile*> entryFiles;
+        QStringList names;
+        for (int i = 0; i < cardinality; ++i) {
+            IdGroupEntry const* entry = group->entry(i);
+            IdAudioFile* file = entry ? fileOfString(entry->containingString()) : nullptr;
+            entryFiles.append(file);
+            names.append(file ? IdAudioFileGroup::artistResult(file).indexName() : QString());
+        }
+        int count = 0;
+        StringUtil::frequentString(names, &count);
+        AudioFileGroupType const type = count < cardinality * 75 / 100 ? AudioFileGroupType::VariousArtistsAlbum
+                                                                        : AudioFileGroupType::SingleArtistAlbum;
+        QList<IdAudioFile*> taken;
+        for (IdAudioFile* file : qAsConst(entryFiles)) {
+            if (factory.remainingFiles.isEmpty())
+                break;
+            if (file && factory.remainingFiles.remove(file))
+                taken.append(file);
+        }
+        factory.appendChunks(taken, IdAudioFileGroup::Factory::albumChunkSize, type, parent);
+    }
+    factory.createGroupsBasedOnAlbumAndArtistNames(parent);
+    return factory.groups;
+}
+
+namespace {
+
+QString capitalized(QString const& text, int style)
+{
+    TextCapitalizer::OptionFlags const flags(3);
+    switch (style) {
+    case AutomaticCapitalization:
+        return TextCapitalizer::capitalizeAsEnglishSongTitle(text, flags);
+    case AllLowerCase:
+        return text.toLower();
+    case FirstLetterOnly:
+        return TextCapitalizer::capitalizeFirstLetter(text, flags);
+    case FirstLetterOfEachWord:
+        return TextCapitalizer::capitalizeFirstLetterOfEachWord(text, flags);
+    case AllUpperCase:
+        return text.toUpper();
+    default:
+        return text;
+    }
+}
+
+// Stage 8: the new tags of the groups' selected files in the style of the settings.
+void capitalizeNewTags(QList<IdAudioFileGroup const*> const& groups, ModelUpdateOperation* operation)
+{
+    int const style = Settings::intValue(IdMainHandler::capitalizationStyleSetting);
+    // A style the settings dialog does not offer leaves the tags as they are.
+    if (style == KeepCapitalization || style < AutomaticCapitalization || style > AllUpperCase || !operation)
+        return;
+    QList<TagItemType> const types =
+        IdMainHandler::capitalizedTypes(UpdateSet::readFromSettings(IdMainHandler::capitalizationUpdateSetSetting));
+    if (types.isEmpty())
+        return;
+    for (IdAudioFileGroup const* group : groups) {
+        for (IdAudioFile* file : group->selectedFiles) {
+            for (TagItemType const type : types) {
+                AudioTag* tag = operation->newAudioTag(file->audioFile);
+                QList<TagItem*> const items = tag->tagItems(type);
+                TagItem const* prototype = TagItem::_prototypes.value(type);
+                for (int k = 0; k < items.size(); ++k) {
+                    QString const text = items.at(k)->toString(TagItem::dataFormat);
+                    QString const converted = capitalized(text, style);
+                    if (converted == text)
+                        continue;
+                    auto holder = std::make_unique<QObject>();
+                    TagItem* item = prototype->clone(holder.get());
+                    if (item->setValue(QVariant(converted))) {
+                        item->setParent(nullptr);
+                        tag->setTagItem(item, k);
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+QList<double> const& IdMainHandler::stageWeights()
+{
+    static QList<double> const weights{10, 100, 100, 100, 1000, 25, 25, 1500, 25};
+    return weights;
+}
+
+QSet<TagItemType> const& IdMainHandler::neverCapitalizedTypes()
+{
+    static QSet<TagItemType> const types{
+        TagItemType::AcoustId, TagItemType::AlbumArtistMbid, TagItemType::AlbumMbid, TagItemType::AlbumWebsiteUrl,
+        TagItemType::AlbumWikipediaUrl, TagItemType::AmazonAsin, TagItemType::ArtistMbid,
+        TagItemType::ArtistWebsiteUrl, TagItemType::ArtistWikipediaUrl, TagItemType::AudioSourceWebsiteUrl,
+        TagItemType::Barcode, TagItemType::CatalogNumber, TagItemType::CommercialWebsiteUrl,
+        TagItemType::DiscIdMusicBrainz, TagItemType::DiscToc, TagItemType::FileIdentifier, TagItemType::Fingerprint,
+        TagItemType::Isrc, TagItemType::Language, TagItemType::OriginalAlbumMbid, TagItemType::OriginalArtistMbid,
+        TagItemType::PaymentWebsiteUrl, TagItemType::PodcastGuid, TagItemType::PodcastUrl,
+        TagItemType::RadioStationWebsiteUrl, TagItemType::RecordingMbid, TagItemType::RecordLabelWebsiteUrl,
+        TagItemType::ReleaseCountry, TagItemType::ReleaseGroupMbid, TagItemType::Script,
+        TagItemType::SongWebsiteUrl, TagItemType::TrackMbid, TagItemType::UserDefinedLink, TagItemType::WorkMbid,
+        TagItemType::UnknownApeData, TagItemType::UnknownAsfData, TagItemType::UnknownAsfString,
+        TagItemType::UnknownId3v2Data, TagItemType::UnknownId3v2String, TagItemType::UnknownLyrics3String,
+        TagItemType::UnknownMatroskaData, TagItemType::UnknownMp4Data, TagItemType::UnknownMp4String,
+        TagItemType::UnknownRiffData, TagItemType::UnknownRiffString};
+    return types;
+}
+
+QList<TagItemType> IdMainHandler::capitalizedTypes(UpdateSet const& set)
+{
+    QList<ModelDataType> const candidates =
+        set.id == 0 ? ModelDataType::byTypeCategory(ModelDataTypeCategory::TagItemTypeCategory) : set.updateTypes.keys();
+    QList<TagItemType> types;
+    for (ModelDataType const& candidate : candidates) {
+        if (!candidate.isTagItem())
+            continue;
+        TagItemType const type = TagItemType(candidate.type);
+        if (neverCapitalizedTypes().contains(type))
+            continue;
+        TagItem const* prototype = TagItem::_prototypes.value(type);
+        if (prototype && prototype->hasStringRepresentation())
+            types.append(type);
+    }
+    return types;
+}
+
+void IdMainHandler::setStageHookForTests(StageHook hook)
+{
+    _stageHook = std::move(hook);
+}
+
+void IdMainHandler::restrictOperation(ModelUpdateOperation* operation)
+{
+    if (operation)
+        operation->restrictByUpdateSet(UpdateSet::readFromSettings(updateSetSetting));
+}
+
+void IdMainHandler::identify_E(QList<IdAudioFile*> const& selectedFiles, QList<IdAudioFile*> const& files,
+                               CombinedProgressObject* progress, ModelUpdateOperation* operation, bool restrict)
+{
+    QObject temporary;
+    if (progress) {
+        for (int stage = 0; stage < stageCount; ++stage) {
+            ProgressObject* child = stage == ServerLookupStage
+                                        ? static_cast<ProgressObject*>(new CombinedProgressObject(&temporary))
+                                        : static_cast<ProgressObject*>(new LinearProgressObject(&temporary));
+            progress->addChildProgress(child, stageWeights().at(stage), true);
+        }
+    }
+
+    QList<IdGroup*> wordGroups;
+    QList<IdAudioFileGroup const*> fileGroups;
+    for (int stage = 0; stage < stageCount; ++stage) {
+        ProgressObject* current = stageProgress(progress, stage);
+        switch (stage) {
+        case ConsistentArtistNamesStage:
+            IdConsistentArtistHandler::ensureArtistNameConsistency(files, IdFileName);
+            IdConsistentArtistHandler::ensureArtistNameConsistency(files, IdArtistTag);
+            break;
+        case StringCapsAndTyposStage: {
+            LinearProgressObject* linear = linearStageProgress(progress, stage);
+            if (linear)
+                linear->setTargetValue(4 * files.size());
+            for (IdStringType const type : {IdFileName, IdArtistTag, IdAlbumTag})
+                IdCapsAndTypoHandler::fixCapsAndTypos(files, type, linear);
+            fixWholeTableCapsAndTypos(files, linear);
+            break;
+        }
+        case WordGroupsStage:
+            wordGroups = IdGroupingHandler::findGroups(files, &temporary);
+            break;
+        case SegmentsStage:
+            IdSegmentHandler::findSegments(files, wordGroups);
+            break;
+        case EvaluationStage:
+            IdEvaluationHandler::evaluateFiles(files, linearStageProgress(progress, stage), files.size());
+            break;
+        case ResultCapsAndTyposStage:
+            IdCapsAndTypoHandler::fixInterpretationCapsAndTypos(files, IdArtist);
+            IdCapsAndTypoHandler::fixInterpretationCapsAndTypos(files, IdAlbum);
+            break;
+        case FileGroupsStage:
+            fileGroups = createFileGroups(selectedFiles, files, wordGroups, &temporary);
+            break;
+        case ServerLookupStage:
+            IdServerLookupHandler::performServerLookup_E(
+                fileGroups, qobject_cast<CombinedProgressObject*>(stageProgress(progress, stage)), operation);
+            break;
+        case CapitalizationStyleStage:
+            capitalizeNewTags(fileGroups, operation);
+            break;
+        }
+        if (_stageHook)
+            _stageHook(stage, files, operation);
+        if (progress && progress->isCanceled())
+            return;
+        if (current)
+            current->finish();
+    }
+    if (restrict)
+        restrictOperation(operation);
+    if (progress)
+        progress->finish();
+}

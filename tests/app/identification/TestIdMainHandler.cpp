@@ -1,0 +1,445 @@
+#include "app/identification/IdArtistName.h"
+#include "app/identification/IdAudioFile.h"
+#include "app/identification/IdAudioFileGroup.h"
+#include "app/identification/IdFingerprinter.h"
+#include "app/identification/IdGroup.h"
+#include "app/identification/IdMainHandler.h"
+#include "app/identification/IdMainHandlerThread.h"
+#include "app/identification/IdString.h"
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/ModelDataType.h"
+#include "app/model/ModelUpdateOperation.h"
+#include "app/model/UpdateSet.h"
+#include "app/server/ServerApiCall.h"
+#include "basalkit/image/CodedImage.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
+#include "basalkit/progress/CombinedProgressObject.h"
+#include "basalkit/xml/Settings.h"
+#include "basalkit/xml/XmlUtil.h"
+#include "quillkit/model/ArtworkTagItem.h"
+#include "quillkit/model/AudioTag.h"
+#include "quillkit/model/TagItem.h"
+#include "tests/app/identification/IdTestUtil.h"
+#include "tests/support/AppTestUtil.h"
+#include "tests/support/TestSupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtTest/QtTest>
+
+namespace {
+
+void touch(QString const& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+// The selection of every tag cell of the files.
+AudioFileSelection selectionOf(QList<AudioFile*> const& files)
+{
+    AudioFileSelection selection;
+    selection.unite(AppTestUtil::constFiles(files), {ModelDataType::tagItem(int(TagItemType::Title))});
+    return selection;
+}
+
+// A track-number group over the first file-name word of each file.
+IdTrackNumberGroup* trackGroup(QList<IdAudioFile*> const& files, QObject* owner)
+{
+    auto* group = new IdTrackNumberGroup(owner);
+    for (int i = 0; i < files.size(); ++i) {
+        IdWord* word = files.at(i)->stringList(IdFileName)->strings.first()->words().first();
+        group->entries << new IdTrackNumberGroupEntry(word, i + 1, group);
+    }
+    return group;
+}
+
+QList<IdAudioFile*> artistFiles(QStringList const& artists, QObject* owner)
+{
+    QList<IdAudioFile*> files;
+    for (int i = 0; i < artists.size(); ++i) {
+        AudioFile* audio = AppTestUtil::taggedFile(
+            QStringLiteral("/nonexistent/%1 Song.mp3").arg(i + 1, 3, 10, QLatin1Char('0')), QStringLiteral("-"), owner);
+        auto* file = new IdAudioFile(audio, owner);
+        file->setIdentificationResult(IdArtist, QVariant::fromValue(IdArtistName(artists.at(i))));
+        files << file;
+    }
+    return files;
+}
+
+QString tagText(AudioTag const* tag, TagItemType type, int index = 0)
+{
+    QList<TagItem*> const items = tag->tagItems(type);
+    return index < items.size() ? items.at(index)->toString(TagItem::dataFormat) : QString();
+}
+
+CodedImage pngPicture()
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    CodedImage coded;
+    coded.setFormat(QStringLiteral("PNG"));
+    coded.setImage(image);
+    return coded;
+}
+
+// Runs the thread to its end.
+bool runToEnd(IdMainHandlerThread& thread)
+{
+    thread.start();
+    return QTest::qWaitFor([&thread] { return thread.isFinished(); }, 60000);
+}
+
+} // namespace
+
+// The automatic tagger's driver: a folder's stages, and the worker over folders.
+class TestIdMainHandler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        AppTestUtil::initProgram();
+        // The lookup stage meets a closed port of this computer and no fingerprint tool: every
+        // group is skipped at once, and nothing leaves the machine.
+        ServerApiCall::liveApiUrl = QStringLiteral("http://127.0.0.1:1/api.php");
+        IdFingerprinter::setProgramPathForTests(QStringLiteral("/nonexistent/fpcalc"));
+    }
+
+    void cleanupTestCase() { IdFingerprinter::setProgramPathForTests(QString()); }
+
+    void init()
+    {
+        Settings::replaceSettings(
+            XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"), QStringLiteral("UTF-8")));
+        IdMainHandler::setStageHookForTests(nullptr);
+    }
+
+    void cleanup() { IdMainHandler::setStageHookForTests(nullptr); }
+
+    void estimates_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("artwork");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("10 files") << 10 << 0.0 << 0 << false << "Estimated time left is a few seconds.";
+        QTest::newRow("200 files") << 200 << 0.0 << 0 << false << "Estimated time left is about 26 seconds.";
+        QTest::newRow("1000 files") << 1000 << 0.0 << 0 << false
+                                    << "Estimated time left is between 2 minutes and 4 minutes.";
+        QTest::newRow("1000 files with artwork") << 1000 << 0.0 << 0 << true
+                                                 << "Estimated time left is between 4 minutes and 11 minutes.";
+        QTest::newRow("half-way after 100 s") << 1000 << 0.5 << 100 << false
+                                              << "Estimated time left is about 75 seconds.";
+        QTest::newRow("equal minutes") << 2000 << 0.5 << 60 << false << "Estimated time left is about 2 minutes.";
+    }
+
+    void estimates()
+    {
+        QFETCH(int, files);
+        QFETCH(double, progress);
+        QFETCH(int, seconds);
+        QFETCH(bool, artwork);
+        QFETCH(QString, text);
+        QCOMPARE(IdMainHandlerThread::estimateText(files, progress, seconds, artwork), text);
+    }
+
+    void progressTextBeforeTheStart()
+    {
+        QObject owner;
+        QList<AudioFile*> const files = AppTestUtil::taggedFiles(AppTestUtil::repeated(10, "-"), &owner);
+        IdMainHandlerThread thread(selectionOf(files), nullptr);
+        thread.updateProgressText();
+        QCOMPARE(thread.progressObject()->text(),
+                 QStringLiteral("Automatically identifying 10 audio files...\nEstimated time left is a few seconds."));
+    }
+
+    void contextFiles_data()
+    {
+        QTest::addColumn<int>("others");
+        QTest::addColumn<int>("context");
+        QTest::newRow("100 other entries") << 100 << 4;
+        QTest::newRow("101 other entries") << 101 << 0;
+    }
+
+    // Audio files beside the selected ones by suffix in any letter case; hidden files count as
+    // entries, folders do not; a file spelled otherwise is still the selected one.
+    void contextFiles()
+    {
+        QFETCH(int, others);
+        QFETCH(int, context);
+        QTemporaryDir dir;
+        QSet<QString> selected;
+        for (int i = 0; i < 10; ++i) {
+            QString const path = dir.filePath(QStringLiteral("%1 Selected.mp3").arg(i));
+            touch(path);
+            selected.insert(QDir::cleanPath(path));
+        }
+        QStringList const audio{"SONG.MP3", "b.flac", ".hidden.ogg", "c.Mp3"};
+        QStringList const other{"cover.jpg", "noSuffix", ".hidden", "notes.txt"};
+        for (QString const& name : audio + other)
+            touch(dir.filePath(name));
+        for (int i = 0; i < others - 8; ++i)
+            touch(dir.filePath(QStringLiteral("filler%1.txt").arg(i)));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub.mp3")));
+
+        QStringList const found = IdMainHandlerThread::contextFilePaths(dir.path() + QStringLiteral("/./"), selected);
+        QCOMPARE(found.size(), context);
+        for (QString const& path : found) {
+            QVERIFY2(audio.contains(QFileInfo(path).fileName()), qPrintable(path));
+            QCOMPARE(path, QDir::cleanPath(path));
+        }
+    }
+
+    void contextFilesOfAFolderThatCannotBeListed()
+    {
+        QCOMPARE(IdMainHandlerThread::contextFilePaths(QStringLiteral("/nonexistent/folder"), {}), QStringList());
+    }
+
+    void trackNumberGroupType_data()
+    {
+        QTest::addColumn<QStringList>("artists");
+        QTest::addColumn<int>("type");
+        QStringList seven = AppTestUtil::repeated(7, "Lanterns");
+        seven << "A" << "B" << "C";
+        QStringList six = AppTestUtil::repeated(6, "Lanterns");
+        six << "A" << "B" << "C" << "D";
+        QTest::newRow("7 of 10 alike") << seven << 0;
+        QTest::newRow("6 of 10 alike") << six << 1;
+        QTest::newRow("3 of 4 alike") << QStringList{"A", "A", "A", "B"} << 0;
+        QTest::newRow("2 of 4 alike") << QStringList{"A", "A", "B", "C"} << 1;
+    }
+
+    void trackNumberGroupType()
+    {
+        QFETCH(QStringList, artists);
+        QFETCH(int, type);
+        QObject owner;
+        QList<IdAudioFile*> const files = artistFiles(artists, &owner);
+        QList<IdAudioFileGroup const*> const groups =
+            IdMainHandler::createFileGroups(files, files, {trackGroup(files, &owner)}, &owner);
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(int(groups.first()->type), type);
+        QCOMPARE(groups.first()->files, files);
+    }
+
+    // The larger group takes the shared files first; chunks of 100; context-only chunks make none.
+    void trackNumberGroupsShareFiles()
+    {
+        QObject owner;
+        QList<IdAudioFile*> const files = artistFiles(AppTestUtil::repeated(260, "Lanterns"), &owner);
+        IdTrackNumberGroup* small = trackGroup(files.mid(240, 20), &owner);
+        IdTrackNumberGroup* large = trackGroup(files.mid(0, 250), &owner);
+        QList<IdAudioFile*> const selected = files.mid(0, 100) + files.mid(200);
+        QList<IdAudioFileGroup const*> const groups =
+            IdMainHandler::createFileGroups(selected, files, {small, large}, &owner);
+        QStringList sizes;
+        for (IdAudioFileGroup const* group : groups)
+            sizes << QString::number(group->files.size());
+        // 100, (100 context files: no group), 50; the small group keeps its last 10.
+        QCOMPARE(sizes, (QStringList{"100", "50", "10"}));
+        QCOMPARE(groups.at(2)->files, files.mid(250));
+    }
+
+    void capitalization_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("setType");
+        QTest::addColumn<QString>("setData");
+        QTest::addColumn<QStringList>("expected");
+        // Album, first artist, second artist, title, comment, fingerprint, recording id, URL.
+        QStringList const unchanged{"night garden", "the lanterns", "AC/DC", "song one", "a comment", "AQABz0mUaEkSRZ",
+                                    "5e1a2b3c-aaaa", "https://example.org/Album"};
+        QTest::newRow("style 1 leaves the tags") << 1 << "1" << "album:0,albumArtist:0,artist:0,title:0" << unchanged;
+        QTest::newRow("style 0, the default set")
+            << 0 << "1" << "album:0,albumArtist:0,artist:0,title:0"
+            << QStringList{"Night Garden", "The Lanterns", "Ac/Dc", "Song One", "a comment", "AQABz0mUaEkSRZ",
+                           "5e1a2b3c-aaaa", "https://example.org/Album"};
+        QTest::newRow("style 5, the built-in set spares identifiers")
+            << 5 << "0" << "0"
+            << QStringList{"NIGHT GARDEN", "THE LANTERNS", "AC/DC", "SONG ONE", "A COMMENT", "AQABz0mUaEkSRZ",
+                           "5e1a2b3c-aaaa", "https://example.org/Album"};
+    }
+
+    // The new tags of the selected files in the style of the settings, also the values no stage
+    // changed; a context file keeps its tag.
+    void capitalization()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, setType);
+        QFETCH(QString, setData);
+        QFETCH(QStringList, expected);
+        Settings::setValue(IdMainHandler::capitalizationStyleSetting, style);
+        Settings::setValue(IdMainHandler::capitalizationUpdateSetSetting + "/type", setType);
+        Settings::setValue(IdMainHandler::capitalizationUpdateSetSetting + "/data", setData);
+        QObject owner;
+        QList<AudioFile*> audio;
+        for (int i = 0; i < 2; ++i) {
+            AudioFile* file = AppTestUtil::taggedFile(QStringLiteral("/nonexistent/folder/%1 x.mp3").arg(i + 1),
+                                                      QStringLiteral("night garden||the lanterns||song one"), &owner);
+            AudioTag* tag = file->tag(AudioTagType::All);
+            tag->setTagValue(TagItemType::Artist, QStringLiteral("AC/DC"), 1);
+            tag->setTagValue(TagItemType::Comment, QStringLiteral("a comment"), 0);
+            tag->setTagValue(TagItemType::Fingerprint, QStringLiteral("AQABz0mUaEkSRZ"), 0);
+            tag->setTagValue(TagItemType::RecordingMbid, QStringLiteral("5e1a2b3c-aaaa"), 0);
+            tag->setTagValue(TagItemType::AlbumWebsiteUrl, QStringLiteral("https://example.org/Album"), 0);
+            audio << file;
+        }
+        QList<IdAudioFile*> const files{new IdAudioFile(audio.at(0), &owner), new IdAudioFile(audio.at(1), &owner)};
+        ModelUpdateOperation operation(selectionOf({audio.at(0)}), &owner);
+        IdMainHandler::identify_E({files.at(0)}, files, nullptr, &operation, false);
+
+        QVERIFY(!operation.hasEntry(audio.at(1)));
+        QCOMPARE(tagText(audio.at(1)->tag(AudioTagType::All), TagItemType::Album), QStringLiteral("night garden"));
+        // Style 1 makes no new tag.
+        AudioTag const* tag = operation.newTag(audio.at(0));
+        QCOMPARE(!tag, style == 1);
+        if (!tag)
+            tag = audio.at(0)->tag(AudioTagType::All);
+        QStringList const actual{tagText(tag, TagItemType::Album),        tagText(tag, TagItemType::Artist, 0),
+                                 tagText(tag, TagItemType::Artist, 1),    tagText(tag, TagItemType::Title),
+                                 tagText(tag, TagItemType::Comment),      tagText(tag, TagItemType::Fingerprint),
+                                 tagText(tag, TagItemType::RecordingMbid), tagText(tag, TagItemType::AlbumWebsiteUrl)};
+        QCOMPARE(actual, expected);
+    }
+
+    void neverCapitalizedTypesHaveText()
+    {
+        QList<TagItemType> const all = IdMainHandler::capitalizedTypes(UpdateSet::updateAllSet());
+        QVERIFY(all.contains(TagItemType::Title));
+        QVERIFY(all.contains(TagItemType::Comment));
+        for (TagItemType const type : IdMainHandler::neverCapitalizedTypes())
+            QVERIFY(!all.contains(type));
+    }
+
+    // Pictures kept and added by the update set: restricted twice they would be added again.
+    void twoFoldersAreRestrictedOnce()
+    {
+        Settings::setValue(IdMainHandler::capitalizationStyleSetting, 1);
+        Settings::setValue(IdMainHandler::updateSetSetting + "/type", QStringLiteral("1"));
+        Settings::setValue(IdMainHandler::updateSetSetting + "/data", QStringLiteral("artwork:4"));
+        QObject owner;
+        QList<AudioFile*> const files{
+            AppTestUtil::taggedFile(QStringLiteral("/nonexistent/a/1 x.mp3"), QStringLiteral("Blue||A||x"), &owner),
+            AppTestUtil::taggedFile(QStringLiteral("/nonexistent/b/1 y.mp3"), QStringLiteral("Red||B||y"), &owner)};
+        for (AudioFile* file : files)
+            file->tag(AudioTagType::All)->appendTagItem(new ArtworkTagItem(pngPicture(), ArtworkTagType(3), QString()));
+        // A stage writes a new title into every new tag, as the lookup does.
+        IdMainHandler::setStageHookForTests(
+            [](int stage, QList<IdAudioFile*> const& folderFiles, ModelUpdateOperation* operation) {
+                if (stage != IdMainHandler::ServerLookupStage)
+                    return;
+                for (IdAudioFile* file : folderFiles)
+                    operation->newAudioTag(file->audioFile)->setTagValue(TagItemType::Title, QStringLiteral("New"), 0);
+            });
+        ModelUpdateOperation* seen = nullptr;
+        IdMainHandlerThread thread(selectionOf(files), nullptr);
+        QVERIFY(runToEnd(thread));
+        QVERIFY(thread.operation);
+        seen = thread.operation;
+        for (AudioFile const* file : files) {
+            QList<ArtworkTagItem*> const pictures = seen->newTag(file)->artworkTagItems(ArtworkTagType(3));
+            // The old picture, then the new one (a copy): once.
+            QCOMPARE(pictures.size(), 2);
+        }
+    }
+
+    void runResult()
+    {
+        QObject owner;
+        QList<AudioFile*> const files = AppTestUtil::taggedFiles(AppTestUtil::repeated(12, "-"), &owner);
+        IdMainHandlerThread thread(selectionOf(files), nullptr);
+        QSignalSpy completed(&thread, &ProgressThread::completed);
+        QVERIFY(runToEnd(thread));
+        QTRY_COMPARE(completed.size(), 1);
+        QVERIFY(thread.operation);
+        QCOMPARE(thread.operation->parent(), &thread);
+        QCOMPARE(thread.operation->thread(), thread.thread());
+        QVERIFY(thread.operation->selectOnApply());
+        QCOMPARE(thread.operation->description(), QStringLiteral("automatically identify 12 files"));
+    }
+
+    // Two folders of 3 and 9 files: the second counts three times as much.
+    void progressTreeWeighsFolders()
+    {
+        QObject owner;
+        QList<AudioFile*> files;
+        for (int i = 0; i < 12; ++i)
+            files << AppTestUtil::taggedFile(QStringLiteral("/nonexistent/%1/%2.mp3").arg(i < 3 ? "a" : "b").arg(i),
+                                             QStringLiteral("-"), &owner);
+        IdMainHandlerThread thread(selectionOf(files), nullptr);
+        QVERIFY(runToEnd(thread));
+        QList<CombinedProgressObject::ChildProgress> const top = thread.progressObject()->childProgresses();
+        // No context files: the identification is the whole bar.
+        QCOMPARE(top.size(), 1);
+        QCOMPARE(top.first().weight, 750.0);
+        auto* identification = qobject_cast<CombinedProgressObject*>(top.first().child);
+        QVERIFY(identification);
+        QList<CombinedProgressObject::ChildProgress> const folders = identification->childProgresses();
+        QCOMPARE(folders.size(), 2);
+        QCOMPARE(folders.at(0).weight, 3.0);
+        QCOMPARE(folders.at(1).weight, 9.0);
+        auto* folder = qobject_cast<CombinedProgressObject*>(folders.at(1).child);
+        QVERIFY(folder);
+        QList<double> weights;
+        for (CombinedProgressObject::ChildProgress const& stage : folder->childProgresses())
+            weights << stage.weight;
+        QCOMPARE(weights, IdMainHandler::stageWeights());
+    }
+
+    // An error of the second of three folders loses the whole run.
+    void errorInAFolderFailsTheRun()
+    {
+        QObject owner;
+        QList<AudioFile*> files;
+        for (int i = 0; i < 3; ++i)
+            files << AppTestUtil::taggedFile(QStringLiteral("/nonexistent/%1/1.mp3").arg(i), QStringLiteral("a||b||c"),
+                                             &owner);
+        int folders = 0;
+        IdMainHandler::setStageHookForTests([&folders](int stage, QList<IdAudioFile*> const&, ModelUpdateOperation*) {
+            if (stage == IdMainHandler::ServerLookupStage && ++folders == 2)
+                throw Exception(0x22029c65, {QStringLiteral("677aff2d")}, false);
+        });
+        BufferedLogger logger;
+        IdMainHandlerThread thread(selectionOf(files), nullptr);
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(folders, 2);
+        QCOMPARE(thread.operation, nullptr);
+        QCOMPARE(IdTestUtil::countOf(logger, IdMainHandlerThread::failedId), 1);
+        QCOMPARE(thread.progressObject()->state(), ProgressObject::Finished);
+    }
+
+    // A cancel during a stage ends the run after it: no later stage, nothing to apply.
+    void cancelEndsAfterTheStage()
+    {
+        Settings::setValue(IdMainHandler::capitalizationStyleSetting, 0);
+        QObject owner;
+        QList<AudioFile*> files;
+        for (int i = 0; i < 2; ++i)
+            files << AppTestUtil::taggedFile(QStringLiteral("/nonexistent/%1/1.mp3").arg(i), QStringLiteral("a||b||c"),
+                                             &owner);
+        IdMainHandlerThread thread(selectionOf(files), nullptr);
+        QList<int> stages;
+        IdMainHandler::setStageHookForTests([&stages, &thread](int stage, QList<IdAudioFile*> const&, ModelUpdateOperation*) {
+            stages << stage;
+            if (stage == IdMainHandler::EvaluationStage)
+                thread.progressObject()->cancel();
+        });
+        QSignalSpy canceled(&thread, &ProgressThread::canceled);
+        QVERIFY(runToEnd(thread));
+        QTRY_COMPARE(canceled.size(), 1);
+        QCOMPARE(stages, (QList<int>{0, 1, 2, 3, 4}));
+        // Stage 8 did not run: no new tag.
+        QVERIFY(thread.operation);
+        QVERIFY(!thread.operation->hasEntry(files.first()));
+    }
+};
+
+BRINDLE_TEST(TestIdMainHandler)
+#include "TestIdMainHandler.moc"
