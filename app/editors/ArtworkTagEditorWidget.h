@@ -90,6 +90,8 @@ protected:
 
 private:
     void updatePreview(CodedImage const& image);
+    // In the dock: the least height of the widgets shown.
+    void fitLeastHeight();
 
     ArtworkEditState _state;
     ArtworkEditorCommands* _commands = nullptr;
