@@ -382,6 +382,15 @@ void ArtworkTagEditorWidget::updateGui()
 
 void ArtworkTagEditorWidget::fitLeastHeight()
 {
+    // Only when other widgets show than at the last fit: the editor refreshes at every reload of
+    // the dock, and each fit lays out the window again.
+    Widgets const& w = _widgets;
+    int const shown = (w.taskWidget->isHidden() ? 0 : 1) | (w.toolBar->isHidden() ? 0 : 2)
+        | (w.previewStack->isHidden() ? 0 : 4) | (w.infoLabel && !w.infoLabel->isHidden() ? 8 : 0)
+        | (w.positionLabel->isHidden() ? 0 : 16);
+    if (shown == _fittedWidgets)
+        return;
+    _fittedWidgets = shown;
     // The dock keeps the height of what is shown: an empty editor's task list asks less than a
     // cover with its tool bar, and neither is squeezed. Hidden widgets count for nothing in the
     // layouts' hints, which the visibility changes above have invalidated.
