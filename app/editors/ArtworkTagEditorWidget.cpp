@@ -25,6 +25,7 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QStackedWidget>
@@ -79,6 +80,9 @@ ArtworkTagEditorWidget::ArtworkTagEditorWidget(TagItemType itemType, TagEditorTy
     auto* central = new QWidget(window);
     window->setCentralWidget(central);
     auto* centralGrid = new QGridLayout(central);
+    // In the dock its frame borders the editor: a narrow margin leaves the height to the content.
+    if (editorType == TagEditorType::Dock)
+        centralGrid->setContentsMargins(3, 3, 3, 3);
     auto* contentGrid = new QGridLayout;
     centralGrid->addLayout(contentGrid, 0, 0, Qt::AlignCenter);
     auto* box = new QVBoxLayout;
@@ -164,9 +168,8 @@ ArtworkTagEditorWidget::ArtworkTagEditorWidget(TagItemType itemType, TagEditorTy
         contentGrid->addWidget(w.detailsWidget, 0, 1, Qt::AlignTop | Qt::AlignHCenter);
     }
 
-    if (editorType == TagEditorType::Dock)
-        setMinimumHeight(sizeHint().height());
-    else
+    // In the dock the least height follows what the editor shows (updateGui).
+    if (editorType != TagEditorType::Dock)
         setMinimumSize(sizeHint());
 
     setAcceptDrops(true);
@@ -373,6 +376,29 @@ void ArtworkTagEditorWidget::updateGui()
 
     w.taskWidget->updateTasks();
     LayoutUtil::setGuiLock(this, false);
+    if (_editorType == TagEditorType::Dock)
+        fitLeastHeight();
+}
+
+void ArtworkTagEditorWidget::fitLeastHeight()
+{
+    // Only when other widgets show than at the last fit: the editor refreshes at every reload of
+    // the dock, and each fit lays out the window again.
+    Widgets const& w = _widgets;
+    int const shown = (w.taskWidget->isHidden() ? 0 : 1) | (w.toolBar->isHidden() ? 0 : 2)
+        | (w.previewStack->isHidden() ? 0 : 4) | (w.infoLabel && !w.infoLabel->isHidden() ? 8 : 0)
+        | (w.positionLabel->isHidden() ? 0 : 16);
+    if (shown == _fittedWidgets)
+        return;
+    _fittedWidgets = shown;
+    // The dock keeps the height of what is shown: an empty editor's task list asks less than a
+    // cover with its tool bar, and neither is squeezed. Hidden widgets count for nothing in the
+    // layouts' hints, which the visibility changes above have invalidated.
+    for (QLayout* layout : findChildren<QLayout*>())
+        layout->invalidate();
+    int const needed = sizeHint().height();
+    if (minimumHeight() != needed)
+        setMinimumHeight(needed);
 }
 
 void ArtworkTagEditorWidget::updatePreview(CodedImage const& image)

@@ -90,6 +90,8 @@ protected:
 
 private:
     void updatePreview(CodedImage const& image);
+    // In the dock: the least height of the widgets shown.
+    void fitLeastHeight();
 
     ArtworkEditState _state;
     ArtworkEditorCommands* _commands = nullptr;
@@ -97,4 +99,6 @@ private:
     Widgets _widgets;
     // The bytes the preview was last made from, so an unchanged cover is not decoded again.
     QByteArray _previewBytes;
+    // Which widgets showed at the last fit of the least height (-1: none yet).
+    int _fittedWidgets = -1;
 };

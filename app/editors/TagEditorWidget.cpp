@@ -227,6 +227,15 @@ void TagEditorWidget::setLoadedPositions(int largestCount)
     _indexCount = _loadedIndexCount;
 }
 
+bool TagEditorWidget::holdsCurrentTags() const
+{
+    for (FileEntry const& entry : _entries) {
+        if (entry.tag != (entry.file ? entry.file->tag(AudioTagType::All) : nullptr))
+            return false;
+    }
+    return true;
+}
+
 TagEditorWidget::FileEntry TagEditorWidget::readEntry(AudioFile const* file) const
 {
     FileEntry entry;
@@ -316,6 +325,11 @@ void TagEditorWidget::setSelection(AudioFileSelection const& selection, QVector<
 void TagEditorWidget::reloadSelection(AudioFileSelection const& selection,
                                       AudioFileSelection::FileSet const& changedFiles)
 {
+    // The same cells again with nothing of them replaced (the window tells the selection again
+    // after updates, also while the user types): nothing to load, and an edit in progress stays.
+    if (!_positionsChanged && changedFiles.isEmpty() && selection.filesToTypes() == _selection.filesToTypes()
+        && holdsCurrentTags())
+        return;
     // When most files changed, reading every file costs less than merging.
     if (_positionsChanged || changedFiles.size() * 2 > selection.filesToTypes().size()) {
         setSelection(selection);

@@ -113,12 +113,15 @@ public:
     // tag is not in changedFiles (its tag object has not been replaced since the last load) and
     // whose items were not edited keeps what was read of it (when the file still holds the tag
     // object it was read from). Falls back to a full load when positions were added, moved or
-    // removed since the last load.
+    // removed since the last load. The same cells with no file changed load nothing and keep an
+    // edit in progress.
     void reloadSelection(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles);
     // Writes the widgets into the edited values.
     void updateData();
     // Whether applying the edit would change any file.
     bool hasPendingChanges();
+    // Whether every loaded file still holds the tag the editor read its items from.
+    bool holdsCurrentTags() const;
     // Writes the edited values into the operation and gives it the description text.
     void accept(ModelUpdateOperation* operation);
 

@@ -59,7 +59,6 @@
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QMenuBar>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QToolBar>
@@ -207,6 +206,7 @@ void AppMainWindow::createDockWidgets()
             artwork));
     }
     _artworkDock = artwork;
+    artwork->installEventFilter(this);
 
     // The search results set their own title, icon, features and name.
     auto* findReplace = new FindReplaceDockWidget(_searchHandler, this);
@@ -377,16 +377,12 @@ void AppMainWindow::fitDocksOnFirstStart()
         widths.append(leftWidth);
     resizeDocks(left, widths, Qt::Horizontal);
     if (_tagEditorDock && _artworkDock && left.contains(_artworkDock) && _artworkDock->isVisible()) {
-        // The tag editor gets the height its shown page needs without scrolling, as far as the
-        // cover dock's least height leaves room; the cover dock the rest.
+        // The cover dock gets the height its content needs (its least height follows what it
+        // shows), the tag editor the rest: its shown page without scrolling where the screen
+        // leaves room, and any height beyond.
         int const total = _tagEditorDock->height() + _artworkDock->height();
-        int need = _tagEditorDock->sizeHint().height();
-        for (QScrollArea const* area : _tagEditorDock->findChildren<QScrollArea*>()) {
-            if (area->isVisible() && area->widget())
-                need = qMax(need, _tagEditorDock->height() - area->viewport()->height()
-                                      + area->widget()->sizeHint().height());
-        }
-        int const tagEditor = qMax(0, qMin(need, total - _artworkDock->minimumSizeHint().height()));
+        int const covers = qMax(_artworkDock->minimumSizeHint().height(), _artworkDock->sizeHint().height());
+        int const tagEditor = qMax(0, total - covers);
         resizeDocks({_tagEditorDock, _artworkDock}, {tagEditor, total - tagEditor}, Qt::Vertical);
     }
 }
@@ -402,8 +398,29 @@ void AppMainWindow::fitOpenedBottomDock(QDockWidget* dock)
         resizeDocks({dock}, {most}, Qt::Vertical);
 }
 
+void AppMainWindow::fitGrownDock(QDockWidget* dock)
+{
+    if (!dock || dock->isFloating() || !dock->isVisible())
+        return;
+    // The dock layout keeps the height it gave the dock: a dock whose content came to need more
+    // (the cover editor showing a cover where its task list was) would reach below the window.
+    // Told the height the dock now needs, the layout takes it from its neighbours.
+    int const least = dock->minimumSizeHint().height();
+    if (least <= _coverDockLeastHeight) {
+        _coverDockLeastHeight = least;
+        return;
+    }
+    _coverDockLeastHeight = least;
+    resizeDocks({dock}, {qMax(least, dock->height())}, Qt::Vertical);
+}
+
 bool AppMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::LayoutRequest && watched == _artworkDock) {
+        QPointer<QDockWidget> dock = _artworkDock;
+        // Once the dock has taken its content's new hints.
+        QTimer::singleShot(0, this, [this, dock] { fitGrownDock(dock); });
+    }
     if (event->type() == QEvent::ShowToParent && (watched == _logDock || watched == _findReplaceDock)) {
         QPointer<QDockWidget> dock = static_cast<QDockWidget*>(watched);
         // Once the layout has made room for it.

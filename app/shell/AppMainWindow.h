@@ -129,6 +129,8 @@ private:
     void fitDocksOnFirstStart();
     // A bottom dock that opens takes at most a third of the table's height.
     void fitOpenedBottomDock(QDockWidget* dock);
+    // A docked cover dock whose content's least height grew gets that height.
+    void fitGrownDock(QDockWidget* dock);
 
     IAudioFileModel* _model = nullptr;
     AudioFileSelection _currentSelection;
@@ -154,4 +156,6 @@ private:
     AudioFileProxyModel* _proxy = nullptr;
     bool _initialized = false;
     bool _fitDocksOnShow = false;
+    // The cover dock's least height when last seen.
+    int _coverDockLeastHeight = 0;
 };

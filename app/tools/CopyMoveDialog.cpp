@@ -63,7 +63,9 @@ CopyMoveDialog::CopyMoveDialog(bool copy, QWidget* parent, Qt::WindowFlags flags
     auto* previewBox = new QGroupBox(UiString(0x1c38b2fb).toString(true), this);
     auto* previewLayout = new QVBoxLayout(previewBox);
     previewWidget = new FileSystemPreviewWidget;
-    previewWidget->setMinimumSize(400, 300);
+    // Low enough that pattern, preview and messages fit a 768-pixel screen; the preview takes the
+    // dialog's free height.
+    previewWidget->setMinimumSize(400, 200);
     previewLayout->addWidget(previewWidget);
     layout->addWidget(previewBox, 0);
 

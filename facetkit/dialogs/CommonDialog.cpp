@@ -8,6 +8,7 @@
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -256,8 +257,16 @@ void CommonDialog::setVisible(bool visible)
         LayoutUtil::forceUpdate(this);
         if (!testAttribute(Qt::WA_Resized)) {
             QRect const available = LayoutUtil::availableGeometry(this);
-            if (available.isValid())
-                resize(initialSize(sizeHint(), available.size()));
+            if (available.isValid()) {
+                QSize size = initialSize(sizeHint(), available.size());
+                // Wrapped texts (the notifications) need more height at this width than the
+                // layout's least size tells the window; short of it, widgets overlap.
+                if (QLayout* top = layout(); top && top->hasHeightForWidth()) {
+                    int const least = top->minimumHeightForWidth(size.width());
+                    size.setHeight(qMin(qMax(size.height(), least), available.height()));
+                }
+                resize(size);
+            }
         }
     }
     QDialog::setVisible(visible);

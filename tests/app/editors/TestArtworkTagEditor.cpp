@@ -236,6 +236,36 @@ private slots:
         QCOMPARE(editor->widgets().artworkLabel->contentsMargins(), margins);
     }
 
+    // In the dock the editor asks the height of what it shows: the empty editor's task list less
+    // than a cover with its tool bar and navigation, and each state all its widgets need.
+    void dockHeightFollowsContent()
+    {
+        QObject owner;
+        EditorTestModel model;
+        QWidget window;
+        AudioFile* empty = coverFile(QStringLiteral("/m/a.mp3"), {}, &owner);
+        AudioFile* two = coverFile(QStringLiteral("/m/b.mp3"),
+                                   {cover(encoded(QSize(8, 8), "PNG", Qt::red)), cover(encoded(QSize(8, 8), "PNG", Qt::blue))},
+                                   &owner);
+        ArtworkTagEditorWidget* editor = CoverFixture::editor(TagEditorType::Dock, &model, {empty}, &window);
+        window.show();
+        ArtworkTagEditorWidget::Widgets const& w = editor->widgets();
+        QVERIFY(w.taskWidget->isVisible());
+        int const emptyHeight = editor->minimumHeight();
+        QVERIFY(emptyHeight >= w.taskWidget->sizeHint().height());
+        QCOMPARE(emptyHeight, editor->sizeHint().height());
+
+        editor->setSelection(cells(&model, {two}, TagItemType::Artwork));
+        QVERIFY(w.previewStack->isVisible() && w.nextButton->isVisible());
+        int const coverHeight = editor->minimumHeight();
+        QVERIFY2(emptyHeight < coverHeight, qPrintable(QStringLiteral("%1, %2").arg(emptyHeight).arg(coverHeight)));
+        QVERIFY(coverHeight >= w.toolBar->sizeHint().height() + w.previewStack->height()
+                                   + w.positionLabel->sizeHint().height() + w.nextButton->sizeHint().height());
+
+        editor->setSelection(cells(&model, {empty}, TagItemType::Artwork));
+        QCOMPARE(editor->minimumHeight(), emptyHeight);
+    }
+
     // Three positions: the position label and the buttons; removing the last goes to the new last,
     // removing the only one leaves none.
     void navigationAndRemove()

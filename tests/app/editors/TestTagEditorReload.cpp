@@ -2,6 +2,7 @@
 
 #include "app/editors/LineTagEditorWidget.h"
 #include "app/editors/TagEditorDockReloader.h"
+#include "app/editors/TagEditorDockWidget.h"
 #include "app/editors/TagEditorWidget.h"
 #include "app/model/AudioFile.h"
 #include "app/model/ModelUpdateOperation.h"
@@ -150,11 +151,19 @@ private slots:
         }
         AudioFileSelection const selection = cells(&model, files, TagItemType::Artist);
         editor->reloadSelection(selection, named);
+        QCOMPARE(editor->fileCount(), files.size());
+        if (step == QLatin1String("edited")) {
+            // The same cells again, none of their files changed: the edit in progress stays.
+            QCOMPARE(shown(editor).value(0), QStringLiteral("typed|1|0|typed,typed,typed"));
+            QCOMPARE(editor->hasPendingChanges(), true);
+            // Told that a file changed, the editor loads it again and the edit goes.
+            named.insert(files.at(1));
+            editor->reloadSelection(selection, named);
+        }
         LineTagEditorWidget* fresh = create();
         fresh->setSelection(selection);
         QCOMPARE(shown(editor), shown(fresh));
         QCOMPARE(editor->hasPendingChanges(), false);
-        QCOMPARE(editor->fileCount(), files.size());
     }
 
     // Several selections in one turn give one load of the last one; the first load reads every
@@ -213,6 +222,54 @@ private slots:
         host.reloader->setSelection(AudioFileSelection(&model));
         QTRY_COMPARE(host.loads.size(), 2);
         QVERIFY(host.loads.last().isEmpty());
+    }
+
+    // An edit ended while the dock waits to show the same cells again (the window tells the
+    // selection again after updates) is applied, then the dock loads; an edit over a file whose tag
+    // an operation has replaced since is dropped with the load, as before.
+    void editEndedBeforeALoadIsDue_data()
+    {
+        QTest::addColumn<bool>("tagReplaced");
+        QTest::newRow("new notice of the cells") << false;
+        QTest::newRow("tag replaced meanwhile") << true;
+    }
+
+    void editEndedBeforeALoadIsDue()
+    {
+        QFETCH(bool, tagReplaced);
+        QObject owner;
+        EditorTestModel model;
+        OperationQueue queue;
+        AudioFile* a = file("/m/a.mp3", Values{{TagItemType::Title, "t1"}}, &owner);
+        QMainWindow window;
+        auto* dock = new TagEditorDockWidget(&queue, &window);
+        window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+        window.setCentralWidget(new QWidget);
+        auto* editor = qobject_cast<LineTagEditorWidget*>(
+            TagEditorWidget::create(TagItemType::Title, TagEditorType::FirstValue, dock));
+        QVERIFY(editor);
+        dock->setEditor(editor);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AudioFileSelection const cellsOfA = cells(&model, {a}, TagItemType::Title);
+        dock->setSelection(cellsOfA);
+        QTRY_COMPARE(editor->inputLines().size(), 1);
+        auto* line = qobject_cast<QLineEdit*>(editor->inputLines().first()->editor);
+        QTRY_COMPARE(line->text(), QStringLiteral("t1"));
+
+        line->setText(QStringLiteral("typed"));
+        if (tagReplaced) {
+            auto* operation = new ModelUpdateOperation(AudioFileSelection(&model));
+            operation->newAudioTag(a)->setTagValue(TagItemType::Artist, QStringLiteral("other"), 0);
+            queue.apply(operation);
+            dock->noteOperation(operation);
+        }
+        dock->setSelection(cellsOfA);
+        QEvent finished(QEvent::Type(TagEditorWidget::eventTypeEditingFinished()));
+        QCoreApplication::sendEvent(editor, &finished);
+        QString const title = a->tag(AudioTagType::All)->tagString(TagItemType::Title);
+        QCOMPARE(title, tagReplaced ? QStringLiteral("t1") : QStringLiteral("typed"));
+        QTRY_COMPARE(line->text(), title);
     }
 
     // Input for a widget of the dock while a load is due loads first; input elsewhere does not.

@@ -7,8 +7,15 @@
 #include "basalkit/progress/CombinedProgressObject.h"
 #include "tests/app/library/LibraryTestUtil.h"
 
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDirIterator>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +212,90 @@ private slots:
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), blocked});
         QCOMPARE(result, Outcome::Failed);
         QCOMPARE(LibraryTestUtil::treeState(dir.path()), before);
+    }
+
+    // A process killed at a random moment while it relocates a library entry by entry onto another
+    // file system leaves every file whole in at least one place: at its old path or at its new one,
+    // never a part of one under either name.
+    void killedWhileRelocatingAcrossFileSystems()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir shm(QStringLiteral("/dev/shm/library-kill-XXXXXX"));
+        if (!shm.isValid())
+            QSKIP("no /dev/shm on this machine");
+        int const fileCount = 10;
+        qint64 const fileSize = 2 * 1024 * 1024;
+        QStringList names;
+        QHash<QString, QByteArray> hashes;
+        for (int i = 0; i < fileCount; ++i) {
+            QString const name = QStringLiteral("Artists/%1/%2.flac").arg(QChar('A' + i % 3)).arg(i);
+            names.append(name);
+            hashes.insert(name, QCryptographicHash::hash(QByteArray(fileSize, char('a' + i)), QCryptographicHash::Md5));
+        }
+        auto const hashOf = [](QString const& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5)
+                                                  : QByteArray();
+        };
+        auto const bytesBelow = [](QString const& root) {
+            qint64 bytes = 0;
+            QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                it.next();
+                bytes += it.fileInfo().size();
+            }
+            return bytes;
+        };
+        int killed = 0;
+        for (int round = 0; round < 10; ++round) {
+            QString const oldRoot = dir.filePath(QStringLiteral("lib%1").arg(round));
+            QString const newRoot = shm.filePath(QStringLiteral("lib%1").arg(round));
+            for (QString const& name : qAsConst(names)) {
+                QString const path = FileSystem::joinPath(oldRoot, name);
+                QDir().mkpath(QFileInfo(path).path());
+                TestSupport::writeFile(path, QByteArray(fileSize, char('a' + names.indexOf(name))));
+            }
+            // Killed once the other file system holds a random share of the bytes.
+            qint64 const killAt = static_cast<qint64>(QRandomGenerator::global()->bounded(static_cast<double>(fileSize * fileCount)));
+            pid_t const child = fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                LibraryRelocationThread job(nullptr, oldRoot, newRoot);
+                job.start();
+                job.wait();
+                _exit(job.strategy() == LibraryRelocationThread::Strategy::EntryByEntry ? 0 : 3);
+            }
+            int status = 0;
+            bool ended = false;
+            for (;;) {
+                if (waitpid(child, &status, WNOHANG) == child) {
+                    ended = true;
+                    break;
+                }
+                if (bytesBelow(newRoot) >= killAt)
+                    break;
+            }
+            if (!ended) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                ++killed;
+            } else {
+                QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the relocation ran by another method");
+            }
+            for (QString const& name : qAsConst(names)) {
+                QString const before = FileSystem::joinPath(oldRoot, name);
+                QString const after = FileSystem::joinPath(newRoot, name);
+                bool const oldWhole = hashOf(before) == hashes.value(name);
+                bool const newWhole = hashOf(after) == hashes.value(name);
+                QVERIFY2(oldWhole || newWhole, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(name)));
+                QVERIFY2(!QFileInfo::exists(before) || oldWhole, qPrintable(before));
+                QVERIFY2(!QFileInfo::exists(after) || newWhole, qPrintable(after));
+            }
+            QDir(oldRoot).removeRecursively();
+            QDir(newRoot).removeRecursively();
+        }
+        // Most rounds end by the kill, not by the relocation's own end.
+        QVERIFY2(killed > 0, "no round was killed");
     }
 };
 

@@ -1,0 +1,155 @@
+#include "tests/support/TestSupport.h"
+
+#include "app/editors/TagEditorDockWidget.h"
+#include "app/editors/TagEditorWidget.h"
+#include "app/editors/TagEditorWidgetEventFilter.h"
+#include "app/model/AudioFile.h"
+#include "app/model/AudioFileModel.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/ModelInsertOperation.h"
+#include "app/model/OperationQueue.h"
+#include "app/shell/AppMainWindow.h"
+#include "app/shell/BrindletuneApp.h"
+#include "app/shell/ViewActions.h"
+#include "basalkit/image/CodedImage.h"
+#include "basalkit/xml/Settings.h"
+#include "quillkit/model/ArtworkTagItem.h"
+#include "quillkit/model/AudioTag.h"
+#include "tests/support/AppTestUtil.h"
+#include "tests/support/ScriptedUserPrompt.h"
+
+#include <QtCore/QBuffer>
+#include <QtTest/QtTest>
+#include <QtWidgets/QAction>
+#include <QtWidgets/QDockWidget>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStatusBar>
+#include <QtWidgets/QTableView>
+
+#include <memory>
+
+// The docks of a first start in the window a 1920 x 1080 screen gets (three quarters of it): the
+// table keeps most of the width, the tag editor's page shows without scrolling, the cover dock
+// takes the height its content needs, and the program log opens at a third of the table's height.
+class TestFirstStartLayout : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir home;
+    std::unique_ptr<ScriptedUserPrompt> prompt;
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("HOME", home.path().toLocal8Bit());
+        AppTestUtil::initProgram();
+        qApp->setQuitOnLastWindowClosed(false);
+        QCoreApplication::setApplicationName(BrindletuneApp::appName);
+        QVERIFY(QDir().mkpath(QFileInfo(BrindletuneApp::configFile()).path()));
+        QVERIFY(Settings::boolValue(BrindletuneApp::firstStartSetting));
+        BrindletuneApp::setGlobalGuiStyles();
+        prompt.reset(new ScriptedUserPrompt);
+        TagEditorWidgetEventFilter::instance()->install();
+    }
+
+    void docksOfTheFirstStart()
+    {
+        AppMainWindow* window = AppMainWindow::instance();
+        window->resize(AppMainWindow::firstStartSize(QSize(1920, 1080)));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QDockWidget* tagEditor = window->tagEditorDock();
+        QDockWidget* covers = window->artworkDock();
+        QTableView* table = window->tableView();
+        QScrollArea* page = nullptr;
+        // The docks are fitted once the layout has placed them: the tag editor's shown page.
+        auto fitted = [&] {
+            for (QScrollArea* area : tagEditor->findChildren<QScrollArea*>()) {
+                if (area->isVisible() && area->widget())
+                    page = area;
+            }
+            return page && page->verticalScrollBar()->maximum() == 0;
+        };
+        QTest::qWaitFor(fitted, 2000);
+        QVERIFY2(page && page->verticalScrollBar()->maximum() == 0,
+                 qPrintable(QStringLiteral("window %1x%2, tag editor %3 (page viewport %4, needs %5), cover dock %6 "
+                                           "(least %7, hint %8), table %9")
+                                .arg(window->width())
+                                .arg(window->height())
+                                .arg(tagEditor->height())
+                                .arg(page ? page->viewport()->height() : -1)
+                                .arg(page ? page->widget()->sizeHint().height() : -1)
+                                .arg(covers->height())
+                                .arg(covers->minimumSizeHint().height())
+                                .arg(covers->sizeHint().height())
+                                .arg(table->height())));
+        QVERIFY2(table->width() >= 0.6 * window->width(),
+                 qPrintable(QStringLiteral("table %1 of %2").arg(table->width()).arg(window->width())));
+        int const coverNeed = qMax(covers->minimumSizeHint().height(), covers->sizeHint().height());
+        QVERIFY2(covers->height() <= coverNeed + 2,
+                 qPrintable(QStringLiteral("cover dock %1, needs %2").arg(covers->height()).arg(coverNeed)));
+        QCOMPARE(page->verticalScrollBar()->maximum(), 0);
+
+        ViewActions::showLoggingDockAction()->trigger();
+        QDockWidget* log = window->logDock();
+        QVERIFY(log->isVisible());
+        QTRY_VERIFY(log->height() <= table->height() / 3 + 1);
+        QVERIFY(table->height() > 2 * log->height());
+        window->logDock()->close();
+        window->hide();
+    }
+
+    // A file with two covers selected: the cover dock grows to the tool bar, preview and
+    // navigation the editor then shows; nothing of it lies outside the dock.
+    void coverDockFollowsItsContent()
+    {
+        AppMainWindow* window = AppMainWindow::instance();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* dock = qobject_cast<TagEditorDockWidget*>(window->artworkDock());
+        QVERIFY(dock && dock->editor());
+        TagEditorWidget* editor = dock->editor();
+        int const emptyHeight = dock->height();
+
+        QImage picture(300, 300, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+        AudioFile* file = AppTestUtil::taggedFile(QStringLiteral("/nonexistent/covers/1.mp3"),
+                                                  QStringLiteral("Album|Ola Brenner|Ola Brenner||Song"), nullptr);
+        auto* tag = new AudioTag();
+        for (int i = 0; i < 2; ++i)
+            tag->appendTagItem(new ArtworkTagItem(CodedImage(buffer.data()), ArtworkTagType::FrontCover, QString()));
+        file->setTag(tag, AudioTagType::All);
+        auto* operation = new ModelInsertOperation(AudioFileSelection(window->model()));
+        operation->setAudioFiles({file});
+        window->operationQueue()->apply(operation);
+        QAbstractItemModel* model = window->tableView()->model();
+        window->tableView()->selectionModel()->setCurrentIndex(model->index(0, 0), QItemSelectionModel::ClearAndSelect);
+
+        QTRY_VERIFY(editor->minimumHeight() > 0 && dock->height() > emptyHeight);
+        QTRY_VERIFY2(dock->widget()->height() >= editor->minimumHeight(),
+                     qPrintable(QStringLiteral("dock %1, content %2, editor %3 (least %4)")
+                                    .arg(dock->height())
+                                    .arg(dock->widget()->height())
+                                    .arg(editor->height())
+                                    .arg(editor->minimumHeight())));
+        QVERIFY(dock->rect().contains(QRect(editor->mapTo(dock, QPoint(0, 0)), editor->size())));
+        // The tag editor above gave the room: the dock ends above the status bar.
+        QTRY_VERIFY2(dock->geometry().bottom() < window->statusBar()->geometry().top(),
+                     qPrintable(QStringLiteral("dock ends at %1, status bar starts at %2")
+                                    .arg(dock->geometry().bottom())
+                                    .arg(window->statusBar()->geometry().top())));
+        window->hide();
+    }
+
+    void cleanupTestCase()
+    {
+        prompt.reset();
+    }
+};
+
+BRINDLE_TEST(TestFirstStartLayout)
+#include "TestFirstStartLayout.moc"
