@@ -650,7 +650,7 @@ private:
             {QStringLiteral("copy to library"), FileActions::copyToLibraryAction()},
             {QStringLiteral("edit libraries"), AppMenuActions::editLibrariesAction()},
             {QStringLiteral("start-up wizard"), AppMenuActions::startupWizardAction()},
-            {QStringLiteral("cover download"), covers->action(ArtworkTagEditorWidget::Download)}};
+            {QStringLiteral("cover download"), covers->commands()->action(ArtworkEditorCommands::Download)}};
         for (auto const& command : commands) {
             QAction* action = command.second;
             QVERIFY2(action, qPrintable(command.first));
