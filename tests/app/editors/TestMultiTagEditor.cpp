@@ -275,6 +275,34 @@ private slots:
         QCOMPARE(services.refreshes, before + 2);
     }
 
+    // The window hands the dock its selection again after updates: the same cells, with no file
+    // changed, leave what is typed in the dock's editors, and the finished edit applies it.
+    void dockKeepsAnEditWhenItsCellsComeAgain()
+    {
+        QObject owner;
+        EditorTestModel model;
+        OperationQueue queue;
+        AudioFile* a = file("/m/a.mp3", Values{{TagItemType::Album, "X"}}, &owner);
+        AudioFile* b = file("/m/b.mp3", Values{{TagItemType::Album, "Y"}}, &owner);
+        MultiTagEditorDockWidget dock(&queue);
+        dock.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dock));
+        AudioFileSelection const selection = cells(&model, {a, b}, TagItemType::Album);
+        dock.setSelection(selection);
+        auto* album = static_cast<LineTagEditorWidget*>(
+            editorOf(dock.editorWidget()->tagEditorWidgets(), TagItemType::Album));
+        QTRY_COMPARE(album->selection().audioFiles().size(), 2);
+        QTest::mouseClick(album->inputLines().at(0)->editButton, Qt::LeftButton);
+        field(album)->setText(QStringLiteral("Z"));
+        dock.setSelection(selection);
+        QCoreApplication::processEvents();
+        QCOMPARE(field(album)->text(), QStringLiteral("Z"));
+        emit album->editingFinished(album);
+        QCOMPARE(queue.undoStack().size(), 1);
+        QCOMPARE(texts(a, TagItemType::Album), QStringList{"Z"});
+        QCOMPARE(texts(b, TagItemType::Album), QStringList{"Z"});
+    }
+
     // The single-column dialog: OK applies under the operation's own name; without a change
     // nothing is recorded.
     void singleColumnDialog()

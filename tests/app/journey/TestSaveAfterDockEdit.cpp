@@ -4,6 +4,7 @@
 #include "app/editors/MultiTagEditorDockWidget.h"
 #include "app/editors/MultiTagEditorWidget.h"
 #include "app/model/AudioFile.h"
+#include "app/model/AudioFileSelection.h"
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/shell/AppMainWindow.h"
@@ -19,6 +20,7 @@
 #include "tests/support/ScriptedUserPrompt.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QItemSelectionModel>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QComboBox>
@@ -226,6 +228,12 @@ private slots:
         QTRY_VERIFY(view->hasFocus());
         QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
         QTRY_COMPARE(w->currentSelection().audioFiles().size(), paths.size());
+        // The window takes a new selection of the table at the next turn of the event loop, which
+        // every input of a user waits for: the dock gets the cells before anything is typed into
+        // it (the files may have been selected before, in other columns).
+        AudioFileSelection::FilesToTypes const selected =
+            w->model()->audioFileSelection(view->selectionModel()->selection()).filesToTypes();
+        QTRY_VERIFY(w->currentSelection().filesToTypes() == selected);
 
         typeIntoDock(type, value, ending);
         if (QTest::currentTestFailed())
