@@ -31,13 +31,6 @@ bool TagEditorDockReloader::isShown() const
 
 void TagEditorDockReloader::setSelection(AudioFileSelection const& selection)
 {
-    // The window hands on its selection again after every update (its own queued one may come a
-    // turn after the edit began): the cells the editors hold, with no file read since, have
-    // nothing to load, and a load would throw away what is typed in them.
-    if (!_pending && !_everything && _changedFiles.isEmpty() && selection.model() == _selection.model()
-        && selection.filesToTypes() == _selection.filesToTypes()) {
-        return;
-    }
     _selection = selection;
     _pending = true;
     if (!_filtering) {

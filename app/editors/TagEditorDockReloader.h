@@ -28,8 +28,7 @@ public:
 
     TagEditorDockReloader(QDockWidget* dock, Reload reload);
 
-    // The selection to show (again, after an update of the files). The cells already loaded, with
-    // no file to read again, load nothing: an edit going on in the editors stays.
+    // The selection to show (again, after an update of the files).
     void setSelection(AudioFileSelection const& selection);
     // The operation ran (applied, undone or redone): the files of its tag updates and inserts are
     // read again. Null (the history was cleared) changes nothing for the files still shown.
