@@ -159,8 +159,8 @@ private slots:
         QCOMPARE(FileActions::openInMusicPlayerAction()->isEnabled(), one);
         QCOMPARE(FileActions::showPropertiesAction()->isEnabled(), selected);
         QCOMPARE(FileActions::autoTaggerAction()->isEnabled(), selected);
-        // Parts that are not in the program yet stay disabled.
-        QVERIFY(!FileActions::moveToLibraryAction()->isEnabled());
+        QCOMPARE(FileActions::moveToLibraryAction()->isEnabled(), selected);
+        QCOMPARE(FileActions::copyToLibraryAction()->isEnabled(), selected);
     }
 
     void removeAsksFirst()
