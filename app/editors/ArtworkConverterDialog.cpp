@@ -1,4 +1,5 @@
 #include "app/editors/ArtworkConverterDialog.h"
+#include "app/model/CountedText.h"
 
 #include "app/editors/ArtworkTagEditorWidget.h"
 #include "app/model/AudioFile.h"
@@ -167,7 +168,7 @@ ArtworkConverterDialog::ArtworkConverterDialog(ArtworkTagEditorWidget* editor)
     }
     int const files = editor->selection().audioFiles().size();
     if (covers < files)
-        _notice = UiString(onlySomeFilesId).arg(qlonglong(covers)).arg(qlonglong(files)).toString(true);
+        _notice = UiString(CountedText::id(onlySomeFilesId, {covers, files - covers})).arg(qlonglong(covers)).arg(qlonglong(files)).toString(true);
 
     for (QRadioButton* button : findChildren<QRadioButton*>())
         connect(button, &QRadioButton::clicked, this, &ArtworkConverterDialog::refresh);

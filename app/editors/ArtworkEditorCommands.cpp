@@ -1,4 +1,5 @@
 #include "app/editors/ArtworkEditorCommands.h"
+#include "app/model/CountedText.h"
 // The album cover editor's commands: their actions, when they are shown and enabled, and what
 // each does, including the dialogs the commands open.
 
@@ -311,7 +312,7 @@ void ArtworkEditorCommands::onShowArtworkInfo()
     int const files = _editor->selection().audioFiles().size();
     if (covers < files) {
         dialog->setUserNotifications(
-            {UserNotification(MessageType::Info, UiString(artworkOnlySomeFilesId).arg(qlonglong(covers)).arg(qlonglong(files)).toString(true))});
+            {UserNotification(MessageType::Info, UiString(CountedText::id(artworkOnlySomeFilesId, {covers, files - covers})).arg(qlonglong(covers)).arg(qlonglong(files)).toString(true))});
     }
     if (IUserPrompt::instance()->exec(dialog.get()) == QDialog::Accepted) {
         details->updateData();

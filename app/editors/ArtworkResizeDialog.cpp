@@ -1,4 +1,5 @@
 #include "app/editors/ArtworkResizeDialog.h"
+#include "app/model/CountedText.h"
 
 #include "app/editors/ArtworkTagEditorWidget.h"
 #include "app/model/AudioFile.h"
@@ -113,7 +114,7 @@ ArtworkResizeDialog::ArtworkResizeDialog(ArtworkTagEditorWidget* editor)
 
     int const files = editor->selection().audioFiles().size();
     if (covers < files)
-        _notice = UiString(resizeOnlySomeFilesId).arg(qlonglong(covers)).arg(qlonglong(files)).toString(true);
+        _notice = UiString(CountedText::id(resizeOnlySomeFilesId, {covers, files - covers})).arg(qlonglong(covers)).arg(qlonglong(files)).toString(true);
 
     connect(_pixels, &QRadioButton::toggled, this, &ArtworkResizeDialog::resizeModeChanged);
     connect(_percent, &QRadioButton::toggled, this, &ArtworkResizeDialog::resizeModeChanged);

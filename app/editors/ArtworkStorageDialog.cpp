@@ -1,4 +1,5 @@
 #include "app/editors/ArtworkStorageDialog.h"
+#include "app/model/CountedText.h"
 
 #include "app/editors/ArtworkTagEditorWidget.h"
 #include "app/model/AudioFile.h"
@@ -340,7 +341,7 @@ CommonDialogPage::InputStatus ArtworkStorageDialog::inputStatus() const
         }
         if (covers < files.size()) {
             status.notifications.append(UserNotification(
-                MessageType::Info, UiString::message(storageOnlySomeFilesId, {covers, int(files.size())})));
+                MessageType::Info, UiString::message(CountedText::id(storageOnlySomeFilesId, {covers, files.size() - covers}), {covers, int(files.size())})));
         }
     }
     if (_externalButton->isChecked())

@@ -1,4 +1,5 @@
 #include "app/editors/TagEditorDetailsDialog.h"
+#include "app/model/CountedText.h"
 
 #include "app/editors/TagEditorWidget.h"
 #include "basalkit/messages/UiString.h"
@@ -76,7 +77,7 @@ TagEditorDetailsDialog::TagEditorDetailsDialog(TagEditorDetails const& details, 
         }
     }
     if (updateCount < fileCount) {
-        _notification = UiString(detailsOnlySomeFilesId)
+        _notification = UiString(CountedText::id(detailsOnlySomeFilesId, {updateCount, fileCount - updateCount}))
                             .arg(updateCount)
                             .arg(fileCount)
                             .arg(toUiString(itemType))

@@ -1,4 +1,5 @@
 #include "app/library/AddToLibraryThreads.h"
+#include "app/model/CountedText.h"
 
 #include "app/library/DuplicateGroup.h"
 #include "app/library/MusicLibrary.h"
@@ -524,7 +525,7 @@ void AddToLibraryWorkerThread::run()
             else if (k == 0)
                 Logger::logError(noneAddedId, {n, AudioFileHandler::fileSystemErrorHelp()});
             else
-                Logger::logWarning(someAddedId, {k, n, AudioFileHandler::fileSystemErrorHelp()});
+                Logger::logWarning(CountedText::id(someAddedId, {k, n}), {k, n, AudioFileHandler::fileSystemErrorHelp()});
         }
         progressObject()->finish();
     } catch (Exception const& e) {

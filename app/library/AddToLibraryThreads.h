@@ -64,6 +64,8 @@ public:
     static constexpr unsigned int allAddedId = 0x87d9dfb0;
     static constexpr unsigned int noneAddedId = 0xd15d2f87;
     static constexpr unsigned int someAddedId = 0x192afb28;
+    // someAddedId's form for one added file (the German verb agrees with the count).
+    static constexpr unsigned int oneOfSomeAddedId = 0xa6fa3394;
 
 protected:
     void run() override;

@@ -1,4 +1,5 @@
 #include "app/library/LibraryRelocationThread.h"
+#include "app/model/CountedText.h"
 
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
@@ -146,7 +147,8 @@ void LibraryRelocationThread::runNested_E(QString const& oldRoot, QString const&
         try {
             renameFolder_E(temporary, oldRoot);
         } catch (Exception const&) {
-            Logger::logError(restoreFailedId, {relocationNative(temporary), fileCount(temporary), relocationNative(oldRoot), 0});
+            Logger::logError(CountedText::id(restoreFailedId, {fileCount(temporary), 0}),
+                             {relocationNative(temporary), fileCount(temporary), relocationNative(oldRoot), 0});
         }
         throw;
     }
@@ -188,7 +190,8 @@ void LibraryRelocationThread::runEntryByEntry_E(QString const& oldRoot, QString 
         if (ok) {
             Logger::logInfo(rolledBackId, {relocationNative(oldRoot)});
         } else {
-            Logger::logError(restoreFailedId, {relocationNative(oldRoot), fileCount(oldRoot), relocationNative(newRoot), fileCount(newRoot)});
+            Logger::logError(CountedText::id(restoreFailedId, {fileCount(oldRoot), fileCount(newRoot)}),
+                             {relocationNative(oldRoot), fileCount(oldRoot), relocationNative(newRoot), fileCount(newRoot)});
         }
     };
     try {

@@ -198,7 +198,7 @@ void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& fo
     services->setBusyCursor(false);
 
     if (loaded.size() < n) {
-        Logger::logWarning(CountedText::id(0xaba815f2, n), {n - loaded.size(), n});
+        Logger::logWarning(CountedText::id(0xaba815f2, {n - loaded.size(), n}), {n - loaded.size(), n});
         services->showLogMessages(logger);
     } else if (Settings::boolValue(showAutoTaggerHintSetting)) {
         showAutoTaggerHint();
@@ -395,9 +395,9 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
         Logger::logInfo(CountedText::id(saveCanceledId, toSave.size()), {saved.size(), toSave.size()});
     if (failed > 0) {
         if (skipped == 0)
-            Logger::logWarning(CountedText::id(0x1d681f1f, toSave.size()), {failed, toSave.size(), fileSystemErrorHelp()});
+            Logger::logWarning(CountedText::id(0x1d681f1f, {failed, toSave.size()}), {failed, toSave.size(), fileSystemErrorHelp()});
         else
-            Logger::logWarning(0x6f7652b5, {failed, toSave.size(), fileSystemErrorHelp(), skipped});
+            Logger::logWarning(CountedText::id(0x6f7652b5, {failed, toSave.size(), skipped}), {failed, toSave.size(), fileSystemErrorHelp(), skipped});
     } else if (ok && logger.lastError().type() != MessageType::None) {
         // Every file was written, but something went wrong on the way (a picture link, the audio
         // read again afterwards): the files are saved, as the tracker will say, and the errors
@@ -405,13 +405,13 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
         if (skipped == 0)
             Logger::logWarning(CountedText::id(0x26968e5e, saved.size()), {saved.size()});
         else
-            Logger::logWarning(0xa3ffde6d, {saved.size(), skipped});
+            Logger::logWarning(CountedText::id(0xa3ffde6d, {saved.size(), skipped}), {saved.size(), skipped});
         result = true;
     } else if (ok) {
         if (skipped == 0)
             Logger::logInfo(CountedText::id(0xbfc04bff, saved.size()), {saved.size()});
         else
-            Logger::logInfo(0xc8a21172, {saved.size(), skipped});
+            Logger::logInfo(CountedText::id(0xc8a21172, {saved.size(), skipped}), {saved.size(), skipped});
         result = true;
         dialog = successDialog;
     } else {

@@ -15,8 +15,6 @@ QHash<unsigned int, unsigned int> const& singularForms()
         {0x163d0d79, 0x7fe35019},
         {0x301f55ee, 0x55f41260},
         {0x54db796d, 0x7b5ec49b},
-        {0xaba815f2, 0x0a983002},
-        {0x1d681f1f, 0x00f2bcdd},
         {0x26968e5e, 0x34962801},
         {0xbfc04bff, 0x634eb0d1},
         {0xbf621353, 0xff301dad},
@@ -39,6 +37,49 @@ QHash<unsigned int, unsigned int> const& singularForms()
     return forms;
 }
 
+// The texts with several counts. A combination a text has no form for keeps the text: its words
+// do not depend on it, or it does not occur (no summary of a failed save counts none failed).
+QList<CountedText::CountsForm> const& countsTable()
+{
+    static QList<CountedText::CountsForm> const forms{
+        // Failed to load %1 out of %2 audio files: {failed, all}
+        {0xaba815f2, 1, 0xf2af7ee2},
+        {0xaba815f2, 2, 0x0a983002},
+        {0xaba815f2, 3, 0x0a983002},
+        // Failed to save %1 out of %2 audio files: {failed, all}
+        {0x1d681f1f, 1, 0xfd03dd41},
+        {0x1d681f1f, 2, 0x00f2bcdd},
+        {0x1d681f1f, 3, 0x00f2bcdd},
+        // ... and skipped %4 unchanged ones: {failed, all, skipped}
+        {0x6f7652b5, 1, 0x8e05d805},
+        {0x6f7652b5, 3, 0xa5a8ed27},
+        {0x6f7652b5, 4, 0x6344093c},
+        {0x6f7652b5, 5, 0x503ea9e0},
+        {0x6f7652b5, 7, 0x23fb7e22},
+        // Saved %1 audio files, skipped %2 unchanged ones: {saved, skipped}
+        {0xc8a21172, 1, 0x32180cbc},
+        {0xc8a21172, 2, 0xb23d9323},
+        {0xc8a21172, 3, 0x1f9f28da},
+        {0xa3ffde6d, 1, 0x4cd92b77},
+        {0xa3ffde6d, 2, 0xc4793440},
+        {0xa3ffde6d, 3, 0xe75df318},
+        // Only %1 out of the selected %2 files will be updated: {updated, the others}
+        {0x1986a176, 1, 0xabaa954e},
+        {0x1986a176, 2, 0xf9906d8c},
+        {0x1986a176, 3, 0x94a53a40},
+        {0x71180ba0, 1, 0xb72d72d8},
+        {0x71180ba0, 2, 0x2ec50208},
+        {0x71180ba0, 3, 0xf294e1eb},
+        // Only %1 out of %2 audio files could be added: {added, all}
+        {0x192afb28, 1, 0xa6fa3394},
+        // %2 files remain in %1 and %4 files in %3: {%2, %4}
+        {0x2b8e63d1, 1, 0x09bf2af0},
+        {0x2b8e63d1, 2, 0x66a0a437},
+        {0x2b8e63d1, 3, 0x04dde9d5},
+    };
+    return forms;
+}
+
 } // namespace
 
 unsigned int CountedText::id(unsigned int id, qlonglong count)
@@ -52,4 +93,25 @@ QList<QPair<unsigned int, unsigned int>> CountedText::forms()
     for (auto it = singularForms().cbegin(); it != singularForms().cend(); ++it)
         result.append({it.key(), it.value()});
     return result;
+}
+
+unsigned int CountedText::id(unsigned int id, std::initializer_list<qlonglong> counts)
+{
+    unsigned int ones = 0;
+    unsigned int bit = 1;
+    for (qlonglong const count : counts) {
+        if (count == 1)
+            ones |= bit;
+        bit <<= 1;
+    }
+    for (CountsForm const& form : countsTable()) {
+        if (form.id == id && form.ones == ones)
+            return form.form;
+    }
+    return id;
+}
+
+QList<CountedText::CountsForm> CountedText::countsForms()
+{
+    return countsTable();
 }

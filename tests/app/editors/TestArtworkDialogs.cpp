@@ -57,7 +57,7 @@ QStringList notificationTexts(CommonDialog const* dialog)
 }
 
 QString const onlyTwoOfThree = QStringLiteral(
-    "Only 2 out of the selected 3 files will be updated, as the other ones don't have any album covers.");
+    "Only 2 out of the selected 3 files will be updated, as the other one doesn't have any album covers.");
 
 } // namespace
 

@@ -664,7 +664,7 @@ private slots:
         };
         QSignalSpy finished(editor, &TagEditorWidget::editingFinished);
         editor->commands()->action(A::Properties)->trigger();
-        QCOMPARE(notice, QStringLiteral("Only 2 out of the selected 3 files will be updated, as the other ones don't "
+        QCOMPARE(notice, QStringLiteral("Only 2 out of the selected 3 files will be updated, as the other one doesn't "
                                         "have any album covers."));
         QCOMPARE(finished.count(), 0);
         QCOMPARE(editor->editState().currentData()->isUniform, uniformBefore);

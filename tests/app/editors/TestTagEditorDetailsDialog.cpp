@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(status.notifications.size(), 1);
         QCOMPARE(status.notifications.at(0).type, MessageType::Info);
         QCOMPARE(status.notifications.at(0).text,
-                 QStringLiteral("Only 2 out of the selected 3 files will be updated, as the other ones don't have any comment."));
+                 QStringLiteral("Only 2 out of the selected 3 files will be updated, as the other one doesn't have any comment."));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Comment properties"));
     }
 };

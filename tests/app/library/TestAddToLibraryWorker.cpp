@@ -70,7 +70,7 @@ private slots:
         QTest::addColumn<unsigned int>("expectedId");
         QTest::addColumn<QString>("help");
         QTest::newRow("all") << 3 << QStringLiteral("en") << AddToLibraryWorkerThread::allAddedId << QString();
-        QTest::newRow("some") << 1 << QStringLiteral("en") << AddToLibraryWorkerThread::someAddedId
+        QTest::newRow("some") << 1 << QStringLiteral("en") << AddToLibraryWorkerThread::oneOfSomeAddedId
                               << QStringLiteral("help/file-system-error-en.txt");
         QTest::newRow("none, German") << 0 << QStringLiteral("de") << AddToLibraryWorkerThread::noneAddedId
                                       << QStringLiteral("help/file-system-error-de.txt");

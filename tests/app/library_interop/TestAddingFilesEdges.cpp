@@ -351,7 +351,8 @@ private slots:
         QCOMPARE(run.added.size(), 1);
         QCOMPARE(LibraryTestUtil::treeState(_root).size(), 1);
         QCOMPARE(LibraryTestUtil::treeState(_source), sources);
-        QCOMPARE(count(logger, AddToLibraryWorkerThread::allAddedId) + count(logger, AddToLibraryWorkerThread::someAddedId),
+        QCOMPARE(count(logger, AddToLibraryWorkerThread::allAddedId) + count(logger, AddToLibraryWorkerThread::someAddedId)
+                     + count(logger, AddToLibraryWorkerThread::oneOfSomeAddedId),
                  0);
     }
 
@@ -453,7 +454,7 @@ private slots:
         }
         QCOMPARE(run.added.size(), 1);
         QCOMPARE(count(logger, addFailedId), 1);
-        QCOMPARE(count(logger, AddToLibraryWorkerThread::someAddedId), 1);
+        QCOMPARE(count(logger, AddToLibraryWorkerThread::oneOfSomeAddedId), 1);
         QMap<QString, QByteArray> after = state();
         // The file that could be added is there; every other file is as it was, no part of one anywhere.
         QString const added = QStringLiteral("library/Artists/Mira Quill/Mira Quill.mp3");

@@ -24,6 +24,18 @@ class TestCountedText : public QObject
         UiString::createTranslations_E(locale, QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
+    static QString filledForCounts(QLocale::Language language, unsigned int id, QList<qlonglong> const& counts,
+                                   QList<QVariant> const& arguments)
+    {
+        useLanguage(language);
+        unsigned int form = id;
+        if (counts.size() == 2)
+            form = CountedText::id(id, {counts[0], counts[1]});
+        else if (counts.size() == 3)
+            form = CountedText::id(id, {counts[0], counts[1], counts[2]});
+        return UiString::message(form, arguments);
+    }
+
     static QString filled(QLocale::Language language, unsigned int id, QList<QVariant> const& arguments)
     {
         useLanguage(language);
@@ -88,6 +100,114 @@ private slots:
                 QVERIFY2(StringUtil::argCount(one) <= StringUtil::argCount(other), qPrintable(name));
                 if (language == QLocale::English)
                     QVERIFY2(one != other, qPrintable(name));
+            }
+        }
+    }
+
+    // Texts with two or three counts: each count's words agree with it, in both languages.
+    void severalCounts_data()
+    {
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::addColumn<unsigned int>("id");
+        QTest::addColumn<QList<qlonglong>>("counts");
+        QTest::addColumn<QVariantList>("arguments");
+        QTest::addColumn<QString>("expected");
+        QLocale::Language const en = QLocale::English;
+        QLocale::Language const de = QLocale::German;
+        using Counts = QList<qlonglong>;
+        QTest::newRow("saved and skipped, 1 and 2")
+            << en << 0xc8a21172u << Counts{1, 2} << QVariantList{1, 2}
+            << "Successfully saved 1 audio file. Skipped saving 2 audio files because they are unchanged.";
+        QTest::newRow("saved and skipped, 2 and 1")
+            << en << 0xc8a21172u << Counts{2, 1} << QVariantList{2, 1}
+            << "Successfully saved 2 audio files. Skipped saving 1 audio file because it is unchanged.";
+        QTest::newRow("saved and skipped, 1 and 1, German")
+            << de << 0xc8a21172u << Counts{1, 1} << QVariantList{1, 1}
+            << "1 Audiodatei erfolgreich gespeichert. Speichern von 1 Audiodatei übersprungen, da sie unverändert ist.";
+        QTest::newRow("saved and skipped, 3 and 4, German")
+            << de << 0xc8a21172u << Counts{3, 4} << QVariantList{3, 4}
+            << "3 Audiodateien erfolgreich gespeichert. Speichern von 4 Audiodateien übersprungen, da sie unverändert sind.";
+        QTest::newRow("saved with errors, 2 and 1")
+            << en << 0xa3ffde6du << Counts{2, 1} << QVariantList{2, 1}
+            << "Completed saving 2 audio files. Skipped saving 1 audio file because it is unchanged. Non-critical "
+               "errors have been skipped. Please see the error log for details.";
+        QTest::newRow("load failed, 1 of 3, German")
+            << de << 0xaba815f2u << Counts{1, 3} << QVariantList{1, 3} << "1 von 3 Audiodateien konnte nicht geladen werden.";
+        QTest::newRow("load failed, 2 of 3, German")
+            << de << 0xaba815f2u << Counts{2, 3} << QVariantList{2, 3} << "2 von 3 Audiodateien konnten nicht geladen werden.";
+        QTest::newRow("load failed, 1 of 1")
+            << en << 0xaba815f2u << Counts{1, 1} << QVariantList{1, 1} << "Failed to load 1 out of 1 audio file.";
+        QTest::newRow("save failed, 1 of 4, German")
+            << de << 0x1d681f1fu << Counts{1, 4} << QVariantList{1, 4, "h"}
+            << "1 von 4 Audiodateien konnte nicht gespeichert werden. <a href='h'>Dieser Hilfeartikel</a> kann helfen, "
+               "das Problem zu beheben.";
+        QTest::newRow("save failed, 1 of 1")
+            << en << 0x1d681f1fu << Counts{1, 1} << QVariantList{1, 1, "h"}
+            << "Failed to save 1 out of 1 audio file. <a href='h'>This support article</a> may help to fix the problem.";
+        QTest::newRow("save failed and skipped, 1 of 1 and 1")
+            << en << 0x6f7652b5u << Counts{1, 1, 1} << QVariantList{1, 1, "h", 1}
+            << "Failed to save 1 out of 1 audio file. <a href='h'>This support article</a> may help to fix the problem. "
+               "Skipped saving 1 audio file because it is unchanged.";
+        QTest::newRow("save failed and skipped, 1 of 2 and 5, German")
+            << de << 0x6f7652b5u << Counts{1, 2, 5} << QVariantList{1, 2, "h", 5}
+            << "1 von 2 Audiodateien konnte nicht gespeichert werden. <a href='h'>Dieser Hilfeartikel</a> kann helfen, "
+               "das Problem zu beheben. Speichern von 5 Audiodateien übersprungen, da sie unverändert sind.";
+        QTest::newRow("save failed and skipped, 2 of 3 and 1, German")
+            << de << 0x6f7652b5u << Counts{2, 3, 1} << QVariantList{2, 3, "h", 1}
+            << "2 von 3 Audiodateien konnten nicht gespeichert werden. <a href='h'>Dieser Hilfeartikel</a> kann helfen, "
+               "das Problem zu beheben. Speichern von 1 Audiodatei übersprungen, da sie unverändert ist.";
+        QTest::newRow("only some updated, the other one")
+            << en << 0x1986a176u << Counts{2, 1} << QVariantList{2, 3, "Genre"}
+            << "Only 2 out of the selected 3 files will be updated, as the other one doesn't have any Genre.";
+        QTest::newRow("only some updated, 1 of 2, German")
+            << de << 0x1986a176u << Counts{1, 1} << QVariantList{1, 2, "Genre"}
+            << "Nur 1 der 2 ausgewählten Dateien wird aktualisiert, da die andere keinen Wert für Genre hat.";
+        QTest::newRow("only some covers, 1 of 5, German")
+            << de << 0x71180ba0u << Counts{1, 4} << QVariantList{1, 5}
+            << "Nur 1 der ausgewählten 5 Dateien wird geändert, da die anderen keine Albumcover haben.";
+        QTest::newRow("only some covers, 4 of 5")
+            << en << 0x71180ba0u << Counts{4, 1} << QVariantList{4, 5}
+            << "Only 4 out of the selected 5 files will be updated, as the other one doesn't have any album covers.";
+        QTest::newRow("only some added, 1 of 3, German")
+            << de << 0x192afb28u << Counts{1, 3} << QVariantList{1, 3, "h"}
+            << "Nur 1 von 3 Audiodateien konnte erfolgreich zum Zielordner hinzugefügt werden. <a href='h'>Dieser "
+               "Hilfeartikel</a> kann bei der Lösung des Problems helfen.";
+        QTest::newRow("restore failed, 1 and 0")
+            << en << 0x2b8e63d1u << Counts{1, 0} << QVariantList{"/a", 1, "/b", 0}
+            << "Failed to restore the destination folder: 1 file remains in /a and 0 files in /b.";
+        QTest::newRow("restore failed, 3 and 1, German")
+            << de << 0x2b8e63d1u << Counts{3, 1} << QVariantList{"/a", 3, "/b", 1}
+            << "Der Zielordner konnte nicht wiederhergestellt werden: 3 Dateien liegen noch in /a und 1 Datei in /b.";
+    }
+
+    void severalCounts()
+    {
+        QFETCH(QLocale::Language, language);
+        QFETCH(unsigned int, id);
+        QFETCH(QList<qlonglong>, counts);
+        QFETCH(QVariantList, arguments);
+        QFETCH(QString, expected);
+        QCOMPARE(filledForCounts(language, id, counts, arguments), expected);
+    }
+
+    // Every form of a text with several counts has its text's placeholders and reads differently
+    // from it in at least one language.
+    void everyCountsFormMatchesItsText()
+    {
+        QHash<quint64, QString> english;
+        for (QLocale::Language const language : {QLocale::English, QLocale::German}) {
+            useLanguage(language);
+            for (CountedText::CountsForm const& form : CountedText::countsForms()) {
+                QString const text = UiString(form.id).toString(false);
+                QString const one = UiString(form.form).toString(false);
+                QString const name = QStringLiteral("%1 / %2").arg(form.id, 8, 16, QLatin1Char('0')).arg(form.form, 8, 16, QLatin1Char('0'));
+                QVERIFY2(!text.isEmpty() && !one.isEmpty(), qPrintable(name));
+                QCOMPARE(StringUtil::argCount(one), StringUtil::argCount(text));
+                quint64 const key = (quint64(form.id) << 32) | form.form;
+                if (language == QLocale::English)
+                    english.insert(key, one == text ? QString() : one);
+                else
+                    QVERIFY2(!english.value(key).isEmpty() || one != text, qPrintable(name));
             }
         }
     }

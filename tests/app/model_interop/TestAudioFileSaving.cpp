@@ -232,7 +232,8 @@ private slots:
         QVERIFY(AppTestUtil::saveFromEventLoop(files, false));
         QCOMPARE(savedArgumentsOf(logger, 0xd473a285),
                  (QStringList{QDir::toNativeSeparators(paths.at(0)), QDir::toNativeSeparators(paths.at(2))}));
-        QCOMPARE(logger.lastOfType({MessageType::Info}).id(), 0xc8a21172u);
+        // One file saved, two skipped: the form that names one saved file.
+        QCOMPARE(logger.lastOfType({MessageType::Info}).id(), 0x32180cbcu);
         QCOMPARE(logger.lastOfType({MessageType::Info}).arguments(), (QList<QVariant>{1, 2}));
         QVERIFY(prompt.requests.isEmpty());
         QCOMPARE(TestSupport::readFile(paths.at(0)), before.value(paths.at(0)));
@@ -410,7 +411,8 @@ private slots:
         }
         QVERIFY(logger.containsId(AudioFileHandler::saveCanceledId));
         LogEvent const summary = logger.lastErrorOrWarning();
-        QCOMPARE(summary.id(), 0x1d681f1fu);
+        // One of the hundred failed: the form that names one failed file.
+        QCOMPARE(summary.id(), 0xfd03dd41u);
         QCOMPARE(summary.arguments().value(0).toInt(), 1);
         QStringList const failed = savedArgumentsOf(logger, 0x2241b959);
         QCOMPARE(failed, QStringList{QDir::toNativeSeparators(paths.first())});
