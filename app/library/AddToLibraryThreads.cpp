@@ -323,10 +323,18 @@ AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, M
     bool const move = options.move;
     Qt::CaseSensitivity const cs = FileSystem::caseSensitivity();
     QMap<AudioFile const*, QString> const& planned = plan->newAudioFilePaths;
+    // Looked up for every planned file, several times: by hash, not by a walk over all sets.
+    QHash<AudioFile const*, DuplicateSet const*> const setIndex = plan->duplicateSetIndex();
+    auto const setOf = [&setIndex](AudioFile const* file) { return setIndex.value(file, nullptr); };
+    auto const isDuplicate = [&setOf](AudioFile const* file) {
+        DuplicateSet const* set = setOf(file);
+        return set && set->keptAudioFile && set->keptAudioFile != file;
+    };
 
     QSet<QString> reserved;
     QStringList arriving;
     QStringList gone;
+    QSet<QString> goneSet;
     QSet<Identity> goneIdentities;
     auto const dupTarget = [&](QString const& relative) {
         if (!fsLibrary)
@@ -338,15 +346,20 @@ AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, M
         }
     };
     auto const deferredLoser = [&](AudioFile const* file) {
-        DuplicateSet const* set = plan->duplicateSetOf(file);
+        DuplicateSet const* set = setOf(file);
         AudioFile const* kept = set ? set->keptAudioFile : nullptr;
         return strategy == MusicLibrary::DeleteDuplicates && move && kept && planned.contains(kept)
-            && !plan->isDuplicateAudioFile(kept);
+            && !isDuplicate(kept);
+    };
+    auto const goes = [&](QString const& path, Identity const& identity) {
+        gone.append(path);
+        goneSet.insert(path);
+        goneIdentities.insert(identity);
     };
 
     for (auto it = planned.constBegin(); it != planned.constEnd(); ++it) {
         AudioFile const* file = it.key();
-        if (!plan->isDuplicateAudioFile(file) || deferredLoser(file))
+        if (!isDuplicate(file) || deferredLoser(file))
             continue;
         QString target;
         if (strategy == MusicLibrary::DuplicateFolder)
@@ -357,15 +370,13 @@ AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, M
             reserved.insert(target);
             arriving.append(target);
         }
-        if (move && (!target.isEmpty() || strategy == MusicLibrary::DeleteDuplicates)) {
-            gone.append(file->path());
-            goneIdentities.insert(identityOf(file->path()));
-        }
+        if (move && (!target.isEmpty() || strategy == MusicLibrary::DeleteDuplicates))
+            goes(file->path(), identityOf(file->path()));
     }
 
     for (auto it = planned.constBegin(); it != planned.constEnd(); ++it) {
         AudioFile const* file = it.key();
-        if (plan->isDuplicateAudioFile(file))
+        if (isDuplicate(file))
             continue;
         QString const src = file->path();
         QString const& target = it.value();
@@ -374,7 +385,7 @@ AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, M
         QStringList localGone;
         QSet<QString> localReserved;
         bool placed = true;
-        if (DuplicateSet const* set = plan->duplicateSetOf(file)) {
+        if (DuplicateSet const* set = setOf(file)) {
             for (AudioFile const* other : set->audioFiles) {
                 if (other == file)
                     continue;
@@ -419,25 +430,24 @@ AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, M
             continue;
         }
         arriving += localArriving;
-        for (QString const& path : localGone) {
-            gone.append(path);
-            goneIdentities.insert(identityOf(path));
-        }
+        for (QString const& path : localGone)
+            goes(path, identityOf(path));
         if (!(differ && FileSystem::exists(target) && identityOf(target) == srcIdentity)) {
             arriving.append(target);
-            if (move && src != target) {
-                gone.append(src);
-                goneIdentities.insert(srcIdentity);
-            }
+            if (move && src != target)
+                goes(src, srcIdentity);
         }
     }
 
     // The audio files of every folder that receives one, as they will be.
     QStringList folders;
+    QSet<QString> folderSet;
     for (QString const& path : arriving) {
         QString const folder = parentOfPath(path);
-        if (!folders.contains(folder))
+        if (!folderSet.contains(folder)) {
+            folderSet.insert(folder);
             folders.append(folder);
+        }
     }
     progress->setTargetValue(folders.size());
     QStringList audio;
@@ -447,7 +457,7 @@ AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, M
             if (!isAudioName(name))
                 continue;
             QString const path = FileSystem::joinPath(folder, name);
-            if (gone.contains(path) || goneIdentities.contains(identityOf(path)))
+            if (goneSet.contains(path) || goneIdentities.contains(identityOf(path)))
                 continue;
             if (!listed.contains(path)) {
                 listed.insert(path);
@@ -470,7 +480,7 @@ AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, M
     data.relatedFilePaths = plan->newRelatedFilePaths.values();
     QStringList created;
     for (QString const& path : arriving) {
-        if (!FileSystem::exists(path) || gone.contains(path))
+        if (!FileSystem::exists(path) || goneSet.contains(path))
             created.append(path);
     }
     for (QString const& path : plan->newRelatedFilePaths) {

@@ -14,6 +14,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
 #include <QtCore/QSet>
 
 #include <algorithm>
@@ -206,6 +207,14 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
     fileProgress->setTargetValue(order.size());
     bool const deleting = duplicateResolutionStrategy == DeleteDuplicates;
 
+    // Looked up for every planned file: by hash, not by a walk over all sets.
+    QHash<AudioFile const*, DuplicateSet const*> const setIndex = data->duplicateSetIndex();
+    auto const setOf = [&setIndex](AudioFile const* file) { return setIndex.value(file, nullptr); };
+    auto const isDuplicate = [&setOf](AudioFile const* file) {
+        DuplicateSet const* set = setOf(file);
+        return set && set->keptAudioFile && set->keptAudioFile != file;
+    };
+
     // Planned losers whose deletion waits for the file that is kept in their place.
     QSet<AudioFile const*> deferred;
     auto const canceled = [&] { return fileProgress->isCanceled(); };
@@ -213,11 +222,11 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
     // First every planned file that loses goes where its strategy says; those whose deletion
     // must wait for their kept file are left for the second pass.
     for (AudioFile const* file : order) {
-        if (!data->isDuplicateAudioFile(file))
+        if (!isDuplicate(file))
             continue;
-        DuplicateSet const* set = data->duplicateSetOf(file);
+        DuplicateSet const* set = setOf(file);
         AudioFile const* kept = set ? set->keptAudioFile : nullptr;
-        if (deleting && options.move && kept && planned.contains(kept) && !data->isDuplicateAudioFile(kept)) {
+        if (deleting && options.move && kept && planned.contains(kept) && !isDuplicate(kept)) {
             deferred.insert(file);
             continue;
         }
@@ -236,10 +245,10 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
     // and only then are they and its deferred planned losers deleted or left in the duplicate
     // folder. A failure puts everything back.
     for (AudioFile const* file : order) {
-        if (data->isDuplicateAudioFile(file))
+        if (isDuplicate(file))
             continue;
         QList<AudioFile const*> losers;
-        if (DuplicateSet const* set = data->duplicateSetOf(file)) {
+        if (DuplicateSet const* set = setOf(file)) {
             for (AudioFile const* other : set->audioFiles) {
                 if (deferred.contains(other))
                     losers.append(other);

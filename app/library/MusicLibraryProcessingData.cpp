@@ -175,6 +175,23 @@ DuplicateSet const* MusicLibraryProcessingData::duplicateSetOf(AudioFile const* 
     return nullptr;
 }
 
+QHash<AudioFile const*, DuplicateSet const*> MusicLibraryProcessingData::duplicateSetIndex() const
+{
+    QHash<AudioFile const*, DuplicateSet const*> index;
+    for (DuplicateGroup const* group : duplicateGroups) {
+        auto const* filesGroup = qobject_cast<DuplicateFilesGroup const*>(group);
+        if (!filesGroup)
+            continue;
+        for (DuplicateSet const& set : filesGroup->duplicateSets) {
+            for (AudioFile const* file : set.audioFiles) {
+                if (!index.contains(file))
+                    index.insert(file, &set);
+            }
+        }
+    }
+    return index;
+}
+
 bool MusicLibraryProcessingData::isDuplicateAudioFile(AudioFile const* file) const
 {
     for (DuplicateGroup const* group : duplicateGroups) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
@@ -44,4 +45,7 @@ public:
     QMap<AudioFile const*, QString> newAudioFilePathsWithoutDuplicates() const;
     // The first set holding the file, or null.
     DuplicateSet const* duplicateSetOf(AudioFile const* file) const;
+    // The first set holding each file, as duplicateSetOf finds it, for look-ups over many files;
+    // valid while the groups and their sets stay as they are.
+    QHash<AudioFile const*, DuplicateSet const*> duplicateSetIndex() const;
 };

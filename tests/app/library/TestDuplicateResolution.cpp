@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/library/DuplicateGroup.h"
+#include "app/library/MusicLibraryProcessingData.h"
 #include "app/model/AudioFile.h"
 #include "basalkit/common/PartialDateTime.h"
 #include "basalkit/image/CodedImage.h"
@@ -152,6 +153,35 @@ private slots:
         QCOMPARE(group.duplicateSets.at(0).keptAudioFile, files.at(kept));
         QCOMPARE(group.duplicateSets.at(1).keptAudioFile, nullptr);
         QCOMPARE(group.iconName(), QStringLiteral("folder"));
+    }
+
+    // The index of the sets answers as the lookups of one file at a time do: the first
+    // set holding a file wins (a file in two sets, across groups), files in no set are absent.
+    void setIndexAgreesWithLookups()
+    {
+        QObject owner;
+        QList<AudioFile const*> files;
+        for (int i = 0; i < 6; ++i)
+            files.append(new AudioFile(QStringLiteral("/nonexistent/%1.mp3").arg(i), &owner));
+        MusicLibraryProcessingData plan;
+        auto* first = new DuplicateFilesGroup(&plan);
+        first->duplicateSets.append(DuplicateSet{{files.at(0), files.at(1)}, files.at(0)});
+        first->duplicateSets.append(DuplicateSet{{files.at(2), files.at(3)}, nullptr});
+        auto* second = new DuplicateFilesGroup(&plan);
+        // files[1] again, kept here: it still loses, by its first set.
+        second->duplicateSets.append(DuplicateSet{{files.at(1), files.at(4)}, files.at(1)});
+        plan.duplicateGroups = {first, second};
+        QHash<AudioFile const*, DuplicateSet const*> const index = plan.duplicateSetIndex();
+        QCOMPARE(index.size(), 5);
+        QVERIFY(!index.contains(files.at(5)));
+        QCOMPARE(index.value(files.at(1)), &first->duplicateSets.at(0));
+        for (AudioFile const* file : files) {
+            DuplicateSet const* set = index.value(file, nullptr);
+            QCOMPARE(set, plan.duplicateSetOf(file));
+            QCOMPARE(set && set->keptAudioFile && set->keptAudioFile != file, plan.isDuplicateAudioFile(file));
+        }
+        QVERIFY(plan.isDuplicateAudioFile(files.at(1)));
+        QVERIFY(!plan.isDuplicateAudioFile(files.at(3)));
     }
 };
 
