@@ -42,7 +42,8 @@
 // labelled-run-outcomes.json: a folder that does worse (right, then untouched, then wrong) fails
 // the test; BRINDLETUNE_UPDATE_GOLDEN=1 writes the file instead (then review the change). The
 // figures go to identification-labelled-run.md in the build tree (tests/tools/labelled-table puts
-// them into bench/README.md).
+// them into bench/README.md). BRINDLETUNE_LABELLED_ALL=1 runs every folder of the set instead (by
+// hand: it takes too long for every test run); folders without a recorded outcome then pass.
 namespace {
 
 struct Field {
@@ -122,13 +123,14 @@ private slots:
             unknownFolders.insert(folder.toString());
 
         // A fixed subset of every kind: the first three folders of each.
+        bool const everyFolder = qEnvironmentVariableIntValue("BRINDLETUNE_LABELLED_ALL") == 1;
         QJsonArray folders;
         QMap<QString, int> perKind;
         QVector<bool> withContext;
         for (QJsonValue const& value : allFolders) {
             QString const kind = value.toObject().value(QStringLiteral("kind")).toString();
             int const index = perKind[kind]++;
-            if (index < 3) {
+            if (index < 3 || everyFolder) {
                 folders.append(value);
                 withContext << (index == 1);
             }
@@ -268,7 +270,7 @@ private slots:
         QVERIFY2(wrongCatalogued == 0, qPrintable(QString::number(wrongCatalogued)));
 
         QString const outcomesPath = TestSupport::dataPath(QStringLiteral("identification/labelled-run-outcomes.json"));
-        if (qEnvironmentVariableIntValue("BRINDLETUNE_UPDATE_GOLDEN") == 1) {
+        if (qEnvironmentVariableIntValue("BRINDLETUNE_UPDATE_GOLDEN") == 1 && !everyFolder) {
             QFile out(outcomesPath);
             QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
             out.write(QJsonDocument(QJsonObject{{QStringLiteral("tiesApplied"), tiesApplied},
@@ -284,6 +286,8 @@ private slots:
         for (auto it = outcomes.constBegin(); it != outcomes.constEnd(); ++it) {
             int const was = outcomeNames.indexOf(committedFolders.value(it.key()).toString());
             int const is = outcomeNames.indexOf(it.value().toString());
+            if (was < 0 && everyFolder)
+                continue;
             if (was < 0)
                 worse << QStringLiteral("%1: no recorded outcome").arg(it.key());
             else if (is < was)
