@@ -37,8 +37,8 @@
 // when one does not, untouched without changes. Precision is right changed cells over changed
 // cells; recall is labelled changes made over labelled changes (a label that differs from the
 // file's tag). In the folders of kind "ties" the files' own artists or albums are split evenly; a
-// changed artist or album cell there that misses its label is a tie settled by the tagger and is
-// counted apart. Every folder's outcome is compared with tests/data/identification/
+// changed artist or album cell there that misses its label (one half's value put on the other, or
+// the value removed) is counted apart as a tie the tagger did not leave alone. Every folder's outcome is compared with tests/data/identification/
 // labelled-run-outcomes.json: a folder that does worse (right, then untouched, then wrong) fails
 // the test; BRINDLETUNE_UPDATE_GOLDEN=1 writes the file instead (then review the change). The
 // figures go to identification-labelled-run.md in the build tree (tests/tools/labelled-table puts
