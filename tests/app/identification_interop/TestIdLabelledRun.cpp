@@ -1,6 +1,4 @@
 #include "app/identification/AutoLookupApiCall.h"
-#include "app/identification/IdAudioFile.h"
-#include "app/identification/IdFingerprinter.h"
 #include "app/identification/IdMainHandlerThread.h"
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileSelection.h"
@@ -23,18 +21,29 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtCore/QTemporaryDir>
+#include <QtCore/QSet>
 #include <QtTest/QtTest>
 
 // The whole automatic tagger over folders of the labelled set (made by the fixture test of this
-// area): every folder's files selected and run with the default settings, fingerprinted by fpcalc
-// and looked up at the loopback service in its catalogue mode, which knows two thirds of the
-// folders' recordings by their fingerprints (with their labels as metadata) and answers every other
-// file with what it sent, as a service that finds nothing would. Per folder the changed cells of
-// artist, album, title, track, disc and year are compared with the labels: a folder is right when
-// every changed cell equals its label, wrong when one does not, untouched without changes.
-// Precision is right changed cells over changed cells; recall is labelled changes made over
-// labelled changes (a label that differs from the file's tag).
+// area with its catalogue): the first three folders of every kind selected and run with the
+// default settings, fingerprinted by fpcalc and looked up at the loopback service in its catalogue
+// mode, which knows the recordings of two folders in three by their fingerprints (with their labels
+// as metadata) and answers every other file with what it sent, as a service that finds nothing
+// would. In the second folder of each kind the last file stays unselected: the tagger reads it as
+// context and must not change it.
+//
+// Per folder the changed cells of artist, album, title, track, disc and year of the selected files
+// are compared with the labels: a folder is right when every changed cell equals its label, wrong
+// when one does not, untouched without changes. Precision is right changed cells over changed
+// cells; recall is labelled changes made over labelled changes (a label that differs from the
+// file's tag). In the folders of kind "ties" the files' own artists or albums are split evenly; a
+// changed artist or album cell there that misses its label (one half's value put on the other, or
+// the value removed) is counted apart as a tie the tagger did not leave alone. Every folder's outcome is compared with tests/data/identification/
+// labelled-run-outcomes.json: a folder that does worse (right, then untouched, then wrong) fails
+// the test; BRINDLETUNE_UPDATE_GOLDEN=1 writes the file instead (then review the change). The
+// figures go to identification-labelled-run.md in the build tree (tests/tools/labelled-table puts
+// them into bench/README.md). BRINDLETUNE_LABELLED_ALL=1 runs every folder of the set instead (by
+// hand: it takes too long for every test run); folders without a recorded outcome then pass.
 namespace {
 
 struct Field {
@@ -69,6 +78,17 @@ QString labelText(QJsonValue const& label)
     return label.isDouble() ? QString::number(label.toInt()) : label.toString();
 }
 
+QJsonObject readJsonObject(QString const& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QStringList const outcomeNames{QStringLiteral("wrong"), QStringLiteral("untouched"), QStringLiteral("right")};
+enum FolderOutcome { Wrong = 0, Untouched = 1, Right = 2 };
+
 } // namespace
 
 class TestIdLabelledRun : public QObject
@@ -92,65 +112,66 @@ private slots:
     void runsTheLabelledSet()
     {
         QString const root = TestSupport::binaryPath(QStringLiteral("labelled-folders"));
-        QFile labelsFile(root + QStringLiteral("/labels.json"));
-        QVERIFY2(labelsFile.open(QIODevice::ReadOnly), qPrintable(root));
         QJsonArray const allFolders =
-            QJsonDocument::fromJson(labelsFile.readAll()).object().value(QStringLiteral("folders")).toArray();
+            readJsonObject(root + QStringLiteral("/labels.json")).value(QStringLiteral("folders")).toArray();
+        QString const cataloguePath = root + QStringLiteral("/catalogue.json");
+        QJsonObject const catalogue = readJsonObject(cataloguePath);
+        QVERIFY2(!allFolders.isEmpty() && !catalogue.value(QStringLiteral("fingerprints")).toObject().isEmpty(),
+                 qPrintable(root));
+        QSet<QString> unknownFolders;
+        for (QJsonValue const& folder : catalogue.value(QStringLiteral("unknown")).toArray())
+            unknownFolders.insert(folder.toString());
+
         // A fixed subset of every kind: the first three folders of each.
+        bool const everyFolder = qEnvironmentVariableIntValue("BRINDLETUNE_LABELLED_ALL") == 1;
         QJsonArray folders;
         QMap<QString, int> perKind;
+        QVector<bool> withContext;
         for (QJsonValue const& value : allFolders) {
             QString const kind = value.toObject().value(QStringLiteral("kind")).toString();
-            if (perKind[kind]++ < 3)
+            int const index = perKind[kind]++;
+            if (index < 3 || everyFolder) {
                 folders.append(value);
+                withContext << (index == 1);
+            }
         }
-        QVERIFY(folders.size() >= 30);
+        QVERIFY(folders.size() >= 40);
 
         QObject owner;
         QList<AudioFile*> audio;
         QList<QJsonObject> labels;
         QList<int> folderOf;
+        QSet<AudioFile const*> selected;
+        QStringList contextPaths;
         for (int f = 0; f < folders.size(); ++f) {
-            for (QJsonValue const& fileValue : folders.at(f).toObject().value(QStringLiteral("files")).toArray()) {
-                QJsonObject const label = fileValue.toObject();
-                auto* file = new AudioFile(root + QStringLiteral("/Music/") + label.value(QStringLiteral("path")).toString(), &owner);
+            QJsonArray const files = folders.at(f).toObject().value(QStringLiteral("files")).toArray();
+            for (int k = 0; k < files.size(); ++k) {
+                QJsonObject const label = files.at(k).toObject();
+                QString const path = root + QStringLiteral("/Music/") + label.value(QStringLiteral("path")).toString();
+                if (withContext.at(f) && k == files.size() - 1 && files.size() > 1) {
+                    contextPaths << path;
+                    continue;
+                }
+                auto* file = new AudioFile(path, &owner);
                 try {
                     file->readTag_E();
                 } catch (Exception const& e) {
                     QFAIL(qPrintable(e.message()));
                 }
                 audio << file;
+                selected.insert(file);
                 labels << label;
                 folderOf << f;
             }
         }
-
-        // The catalogue: the labels of the recordings of two folders in three, by fingerprint.
-        QList<IdAudioFile*> analysed;
-        for (AudioFile* file : qAsConst(audio))
-            analysed << new IdAudioFile(file, &owner);
-        IdFingerprinter fingerprinter;
-        QMap<IdAudioFile*, IdFingerprinter::Fingerprint> const prints = fingerprinter.run(analysed, nullptr);
-        QJsonObject catalogue;
-        for (int i = 0; i < analysed.size(); ++i) {
-            if (folderOf.at(i) % 3 == 2 || !prints.contains(analysed.at(i)))
-                continue;
-            QJsonArray pairs;
-            for (Field const& field : runFields) {
-                QJsonValue const label = labels.at(i).value(QLatin1String(field.label));
-                if (label.isNull() || label.isUndefined())
-                    continue;
-                pairs.append(QJsonArray{int(ServerApi::metadataKey(field.type)), labelText(label)});
-            }
-            catalogue.insert(prints.value(analysed.at(i)).fingerprint, pairs);
+        QVERIFY(contextPaths.size() >= 10);
+        QMap<QString, QByteArray> contextBytes;
+        for (QString const& path : qAsConst(contextPaths)) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            contextBytes.insert(path, file.readAll());
         }
-        QVERIFY(catalogue.size() > analysed.size() / 2);
-        QTemporaryDir work;
-        QString const cataloguePath = work.filePath(QStringLiteral("catalogue.json"));
-        QFile catalogueFile(cataloguePath);
-        QVERIFY(catalogueFile.open(QIODevice::WriteOnly));
-        catalogueFile.write(QJsonDocument(catalogue).toJson(QJsonDocument::Compact));
-        catalogueFile.close();
+
         server.resetApi();
         QJsonObject order{{"mode", "catalogue"}, {"catalogue", cataloguePath}};
         server.setBehaviour(AutoLookupApiCall::commandIdentifier, order);
@@ -166,12 +187,24 @@ private slots:
         qint64 const elapsed = timer.elapsed();
         QVERIFY(thread.operation);
 
-        int changed = 0, rightChanged = 0, labelledChanges = 0, labelledMade = 0;
-        QVector<int> folderState(folders.size(), 0); // 0 untouched, 1 right, 2 wrong
+        // Only selected files are in the update, and the context files are as they were.
+        int contextChanged = 0;
+        for (AudioFile const* file : thread.operation->audioFiles())
+            contextChanged += selected.contains(file) ? 0 : 1;
+        for (auto it = contextBytes.cbegin(); it != contextBytes.cend(); ++it) {
+            QFile file(it.key());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            contextChanged += file.readAll() == it.value() ? 0 : 1;
+        }
+
+        int changed = 0, rightChanged = 0, labelledChanges = 0, labelledMade = 0, tiesApplied = 0;
+        QVector<int> folderState(folders.size(), Untouched);
         QStringList wrongCells;
         for (int i = 0; i < audio.size(); ++i) {
             AudioTag const* oldTag = audio.at(i)->tag(AudioTagType::All);
             AudioTag const* newTag = thread.operation->newTag(audio.at(i));
+            bool const tieFolder =
+                folders.at(folderOf.at(i)).toObject().value(QStringLiteral("kind")).toString() == QLatin1String("ties");
             for (Field const& field : runFields) {
                 QJsonValue const label = labels.at(i).value(QLatin1String(field.label));
                 QString const before = firstText(oldTag, field.type);
@@ -185,28 +218,90 @@ private slots:
                 rightChanged += right ? 1 : 0;
                 labelledMade += right && needed ? 1 : 0;
                 int& state = folderState[folderOf.at(i)];
-                state = right ? qMax(state, 1) : 2;
+                state = right ? (state == Wrong ? Wrong : Right) : Wrong;
+                if (!right && tieFolder && (field.type == TagItemType::Artist || field.type == TagItemType::Album))
+                    ++tiesApplied;
                 if (!right)
                     wrongCells << QStringLiteral("%1 %2: '%3' -> '%4' (label '%5')")
                                       .arg(labels.at(i).value(QStringLiteral("path")).toString(), QLatin1String(field.label),
                                            before, after, labelText(label));
             }
         }
-        int right = 0, wrong = 0, untouched = 0, wrongCatalogued = 0;
+        int counts[3] = {0, 0, 0};
+        int wrongCatalogued = 0;
+        QJsonObject outcomes;
         for (int f = 0; f < folders.size(); ++f) {
-            right += folderState.at(f) == 1 ? 1 : 0;
-            wrong += folderState.at(f) == 2 ? 1 : 0;
-            untouched += folderState.at(f) == 0 ? 1 : 0;
-            wrongCatalogued += folderState.at(f) == 2 && f % 3 != 2 ? 1 : 0;
+            QString const name = folders.at(f).toObject().value(QStringLiteral("folder")).toString();
+            ++counts[folderState.at(f)];
+            wrongCatalogued += folderState.at(f) == Wrong && !unknownFolders.contains(name) ? 1 : 0;
+            outcomes.insert(name, outcomeNames.at(folderState.at(f)));
         }
-        qInfo("labelled run: %d folders (%d files) in %lld ms; right %d, wrong %d, untouched %d; "
-              "precision %d/%d, recall %d/%d",
-              int(folders.size()), int(audio.size()), elapsed, right, wrong, untouched, rightChanged, changed,
-              labelledMade, labelledChanges);
+        QString const summary =
+            QStringLiteral("| | |\n|---|---|\n"
+                           "| folders (files selected, context files) | %1 (%2, %3) |\n"
+                           "| run, selection to operation | %4 s |\n"
+                           "| folders right / wrong / untouched | %5 / %6 / %7 |\n"
+                           "| precision (right changed cells / changed cells) | %8 / %9 |\n"
+                           "| recall (labelled changes made / labelled changes) | %10 / %11 |\n"
+                           "| ties applied (artist or album cells of the \"ties\" folders off their label) | %12 |\n"
+                           "| context files changed | %13 |\n")
+                .arg(folders.size())
+                .arg(audio.size())
+                .arg(contextPaths.size())
+                .arg(QString::number(elapsed / 1000.0, 'f', 1))
+                .arg(counts[Right])
+                .arg(counts[Wrong])
+                .arg(counts[Untouched])
+                .arg(rightChanged)
+                .arg(changed)
+                .arg(labelledMade)
+                .arg(labelledChanges)
+                .arg(tiesApplied)
+                .arg(contextChanged);
+        QFile summaryFile(TestSupport::binaryPath(QStringLiteral("identification-labelled-run.md")));
+        if (summaryFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            summaryFile.write(summary.toUtf8());
+        qInfo().noquote() << "\n" + summary;
         for (QString const& cell : wrongCells.mid(0, 40))
             qInfo("  %s", qPrintable(cell));
+
+        QCOMPARE(contextChanged, 0);
         // The service's answers are the labels: the folders it knows come out right.
         QVERIFY2(wrongCatalogued == 0, qPrintable(QString::number(wrongCatalogued)));
+
+        QString const outcomesPath = TestSupport::dataPath(QStringLiteral("identification/labelled-run-outcomes.json"));
+        if (qEnvironmentVariableIntValue("BRINDLETUNE_UPDATE_GOLDEN") == 1 && !everyFolder) {
+            QFile out(outcomesPath);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(QJsonDocument(QJsonObject{{QStringLiteral("tiesApplied"), tiesApplied},
+                                                {QStringLiteral("folders"), outcomes}})
+                          .toJson(QJsonDocument::Indented));
+            return;
+        }
+        QJsonObject const committed = readJsonObject(outcomesPath);
+        QJsonObject const committedFolders = committed.value(QStringLiteral("folders")).toObject();
+        QVERIFY2(!committedFolders.isEmpty(), qPrintable(outcomesPath));
+        QStringList worse;
+        int better = 0;
+        for (auto it = outcomes.constBegin(); it != outcomes.constEnd(); ++it) {
+            int const was = outcomeNames.indexOf(committedFolders.value(it.key()).toString());
+            int const is = outcomeNames.indexOf(it.value().toString());
+            if (was < 0 && everyFolder)
+                continue;
+            if (was < 0)
+                worse << QStringLiteral("%1: no recorded outcome").arg(it.key());
+            else if (is < was)
+                worse << QStringLiteral("%1: %2, recorded %3").arg(it.key(), outcomeNames.at(is), outcomeNames.at(was));
+            else if (is > was)
+                ++better;
+        }
+        if (tiesApplied > committed.value(QStringLiteral("tiesApplied")).toInt())
+            worse << QStringLiteral("%1 ties applied, recorded %2")
+                         .arg(tiesApplied)
+                         .arg(committed.value(QStringLiteral("tiesApplied")).toInt());
+        if (better > 0)
+            qInfo("%d folders do better than recorded (BRINDLETUNE_UPDATE_GOLDEN=1 records them)", better);
+        QVERIFY2(worse.isEmpty(), qPrintable(worse.join(QLatin1Char('\n'))));
     }
 };
 

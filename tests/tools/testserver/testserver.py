@@ -54,7 +54,7 @@ The web service's endpoint (the same on every port):
                   BARE: true sends the "f" elements without values, OWNVALUES: false only the
                   inherited ones ("x"); GROUPVALUES adds pairs to "g"
         catalogue for the automatic lookup: the JSON file CATALOGUE maps fingerprints to lists of
-                  [KEY, VALUE] pairs; a file whose fingerprint ("m" with key 60) it lists gets those
+                  [KEY, VALUE] pairs (directly or under "fingerprints"); a file whose fingerprint ("m" with key 60) it lists gets those
                   values, every other file the values it sent
         sequence  the behaviours of STEPS in turn, one per request of the command; the last one
                   stays
@@ -176,7 +176,9 @@ def load_catalogue(path):
     with api_lock:
         if path not in catalogues:
             with open(path, encoding="utf-8") as f:
-                catalogues[path] = json.load(f)
+                catalogue = json.load(f)
+            # make-labelled-folders --catalogue writes the map under "fingerprints".
+            catalogues[path] = catalogue.get("fingerprints", catalogue)
         return catalogues[path]
 
 
