@@ -12,14 +12,19 @@
 #include "app/identification/IdAudioFile.h"
 #include "app/identification/IdGroup.h"
 #include "app/identification/IdGroupingHandler.h"
+#include "app/identification/IdSegment.h"
 #include "app/identification/IdSegmentHandler.h"
+#include "app/identification/IdString.h"
 #include "app/identification/IdStringHandler.h"
+#include "app/identification/IdWord.h"
 #include "app/model/AudioFile.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchTimer.h"
 #include "quillkit/model/AudioTag.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QHash>
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 
@@ -74,6 +79,44 @@ QList<AudioFile*> makeFolder(QString const& folder, int count, QObject* owner)
         files << file;
     }
     return files;
+}
+
+// A digest of what the grouping and the segmenting found: every group (type, entries, each entry's
+// file, string and words) and every file's segments (texts, kinds, group, scores). Equal digests
+// before and after a change of the code show that the change kept every result.
+QByteArray resultDigest(QList<IdAudioFile*> const& files, QList<IdGroup*> const& groups)
+{
+    QHash<IdAudioFile const*, int> fileIndex;
+    for (int f = 0; f < files.size(); ++f)
+        fileIndex.insert(files.at(f), f);
+    QHash<IdGroup const*, int> groupIndex;
+    for (int g = 0; g < groups.size(); ++g)
+        groupIndex.insert(groups.at(g), g);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    auto add = [&hash](QString const& text) { hash.addData(text.toUtf8().append('\n')); };
+    for (IdGroup const* group : groups) {
+        add(QStringLiteral("group %1 %2").arg(group->type()).arg(group->cardinality()));
+        for (int e = 0; e < group->cardinality(); ++e) {
+            IdGroupEntry const* entry = group->entry(e);
+            QStringList words;
+            for (IdWord const* word : entry->words()) {
+                words << QStringLiteral("%1@%2/%3").arg(word->text).arg(word->stringRegularIndex)
+                                                   .arg(fileIndex.value(IdGroupingHandler::audioFileOf(word), -1));
+            }
+            add(words.join(QLatin1Char(' ')));
+        }
+    }
+    for (int f = 0; f < files.size(); ++f) {
+        for (IdSegment const* segment : files.at(f)->segments) {
+            QString line = QStringLiteral("%1 %2 %3 %4 %5 %6 |").arg(f).arg(segment->stringType())
+                               .arg(segment->stringIndex()).arg(int(segment->splitType))
+                               .arg(int(segment->segmentType)).arg(groupIndex.value(segment->wordGroup, -1));
+            for (auto it = segment->interpretationValues.cbegin(); it != segment->interpretationValues.cend(); ++it)
+                line += QStringLiteral(" %1=%2").arg(int(it.key())).arg(it.value());
+            add(line + QLatin1Char('|') + segment->stringData());
+        }
+    }
+    return hash.result().toHex();
 }
 
 } // namespace
@@ -163,6 +206,7 @@ int main(int argc, char** argv)
     for (IdAudioFile const* file : files)
         segments += file->segments.size();
     std::printf("groups %d, segments %d, folder listings %d\n", int(groups.size()), segments, listings);
+    std::printf("digest of the groups and segments: %s\n", resultDigest(files, groups).constData());
     std::printf("heap kept by the analysis: %.1f KB per file (%.1f MB)\n", (after - before) / 1024.0 / count,
                 (after - before) / 1048576.0);
     rusage usage{};

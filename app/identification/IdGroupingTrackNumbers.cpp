@@ -16,6 +16,7 @@
 #include <memory>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -27,7 +28,7 @@ IdAudioFile* owningFileOf(IdGroupingTrackEntry const& entry)
 
 // The key value more than half of the keys share and more than twice as many as any other; -1
 // when none does.
-int dominantKey(QList<int> const& keys)
+int dominantKey(std::vector<int> const& keys)
 {
     QMap<int, int> counts;
     for (int key : keys)
@@ -44,7 +45,7 @@ int dominantKey(QList<int> const& keys)
         if (it.key() != best)
             runnerUp = std::max(runnerUp, it.value());
     }
-    bool const dominant = bestCount > keys.size() / 2 && (runnerUp < 0 || bestCount > 2 * runnerUp);
+    bool const dominant = bestCount > int(keys.size()) / 2 && (runnerUp < 0 || bestCount > 2 * runnerUp);
     return dominant ? best : -1;
 }
 
@@ -80,22 +81,35 @@ QList<IdGroupingTrackEntry> IdGroupingHandler::validateTrackNumberEntries(QList<
     int const n = entries.size();
     if (n < 4)
         return {};
-    sortTrackEntries(entries);
-    QList<int> positions, endPositions, fileCounts;
-    QList<IdAudioFile*> files;
+    // Candidates mostly come in the order of their numbers already.
+    if (!std::is_sorted(entries.cbegin(), entries.cend()))
+        sortTrackEntries(entries);
+    // At most one entry of each number is accepted: candidates with too few distinct numbers
+    // cannot pass the share of accepted entries below, and are refused before the files are read.
+    int distinctNumbers = 0;
+    for (int k = 0; k < n; ++k)
+        distinctNumbers += k == 0 || entries.at(k).number != entries.at(k - 1).number ? 1 : 0;
+    if (5 * distinctNumbers < 4 * n)
+        return {};
+    std::vector<int> positions, endPositions, fileCounts;
+    std::vector<IdAudioFile*> files;
+    positions.reserve(size_t(n));
+    endPositions.reserve(size_t(n));
+    fileCounts.reserve(size_t(n));
+    files.reserve(size_t(n));
     for (IdGroupingTrackEntry const& entry : entries) {
         IdString const* string = entry.word ? entry.word->string() : nullptr;
         int const position = entry.word ? entry.word->stringRegularIndex : -1;
-        positions.append(position);
-        endPositions.append(string ? regularWordCountOf(string) - position : -1);
-        files.append(owningFileOf(entry));
+        positions.push_back(position);
+        endPositions.push_back(string ? regularWordCountOf(string) - position : -1);
+        files.push_back(owningFileOf(entry));
     }
     // Each file's entries, counted once.
     QHash<IdAudioFile const*, int> entriesOfFile;
     for (IdAudioFile const* file : files)
         ++entriesOfFile[file];
     for (IdAudioFile const* file : files)
-        fileCounts.append(file ? entriesOfFile.value(file) : 1);
+        fileCounts.push_back(file ? entriesOfFile.value(file) : 1);
     int const dominantPosition = dominantKey(positions);
     int const dominantEndPosition = dominantKey(endPositions);
     for (IdAudioFile* file : files) {
@@ -159,6 +173,12 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(QList<IdGrou
 {
     QList<IdTrackNumberGroup*> groups;
     QList<IdGroupingTrackEntry> const sequence = validateTrackNumberEntries(entries);
+    // Without a sequence and without combined numbers the one disc below would hold the same
+    // candidates in the same order, which were just refused.
+    bool const combined = std::any_of(entries.cbegin(), entries.cend(),
+                                      [](IdGroupingTrackEntry const& entry) { return entry.number > 100; });
+    if (sequence.isEmpty() && !combined)
+        return groups;
     if (!sequence.isEmpty()) {
         groups.append(makeTrackNumberGroup(sequence, -1, parent));
         // Each taken entry leaves the candidates once.
@@ -208,8 +228,27 @@ int trackNumberOf(IdWord const* word)
 {
     if (!word || !word->isRegular() || (word->group && word->group->type() == 2))
         return 0;
+    // Words of ASCII digits and words that start with an ASCII letter are read here: the
+    // conversion of the string class costs more than the rest of the track-number search.
+    QString const& text = word->text;
+    ushort const first = text.isEmpty() ? 0 : text.front().unicode();
+    if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))
+        return 0;
+    if (!text.isEmpty() && text.size() <= 9) {
+        int value = 0;
+        bool digits = true;
+        for (QChar const c : text) {
+            if (c.unicode() < '0' || c.unicode() > '9') {
+                digits = false;
+                break;
+            }
+            value = 10 * value + (c.unicode() - '0');
+        }
+        if (digits)
+            return value >= 1 && value <= 1899 ? value : 0;
+    }
     bool ok = false;
-    int const value = word->text.toInt(&ok, 10);
+    int const value = text.toInt(&ok, 10);
     return ok && value >= 1 && value <= 1899 ? value : 0;
 }
 
@@ -307,6 +346,12 @@ QList<IdGroupingTrackEntry> IdGroupingHandler::findTrackNumbersAfterTrackNumberW
 {
     QList<IdGroupingTrackEntry> entries;
     for (QList<IdWord*> const& row : table->rows) {
+        // Most rows hold no track-number word: their regular words are not listed.
+        bool const any = std::any_of(row.cbegin(), row.cend(), [](IdWord const* word) {
+            return word->isRegular() && IdStringHandler::isTrackNumberWord(word->text);
+        });
+        if (!any)
+            continue;
         QList<IdWord*> regular;
         for (IdWord* word : row) {
             if (word->isRegular())
@@ -378,6 +423,26 @@ QList<IdGroupingTrackEntry> IdGroupingHandler::findTrackNumbersAtTheBeginningOfS
 
 QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(IdTable<IdWord*> const* table, QObject* parent)
 {
+    // Every place takes its candidates from the number words of the rows, and a sequence needs
+    // four: rows with fewer (a folder's tags of names and titles) only get their sections cut as
+    // the search of the sections would cut them.
+    int numberWords = 0;
+    for (QList<IdWord*> const& row : table->rows) {
+        for (IdWord const* word : row) {
+            numberWords += trackNumberOf(word) != 0 ? 1 : 0;
+            if (numberWords >= 4)
+                break;
+        }
+        if (numberWords >= 4)
+            break;
+    }
+    if (numberWords < 4) {
+        for (QList<IdWord*> const& row : table->rows) {
+            if (IdString* string = row.isEmpty() ? nullptr : row.first()->string())
+                string->setSectionSplitMask(IdDashSplit | IdLeadingNumberSplit | IdBracketedNumberSplit);
+        }
+        return {};
+    }
     QList<IdTrackNumberGroup*> groups = findTrackNumberGroups(findTrackNumbersAtTheBeginning(table), parent);
     if (!groups.isEmpty())
         return groups;

@@ -164,8 +164,50 @@ bool IdStringHandler::isTrackNumberWord(QString const& text)
         }
         return all;
     });
+    // The case-folded last units of the endings (three, or as many as the shortest ending has):
+    // a text whose last units fold to no ending's ends with none, which spares the case-blind
+    // comparisons for nearly every word. No tails (every text compared in full) when an ending
+    // is empty or has a surrogate among those units.
+    // The tail length, and the keys of the endings' tails: each unit folded, 16 bits a unit.
+    struct Tails {
+        int length = 0;
+        QSet<quint64> keys;
+    };
+    static auto const tailKey = [](QString const& text, int length, bool* plain) {
+        quint64 key = 0;
+        for (int i = text.size() - length; i < text.size(); ++i) {
+            QChar const c = text.at(i);
+            *plain = *plain && !c.isSurrogate();
+            key = key << 16 | c.toCaseFolded().unicode();
+        }
+        return key;
+    };
+    static auto const& tails = Static::constant([] {
+        Tails result;
+        int length = 3;
+        for (SuffixWord const& ending : endings)
+            length = std::min(length, int(ending.text.size()));
+        if (length == 0)
+            return result;
+        for (SuffixWord const& ending : endings) {
+            bool plain = true;
+            result.keys.insert(tailKey(ending.text, length, &plain));
+            if (!plain)
+                return Tails();
+        }
+        result.length = length;
+        return result;
+    });
     if (text.isEmpty())
         return false;
+    if (tails.length > 0) {
+        if (text.size() < tails.length)
+            return false;
+        bool plain = true;
+        quint64 const key = tailKey(text, tails.length, &plain);
+        if (plain && !tails.keys.contains(key))
+            return false;
+    }
     int const n = StringUtil::unicodeSize(text);
     for (SuffixWord const& ending : endings) {
         if (n <= ending.size + 7 && text.endsWith(ending.text, Qt::CaseInsensitive))

@@ -116,6 +116,11 @@ private slots:
         QTest::newRow("seven before the bridge form") << int(Track) << "abcdefgtrackno" << true;
         QTest::newRow("eight before the bridge form") << int(Track) << "abcdefghtrackno" << false;
         QTest::newRow("bridge apart") << int(Track) << "track no" << false;
+        // The case-blind comparison folds: a Kelvin sign ends "track" as a k does.
+        QTest::newRow("track with a Kelvin sign") << int(Track) << QStringLiteral("TRAC\u212A") << true;
+        QTest::newRow("track TITELNUMMER") << int(Track) << "TITELNUMMER" << true;
+        QTest::newRow("shorter than any track word") << int(Track) << "rk" << false;
+        QTest::newRow("track before a symbol") << int(Track) << QStringLiteral("track\U0001F600") << false;
     }
 
     void testsMembership()

@@ -56,6 +56,9 @@ private slots:
         QTest::newRow("number at the end") << "Song (1)" << int(End) << "1";
         QTest::newRow("a year is no track number") << "2005 Song" << int(Beginning) << "";
         QTest::newRow("zero is no track number") << "0 Song" << int(Beginning) << "";
+        QTest::newRow("leading zeros") << "007 Song" << int(Beginning) << "7";
+        QTest::newRow("the highest track number") << "1899 Song" << int(Beginning) << "1899";
+        QTest::newRow("ten digits") << "0000000012 Song" << int(Beginning) << "12";
         QTest::newRow("track no") << "Track No 5" << int(AfterTrackWords) << "5";
         QTest::newRow("track") << "Track 5" << int(AfterTrackWords) << "5";
         QTest::newRow("two bridge words") << "Track No No 5" << int(AfterTrackWords) << "";
