@@ -15,6 +15,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QSet>
 
 #include <algorithm>
@@ -184,6 +185,15 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
     auto* fileProgress = new LinearProgressObject(&scratch);
     auto* relatedProgress = new LinearProgressObject(&scratch);
     auto* folderProgress = new LinearProgressObject(&scratch);
+    // The parts leave the caller's progress before the scratch object deletes them: it may be read
+    // in another thread meanwhile.
+    auto const leaveProgress = qScopeGuard([&] {
+        if (progress) {
+            for (QObject* part : {static_cast<QObject*>(fileProgress), static_cast<QObject*>(relatedProgress),
+                                  static_cast<QObject*>(folderProgress)})
+                progress->removeChildProgress(part);
+        }
+    });
     if (progress) {
         progress->addChildProgress(fileProgress, 20, false);
         if (options.considerRelatedFiles)
@@ -521,6 +531,15 @@ QList<AudioFile const*> FsMusicLibrary::removeFiles(QList<AudioFile const*> cons
     auto* fileProgress = new LinearProgressObject(&scratch);
     auto* relatedProgress = new LinearProgressObject(&scratch);
     auto* folderProgress = new LinearProgressObject(&scratch);
+    // The parts leave the caller's progress before the scratch object deletes them: it may be read
+    // in another thread meanwhile.
+    auto const leaveProgress = qScopeGuard([&] {
+        if (progress) {
+            for (QObject* part : {static_cast<QObject*>(fileProgress), static_cast<QObject*>(relatedProgress),
+                                  static_cast<QObject*>(folderProgress)})
+                progress->removeChildProgress(part);
+        }
+    });
     if (progress) {
         progress->addChildProgress(fileProgress, 20, false);
         if (options.removeRelatedFiles)

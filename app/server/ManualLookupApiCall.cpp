@@ -39,6 +39,17 @@ public:
         progress->addChildProgress(linear, 0.5, false);
     }
 
+    // The two halves leave the progress before they go, since it may be read in another thread.
+    ~SearchProgress()
+    {
+        if (_progress) {
+            _progress->removeChildProgress(transfer);
+            _progress->removeChildProgress(linear);
+        }
+    }
+    SearchProgress(SearchProgress const&) = delete;
+    SearchProgress& operator=(SearchProgress const&) = delete;
+
     void finish()
     {
         if (_progress)

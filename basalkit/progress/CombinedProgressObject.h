@@ -25,6 +25,9 @@ public:
     void addChildProgress(ProgressObject* child, double weight, bool takeOwnership);
 
     QList<ChildProgress> childProgresses() const;
+    // Drops the child from the list. An owner that deletes a child in another thread than the one
+    // this object reports in calls it first: the list must not name a child that is half destroyed.
+    void removeChildProgress(QObject* child);
 
     double currentProgress() const override;
 
@@ -36,7 +39,6 @@ protected:
     void onCancel() override;
 
 private:
-    void removeChildProgress(QObject* child);
 
     QList<ChildProgress> _children;
 };
