@@ -76,18 +76,7 @@ DbTaggerImageSelectionPage::DbTaggerImageSelectionPage(DbTaggerWizard* wizard, Q
 
 ArtworkTagType DbTaggerImageSelectionPage::artworkType(DbAlbumImageType type)
 {
-    switch (type) {
-    case DbAlbumImageType::FrontCover:
-        return ArtworkTagType::FrontCover;
-    case DbAlbumImageType::BackCover:
-        return ArtworkTagType::BackCover;
-    case DbAlbumImageType::LeafletPage:
-        return ArtworkTagType::LeafletPage;
-    case DbAlbumImageType::Media:
-        return ArtworkTagType::Media;
-    default:
-        return ArtworkTagType::Other;
-    }
+    return artworkTagTypeOf(type);
 }
 
 int DbTaggerImageSelectionPage::providerRating(int index) const

@@ -114,6 +114,19 @@ int IdCapsAndTypoHandler::typoThreshold(int votes)
     return 3 * votes <= 5 ? 3 : 3 * votes / 2;
 }
 
+void IdCapsAndTypoHandler::appendRegularSectionRows(IdTable<IdSection*>* table, IdStringList const* list)
+{
+    for (IdString* string : list->strings) {
+        string->setSectionSplitMask(3);
+        QList<IdSection*> row;
+        for (IdSection* section : qAsConst(string->sections)) {
+            if (section->hasRegularWord)
+                row.append(section);
+        }
+        table->appendRow(row);
+    }
+}
+
 void IdCapsAndTypoHandler::fixCapsAndTypos(IdTable<IdSection*> const* table, int column)
 {
     QObject temporary;
@@ -217,18 +230,8 @@ void IdCapsAndTypoHandler::fixCapsAndTypos(QList<IdAudioFile*> const& files, IdS
     for (IdAudioFile* file : files) {
         if (progress)
             progress->increaseCurrentValue(1);
-        IdStringList const* list = file->stringList(type);
-        if (!list)
-            continue;
-        for (IdString* string : list->strings) {
-            string->setSectionSplitMask(3);
-            QList<IdSection*> row;
-            for (IdSection* section : qAsConst(string->sections)) {
-                if (section->hasRegularWord)
-                    row.append(section);
-            }
-            table->appendRow(row);
-        }
+        if (IdStringList const* list = file->stringList(type))
+            appendRegularSectionRows(table, list);
     }
     for (int column = 0; column < table->columnCount; ++column)
         fixCapsAndTypos(table, column);

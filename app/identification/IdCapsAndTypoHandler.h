@@ -10,6 +10,7 @@
 
 class IdAudioFile;
 class IdSection;
+class IdStringList;
 class LinearProgressObject;
 
 // The sections of one text (compared in lower case) and whether each one's spelling counts: a
@@ -38,6 +39,10 @@ class IdCapsAndTypoHandler
 {
 public:
     IdCapsAndTypoHandler() = delete;
+
+    // Cuts every string of the list at the marks of the first cut and appends one row per string
+    // to the table: its sections that hold a regular word.
+    static void appendRegularSectionRows(IdTable<IdSection*>* table, IdStringList const* list);
 
     // The one spelling of texts that differ in letter case only; null when they differ beyond it
     // or there is none. Each cased code point takes the case most spellings give it (upper on a

@@ -66,18 +66,8 @@ void fixWholeTableCapsAndTypos(QList<IdAudioFile*> const& files, LinearProgressO
         if (progress)
             progress->increaseCurrentValue(1);
         for (IdStringType const type : {IdFileName, IdFolderNames, IdArtistTag, IdAlbumTag, IdTitleTag}) {
-            IdStringList const* list = file->stringList(type);
-            if (!list)
-                continue;
-            for (IdString* string : list->strings) {
-                string->setSectionSplitMask(3);
-                QList<IdSection*> row;
-                for (IdSection* section : qAsConst(string->sections)) {
-                    if (section->hasRegularWord)
-                        row.append(section);
-                }
-                table->appendRow(row);
-            }
+            if (IdStringList const* list = file->stringList(type))
+                IdCapsAndTypoHandler::appendRegularSectionRows(table, list);
         }
     }
     IdCapsAndTypoHandler::fixCapsAndTypos(table, -1);

@@ -1,5 +1,7 @@
 #include "app/server/DbAlbumImageType.h"
 
+#include "quillkit/model/ArtworkTagItem.h"
+
 UiString toUiString(DbAlbumImageType type)
 {
     switch (type) {
@@ -31,4 +33,20 @@ UiString toUiString(DbAlbumImageType type)
         return UiString(0x7991a4c1);
     }
     return UiString();
+}
+
+ArtworkTagType artworkTagTypeOf(DbAlbumImageType type)
+{
+    switch (type) {
+    case DbAlbumImageType::FrontCover:
+        return ArtworkTagType::FrontCover;
+    case DbAlbumImageType::BackCover:
+        return ArtworkTagType::BackCover;
+    case DbAlbumImageType::LeafletPage:
+        return ArtworkTagType::LeafletPage;
+    case DbAlbumImageType::Media:
+        return ArtworkTagType::Media;
+    default:
+        return ArtworkTagType::Other;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "basalkit/messages/UiString.h"
 
+enum class ArtworkTagType : int;
+
 // What an artwork image of the online database shows.
 enum class DbAlbumImageType : int {
     FrontCover = 1,
@@ -21,3 +23,5 @@ enum class DbAlbumImageType : int {
 
 // The name of the type; empty for a value that is no type.
 UiString toUiString(DbAlbumImageType type);
+// The artwork type of a tag that a picture of this type becomes; Other for the types tags lack.
+ArtworkTagType artworkTagTypeOf(DbAlbumImageType type);

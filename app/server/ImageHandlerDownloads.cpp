@@ -10,22 +10,6 @@
 
 namespace {
 
-ArtworkTagType artworkTagTypeOf(DbAlbumImageType type)
-{
-    switch (type) {
-    case DbAlbumImageType::FrontCover:
-        return ArtworkTagType::FrontCover;
-    case DbAlbumImageType::BackCover:
-        return ArtworkTagType::BackCover;
-    case DbAlbumImageType::LeafletPage:
-        return ArtworkTagType::LeafletPage;
-    case DbAlbumImageType::Media:
-        return ArtworkTagType::Media;
-    default:
-        return ArtworkTagType::Other;
-    }
-}
-
 // The values of a comma-separated setting list in which a backslash escapes the next character.
 QStringList escapedListValues(QString const& text)
 {
