@@ -16,16 +16,13 @@
 #include "app/shell/CommonActionCode.h"
 #include "app/shell/common/ModelDataTypeTreeView.h"
 #include "app/shell/common/DesktopMainWindowServices.h"
-#include "basalkit/common/Static.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/dialogs/CommonDialog.h"
 #include "facetkit/dialogs/LogMessageDialog.h"
 #include "facetkit/itemviews/ItemSelectionUtil.h"
-#include "facetkit/util/ActionUtil.h"
 #include "facetkit/util/IUserPrompt.h"
-#include "facetkit/util/IconProvider.h"
 #include "quillkit/model/TagItemCategory.h"
 
 #include <QtCore/QAbstractItemModel>
@@ -41,19 +38,6 @@
 #include <functional>
 
 namespace {
-
-QAction* makeAction(char const* icon, unsigned int text, unsigned int whatsThis,
-                    QKeySequence const& shortcut = QKeySequence())
-{
-    return ActionUtil::createAction(IconProvider::icon(icon), UiString(text).toString(true),
-                                    whatsThis ? UiString(whatsThis).toString(true) : QString(), shortcut);
-}
-
-// An action whose what's-this is its own text.
-QAction* makeSelfDescribedAction(char const* icon, unsigned int text, QKeySequence const& shortcut = QKeySequence())
-{
-    return makeAction(icon, text, text, shortcut);
-}
 
 DesktopMainWindowServices* services()
 {
@@ -222,118 +206,6 @@ void EditActions::updateActions()
     deleteAction()->setEnabled(!empty);
     deleteTagAction()->setEnabled(!empty);
     deleteSelectionAction()->setEnabled(touchesTags);
-}
-
-// --- The actions ------------------------------------------------------------------------------
-
-QAction* EditActions::undoAction()
-{
-    return Static::constant([] { return makeAction("undo", 0xef623054, 0, QKeySequence::Undo); });
-}
-
-QAction* EditActions::redoAction()
-{
-    return Static::constant([] { return makeAction("redo", 0x5eecce8d, 0, QKeySequence::Redo); });
-}
-
-QAction* EditActions::cutAction()
-{
-    return Static::constant([] { return makeAction("cut", 0x49e68653, 0xf428c049, QKeySequence::Cut); });
-}
-
-QAction* EditActions::copyAction()
-{
-    return Static::constant([] { return makeAction("copy", 0x07c07c33, 0x8e4439ae, QKeySequence::Copy); });
-}
-
-QAction* EditActions::pasteAction()
-{
-    return Static::constant([] { return makeAction("paste", 0x4367151f, 0x10c935e9, QKeySequence::Paste); });
-}
-
-QAction* EditActions::selectAllAction()
-{
-    return Static::constant([] { return makeSelfDescribedAction("selectAll", 0xb0461f71, QKeySequence::SelectAll); });
-}
-
-QAction* EditActions::invertSelectionAction()
-{
-    return Static::constant([] { return makeSelfDescribedAction("invertSelection", 0x9c41fa60); });
-}
-
-QAction* EditActions::clearSelectionAction()
-{
-    return Static::constant([] { return makeAction("clearSelection", 0x808a4c68, 0x0bb00e3f); });
-}
-
-QAction* EditActions::findAction()
-{
-    return Static::constant([] { return makeAction("find", 0xbdbcf250, 0xe51cd146, QKeySequence::Find); });
-}
-
-QAction* EditActions::replaceAction()
-{
-    return Static::constant([] { return makeAction("replace", 0x03f5cb4e, 0x68aef640, QKeySequence::Replace); });
-}
-
-QAction* EditActions::previousMatchAction()
-{
-    return Static::constant([] { return makeAction("up", 0x7b947f45, 0x370ab101, QKeySequence::FindPrevious); });
-}
-
-QAction* EditActions::nextMatchAction()
-{
-    return Static::constant([] { return makeAction("down", 0x358b0581, 0x4a701cb5, QKeySequence::FindNext); });
-}
-
-QAction* EditActions::editAction()
-{
-    return Static::constant([] { return makeAction("edit", 0xa89397d5, 0x53ab8301); });
-}
-
-QAction* EditActions::editSelectionAction()
-{
-    return Static::constant([] { return makeSelfDescribedAction("edit", 0x82f159ed, QKeySequence(Qt::Key_F2)); });
-}
-
-QAction* EditActions::editTagAction()
-{
-    return Static::constant([] { return makeAction("editTag", 0xc2fb79f6, 0xc9057935); });
-}
-
-QAction* EditActions::swapAction()
-{
-    return Static::constant([] { return makeAction("refresh", 0x7d26303c, 0xb5414a3e); });
-}
-
-QAction* EditActions::revertAction()
-{
-    return Static::constant([] { return makeAction("revert", 0xc5ae0132, 0xd373a26c); });
-}
-
-QAction* EditActions::revertSelectionAction()
-{
-    return Static::constant([] { return makeSelfDescribedAction("revert", 0x4f92f7f5); });
-}
-
-QAction* EditActions::revertTagAction()
-{
-    return Static::constant([] { return makeAction("revertTag", 0x3ccd0984, 0xe63ca442); });
-}
-
-QAction* EditActions::deleteAction()
-{
-    return Static::constant([] { return makeAction("remove", 0xc9678175, 0x914608a6); });
-}
-
-QAction* EditActions::deleteSelectionAction()
-{
-    return Static::constant([] { return makeSelfDescribedAction("remove", 0xd01467e3, QKeySequence::Delete); });
-}
-
-QAction* EditActions::deleteTagAction()
-{
-    return Static::constant([] { return makeAction("removeTag", 0xfd93b849, 0xbcb6cb79); });
 }
 
 // --- Clipboard --------------------------------------------------------------------------------

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "app/shell/EditActionSet.h"
 #include "app/shell/common/ActionTree.h"
 
 class QAction;
 
 // The command tree "edit": undo and redo, the clipboard, cell selection, find and replace, and
-// the tag commands (edit, swap, revert, delete). The actions are process-wide: the table's
-// context menu, the quick-access bar and the find dialog share them. The commands work on the
-// installed main window services (their table, selection and operation queue).
-class EditActions : public ActionTree
+// the tag commands (edit, swap, revert, delete). It places the process-wide actions of
+// EditActionSet in its groups and handles them. The commands work on the installed main window
+// services (their table, selection and operation queue).
+class EditActions : public ActionTree, public EditActionSet
 {
     Q_OBJECT
 
@@ -19,30 +20,6 @@ public:
     // Enables the commands for the current selection, queue and clipboard, and names the
     // operations undo and redo would take.
     void updateActions() override;
-
-    static QAction* undoAction();
-    static QAction* redoAction();
-    static QAction* cutAction();
-    static QAction* copyAction();
-    static QAction* pasteAction();
-    static QAction* selectAllAction();
-    static QAction* invertSelectionAction();
-    static QAction* clearSelectionAction();
-    static QAction* findAction();
-    static QAction* replaceAction();
-    static QAction* previousMatchAction();
-    static QAction* nextMatchAction();
-    // The drop-down commands and the two variants in each one's menu.
-    static QAction* editAction();
-    static QAction* editSelectionAction();
-    static QAction* editTagAction();
-    static QAction* swapAction();
-    static QAction* revertAction();
-    static QAction* revertSelectionAction();
-    static QAction* revertTagAction();
-    static QAction* deleteAction();
-    static QAction* deleteSelectionAction();
-    static QAction* deleteTagAction();
 
     // Whether the clipboard holds data a paste can use: determined again on every change of the
     // clipboard (and on first need).
