@@ -232,13 +232,13 @@ void AppMainWindow::createTableView()
     TableTagEditorProvider::installForTable();
     auto* view = new AudioFileTableView(_queue, _model, this);
     // The cell menu holds the commands that exist; the others join with their parts.
-    view->setCellContextMenuActions({FileActions::autoTaggerAction(), FileActions::moveToLibraryAction(),
-                                     FileActions::copyToLibraryAction(), nullptr, EditActions::cutAction(),
-                                     EditActions::copyAction(), EditActions::pasteAction(), nullptr,
-                                     EditActions::editAction(), EditActions::swapAction(), EditActions::revertAction(),
-                                     EditActions::deleteAction(), nullptr, ToolsActions::capitalizeAction(),
-                                     ToolsActions::insertSequenceAction(), nullptr, FileActions::showPropertiesAction()});
-    view->setChangeColumnsAction(ViewActions::changeColumnsAction());
+    view->menus()->setCellContextMenuActions(
+        {FileActions::autoTaggerAction(), FileActions::moveToLibraryAction(), FileActions::copyToLibraryAction(),
+         nullptr, EditActions::cutAction(), EditActions::copyAction(), EditActions::pasteAction(), nullptr,
+         EditActions::editAction(), EditActions::swapAction(), EditActions::revertAction(),
+         EditActions::deleteAction(), nullptr, ToolsActions::capitalizeAction(), ToolsActions::insertSequenceAction(),
+         nullptr, FileActions::showPropertiesAction()});
+    view->menus()->setChangeColumnsAction(ViewActions::changeColumnsAction());
     connect(view, &AudioFileTableView::selectionChanged, this, &AppMainWindow::onSelectionUpdated, Qt::QueuedConnection);
     connect(view, &AudioFileTableView::dragAndDrop, this, &AppMainWindow::onDragAndDrop);
     _tableView = view;

@@ -26,13 +26,28 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QMenu>
 #include <memory>
+
+namespace {
+
+unsigned int const selectColumnTextId = 0xb05738a7;
+unsigned int const sortAscendingTextId = 0xd82bd28d;
+unsigned int const sortDescendingTextId = 0x98223b16;
+// The title of the dialog that edits one tag field of the selected files.
+unsigned int const singleTagEditorTitleId = 0x0f0ac303;
+
+QAction* createTableHeaderAction(QObject* parent, unsigned int textId, char const* icon)
+{
+    return new QAction(IconProvider::icon(icon), UiString(textId).toString(true), parent);
+}
+
+} // namespace
 
 AudioFileTableView::AudioFileTableView(OperationQueue* queue, IAudioFileModel* model, QWidget* parent)
     : QTableView(parent)
     , _model(model)
     , _operationQueue(queue)
+    , _menus(this)
 {
     setModel(model->itemModel());
 
@@ -60,9 +75,9 @@ AudioFileTableView::AudioFileTableView(OperationQueue* queue, IAudioFileModel* m
         setStyleSheet(QStringLiteral("QTableView { font-size: %1pt; }").arg(pointSize - 1));
     setAcceptDrops(true);
 
-    _selectColumnAction = createHeaderAction(selectColumnId, "selectAll");
-    _sortAscendingAction = createHeaderAction(sortAscendingId, "sortAscending");
-    _sortDescendingAction = createHeaderAction(sortDescendingId, "sortDescending");
+    _selectColumnAction = createTableHeaderAction(this, selectColumnTextId, "selectAll");
+    _sortAscendingAction = createTableHeaderAction(this, sortAscendingTextId, "sortAscending");
+    _sortDescendingAction = createTableHeaderAction(this, sortDescendingTextId, "sortDescending");
     connect(_selectColumnAction, &QAction::triggered, this, &AudioFileTableView::onSelectColumn);
     connect(_sortAscendingAction, &QAction::triggered, this, &AudioFileTableView::onSortColumnAscending);
     connect(_sortDescendingAction, &QAction::triggered, this, &AudioFileTableView::onSortColumnDescending);
@@ -80,21 +95,6 @@ AudioFileTableView::AudioFileTableView(OperationQueue* queue, IAudioFileModel* m
 
     setItemDelegate(new AudioFileTableDelegate(queue, model, this));
     applyColumnWidths();
-}
-
-QAction* AudioFileTableView::createHeaderAction(unsigned int textId, char const* icon)
-{
-    return new QAction(IconProvider::icon(icon), UiString(textId).toString(true), this);
-}
-
-void AudioFileTableView::setCellContextMenuActions(QList<QAction*> const& actions)
-{
-    _cellContextMenuActions = actions;
-}
-
-void AudioFileTableView::setChangeColumnsAction(QAction* action)
-{
-    _changeColumnsAction = action;
 }
 
 QItemSelection AudioFileTableView::itemSelection() const
@@ -238,15 +238,8 @@ void AudioFileTableView::onColumnContextMenu(QPoint const& pos)
     bool const enabled = _contextMenuColumn != -1 && model()->rowCount() > 0;
     for (QAction* action : {_selectColumnAction, _sortAscendingAction, _sortDescendingAction})
         action->setEnabled(enabled);
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(_selectColumnAction);
-    menu->addAction(_sortAscendingAction);
-    menu->addAction(_sortDescendingAction);
-    menu->addSeparator();
-    if (_changeColumnsAction)
-        menu->addAction(_changeColumnsAction);
-    menu->popup(header->mapToGlobal(pos));
+    _menus.popUpHeaderMenu({_selectColumnAction, _sortAscendingAction, _sortDescendingAction},
+                           header->mapToGlobal(pos));
 }
 
 void AudioFileTableView::onSelectColumn()
@@ -269,17 +262,7 @@ void AudioFileTableView::onSortColumnDescending()
 
 void AudioFileTableView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (_cellContextMenuActions.isEmpty())
-        return;
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (QAction* action : qAsConst(_cellContextMenuActions)) {
-        if (action)
-            menu->addAction(action);
-        else
-            menu->addSeparator();
-    }
-    menu->popup(event->globalPos());
+    _menus.popUpCellMenu(event->globalPos());
 }
 
 // --- Cell changes ------------------------------------------------------------------------------
@@ -435,7 +418,8 @@ bool AudioFileTableView::edit(QModelIndex const& index, EditTrigger trigger, QEv
         if (!dialog)
             return false;
         dialog->setWindowIcon(IconProvider::icon(itemType == TagItemType::Artwork ? "image" : "edit"));
-        dialog->setWindowTitle(UiString(editTitleId).arg(toUiString(itemType).toString(false)).toString(true));
+        dialog->setWindowTitle(
+            UiString(singleTagEditorTitleId).arg(toUiString(itemType).toString(false)).toString(true));
         IUserPrompt::instance()->exec(dialog.get());
         return true;
     }

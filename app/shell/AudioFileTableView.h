@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/ModelDataType.h"
+#include "app/shell/AudioFileTableMenus.h"
 
 #include <QtCore/QItemSelection>
 #include <QtCore/QList>
@@ -16,7 +17,7 @@ class QAction;
 // The main window's file table: one row per displayed file, one column per data type, over the
 // table model's sort proxy. It keeps its cell selection and the model's in step both ways and has
 // the model highlight the rows of the selected cells; it remembers the width of each data type's
-// column for the run; it offers the column header menu and the cell menu; it hands dropped files
+// column for the run; it offers the column header menu and the cell menu (AudioFileTableMenus); it hands dropped files
 // to the main window; and it decides where editing happens: inside the cell, in the dialog of one
 // tag field, or in the dialog of all fields of the selected files.
 class AudioFileTableView : public QTableView
@@ -32,20 +33,12 @@ public:
     // Lets the model highlight every row that holds a selected cell.
     void updateSelectionHighlighting();
 
-    // The commands of the cell menu, in order; null stands for a separator. The main window passes
-    // its process-wide actions; without any the cells have no menu.
-    void setCellContextMenuActions(QList<QAction*> const& actions);
-    // The command that configures the columns, the last entry of the header menu (none when null).
-    void setChangeColumnsAction(QAction* action);
+    // The cell menu's commands and the header menu's last entry, which the main window sets.
+    AudioFileTableMenus* menus() { return &_menus; }
 
     // The width given to a data type's column until the user sets one: a number of average
     // character widths of the table's font (or the width of the column's title when that is more).
     static int defaultWidthInCharacters(ModelDataType const& type);
-
-    inline static unsigned int const selectColumnId = 0xb05738a7;
-    inline static unsigned int const sortAscendingId = 0xd82bd28d;
-    inline static unsigned int const sortDescendingId = 0x98223b16;
-    inline static unsigned int const editTitleId = 0x0f0ac303;
 
 signals:
     // The user changed the selection (not emitted for selections the model pushes).
@@ -84,7 +77,6 @@ private:
     // row and wrapping around; invalid when there is none but the current cell.
     QModelIndex nextInPlaceEditableIndex(bool forward) const;
     bool editInPlace(QModelIndex const& index, EditTrigger trigger, QEvent* event, bool clickedInSelection);
-    QAction* createHeaderAction(unsigned int textId, char const* icon);
 
     IAudioFileModel* _model;
     OperationQueue* _operationQueue;
@@ -95,8 +87,7 @@ private:
     int _contextMenuColumn = -1;
     bool _closingEditor = false;
     bool _selectionChangingByModel = false;
-    QList<QAction*> _cellContextMenuActions;
-    QAction* _changeColumnsAction = nullptr;
+    AudioFileTableMenus _menus;
     // The cell of the in-place editor opened last.
     QPersistentModelIndex _editorIndex;
 };

@@ -300,7 +300,7 @@ private slots:
         Fixture f(rows, {title, artist});
         QVERIFY(QTest::qWaitForWindowExposed(&f.view));
         QAction changeColumns(QStringLiteral("Change columns"));
-        f.view.setChangeColumnsAction(&changeColumns);
+        f.view.menus()->setChangeColumnsAction(&changeColumns);
         QHeaderView* header = f.view.horizontalHeader();
         int const x = overColumn ? header->sectionViewportPosition(0) + 5 : header->length() + 20;
         f.view.onColumnContextMenu(QPoint(x, 5));
@@ -330,7 +330,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f.view));
         QAction cut(QStringLiteral("Cut"));
         QAction properties(QStringLiteral("Properties"));
-        f.view.setCellContextMenuActions({&cut, nullptr, &properties});
+        f.view.menus()->setCellContextMenuActions({&cut, nullptr, &properties});
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), f.view.viewport()->mapToGlobal(QPoint(20, 20)));
         QApplication::sendEvent(f.view.viewport(), &event);
         QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
