@@ -20,6 +20,8 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/AppMainWindowServices.h"
+#include "app/script/AppModel.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/EditActions.h"
 #include "app/shell/FileActions.h"
@@ -244,7 +246,7 @@ int load(QString const& folder, bool cold)
     settle();
     double const shownMs = load.wall();
     double const loadCpu = load.cpu();
-    QList<AudioFile const*> const files = window->modelData()->displayedAudioFiles();
+    QList<AudioFile const*> const files = window->services()->modelData()->displayedAudioFiles();
     int const n = files.size();
     figure("files loaded", n, "files");
     figure(cold ? "load, cold page cache: files per second" : "load, warm page cache: files per second",
@@ -263,9 +265,9 @@ int load(QString const& folder, bool cold)
     if (cold)
         return 0;
 
-    OperationQueue* queue = window->operationQueue();
-    IAudioFileModel* model = window->model();
-    QTableView* view = window->tableView();
+    OperationQueue* queue = window->services()->operationQueue();
+    IAudioFileModel* model = window->appModel()->model();
+    QTableView* view = window->services()->tableView();
 
     // One cell edit through the queue, with every reaction of the window (tracker, highlights,
     // actions, browsing tree, file browser, status bar, docks), until its events are done.
@@ -306,7 +308,7 @@ int load(QString const& folder, bool cold)
         Span react;
         settle();
         react.report("select all: the window's queued reactions (status, actions, docks)");
-        figure("cells selected", window->currentSelection().cellCount(), "cells");
+        figure("cells selected", window->services()->currentSelection().cellCount(), "cells");
         EditActions::clearSelectionAction()->trigger();
         settle();
     }
@@ -340,7 +342,7 @@ int load(QString const& folder, bool cold)
     {
         program.loadFolder(folder);
         settle();
-        QList<AudioFile const*> const again = window->modelData()->displayedAudioFiles();
+        QList<AudioFile const*> const again = window->services()->modelData()->displayedAudioFiles();
         FileActions::removeFiles(again);
         settle();
         queue->clear();
@@ -361,7 +363,7 @@ int save(QString const& folder)
     AppMainWindow* window = program.window;
     program.loadFolder(folder);
     settle();
-    IAudioFileModel* model = window->model();
+    IAudioFileModel* model = window->appModel()->model();
     QList<AudioFile const*> const files = model->rows();
     auto* edit = new ModelUpdateOperation(AudioFileSelection(model));
     for (AudioFile const* file : files) {
@@ -371,7 +373,7 @@ int save(QString const& folder)
             c = c == QLatin1Char('x') ? QLatin1Char('y') : QLatin1Char('x');
         tag->setTagValue(TagItemType::Title, title, 0);
     }
-    window->operationQueue()->apply(edit);
+    window->services()->operationQueue()->apply(edit);
     settle();
     EditActions::selectAllAction()->trigger();
     settle();
@@ -387,7 +389,7 @@ int save(QString const& folder)
     figure("files per second", files.size() / (wall / 1000.0), "files/s");
     figure("bytes written per file", double(ioCounter("wchar:") - written) / files.size(), "bytes");
     figure("bytes read per file", double(ioCounter("rchar:") - read) / files.size(), "bytes");
-    figure("files still modified", window->unsavedAudioFiles().size(), "files");
+    figure("files still modified", window->appModel()->unsavedAudioFiles().size(), "files");
     return 0;
 }
 

@@ -70,3 +70,14 @@ void AppModel::onModifiedSelectionChanged()
     _proxy->setHighlight(AudioFileHighlightType::Modified,
                          _proxy->itemSelection(AudioFileSelection(_tracker->modifiedSelection())));
 }
+
+QList<AudioFile const*> AppModel::unsavedAudioFiles() const
+{
+    QList<AudioFile const*> files;
+    QSet<AudioFile const*> const& inModel = _modelData->audioFiles();
+    for (AudioFile const* file : _tracker->modifiedSelection().audioFiles()) {
+        if (inModel.contains(file))
+            files.append(file);
+    }
+    return files;
+}

@@ -5,6 +5,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 
+class AudioFile;
 class AudioFileModel;
 class AudioFileModelData;
 class AudioFileProxyModel;
@@ -38,6 +39,10 @@ public:
     OperationQueue* operationQueue() const { return _queue; }
     ModifiedSelectionTracker* changeTracker() const { return _tracker; }
     SearchHandler* searchHandler() const { return _searchHandler; }
+
+    // The files with unsaved changes that are still in the model (a file removed from the table,
+    // its removal still undoable, does not count).
+    QList<AudioFile const*> unsavedAudioFiles() const;
 
 signals:
     // The queue changed (see OperationQueue::changed); emitted before the files no operation

@@ -5,6 +5,7 @@
 #include "app/settings/UserInterfaceColumnsSettingsPage.h"
 #include "app/settings/UserInterfaceLanguageSettingsPage.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/AppMainWindowDocks.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/ActionUtil.h"
@@ -66,12 +67,14 @@ void ViewActions::updateActions()
     ActionTree::updateActions();
     if (!AppMainWindow::exists())
         return;
-    AppMainWindow* window = AppMainWindow::instance();
-    follow(showTagEditorDockAction(), window->tagEditorDock());
-    follow(showDisplayFilterDockAction(), window->displayFilterDock());
-    follow(showArtworkDockAction(), window->artworkDock());
-    follow(showFindReplaceDockAction(), window->findReplaceDock());
-    follow(showLoggingDockAction(), window->logDock());
+    AppMainWindowDocks const* docks = AppMainWindow::instance()->docks();
+    if (!docks)
+        return;
+    follow(showTagEditorDockAction(), docks->tagEditorDock());
+    follow(showDisplayFilterDockAction(), docks->displayFilterDock());
+    follow(showArtworkDockAction(), docks->artworkDock());
+    follow(showFindReplaceDockAction(), docks->findReplaceDock());
+    follow(showLoggingDockAction(), docks->logDock());
 }
 
 QAction* ViewActions::showTagEditorDockAction()
@@ -116,27 +119,27 @@ QAction* ViewActions::changeColorsAction()
 
 void ViewActions::onShowTagEditorDock()
 {
-    toggle(AppMainWindow::instance()->tagEditorDock());
+    toggle(AppMainWindow::instance()->docks()->tagEditorDock());
 }
 
 void ViewActions::onShowDisplayFilterDock()
 {
-    toggle(AppMainWindow::instance()->displayFilterDock());
+    toggle(AppMainWindow::instance()->docks()->displayFilterDock());
 }
 
 void ViewActions::onShowArtworkDock()
 {
-    toggle(AppMainWindow::instance()->artworkDock());
+    toggle(AppMainWindow::instance()->docks()->artworkDock());
 }
 
 void ViewActions::onShowFindReplaceDock()
 {
-    toggle(AppMainWindow::instance()->findReplaceDock());
+    toggle(AppMainWindow::instance()->docks()->findReplaceDock());
 }
 
 void ViewActions::onShowLoggingDock()
 {
-    toggle(AppMainWindow::instance()->logDock());
+    toggle(AppMainWindow::instance()->docks()->logDock());
 }
 
 void ViewActions::onChangeLanguage()

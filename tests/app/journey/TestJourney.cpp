@@ -16,6 +16,10 @@
 #include "app/settings/ArtworkDownloadSettingsPage.h"
 #include "app/settings/SettingsDialog.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/AppMainWindowServices.h"
+#include "app/shell/AppMainWindowDocks.h"
+#include "app/shell/AppMainWindowCommandBars.h"
+#include "app/script/AppModel.h"
 #include "app/shell/AppMenuActions.h"
 #include "app/shell/CommonActionCode.h"
 #include "app/shell/EditActions.h"
@@ -169,7 +173,7 @@ void clickCommand(AppMainWindow* window, QAction* action)
             button = candidate;
     }
     if (!button->isVisible()) {
-        QTabWidget* tabs = window->ribbonBar()->tabWidget();
+        QTabWidget* tabs = window->commandBars()->ribbonBar()->tabWidget();
         for (int i = 0; i < tabs->count(); ++i) {
             if (tabs->widget(i)->isAncestorOf(button))
                 click(tabs->tabBar(), Qt::NoModifier, tabs->tabBar()->tabRect(i).center());
@@ -191,7 +195,7 @@ void clickRowHeader(QTableView* view, int row, Qt::KeyboardModifiers modifiers)
 
 LineTagEditorWidget* dockEditor(AppMainWindow* window, TagItemType type)
 {
-    auto* dock = qobject_cast<MultiTagEditorDockWidget*>(window->tagEditorDock());
+    auto* dock = qobject_cast<MultiTagEditorDockWidget*>(window->docks()->tagEditorDock());
     if (!dock)
         return nullptr;
     for (TagEditorWidget* editor : dock->editorWidget()->tagEditorWidgets()) {
@@ -203,7 +207,7 @@ LineTagEditorWidget* dockEditor(AppMainWindow* window, TagItemType type)
 
 ArtworkTagEditorWidget* coverEditor(AppMainWindow* window)
 {
-    auto* dock = qobject_cast<TagEditorDockWidget*>(window->artworkDock());
+    auto* dock = qobject_cast<TagEditorDockWidget*>(window->docks()->artworkDock());
     return dock ? qobject_cast<ArtworkTagEditorWidget*>(dock->editor()) : nullptr;
 }
 
@@ -252,13 +256,13 @@ class TestJourney : public QObject
     bool walked = false;
 
     AppMainWindow* window() const { return session.window(); }
-    QTableView* view() const { return session.window()->tableView(); }
-    OperationQueue* queue() const { return session.window()->operationQueue(); }
+    QTableView* view() const { return session.window()->services()->tableView(); }
+    OperationQueue* queue() const { return session.window()->services()->operationQueue(); }
 
     int rowOf(QString const& path) const
     {
         AudioFile const* file = session.file(path);
-        return file ? window()->model()->rows().indexOf(file) : -1;
+        return file ? window()->appModel()->model()->rows().indexOf(file) : -1;
     }
 
     // The dialog's preview of the new names and OK, as the rename handler of the prompt.
@@ -314,7 +318,7 @@ private slots:
         prompt.pathAnswers.enqueue({folder});
         clickCommand(w, FileActions::addSubfolderAction());
         QVERIFY(!QTest::currentTestFailed());
-        QTRY_COMPARE(w->model()->rows().size(), 24);
+        QTRY_COMPARE(w->appModel()->model()->rows().size(), 24);
         QFile manifestFile(folder + QStringLiteral("/manifest.json"));
         QVERIFY(manifestFile.open(QIODevice::ReadOnly));
         ModelDataType const title = ProgramSession::tagField(int(TagItemType::Title));
@@ -352,14 +356,14 @@ private slots:
         QTRY_COMPARE(queue()->undoStack().size(), loadedHistory + 1);
         QTRY_VERIFY(!view()->indexWidget(titleCell));
         QCOMPARE(session.cellText(titleFile, title), newTitle);
-        QVERIFY(w->changeTracker()->modifiedSelection().contains(session.file(titleFile), title));
+        QVERIFY(w->services()->changeTracker()->modifiedSelection().contains(session.file(titleFile), title));
         QVERIFY(session.cell(titleFile, title).data(Qt::BackgroundRole) != unmodified);
 
         // 20 rows by their headers, all but the first four (the table is in file name order): all
         // eight formats, files with and without cover, the two alike MP3 files.
         QStringList const order = [this] {
             QStringList rows;
-            for (AudioFile const* file : window()->model()->rows())
+            for (AudioFile const* file : window()->appModel()->model()->rows())
                 rows.append(file->path());
             return rows;
         }();
@@ -369,7 +373,7 @@ private slots:
         QCOMPARE(selected.filter(QStringLiteral("Open Window")).size(), 2);
         clickRowHeader(view(), 4, Qt::NoModifier);
         clickRowHeader(view(), 23, Qt::ShiftModifier);
-        QTRY_COMPARE(w->currentSelection().audioFiles().size(), 20);
+        QTRY_COMPARE(w->services()->currentSelection().audioFiles().size(), 20);
         checkSeams();
         checkDatabaseTagger();
 
@@ -480,7 +484,7 @@ private slots:
         // Save and close: nothing is left to ask about.
         clickCommand(w, FileActions::saveAllAction());
         QVERIFY(!QTest::currentTestFailed());
-        QVERIFY(w->unsavedAudioFiles().isEmpty());
+        QVERIFY(w->appModel()->unsavedAudioFiles().isEmpty());
         int const messages = prompt.requestsOf(QStringLiteral("message")).size();
         QVERIFY(w->close());
         QCOMPARE(prompt.requestsOf(QStringLiteral("message")).size(), messages);

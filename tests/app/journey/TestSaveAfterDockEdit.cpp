@@ -8,6 +8,10 @@
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/AppMainWindowServices.h"
+#include "app/shell/AppMainWindowDocks.h"
+#include "app/shell/AppMainWindowCommandBars.h"
+#include "app/script/AppModel.h"
 #include "app/shell/FileActions.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/dialogs/ProgressDialog.h"
@@ -52,7 +56,7 @@ enum class Trigger { Tap, Shortcut, ClickWithTurn, TapAfterTableShowsEdit };
 
 LineTagEditorWidget* dockEditor(AppMainWindow* window, TagItemType type)
 {
-    auto* dock = qobject_cast<MultiTagEditorDockWidget*>(window->tagEditorDock());
+    auto* dock = qobject_cast<MultiTagEditorDockWidget*>(window->docks()->tagEditorDock());
     if (!dock)
         return nullptr;
     for (TagEditorWidget* editor : dock->editorWidget()->tagEditorWidgets()) {
@@ -117,7 +121,7 @@ class TestSaveAfterDockEdit : public QObject
     QList<AudioFile const*> files() const
     {
         QHash<QString, AudioFile const*> byPath;
-        for (AudioFile const* file : window()->model()->rows())
+        for (AudioFile const* file : window()->appModel()->model()->rows())
             byPath.insert(file->path(), file);
         QList<AudioFile const*> list;
         for (QString const& path : paths)
@@ -176,8 +180,8 @@ private slots:
         paths.sort();
         QVERIFY(session.load(paths));
         // The save command's button is on the page shown.
-        QVERIFY(window()->ribbonBar());
-        QTabWidget* tabs = window()->ribbonBar()->tabWidget();
+        QVERIFY(window()->commandBars()->ribbonBar());
+        QTabWidget* tabs = window()->commandBars()->ribbonBar()->tabWidget();
         for (int i = 0; i < tabs->count(); ++i) {
             for (QToolButton* button : tabs->widget(i)->findChildren<QToolButton*>()) {
                 if (button->defaultAction() == FileActions::saveAllAction())
@@ -223,17 +227,17 @@ private slots:
             QApplication::setActiveWindow(w);
             QVERIFY(QTest::qWaitForWindowActive(w, 30000));
         }
-        QTableView* view = w->tableView();
+        QTableView* view = w->services()->tableView();
         view->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(view->hasFocus());
         QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
-        QTRY_COMPARE(w->currentSelection().audioFiles().size(), paths.size());
+        QTRY_COMPARE(w->services()->currentSelection().audioFiles().size(), paths.size());
         // The window takes a new selection of the table at the next turn of the event loop, which
         // every input of a user waits for: the dock gets the cells before anything is typed into
         // it (the files may have been selected before, in other columns).
         AudioFileSelection::FilesToTypes const selected =
-            w->model()->audioFileSelection(view->selectionModel()->selection()).filesToTypes();
-        QTRY_VERIFY(w->currentSelection().filesToTypes() == selected);
+            w->appModel()->model()->audioFileSelection(view->selectionModel()->selection()).filesToTypes();
+        QTRY_VERIFY(w->services()->currentSelection().filesToTypes() == selected);
 
         typeIntoDock(type, value, ending);
         if (QTest::currentTestFailed())
@@ -300,7 +304,7 @@ private slots:
         QHash<QString, QMap<QString, QStringList>> const disk = ProgramSession::mutagenFields(paths);
         QCOMPARE(disk.size(), paths.size());
         QSet<AudioFile const*> unsaved;
-        for (AudioFile const* file : w->unsavedAudioFiles())
+        for (AudioFile const* file : w->appModel()->unsavedAudioFiles())
             unsaved.insert(file);
         int savedButDiffer = 0;
         int unsavedButEqual = 0;
@@ -354,7 +358,7 @@ private slots:
         QString const path = paths.at(1);
         ModelDataType const title = ProgramSession::tagField(int(TagItemType::Title));
         session.select({path}, {title});
-        QTableView* view = w->tableView();
+        QTableView* view = w->services()->tableView();
         QModelIndex const cell = session.cell(path, title);
         QVERIFY(cell.isValid());
         QTest::keyClick(view, Qt::Key_F2);
@@ -372,7 +376,7 @@ private slots:
         AudioFile const* file = session.file(path);
         QCOMPARE(savedockedit::modelValue(file, TagItemType::Title), QStringLiteral("Xylo Cell"));
         QVERIFY(savedockedit::diskHolds(ProgramSession::mutagenFields({path}).value(path), QStringLiteral("Xylo Cell")));
-        QVERIFY(w->unsavedAudioFiles().isEmpty());
+        QVERIFY(w->appModel()->unsavedAudioFiles().isEmpty());
     }
 };
 

@@ -8,6 +8,7 @@
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/OperationQueue.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/AppMainWindowServices.h"
 #include "app/shell/FileActions.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "facetkit/widgets/ExtLineEdit.h"
@@ -32,7 +33,7 @@ class TestMoveToLibraryCommand : public QObject
         AppMainWindow* window = _session.window();
         ModelDataType const field = ProgramSession::tagField(int(TagItemType::Title));
         _session.select({path}, {field});
-        QTableView* view = window->tableView();
+        QTableView* view = window->services()->tableView();
         QModelIndex const cell = _session.cell(path, field);
         QTest::keyClick(view, Qt::Key_F2);
         QTRY_VERIFY(view->indexWidget(cell));
@@ -41,7 +42,7 @@ class TestMoveToLibraryCommand : public QObject
         line->selectAll();
         QTest::keyClicks(line, title);
         QTest::keyClick(line, Qt::Key_Return);
-        QTRY_VERIFY(window->changeTracker()->modifiedSelection().contains(_session.file(path), field));
+        QTRY_VERIFY(window->services()->changeTracker()->modifiedSelection().contains(_session.file(path), field));
     }
 
     void selectAlbum()
@@ -86,8 +87,8 @@ private slots:
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs.first().dialogClass, QStringLiteral("AddNewLibraryWizard"));
         QCOMPARE(_session.prompt().requestsOf(QStringLiteral("message")).size(), 2);
-        QCOMPARE(_session.window()->modelData()->audioFiles().size(), 4);
-        QVERIFY(!_session.window()->changeTracker()->modifiedSelection().isEmpty());
+        QCOMPARE(_session.window()->services()->modelData()->audioFiles().size(), 4);
+        QVERIFY(!_session.window()->services()->changeTracker()->modifiedSelection().isEmpty());
         for (QString const& path : _album)
             QVERIFY(QFileInfo::exists(path));
     }
@@ -144,8 +145,8 @@ private slots:
         for (QString const& path : _album)
             QVERIFY(!QFileInfo::exists(path));
         QVERIFY(!QFileInfo::exists(QFileInfo(_album.first()).path()));
-        QVERIFY(_session.window()->modelData()->audioFiles().isEmpty());
-        QVERIFY(_session.window()->operationQueue()->undoStack().isEmpty());
+        QVERIFY(_session.window()->services()->modelData()->audioFiles().isEmpty());
+        QVERIFY(_session.window()->services()->operationQueue()->undoStack().isEmpty());
         QCOMPARE(planned.size(), 4);
         _moved = expected;
     }
@@ -178,14 +179,14 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(library->rootPath, newRoot);
         QStringList rows;
-        for (AudioFile const* file : _session.window()->modelData()->audioFiles())
+        for (AudioFile const* file : _session.window()->services()->modelData()->audioFiles())
             rows.append(file->path());
         rows.sort();
         QStringList expected;
         for (QString const& path : _moved)
             expected.append(newRoot + path.mid(oldRoot.size()));
         QCOMPARE(rows, expected);
-        QVERIFY(_session.window()->changeTracker()->modifiedSelection().isEmpty());
+        QVERIFY(_session.window()->services()->changeTracker()->modifiedSelection().isEmpty());
         QCOMPARE(LibraryInteropUtil::mutagenTitles({expected.at(1)}).value(expected.at(1)),
                  QStringLiteral("Copper River (Edit)"));
         QVERIFY(!QFileInfo::exists(oldRoot + QStringLiteral("/Artists")));

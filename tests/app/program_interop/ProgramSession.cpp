@@ -7,6 +7,8 @@
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModelDataProvider.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/AppMainWindowServices.h"
+#include "app/script/AppModel.h"
 #include "app/shell/BrindletuneApp.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ProgramRun.h"
@@ -113,7 +115,7 @@ bool ProgramSession::load(QStringList const& paths)
 
 AudioFile const* ProgramSession::file(QString const& path) const
 {
-    for (AudioFile const* file : _window->model()->rows()) {
+    for (AudioFile const* file : _window->appModel()->model()->rows()) {
         if (file->path() == path)
             return file;
     }
@@ -122,7 +124,7 @@ AudioFile const* ProgramSession::file(QString const& path) const
 
 QModelIndex ProgramSession::cell(QString const& path, ModelDataType const& type) const
 {
-    IAudioFileModel* model = _window->model();
+    IAudioFileModel* model = _window->appModel()->model();
     int const row = model->rows().indexOf(file(path));
     int const column = model->columns().indexOf(type);
     if (row < 0 || column < 0)
@@ -140,13 +142,13 @@ void ProgramSession::select(QStringList const& paths, QList<ModelDataType> const
                 selection.select(index, index);
         }
     }
-    QTableView* view = _window->tableView();
+    QTableView* view = _window->services()->tableView();
     view->setFocus(Qt::OtherFocusReason);
     if (!selection.isEmpty())
         view->selectionModel()->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
     view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     // The window takes the selection over through a queued call.
-    QTRY_COMPARE(_window->currentSelection().cellCount(), selection.indexes().size());
+    QTRY_COMPARE(_window->services()->currentSelection().cellCount(), selection.indexes().size());
 }
 
 QString ProgramSession::cellText(QString const& path, ModelDataType const& type) const

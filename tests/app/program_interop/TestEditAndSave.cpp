@@ -9,6 +9,8 @@
 #include "app/model/Operation.h"
 #include "app/model/OperationQueue.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/AppMainWindowServices.h"
+#include "app/shell/AppMainWindowDocks.h"
 #include "app/shell/FileActions.h"
 #include "basalkit/xml/Settings.h"
 #include "quillkit/model/TagItemType.h"
@@ -82,7 +84,7 @@ QString fieldDifferences(Fields const& before, Fields const& after, QHash<QStrin
 
 LineTagEditorWidget* dockEditor(AppMainWindow* window, TagItemType type)
 {
-    auto* dock = qobject_cast<MultiTagEditorDockWidget*>(window->tagEditorDock());
+    auto* dock = qobject_cast<MultiTagEditorDockWidget*>(window->docks()->tagEditorDock());
     if (!dock)
         return nullptr;
     for (TagEditorWidget* editor : dock->editorWidget()->tagEditorWidgets()) {
@@ -122,7 +124,7 @@ private slots:
         QStringList const paths = album + all.filter(QStringLiteral(".m4a"));
         QVERIFY(session.load(paths));
         AppMainWindow* window = session.window();
-        OperationQueue* queue = window->operationQueue();
+        OperationQueue* queue = window->services()->operationQueue();
         int const history = queue->undoStack().size();
         Fields const before = ProgramSession::mutagenFields(paths);
         QHash<QString, QByteArray> md5;
@@ -134,7 +136,7 @@ private slots:
         ModelDataType const artist = ProgramSession::tagField(int(TagItemType::Artist));
         ModelDataType const albumField = ProgramSession::tagField(int(TagItemType::Album));
         session.select({mp3}, {title});
-        QTableView* view = window->tableView();
+        QTableView* view = window->services()->tableView();
         QModelIndex const titleCell = session.cell(mp3, title);
         QTest::keyClick(view, Qt::Key_F2);
         QTRY_VERIFY(view->indexWidget(titleCell));
@@ -147,8 +149,8 @@ private slots:
         QTRY_COMPARE(queue->undoStack().size(), history + 1);
         QTRY_VERIFY(!view->indexWidget(titleCell));
         QCOMPARE(session.cellText(mp3, title), QStringLiteral("Night Train (Live)"));
-        QVERIFY(window->changeTracker()->modifiedSelection().contains(session.file(mp3), title));
-        QVERIFY(!window->changeTracker()->modifiedSelection().contains(session.file(mp3), artist));
+        QVERIFY(window->services()->changeTracker()->modifiedSelection().contains(session.file(mp3), title));
+        QVERIFY(!window->services()->changeTracker()->modifiedSelection().contains(session.file(mp3), artist));
         QVERIFY(session.cell(mp3, title).data(Qt::BackgroundRole) != session.cell(mp3, artist).data(Qt::BackgroundRole));
 
         // The album of three files typed into the dock and left pending: the save command applies it first.
@@ -166,7 +168,7 @@ private slots:
 
         ProgramSession::runCommand(FileActions::saveAllAction());
         QCOMPARE(queue->undoStack().size(), history + 2);
-        QVERIFY(window->changeTracker()->modifiedSelection().isEmpty());
+        QVERIFY(window->services()->changeTracker()->modifiedSelection().isEmpty());
         for (QString const& path : others)
             QCOMPARE(session.cellText(path, albumField), QStringLiteral("Harbour Lights (Remastered)"));
 

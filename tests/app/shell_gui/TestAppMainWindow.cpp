@@ -19,6 +19,10 @@
 #include "app/shell/AppMenuActions.h"
 #include "app/shell/EditActions.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/AppMainWindowServices.h"
+#include "app/shell/AppMainWindowDocks.h"
+#include "app/shell/AppMainWindowCommandBars.h"
+#include "app/script/AppModel.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/FileActions.h"
 #include "app/shell/ViewActions.h"
@@ -57,23 +61,23 @@ class TestAppMainWindow : public QObject
             files.append(AppTestUtil::taggedFile(QStringLiteral("/nonexistent/%1/%2.mp3").arg(album).arg(i),
                                                QStringLiteral("%1|Ola Brenner|Ola Brenner||Song %2").arg(album).arg(i),
                                                nullptr));
-        auto* operation = new ModelInsertOperation(AudioFileSelection(window->model()));
+        auto* operation = new ModelInsertOperation(AudioFileSelection(window->appModel()->model()));
         operation->setAudioFiles(files);
-        window->operationQueue()->apply(operation);
+        window->services()->operationQueue()->apply(operation);
         return files;
     }
 
     void edit(AudioFile const* file, QString const& title)
     {
-        auto* operation = new ModelUpdateOperation(AudioFileSelection(window->model()));
+        auto* operation = new ModelUpdateOperation(AudioFileSelection(window->appModel()->model()));
         operation->newAudioTag(file)->setTagValue(TagItemType::Title, title, 0);
-        window->operationQueue()->apply(operation);
+        window->services()->operationQueue()->apply(operation);
     }
 
     // The line of the field's editor in the tag editor dock.
     QLineEdit* dockLine(TagItemType type)
     {
-        auto* dock = qobject_cast<MultiTagEditorDockWidget*>(window->tagEditorDock());
+        auto* dock = qobject_cast<MultiTagEditorDockWidget*>(window->docks()->tagEditorDock());
         for (TagEditorWidget* editor : dock->editorWidget()->tagEditorWidgets()) {
             auto* lines = qobject_cast<LineTagEditorWidget*>(editor);
             if (lines && editor->tagItemType() == type && !lines->inputLines().isEmpty())
@@ -84,18 +88,18 @@ class TestAppMainWindow : public QObject
 
     void selectTitle(int row)
     {
-        QAbstractItemModel* model = window->tableView()->model();
-        int const column = window->model()->columns().indexOf(ModelDataType::tagItem(int(TagItemType::Title)));
-        window->tableView()->selectionModel()->setCurrentIndex(model->index(row, column),
+        QAbstractItemModel* model = window->services()->tableView()->model();
+        int const column = window->appModel()->model()->columns().indexOf(ModelDataType::tagItem(int(TagItemType::Title)));
+        window->services()->tableView()->selectionModel()->setCurrentIndex(model->index(row, column),
                                                                QItemSelectionModel::ClearAndSelect);
-        QTRY_COMPARE(window->currentSelection().cellCount(), 1);
+        QTRY_COMPARE(window->services()->currentSelection().cellCount(), 1);
     }
 
     void removeAll()
     {
-        FileActions::removeFiles(QList<AudioFile const*>(window->modelData()->audioFiles().begin(),
-                                                         window->modelData()->audioFiles().end()));
-        window->operationQueue()->clear();
+        FileActions::removeFiles(QList<AudioFile const*>(window->services()->modelData()->audioFiles().begin(),
+                                                         window->services()->modelData()->audioFiles().end()));
+        window->services()->operationQueue()->clear();
     }
 
 private slots:
@@ -126,39 +130,39 @@ private slots:
     void construction()
     {
         QCOMPARE(AppMainWindow::instance(), window);
-        QCOMPARE(IMainWindowServices::instance(), static_cast<IMainWindowServices*>(window));
+        QCOMPARE(IMainWindowServices::instance(), static_cast<IMainWindowServices*>(window->services()));
         QCOMPARE(window->windowTitle(), BrindletuneApp::appName);
-        QCOMPARE(window->centralWidget(), window->tableView());
-        QCOMPARE(window->tableView()->model(), window->model()->itemModel());
-        QCOMPARE(window->model()->columns().size(), 14);
-        QCOMPARE(window->model()->itemModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("File name"));
+        QCOMPARE(window->centralWidget(), window->services()->tableView());
+        QCOMPARE(window->services()->tableView()->model(), window->appModel()->model()->itemModel());
+        QCOMPARE(window->appModel()->model()->columns().size(), 14);
+        QCOMPARE(window->appModel()->model()->itemModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("File name"));
         // Ribbon by default: the pages in the order of the command trees, no menu bar.
-        QVERIFY(window->ribbonBar());
-        QVERIFY(!window->classicMenuBar());
-        QVERIFY(window->toolBars().isEmpty());
-        QCOMPARE(window->ribbonBar()->appButtonText(), BrindletuneApp::appName);
+        QVERIFY(window->commandBars()->ribbonBar());
+        QVERIFY(!window->commandBars()->classicMenuBar());
+        QVERIFY(window->commandBars()->toolBars().isEmpty());
+        QCOMPARE(window->commandBars()->ribbonBar()->appButtonText(), BrindletuneApp::appName);
         QStringList pages;
-        for (int i = 0; i < window->ribbonBar()->pageCount(); ++i)
-            pages.append(window->ribbonBar()->page(i)->title());
+        for (int i = 0; i < window->commandBars()->ribbonBar()->pageCount(); ++i)
+            pages.append(window->commandBars()->ribbonBar()->page(i)->title());
         // The album cover editor's commands follow the edit commands.
         QCOMPARE(pages, (QStringList{"File", "Edit", "Album cover", "Tools", "View"}));
         QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("0 out of 0 audio files selected"));
-        QCOMPARE(window->operationQueue()->maximumSize(), 10);
+        QCOMPARE(window->services()->operationQueue()->maximumSize(), 10);
         // On a first start the log dock is hidden; the file browser stands on the left.
-        QVERIFY(window->displayFilterDock());
-        QVERIFY(window->logDock());
-        QCOMPARE(window->dockWidgetArea(window->displayFilterDock()), Qt::LeftDockWidgetArea);
-        QCOMPARE(window->dockWidgetArea(window->logDock()), Qt::BottomDockWidgetArea);
-        QVERIFY(window->displayFilterDock()->isVisible());
-        QVERIFY(!window->logDock()->isVisible());
+        QVERIFY(window->docks()->displayFilterDock());
+        QVERIFY(window->docks()->logDock());
+        QCOMPARE(window->dockWidgetArea(window->docks()->displayFilterDock()), Qt::LeftDockWidgetArea);
+        QCOMPARE(window->dockWidgetArea(window->docks()->logDock()), Qt::BottomDockWidgetArea);
+        QVERIFY(window->docks()->displayFilterDock()->isVisible());
+        QVERIFY(!window->docks()->logDock()->isVisible());
         QVERIFY(ViewActions::showDisplayFilterDockAction()->isChecked());
         QVERIFY(!ViewActions::showLoggingDockAction()->isChecked());
         QVERIFY(ViewActions::showTagEditorDockAction()->isEnabled());
         QVERIFY(ViewActions::showTagEditorDockAction()->isChecked());
         ViewActions::showLoggingDockAction()->trigger();
-        QVERIFY(window->logDock()->isVisible());
+        QVERIFY(window->docks()->logDock()->isVisible());
         QVERIFY(ViewActions::showLoggingDockAction()->isChecked());
-        window->logDock()->close();
+        window->docks()->logDock()->close();
         QVERIFY(!ViewActions::showLoggingDockAction()->isChecked());
     }
 
@@ -166,8 +170,8 @@ private slots:
     // follow the selection and every update.
     void editorDocks()
     {
-        auto* tagEditor = qobject_cast<MultiTagEditorDockWidget*>(window->tagEditorDock());
-        auto* artwork = qobject_cast<TagEditorDockWidget*>(window->artworkDock());
+        auto* tagEditor = qobject_cast<MultiTagEditorDockWidget*>(window->docks()->tagEditorDock());
+        auto* artwork = qobject_cast<TagEditorDockWidget*>(window->docks()->artworkDock());
         QVERIFY(tagEditor);
         QVERIFY(artwork);
         QCOMPARE(tagEditor->objectName(), QStringLiteral("MultiTagEditorDockWidget"));
@@ -176,7 +180,7 @@ private slots:
         QCOMPARE(artwork->windowTitle(), QStringLiteral("Album cover"));
         QCOMPARE(window->dockWidgetArea(tagEditor), Qt::LeftDockWidgetArea);
         QCOMPARE(window->dockWidgetArea(artwork), Qt::LeftDockWidgetArea);
-        QVERIFY(window->tabifiedDockWidgets(tagEditor).contains(window->displayFilterDock()));
+        QVERIFY(window->tabifiedDockWidgets(tagEditor).contains(window->docks()->displayFilterDock()));
         QVERIFY(!window->tabifiedDockWidgets(artwork).contains(tagEditor));
         QCOMPARE(tagEditor->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
         // The cover dock holds the album cover editor once one is registered.
@@ -189,11 +193,11 @@ private slots:
         QTRY_COMPARE(line->text(), QStringLiteral("Song 0"));
         selectTitle(1);
         QTRY_COMPARE(dockLine(TagItemType::Title)->text(), QStringLiteral("Song 1"));
-        edit(window->model()->rows().at(1), QStringLiteral("Renamed"));
+        edit(window->appModel()->model()->rows().at(1), QStringLiteral("Renamed"));
         QTRY_COMPARE(dockLine(TagItemType::Title)->text(), QStringLiteral("Renamed"));
 
         // Behind the file browser's tab the dock does not load the selection; raised, it does.
-        window->displayFilterDock()->raise();
+        window->docks()->displayFilterDock()->raise();
         selectTitle(0);
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
@@ -217,23 +221,23 @@ private slots:
         QLineEdit* line = dockLine(TagItemType::Title);
         QVERIFY(line);
         QTRY_COMPARE(line->text(), QStringLiteral("Song 0"));
-        int const history = window->operationQueue()->undoStack().size();
+        int const history = window->services()->operationQueue()->undoStack().size();
         QTest::mouseClick(line, Qt::LeftButton);
         line->selectAll();
         QTest::keyClicks(line, QStringLiteral("Typed"));
         QCOMPARE(TagEditorWidgetEventFilter::instance()->currentEditor()->tagItemType(), TagItemType::Title);
         // F2 typed in the dock stays there: the table's "edit currently selected tags" does not start.
-        QCOMPARE(window->editSelectionAction(), EditActions::editSelectionAction());
-        QCOMPARE(window->editSelectionAction()->shortcut(), QKeySequence(Qt::Key_F2));
+        QCOMPARE(window->services()->editSelectionAction(), EditActions::editSelectionAction());
+        QCOMPARE(window->services()->editSelectionAction()->shortcut(), QKeySequence(Qt::Key_F2));
         QTest::keyClick(line, Qt::Key_F2);
         QCoreApplication::processEvents();
-        QVERIFY(!window->tableView()->indexWidget(window->tableView()->currentIndex()));
+        QVERIFY(!window->services()->tableView()->indexWidget(window->services()->tableView()->currentIndex()));
         QVERIFY(prompt->requests.isEmpty());
 
         prompt->buttonAnswers.enqueue(QMessageBox::Cancel);
         QVERIFY(!window->close());
-        QCOMPARE(window->operationQueue()->undoStack().size(), history + 1);
-        QCOMPARE(window->model()->rows().first()->tag(AudioTagType::All)->tagString(TagItemType::Title),
+        QCOMPARE(window->services()->operationQueue()->undoStack().size(), history + 1);
+        QCOMPARE(window->appModel()->model()->rows().first()->tag(AudioTagType::All)->tagString(TagItemType::Title),
                  QStringLiteral("Typed"));
         QCOMPARE(prompt->requests.size(), 1);
         QVERIFY(prompt->requests.last().text.startsWith(QStringLiteral("There is 1 audio file with unsaved changes")));
@@ -244,11 +248,11 @@ private slots:
     void emptiedDockLineFinishedWithReturn()
     {
         QList<AudioFile*> const files = load(1, QStringLiteral("Duo"));
-        auto* operation = new ModelUpdateOperation(AudioFileSelection(window->model()));
+        auto* operation = new ModelUpdateOperation(AudioFileSelection(window->appModel()->model()));
         operation->newAudioTag(files.first())->setTagValues(TagItemType::Artist, {"Ola Brenner", "Guest"});
-        window->operationQueue()->apply(operation);
+        window->services()->operationQueue()->apply(operation);
         selectTitle(0);
-        auto* dock = qobject_cast<MultiTagEditorDockWidget*>(window->tagEditorDock());
+        auto* dock = qobject_cast<MultiTagEditorDockWidget*>(window->docks()->tagEditorDock());
         LineTagEditorWidget* artists = nullptr;
         for (TagEditorWidget* editor : dock->editorWidget()->tagEditorWidgets()) {
             if (editor->tagItemType() == TagItemType::Artist)
@@ -271,13 +275,13 @@ private slots:
     void tableOpensTheEditorDialogs()
     {
         QList<AudioFile*> const files = load(2, QStringLiteral("Dialogs"));
-        QTableView* view = window->tableView();
+        QTableView* view = window->services()->tableView();
         QAbstractItemModel* model = view->model();
-        int const title = window->model()->columns().indexOf(ModelDataType::tagItem(int(TagItemType::Title)));
+        int const title = window->appModel()->model()->columns().indexOf(ModelDataType::tagItem(int(TagItemType::Title)));
         view->selectionModel()->setCurrentIndex(model->index(0, title), QItemSelectionModel::NoUpdate);
         view->selectionModel()->select(QItemSelection(model->index(0, title), model->index(1, title)),
                                        QItemSelectionModel::ClearAndSelect);
-        int const history = window->operationQueue()->undoStack().size();
+        int const history = window->services()->operationQueue()->undoStack().size();
         bool firstLineOpen = false;
         prompt->dialogHandler = [&](QDialog* dialog) {
             // The titles differ: the first value is opened for typing at once.
@@ -294,7 +298,7 @@ private slots:
         QCOMPARE(prompt->requests.last().dialogClass, QStringLiteral("SingleTagEditorDialog"));
         QCOMPARE(prompt->requests.last().title, QStringLiteral("Edit title"));
         QVERIFY(firstLineOpen);
-        QCOMPARE(window->operationQueue()->undoStack().size(), history + 1);
+        QCOMPARE(window->services()->operationQueue()->undoStack().size(), history + 1);
         for (AudioFile const* file : files)
             QCOMPARE(file->tag(AudioTagType::All)->tagString(TagItemType::Title), QStringLiteral("Both"));
 
@@ -303,7 +307,7 @@ private slots:
         QTest::keyClick(view, Qt::Key_Return);
         QCOMPARE(prompt->requests.last().dialogClass, QStringLiteral("MultiTagEditorDialog"));
         // Cancelled: nothing recorded.
-        QCOMPARE(window->operationQueue()->undoStack().size(), history + 1);
+        QCOMPARE(window->services()->operationQueue()->undoStack().size(), history + 1);
     }
 
     void selectionMessageCountsShownRows()
@@ -312,15 +316,15 @@ private slots:
         load(2, QStringLiteral("South"));
         // The inserted files come selected.
         QTRY_COMPARE(window->statusBar()->currentMessage(), QStringLiteral("2 out of 5 audio files selected"));
-        window->tableView()->clearSelection();
+        window->services()->tableView()->clearSelection();
         QTRY_COMPARE(window->statusBar()->currentMessage(), QStringLiteral("0 out of 5 audio files selected"));
-        QAbstractItemModel* model = window->tableView()->model();
+        QAbstractItemModel* model = window->services()->tableView()->model();
         QItemSelection selection(model->index(0, 1), model->index(2, 2));
-        window->tableView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        window->services()->tableView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
         QTRY_COMPARE(window->statusBar()->currentMessage(), QStringLiteral("3 out of 5 audio files selected"));
-        QCOMPARE(window->currentSelection().cellCount(), 6);
+        QCOMPARE(window->services()->currentSelection().cellCount(), 6);
         QVERIFY(FileActions::removeAction()->isEnabled());
-        window->tableView()->clearSelection();
+        window->services()->tableView()->clearSelection();
         QTRY_COMPARE(window->statusBar()->currentMessage(), QStringLiteral("0 out of 5 audio files selected"));
         QVERIFY(!FileActions::removeAction()->isEnabled());
     }
@@ -331,14 +335,14 @@ private slots:
         QList<AudioFile*> const files = load(2, QStringLiteral("East"));
         QPointer<AudioFile> removed(files.first());
         qRegisterMetaType<AudioFile*>();
-        QSignalSpy announced(window->modelData(), &AudioFileModelData::audioFileAboutToBeDeleted);
+        QSignalSpy announced(window->services()->modelData(), &AudioFileModelData::audioFileAboutToBeDeleted);
         FileActions::removeFiles({files.first()});
         for (int i = 0; i < 9; ++i)
             edit(files.last(), QStringLiteral("Take %1").arg(i));
         QVERIFY(removed);
         QCOMPARE(announced.count(), 0);
-        window->operationQueue()->undo();
-        window->operationQueue()->redo();
+        window->services()->operationQueue()->undo();
+        window->services()->operationQueue()->redo();
         edit(files.last(), QStringLiteral("Last take"));
         QVERIFY(!removed);
         QCOMPARE(announced.count(), 1);
@@ -351,46 +355,46 @@ private slots:
         Settings::setValue(AppMainWindow::userInterfaceColumnsSetting, QStringLiteral("noSuchField"), 1);
         Settings::setValue(AppMainWindow::userInterfaceColumnsSetting, QStringLiteral("title"), 2);
         window->onSettingsChanged();
-        QList<ModelDataType> const columns = window->model()->columns();
+        QList<ModelDataType> const columns = window->appModel()->model()->columns();
         QCOMPARE(columns.size(), 3);
         QCOMPARE(columns.at(0), ModelDataType::tagItem(int(TagItemType::Artist)));
         QCOMPARE(int(columns.at(1).category), int(ModelDataTypeCategory::InvalidTypeCategory));
         QCOMPARE(columns.at(2), ModelDataType::tagItem(int(TagItemType::Title)));
         Settings::remove(QStringLiteral("appMainWindow/columns"));
         window->onSettingsChanged();
-        QCOMPARE(window->model()->columns().size(), 14);
+        QCOMPARE(window->appModel()->model()->columns().size(), 14);
     }
 
     // The bars are rebuilt only when their kind changes; the actions keep their state.
     void commandBarKind()
     {
-        RibbonBar* ribbon = window->ribbonBar();
+        RibbonBar* ribbon = window->commandBars()->ribbonBar();
         window->onSettingsChanged();
-        QCOMPARE(window->ribbonBar(), ribbon);
+        QCOMPARE(window->commandBars()->ribbonBar(), ribbon);
 
         FileActions::saveAction()->setEnabled(false);
         Settings::setValue(AppMainWindow::useRibbonBarSetting, false);
         window->onSettingsChanged();
-        QVERIFY(!window->ribbonBar());
-        QVERIFY(window->classicMenuBar());
-        QCOMPARE(window->menuBar(), window->classicMenuBar());
+        QVERIFY(!window->commandBars()->ribbonBar());
+        QVERIFY(window->commandBars()->classicMenuBar());
+        QCOMPARE(window->menuBar(), window->commandBars()->classicMenuBar());
         QStringList bars;
-        for (QToolBar* bar : window->toolBars())
+        for (QToolBar* bar : window->commandBars()->toolBars())
             bars.append(bar->objectName());
         QCOMPARE(bars, (QStringList{"FileActionsToolbar", "EditActionsToolbar", "ToolsActionsToolbar"}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(window->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
-        QMenuBar* menus = window->classicMenuBar();
+        QMenuBar* menus = window->commandBars()->classicMenuBar();
         window->onSettingsChanged();
-        QCOMPARE(window->classicMenuBar(), menus);
+        QCOMPARE(window->commandBars()->classicMenuBar(), menus);
         QCOMPARE(menus->actions().first()->text(), BrindletuneApp::appName);
         QVERIFY(!FileActions::saveAction()->isEnabled());
 
         Settings::setValue(AppMainWindow::useRibbonBarSetting, true);
         window->onSettingsChanged();
-        QVERIFY(window->ribbonBar());
-        QVERIFY(!window->classicMenuBar());
-        QVERIFY(window->toolBars().isEmpty());
+        QVERIFY(window->commandBars()->ribbonBar());
+        QVERIFY(!window->commandBars()->classicMenuBar());
+        QVERIFY(window->commandBars()->toolBars().isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(window->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly).size(), 0);
     }
@@ -399,7 +403,7 @@ private slots:
     {
         // The application button: six commands in four sections, in order.
         QStringList entries;
-        for (QAction const* action : window->ribbonBar()->appButtonMenu()->actions())
+        for (QAction const* action : window->commandBars()->ribbonBar()->appButtonMenu()->actions())
             entries.append(action->isSeparator() ? QStringLiteral("|") : action->text());
         QCOMPARE(entries, (QStringList{AppMenuActions::editLibrariesAction()->text(),
                                        AppMenuActions::showSettingsAction()->text(), "|",
@@ -409,7 +413,7 @@ private slots:
                                        AppMenuActions::exitAction()->text()}));
         // Undo and redo stand in the quick-access bar.
         QList<QAction*> quickAccess;
-        for (QToolButton const* button : window->ribbonBar()->quickAccessToolBar()->findChildren<QToolButton*>())
+        for (QToolButton const* button : window->commandBars()->ribbonBar()->quickAccessToolBar()->findChildren<QToolButton*>())
             quickAccess.append(button->defaultAction());
         QVERIFY(quickAccess.contains(EditActions::undoAction()));
         QVERIFY(quickAccess.contains(EditActions::redoAction()));
@@ -451,10 +455,10 @@ private slots:
         QList<AudioFile*> const files = load(3, QStringLiteral("Hill"));
         edit(files.at(0), QStringLiteral("Changed"));
         edit(files.at(1), QStringLiteral("Changed too"));
-        QCOMPARE(window->unsavedAudioFiles().size(), 2);
+        QCOMPARE(window->appModel()->unsavedAudioFiles().size(), 2);
         // A modified file since removed does not count.
         FileActions::removeFiles({files.at(1)});
-        QCOMPARE(window->unsavedAudioFiles().size(), 1);
+        QCOMPARE(window->appModel()->unsavedAudioFiles().size(), 1);
 
         Settings::remove(AppMainWindow::windowGeometrySetting);
         prompt->buttonAnswers.enqueue(QMessageBox::Cancel);

@@ -9,6 +9,9 @@
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/AppMainWindowServices.h"
+#include "app/shell/AppMainWindowDocks.h"
+#include "app/script/AppModel.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/ViewActions.h"
 #include "basalkit/image/CodedImage.h"
@@ -59,9 +62,9 @@ private slots:
         window->resize(AppMainWindow::firstStartSize(QSize(1920, 1080)));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QDockWidget* tagEditor = window->tagEditorDock();
-        QDockWidget* covers = window->artworkDock();
-        QTableView* table = window->tableView();
+        QDockWidget* tagEditor = window->docks()->tagEditorDock();
+        QDockWidget* covers = window->docks()->artworkDock();
+        QTableView* table = window->services()->tableView();
         QScrollArea* page = nullptr;
         // The docks are fitted once the layout has placed them: the tag editor's shown page.
         auto fitted = [&] {
@@ -92,11 +95,11 @@ private slots:
         QCOMPARE(page->verticalScrollBar()->maximum(), 0);
 
         ViewActions::showLoggingDockAction()->trigger();
-        QDockWidget* log = window->logDock();
+        QDockWidget* log = window->docks()->logDock();
         QVERIFY(log->isVisible());
         QTRY_VERIFY(log->height() <= table->height() / 3 + 1);
         QVERIFY(table->height() > 2 * log->height());
-        window->logDock()->close();
+        window->docks()->logDock()->close();
         window->hide();
     }
 
@@ -107,7 +110,7 @@ private slots:
         AppMainWindow* window = AppMainWindow::instance();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        auto* dock = qobject_cast<TagEditorDockWidget*>(window->artworkDock());
+        auto* dock = qobject_cast<TagEditorDockWidget*>(window->docks()->artworkDock());
         QVERIFY(dock && dock->editor());
         TagEditorWidget* editor = dock->editor();
         int const emptyHeight = dock->height();
@@ -123,11 +126,11 @@ private slots:
         for (int i = 0; i < 2; ++i)
             tag->appendTagItem(new ArtworkTagItem(CodedImage(buffer.data()), ArtworkTagType::FrontCover, QString()));
         file->setTag(tag, AudioTagType::All);
-        auto* operation = new ModelInsertOperation(AudioFileSelection(window->model()));
+        auto* operation = new ModelInsertOperation(AudioFileSelection(window->appModel()->model()));
         operation->setAudioFiles({file});
-        window->operationQueue()->apply(operation);
-        QAbstractItemModel* model = window->tableView()->model();
-        window->tableView()->selectionModel()->setCurrentIndex(model->index(0, 0), QItemSelectionModel::ClearAndSelect);
+        window->services()->operationQueue()->apply(operation);
+        QAbstractItemModel* model = window->services()->tableView()->model();
+        window->services()->tableView()->selectionModel()->setCurrentIndex(model->index(0, 0), QItemSelectionModel::ClearAndSelect);
 
         QTRY_VERIFY(editor->minimumHeight() > 0 && dock->height() > emptyHeight);
         QTRY_VERIFY2(dock->widget()->height() >= editor->minimumHeight(),

@@ -12,6 +12,9 @@
 #include "app/script/SearchQuery.h"
 #include "app/script/SearchResult.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/AppMainWindowServices.h"
+#include "app/shell/AppMainWindowDocks.h"
+#include "app/script/AppModel.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/EditActions.h"
 #include "app/shell/FileActions.h"
@@ -55,20 +58,20 @@ class TestMainWindowSearch : public QObject
             files.append(AppTestUtil::taggedFile(QStringLiteral("/nonexistent/%1.mp3").arg(i),
                                                  QStringLiteral("Shore|Ola Brenner|Ola Brenner||Song %1").arg(i),
                                                  nullptr));
-        AppTestUtil::insertAudioFiles(window, files);
+        AppTestUtil::insertAudioFiles(window->services(), files);
         return files;
     }
 
     void setTitle(AudioFile const* file, QString const& title)
     {
-        auto* operation = new ModelUpdateOperation(AudioFileSelection(window->model()));
+        auto* operation = new ModelUpdateOperation(AudioFileSelection(window->appModel()->model()));
         operation->newAudioTag(file)->setTagValue(TagItemType::Title, title, 0);
-        window->operationQueue()->apply(operation);
+        window->services()->operationQueue()->apply(operation);
     }
 
     SearchQuery* titleQuery(QString const& pattern)
     {
-        SearchScope scope(window->model());
+        SearchScope scope(window->appModel()->model());
         scope.setScopeToAllFiles({title()});
         scope.refresh();
         return new SearchQuery(QRegularExpression(pattern), scope, SearchQueryComparisonOperator::Contains);
@@ -76,7 +79,7 @@ class TestMainWindowSearch : public QObject
 
     bool highlighted(AudioFile const* file, ModelDataType const& type) const
     {
-        return window->tableModel()->isHighlighted(AudioFileHighlightType::SearchResult, file, type);
+        return window->services()->tableModel()->isHighlighted(AudioFileHighlightType::SearchResult, file, type);
     }
 
 private slots:
@@ -96,20 +99,20 @@ private slots:
 
     void cleanup()
     {
-        window->searchHandler()->setQuery(nullptr);
-        FileActions::removeFiles(QList<AudioFile const*>(window->modelData()->audioFiles().begin(),
-                                                         window->modelData()->audioFiles().end()));
-        window->operationQueue()->clear();
+        window->services()->searchHandler()->setQuery(nullptr);
+        FileActions::removeFiles(QList<AudioFile const*>(window->services()->modelData()->audioFiles().begin(),
+                                                         window->services()->modelData()->audioFiles().end()));
+        window->services()->operationQueue()->clear();
         prompt->requests.clear();
     }
 
     // The handler works on the table the window shows, through its queue.
     void handlerOverTheTable()
     {
-        SearchHandler* handler = window->searchHandler();
+        SearchHandler* handler = window->services()->searchHandler();
         QVERIFY(handler);
-        QCOMPARE(handler->model, window->model());
-        QCOMPARE(handler->operationQueue, window->operationQueue());
+        QCOMPARE(handler->model, window->appModel()->model());
+        QCOMPARE(handler->operationQueue, window->services()->operationQueue());
         QCOMPARE(IMainWindowServices::instance()->searchHandler(), handler);
     }
 
@@ -117,18 +120,18 @@ private slots:
     // the view command shows them and follows their visibility.
     void searchResultsDock()
     {
-        auto* dock = qobject_cast<FindReplaceDockWidget*>(window->findReplaceDock());
+        auto* dock = qobject_cast<FindReplaceDockWidget*>(window->docks()->findReplaceDock());
         QVERIFY(dock);
-        QCOMPARE(dock->searchHandler, window->searchHandler());
+        QCOMPARE(dock->searchHandler, window->services()->searchHandler());
         QCOMPARE(window->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
         QVERIFY(!dock->isVisible());
         QVERIFY(!ViewActions::showFindReplaceDockAction()->isChecked());
         ViewActions::showFindReplaceDockAction()->trigger();
         QVERIFY(dock->isVisible());
         QVERIFY(ViewActions::showFindReplaceDockAction()->isChecked());
-        window->logDock()->show();
-        QVERIFY(window->tabifiedDockWidgets(dock).contains(window->logDock()));
-        window->logDock()->close();
+        window->docks()->logDock()->show();
+        QVERIFY(window->tabifiedDockWidgets(dock).contains(window->docks()->logDock()));
+        window->docks()->logDock()->close();
         dock->close();
         QVERIFY(!ViewActions::showFindReplaceDockAction()->isChecked());
     }
@@ -138,7 +141,7 @@ private slots:
     void findAllHighlightsTheMatches()
     {
         QList<AudioFile*> const files = load(3);
-        SearchHandler* handler = window->searchHandler();
+        SearchHandler* handler = window->services()->searchHandler();
         handler->setQuery(titleQuery(QStringLiteral("Song 1")));
         QVERIFY(!highlighted(files.at(1), title()));
         QCOMPARE(handler->findAll(), 1);
@@ -160,7 +163,7 @@ private slots:
     void tableChangesReachTheHandlerOnce()
     {
         QList<AudioFile*> const files = load(3);
-        SearchHandler* handler = window->searchHandler();
+        SearchHandler* handler = window->services()->searchHandler();
         handler->setQuery(titleQuery(QStringLiteral("Song [02]")));
         QCOMPARE(handler->findAll(), 2);
         QSignalSpy changed(handler, &SearchHandler::queryChanged);
@@ -196,8 +199,8 @@ private slots:
         dialog->regexBox->click();
         dialog->findAllButton->click();
         QVERIFY(!dialog->isVisible());
-        QVERIFY(window->findReplaceDock()->isVisible());
-        QCOMPARE(window->findReplaceDock()->windowTitle(), QStringLiteral("Search result for 'Song [12]' (2 matches)"));
+        QVERIFY(window->docks()->findReplaceDock()->isVisible());
+        QCOMPARE(window->docks()->findReplaceDock()->windowTitle(), QStringLiteral("Search result for 'Song [12]' (2 matches)"));
         QVERIFY(highlighted(files.at(1), title()));
         QVERIFY(highlighted(files.at(2), title()));
         QVERIFY(!highlighted(files.at(0), title()));
@@ -205,14 +208,14 @@ private slots:
 
         edit->onNextMatch();
         edit->onNextMatch();
-        QModelIndex current = window->tableView()->currentIndex();
-        QCOMPARE(window->model()->audioFile(current), files.at(2));
+        QModelIndex current = window->services()->tableView()->currentIndex();
+        QCOMPARE(window->appModel()->model()->audioFile(current), files.at(2));
         edit->onPreviousMatch();
-        current = window->tableView()->currentIndex();
-        QCOMPARE(window->model()->audioFile(current), files.at(1));
-        QCOMPARE(window->model()->dataType(current), title());
+        current = window->services()->tableView()->currentIndex();
+        QCOMPARE(window->appModel()->model()->audioFile(current), files.at(1));
+        QCOMPARE(window->appModel()->model()->dataType(current), title());
         QVERIFY(prompt->requests.isEmpty());
-        window->findReplaceDock()->close();
+        window->docks()->findReplaceDock()->close();
     }
 };
 

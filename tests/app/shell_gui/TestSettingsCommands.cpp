@@ -10,6 +10,9 @@
 #include "app/settings/UserInterfaceLanguageSettingsPage.h"
 #include "app/settings/UserInterfaceMenuStyleSettingsPage.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/AppMainWindowServices.h"
+#include "app/shell/AppMainWindowCommandBars.h"
+#include "app/script/AppModel.h"
 #include "app/shell/AppMenuActions.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/common/ModelDataTypeListWidget.h"
@@ -102,7 +105,7 @@ private slots:
     {
         QFETCH(ActionGetter, action);
         QFETCH(QString, pageId);
-        window->updateActions();
+        window->services()->updateActions();
         QVERIFY(action()->isEnabled());
         QString shownPage;
         QWidget* parent = nullptr;
@@ -124,30 +127,30 @@ private slots:
     // came from being replaced by the ribbon.
     void okTakesEffectAtOnce()
     {
-        QVERIFY(window->ribbonBar());
+        QVERIFY(window->commandBars()->ribbonBar());
         QList<ModelDataType> const columns = {ModelDataType::tagItem(int(TagItemType::Title)),
                                               ModelDataType::fileAttribute(int(FileAttributeType::FileName))};
         acceptWith(false, columns);
         AppMenuActions::showSettingsAction()->trigger();
-        QTRY_VERIFY(window->classicMenuBar());
-        QVERIFY(!window->ribbonBar());
-        QCOMPARE(window->model()->columns(), columns);
+        QTRY_VERIFY(window->commandBars()->classicMenuBar());
+        QVERIFY(!window->commandBars()->ribbonBar());
+        QCOMPARE(window->appModel()->model()->columns(), columns);
         QCOMPARE(prompt->requestsOf(QStringLiteral("message")).size(), 0);
         QVERIFY(!Settings::boolValue(AppMainWindow::useRibbonBarSetting));
         QVERIFY(TestSupport::readFile(BrindletuneApp::configFile()).contains("useRibbonBar"));
 
         QList<ModelDataType> const back = {ModelDataType::fileAttribute(int(FileAttributeType::FileName))};
         acceptWith(true, back);
-        QMenu* appMenu = window->classicMenuBar()->actions().value(0) ? window->classicMenuBar()->actions().first()->menu() : nullptr;
+        QMenu* appMenu = window->commandBars()->classicMenuBar()->actions().value(0) ? window->commandBars()->classicMenuBar()->actions().first()->menu() : nullptr;
         QVERIFY(appMenu);
         QVERIFY(appMenu->actions().contains(AppMenuActions::showSettingsAction()));
         appMenu->popup(window->mapToGlobal(QPoint(10, 10)));
         QVERIFY(QTest::qWaitForWindowExposed(appMenu));
         appMenu->setActiveAction(AppMenuActions::showSettingsAction());
         QTest::keyClick(appMenu, Qt::Key_Return);
-        QTRY_VERIFY(window->ribbonBar());
-        QVERIFY(!window->classicMenuBar());
-        QCOMPARE(window->model()->columns(), back);
+        QTRY_VERIFY(window->commandBars()->ribbonBar());
+        QVERIFY(!window->commandBars()->classicMenuBar());
+        QCOMPARE(window->appModel()->model()->columns(), back);
     }
 };
 

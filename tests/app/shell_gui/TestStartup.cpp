@@ -2,6 +2,7 @@
 
 #include "app/library/pages/StartupWizard.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/AppMainWindowCommandBars.h"
 #include "app/shell/BrindletuneApp.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
@@ -96,8 +97,8 @@ private slots:
         QCOMPARE(dialogs.last().dialogClass, QStringLiteral("StartupWizard"));
         QVERIFY(!startup.windowExistedAtFirstDialog);
         // The defaults hold: English, ribbon.
-        QVERIFY(AppMainWindow::instance()->ribbonBar());
-        QCOMPARE(AppMainWindow::instance()->ribbonBar()->page(0)->title(), QStringLiteral("File"));
+        QVERIFY(AppMainWindow::instance()->commandBars()->ribbonBar());
+        QCOMPARE(AppMainWindow::instance()->commandBars()->ribbonBar()->page(0)->title(), QStringLiteral("File"));
         QString const log = startup.logText();
         QVERIFY2(log.contains(QStringLiteral("[20f41137] [WARNING] Failed to load the settings file ")), qPrintable(log));
         QVERIFY(log.contains(QStringLiteral("[7ff5536d] [ERROR] Stopping Brindletune version 3.4.11 with exit code 3.")));
@@ -145,7 +146,7 @@ private slots:
         QVERIFY(startup.windowExistedAtFirstDialog);
         QVERIFY(wasMaximized);
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
-        QCOMPARE(AppMainWindow::instance()->ribbonBar()->page(0)->title(), QStringLiteral("Datei"));
+        QCOMPARE(AppMainWindow::instance()->commandBars()->ribbonBar()->page(0)->title(), QStringLiteral("Datei"));
         QVERIFY(startup.logText().contains(QStringLiteral("[2fe52668] [INFO] ")));
         Settings::settings() = XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"), QStringLiteral("UTF-8"));
         Settings::_cache.clear();

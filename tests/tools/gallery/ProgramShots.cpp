@@ -12,6 +12,9 @@
 #include "app/model/UpdateSet.h"
 #include "app/settings/SettingsDialog.h"
 #include "app/shell/AppMainWindow.h"
+#include "app/shell/AppMainWindowServices.h"
+#include "app/shell/AppMainWindowDocks.h"
+#include "app/script/AppModel.h"
 #include "app/shell/AppMenuActions.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/EditActions.h"
@@ -108,7 +111,7 @@ int audioFileCount(QString const& folder)
 // the first one current, and waits until the window has taken it over (the editor docks follow it).
 void selectRows(int count, int column = -1)
 {
-    QTableView* view = window()->tableView();
+    QTableView* view = window()->services()->tableView();
     QAbstractItemModel* model = view->model();
     count = qMin(count, model->rowCount());
     int const first = column < 0 ? 0 : column;
@@ -117,7 +120,7 @@ void selectRows(int count, int column = -1)
     QItemSelection selection(model->index(0, first), model->index(count - 1, last));
     view->selectionModel()->setCurrentIndex(model->index(0, first), QItemSelectionModel::NoUpdate);
     view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    waitFor([count] { return window()->currentSelection().filesToTypes().size() == count; }, 5000);
+    waitFor([count] { return window()->services()->currentSelection().filesToTypes().size() == count; }, 5000);
     // The commands' enabled states follow the selection through the event loop too.
     waitFor([] { return false; }, 100);
 }
@@ -125,7 +128,7 @@ void selectRows(int count, int column = -1)
 // The column of the table that shows the tag field, or -1.
 int tagColumn(TagItemType type)
 {
-    return window()->model()->columns().indexOf(ModelDataType::tagItem(int(type)));
+    return window()->appModel()->model()->columns().indexOf(ModelDataType::tagItem(int(type)));
 }
 
 // Photographs each dialog the command runs through the prompt and closes it unchanged.
@@ -150,8 +153,8 @@ void loadFolder(GalleryCamera& camera)
     camera.folderAnswer = stage().folder;
     runCommand(FileActions::addSubfolderAction());
     camera.folderAnswer.clear();
-    if (!waitFor([] { return window()->modelData()->audioFiles().size() >= stage().fileCount; }, 30000))
-        std::fprintf(stderr, "%d of %d files loaded\n", int(window()->modelData()->audioFiles().size()),
+    if (!waitFor([] { return window()->services()->modelData()->audioFiles().size() >= stage().fileCount; }, 30000))
+        std::fprintf(stderr, "%d of %d files loaded\n", int(window()->services()->modelData()->audioFiles().size()),
                      stage().fileCount);
 }
 
@@ -224,7 +227,7 @@ bool startProgram(QString const& language)
 PROGRAM_SHOT(mainWindow)
 {
     loadFolder(camera);
-    window()->tableView()->clearSelection();
+    window()->services()->tableView()->clearSelection();
     camera.shoot(window());
 }
 
@@ -232,7 +235,7 @@ PROGRAM_SHOT(mainWindow)
 PROGRAM_SHOT(logDock)
 {
     loadFolder(camera);
-    window()->tableView()->clearSelection();
+    window()->services()->tableView()->clearSelection();
     runCommand(ViewActions::showLoggingDockAction());
     waitFor([] { return false; }, 200);
     camera.shoot(window());
@@ -254,7 +257,7 @@ PROGRAM_SHOT(editorDock)
 PROGRAM_SHOT(coverColumn)
 {
     loadFolder(camera);
-    QTableView* view = window()->tableView();
+    QTableView* view = window()->services()->tableView();
     QAbstractItemModel* model = view->model();
     int cover = -1;
     for (int column = 0; column < model->columnCount() && cover < 0; ++column) {
@@ -328,8 +331,8 @@ PROGRAM_SHOT(findReplace)
     dialog->replaceField->setText(QStringLiteral("Day"));
     camera.shoot(dialog, QStringLiteral("replace"));
     // The dock is hidden after the first start; the user shows it from the view commands.
-    window()->findReplaceDock()->show();
-    window()->findReplaceDock()->raise();
+    window()->docks()->findReplaceDock()->show();
+    window()->docks()->findReplaceDock()->raise();
     runCommand(EditActions::findAction());
     dialog->findButton->click();
     dialog->hide();
@@ -375,7 +378,7 @@ PROGRAM_SHOT(menuStyle)
     loadFolder(camera);
     Settings::setValue(AppMainWindow::useRibbonBarSetting, false);
     window()->onSettingsChanged();
-    window()->findReplaceDock()->hide();
+    window()->docks()->findReplaceDock()->hide();
     selectRows(20);
     camera.shoot(window());
 }
