@@ -6,8 +6,8 @@ class QTableView;
 
 // The main window's services as the program's windows give them: the data model's requests for
 // progress, log messages, hints and questions are answered with the program's dialogs over
-// dialogParent() (through the prompt interface), and the table is a QTableView. The main window
-// and the tests' services derive from it.
+// dialogParent() (through the prompt interface), and the table is a QTableView. The main window's
+// services and the tests' services derive from it.
 class DesktopMainWindowServices : public IMainWindowServices
 {
 public:
