@@ -190,11 +190,11 @@ private slots:
         edit->onFind();
         QVERIFY(dialog->findMode());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Find"));
-        QVERIFY(dialog->replaceField->isHidden());
+        QVERIFY(dialog->widgets().replaceField->isHidden());
 
-        dialog->findField->setText(QStringLiteral("Song [12]"));
-        dialog->regexBox->click();
-        dialog->findAllButton->click();
+        dialog->widgets().findField->setText(QStringLiteral("Song [12]"));
+        dialog->widgets().regexBox->click();
+        dialog->widgets().findAllButton->click();
         QVERIFY(!dialog->isVisible());
         QVERIFY(window->findReplaceDock()->isVisible());
         QCOMPARE(window->findReplaceDock()->windowTitle(), QStringLiteral("Search result for 'Song [12]' (2 matches)"));
