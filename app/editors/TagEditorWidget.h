@@ -11,7 +11,6 @@
 #include <QtWidgets/QWidget>
 
 class AudioFile;
-class AudioTag;
 class ModelUpdateOperation;
 class QGridLayout;
 class TagItem;
