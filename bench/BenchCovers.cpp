@@ -3,6 +3,7 @@
 // files share. Prints one "name<TAB>milliseconds" line per figure, the median of five runs.
 //
 //   bench_covers
+#include "app/editors/ArtworkEditorCommands.h"
 #include "app/editors/ArtworkResizeDialog.h"
 #include "app/editors/ArtworkTagEditorWidget.h"
 #include "app/model/AudioFile.h"
@@ -133,6 +134,6 @@ int main(int argc, char** argv)
     };
     figure("resize of a cover 10000 files share (dialog, rework, editor state)",
            medianMs([&] { editor->setSelection(sharedCells); },
-                    [&] { editor->action(ArtworkTagEditorWidget::Resize)->trigger(); }));
+                    [&] { editor->commands()->action(ArtworkEditorCommands::Resize)->trigger(); }));
     return 0;
 }

@@ -212,13 +212,13 @@ void benchTagger(int count)
         QString second;
     };
     QList<Mode> const modes{
-        {"characters", dialog.characterSplitButton, dialog.characterEdit, QStringLiteral("-"), QStringLiteral("-/")},
-        {"format pattern", dialog.formatPatternButton, dialog.formatPatternEdit,
+        {"characters", dialog.widgets().characterSplitButton, dialog.widgets().characterEdit, QStringLiteral("-"), QStringLiteral("-/")},
+        {"format pattern", dialog.widgets().formatPatternButton, dialog.widgets().formatPatternEdit,
          QStringLiteral("%artist%/%releaseDate% - %album%/%trackNumber% %title%"),
          QStringLiteral("%artist%/%releaseDate% - %album%/%trackNumber% Track %title%")},
-        {"regex split", dialog.regexSplitButton, dialog.regexSplitEdit, QStringLiteral("\\s-\\s"),
+        {"regex split", dialog.widgets().regexSplitButton, dialog.widgets().regexSplitEdit, QStringLiteral("\\s-\\s"),
          QStringLiteral("\\s+-?\\s*")},
-        {"regex pattern", dialog.regexPatternButton, dialog.regexPatternEdit,
+        {"regex pattern", dialog.widgets().regexPatternButton, dialog.widgets().regexPatternEdit,
          QStringLiteral("(.*)/(\\d+) - (.*)/(\\d+) (.*)"), QStringLiteral("(.*)/(\\d+) - (.*)/(\\d+) Track (.*)")},
     };
     for (Mode const& mode : modes) {

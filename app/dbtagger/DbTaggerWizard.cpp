@@ -52,6 +52,12 @@
 
 namespace {
 
+// The window titles of the two modes, and the titles of the error and progress pages.
+unsigned int const metadataTitleId = 0xba89e3bc;
+unsigned int const artworkTitleId = 0x04d1c036;
+unsigned int const errorPageTitleId = 0xdd36e476;
+unsigned int const searchingId = 0x8c25a1bd;
+
 QLabel* messagePageLabel(CommonDialogPage* page, unsigned int text)
 {
     auto* layout = new QVBoxLayout(page);

@@ -102,10 +102,7 @@ public:
     // The last regular page shown: where the error and dead-end pages lead back to.
     CommonDialogPage* returnPage = nullptr;
 
-    inline static unsigned int const metadataTitleId = 0xba89e3bc;
-    inline static unsigned int const artworkTitleId = 0x04d1c036;
-    inline static unsigned int const errorPageTitleId = 0xdd36e476;
-    inline static unsigned int const searchingId = 0x8c25a1bd;
+    // The error logged when the server cannot be reached.
     inline static unsigned int const serverAccessErrorId = 0xff258ae8;
 
 public slots:

@@ -60,7 +60,7 @@ QList<TagItem*> ArtworkDataTransfer::mimeDataToTagItems(QMimeData const* data, Q
 
 bool ArtworkDataTransfer::insertMimeDataItems(QMimeData const* data)
 {
-    if (_editor->fileCount() == 0)
+    if (_editor->values().fileCount() == 0)
         return false;
     QObject temporary;
     QList<TagItem*> const items = mimeDataToTagItems(data, &temporary);
@@ -87,7 +87,7 @@ bool ArtworkDataTransfer::insertMimeDataItems(QMimeData const* data)
 
 bool ArtworkDataTransfer::acceptsDrag(QMimeData const* data, QObject const* source, Qt::DropActions actions) const
 {
-    if (_editor->fileCount() == 0 || source == _editor->widgets().artworkLabel || !(actions & Qt::CopyAction))
+    if (_editor->values().fileCount() == 0 || source == _editor->widgets().artworkLabel || !(actions & Qt::CopyAction))
         return false;
     QObject temporary;
     return !mimeDataToTagItems(data, &temporary).isEmpty();

@@ -131,7 +131,7 @@ void ArtworkEditorCommands::updateActions(bool hasImage)
 {
     bool const multi = _editor->isMultiMode();
     bool const dock = _editor->editorType() == TagEditorType::Dock;
-    bool const files = _editor->fileCount() != 0;
+    bool const files = _editor->values().fileCount() != 0;
     bool const position = files && _editor->editState().currentIndex() != -1;
     bool const image = position && hasImage;
     struct Rule
@@ -149,7 +149,7 @@ void ArtworkEditorCommands::updateActions(bool hasImage)
         {multi, position},
         {true, position},
         {true, position},
-        {multi, files && _editor->indexCount() > 1},
+        {multi, files && _editor->values().indexCount() > 1},
         {true, position},
         {dock, position},
         {true, image},
@@ -163,14 +163,14 @@ void ArtworkEditorCommands::updateActions(bool hasImage)
 
 void ArtworkEditorCommands::onDownloadArtwork()
 {
-    if (_editor->editorType() != TagEditorType::Dock || _editor->fileCount() == 0 || !downloadCommand)
+    if (_editor->editorType() != TagEditorType::Dock || _editor->values().fileCount() == 0 || !downloadCommand)
         return;
     downloadCommand(_editor);
 }
 
 void ArtworkEditorCommands::onImportArtwork()
 {
-    if (_editor->fileCount() == 0)
+    if (_editor->values().fileCount() == 0)
         return;
     QStringList formats;
     for (QString const& format : ImageUtil::supportedReadFormats())
@@ -220,7 +220,7 @@ void ArtworkEditorCommands::onCopyArtwork()
 bool ArtworkEditorCommands::removeCurrent()
 {
     int const current = _editor->editState().currentIndex();
-    if (current < 0 || current >= _editor->indexCount())
+    if (current < 0 || current >= _editor->values().indexCount())
         return false;
     _editor->removeTagItemIndex(current);
     return true;
@@ -251,7 +251,7 @@ void ArtworkEditorCommands::onReorderArtwork()
     int const current = _editor->editState().currentIndex();
     if (current < 0)
         return;
-    int const count = _editor->indexCount();
+    int const count = _editor->values().indexCount();
     std::unique_ptr<QInputDialog> dialog(new QInputDialog(_editor));
     dialog->setInputMode(QInputDialog::IntInput);
     dialog->setWindowTitle(UiString(reorderTitleId).toString(true));

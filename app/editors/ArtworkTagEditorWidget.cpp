@@ -76,7 +76,7 @@ ArtworkTagEditorWidget::ArtworkTagEditorWidget(TagItemType itemType, TagEditorTy
     auto* window = new QMainWindow(this);
     window->setWindowFlags(Qt::Widget);
     window->setContextMenuPolicy(Qt::NoContextMenu);
-    gridLayout()->addWidget(window, 0, 0);
+    _layout->addWidget(window, 0, 0);
     auto* central = new QWidget(window);
     window->setCentralWidget(central);
     auto* centralGrid = new QGridLayout(central);
@@ -186,7 +186,7 @@ bool ArtworkTagEditorWidget::isMultiMode() const
 int ArtworkTagEditorWidget::coverFileCount() const
 {
     int count = 0;
-    for (AudioFile const* file : selectedFiles()) {
+    for (AudioFile const* file : selection().audioFiles()) {
         if (tagItem(file, _state.currentIndex()))
             ++count;
     }
@@ -195,12 +195,12 @@ int ArtworkTagEditorWidget::coverFileCount() const
 
 QString ArtworkTagEditorWidget::selectedFilesText() const
 {
-    return toUiString(selectedFiles()).toString(false);
+    return toUiString(selection().audioFiles()).toString(false);
 }
 
 void ArtworkTagEditorWidget::finishEdit(QString const& description)
 {
-    _description = description;
+    _values.setDescription(description);
     // In the dock the edit is applied at once and the editor reloaded: nothing may follow this.
     emit editingFinished(this);
 }
@@ -208,7 +208,7 @@ void ArtworkTagEditorWidget::finishEdit(QString const& description)
 void ArtworkTagEditorWidget::setupEditor()
 {
     TagEditorWidget::setupEditor();
-    _state.rebuild(_indexCount);
+    _state.rebuild(_values.indexCount());
     updateGui();
 }
 
@@ -233,8 +233,8 @@ void ArtworkTagEditorWidget::removeTagItemIndex(int index)
 {
     TagEditorWidget::removeTagItemIndex(index);
     _state.remove(index);
-    if (_state.currentIndex() >= _indexCount)
-        _state.setCurrentIndex(_indexCount - 1);
+    if (_state.currentIndex() >= _values.indexCount())
+        _state.setCurrentIndex(_values.indexCount() - 1);
     updateGui();
 }
 
@@ -300,7 +300,7 @@ void ArtworkTagEditorWidget::onShowPreviousArtwork()
 
 void ArtworkTagEditorWidget::onShowNextArtwork()
 {
-    if (_state.currentIndex() + 1 >= _indexCount)
+    if (_state.currentIndex() + 1 >= _values.indexCount())
         return;
     commitDetails();
     _state.setCurrentIndex(_state.currentIndex() + 1);
@@ -365,14 +365,14 @@ void ArtworkTagEditorWidget::updateGui()
     updatePreview(image);
     _commands->updateActions(!image.data().isEmpty());
 
-    bool const navigation = _indexCount >= 2 && isMultiMode();
+    bool const navigation = _values.indexCount() >= 2 && isMultiMode();
     w.positionLabel->setText(
-        UiString(positionId).arg(qlonglong(currentIndex + 1)).arg(qlonglong(_indexCount)).toString(true));
+        UiString(positionId).arg(qlonglong(currentIndex + 1)).arg(qlonglong(_values.indexCount())).toString(true));
     w.positionLabel->setVisible(navigation);
     w.previousButton->setVisible(navigation);
     w.nextButton->setVisible(navigation);
     w.previousButton->setEnabled(currentIndex != 0);
-    w.nextButton->setEnabled(currentIndex + 1 != _indexCount);
+    w.nextButton->setEnabled(currentIndex + 1 != _values.indexCount());
 
     w.taskWidget->updateTasks();
     LayoutUtil::setGuiLock(this, false);

@@ -95,11 +95,11 @@ QList<InvolvedPeopleListTagEditorWidget::Person> InvolvedPeopleListTagEditorWidg
 void InvolvedPeopleListTagEditorWidget::setupEditor()
 {
     TagEditorWidget::setupEditor();
-    if (_indexCount == 0)
+    if (_values.indexCount() == 0)
         return;
     QList<QList<Person>> musicians;
     QList<QList<Person>> others;
-    for (AudioFile const* file : selectedFiles()) {
+    for (AudioFile const* file : selection().audioFiles()) {
         QPair<QList<Person>, QList<Person>> const people = loadedPeople(file);
         musicians.append(people.first);
         others.append(people.second);
@@ -115,7 +115,7 @@ InvolvedPeopleListTagEditorWidget::loadedPeople(AudioFile const* file) const
 {
     QPair<QList<Person>, QList<Person>> result;
     auto const* item =
-        dynamic_cast<InvolvedPeopleListTagItem const*>(loadedTagItem(file, 0));
+        dynamic_cast<InvolvedPeopleListTagItem const*>(_values.loadedTagItem(file, 0));
     if (!item)
         return result;
     for (Person const& person : item->people)
@@ -143,7 +143,7 @@ bool InvolvedPeopleListTagEditorWidget::isEmptyData(AudioFile const* file, int i
     if (_musiciansTable->table()->rowCount() == 0 && _otherPeopleTable->table()->rowCount() == 0)
         return true;
     // A file without credits does not get an empty value just because other files have some.
-    return loadedTagItem(file, 0) == nullptr && editedPeople(file).isEmpty();
+    return _values.loadedTagItem(file, 0) == nullptr && editedPeople(file).isEmpty();
 }
 
 void InvolvedPeopleListTagEditorWidget::updateTagItem(TagItem* item, AudioFile const* file, int index) const
@@ -157,7 +157,7 @@ void InvolvedPeopleListTagEditorWidget::updateTagItem(TagItem* item, AudioFile c
     // Credits the tables leave as they were keep their order in the tag; any change puts the
     // musicians first.
     if (musicians == own.first && others == own.second) {
-        if (auto const* loaded = dynamic_cast<InvolvedPeopleListTagItem const*>(loadedTagItem(file, 0)))
+        if (auto const* loaded = dynamic_cast<InvolvedPeopleListTagItem const*>(_values.loadedTagItem(file, 0)))
             people->people = loaded->people;
         return;
     }

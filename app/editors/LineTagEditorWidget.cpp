@@ -181,12 +181,12 @@ void LineTagEditorWidget::showLineData(int index, bool initial)
 void LineTagEditorWidget::setupEditor()
 {
     UniformTagEditorWidget::setupEditor();
-    if (_indexCount == 0)
+    if (_values.indexCount() == 0)
         UniformTagEditorWidget::insertTagItemIndex(nullptr, 0);
     GuiLock lock(this);
-    while (_inputLines.size() < _indexCount)
+    while (_inputLines.size() < _values.indexCount())
         addLineToGui();
-    while (_inputLines.size() > _indexCount)
+    while (_inputLines.size() > _values.indexCount())
         removeLineFromGui(_inputLines.size() - 1);
     for (int i = 0; i < _inputLines.size(); ++i) {
         InputLine* line = _inputLines.at(i);
@@ -210,7 +210,7 @@ void LineTagEditorWidget::setupEditor()
 
 void LineTagEditorWidget::insertTagItemIndex(TagItem const* item, int index)
 {
-    if (index != _indexCount)
+    if (index != _values.indexCount())
         return;
     UniformTagEditorWidget::insertTagItemIndex(item, index);
     {
@@ -223,7 +223,7 @@ void LineTagEditorWidget::insertTagItemIndex(TagItem const* item, int index)
 
 void LineTagEditorWidget::removeTagItemIndex(int index)
 {
-    if (index < 0 || index >= _indexCount)
+    if (index < 0 || index >= _values.indexCount())
         return;
     UniformTagEditorWidget::removeTagItemIndex(index);
     QMap<int, TagEditorDetails> moved;
@@ -250,7 +250,7 @@ void LineTagEditorWidget::onAddButtonClicked()
             return;
         }
     }
-    insertTagItemIndex(nullptr, _indexCount);
+    insertTagItemIndex(nullptr, _values.indexCount());
     if (!_inputLines.isEmpty()) {
         _inputLines.last()->editor->setFocus(Qt::OtherFocusReason);
         ensureLineVisible(_inputLines.size() - 1);
@@ -355,7 +355,7 @@ void LineTagEditorWidget::updateTagItem(TagItem* item, AudioFile const*, int ind
 
 void LineTagEditorWidget::editingFinishedEvent(QEvent*)
 {
-    for (int i = _indexCount - 1; i >= 1; --i) {
+    for (int i = _values.indexCount() - 1; i >= 1; --i) {
         if (i >= _inputLines.size())
             continue;
         InputLine const* line = _inputLines.at(i);
@@ -399,7 +399,7 @@ void LineTagEditorWidget::onDetailButtonClicked()
     if (index < 0)
         return;
     TagEditorDetails details = _lineDetails.value(index);
-    QList<AudioFile const*> const files = selectedFiles();
+    QList<AudioFile const*> const files = selection().audioFiles();
     for (TagEditorDetail detail : supportedDetails()) {
         if (details.contains(detail))
             continue;

@@ -43,6 +43,8 @@ public:
     ~LineTagEditorWidget() override;
 
     QList<InputLine*> const& inputLines() const { return _inputLines; }
+    // The lines' grid: a line's value widget in column 0, its buttons in column 1.
+    QGridLayout* gridLayout() const { return _layout; }
     QToolButton* addButton() const { return _addButton; }
     // The position of the line whose value widget is the widget or whose button row holds it.
     int lineIndex(QWidget const* widget) const;

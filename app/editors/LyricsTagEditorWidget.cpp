@@ -79,7 +79,7 @@ LyricsTagEditorWidget::LyricsTagEditorWidget(TagItemType itemType, TagEditorType
 void LyricsTagEditorWidget::setupEditor()
 {
     UniformTagEditorWidget::setupEditor();
-    if (_indexCount == 0)
+    if (_values.indexCount() == 0)
         UniformTagEditorWidget::insertTagItemIndex(nullptr, 0);
     _wasUniform = isUniform(0);
     _lyricsCount = 0;
@@ -88,7 +88,7 @@ void LyricsTagEditorWidget::setupEditor()
     _newLanguage = QVariant();
     QList<QVariant> descriptions;
     QList<QVariant> languages;
-    for (AudioFile const* file : selectedFiles()) {
+    for (AudioFile const* file : selection().audioFiles()) {
         auto const* lyrics = dynamic_cast<LyricsTagItem const*>(tagItem(file, 0));
         if (!lyrics)
             continue;
@@ -102,8 +102,8 @@ void LyricsTagEditorWidget::setupEditor()
     _language = VariantUtil::isNoValueMarker(language) ? QVariant(QString()) : language;
     _textEdit->blockSignals(true);
     setWidgetUniformState(_textEdit, isUniform(0));
-    if (isUniform(0) && !_selection.isEmpty()) {
-        QList<AudioFile const*> const files = selectedFiles();
+    if (isUniform(0) && !selection().isEmpty()) {
+        QList<AudioFile const*> const files = selection().audioFiles();
         TagItem const* first = files.isEmpty() ? nullptr : tagItem(files.first(), 0);
         if (first)
             _textEdit->setPlainText(first->toString(QString()));
@@ -145,7 +145,7 @@ void LyricsTagEditorWidget::updateTagItem(TagItem* item, AudioFile const*, int i
 
 void LyricsTagEditorWidget::updateActions()
 {
-    if (_indexCount == 0)
+    if (_values.indexCount() == 0)
         return;
     bool const uniform = isUniform(0);
     bool const text = !_textEdit->toPlainText().trimmed().isEmpty();
@@ -209,7 +209,7 @@ void LyricsTagEditorWidget::onOpen()
     _forced = true;
     _textEdit->setPlainText(text);
     _description = QVariant(QString());
-    setDescription(UiString(addLyricsId).arg(toUiString(selectedFiles())).toString(false));
+    _values.setDescription(UiString(addLyricsId).arg(toUiString(selection().audioFiles())).toString(false));
     emit editingFinished(this);
 }
 
@@ -236,7 +236,7 @@ void LyricsTagEditorWidget::onEditDetails()
 {
     TagEditorDetails const details{{TagEditorDetail::Description, _newDescription.isValid() ? _newDescription : _description},
                                    {TagEditorDetail::Language, _newLanguage.isValid() ? _newLanguage : _language}};
-    int const files = selectedFiles().size();
+    int const files = selection().audioFiles().size();
     int const count = isUniform(0) ? files : _lyricsCount;
     auto* dialog = new TagEditorDetailsDialog(details, _tagItemType, count, files, this);
     if (IUserPrompt::instance()->exec(dialog) == QDialog::Accepted) {

@@ -160,11 +160,11 @@ void MultiTagEditorWidget::reloadSelection(AudioFileSelection const& selection,
     load(selection, &changedFiles);
 }
 
-QHash<TagEditorWidget*, QVector<TagEditorWidget::LoadedItems>> MultiTagEditorWidget::readItems(
+QHash<TagEditorWidget*, QVector<TagEditorValues::LoadedItems>> MultiTagEditorWidget::readItems(
     AudioFileSelection const& selection) const
 {
     // Each file's tag is walked once for all editors; the item types index the editors.
-    QVector<QVector<TagEditorWidget::LoadedItems>> columns(_tagEditorWidgets.size());
+    QVector<QVector<TagEditorValues::LoadedItems>> columns(_tagEditorWidgets.size());
     QVector<int> limits;
     QVector<int> editorOfType;
     for (int e = 0; e < _tagEditorWidgets.size(); ++e) {
@@ -177,7 +177,7 @@ QHash<TagEditorWidget*, QVector<TagEditorWidget::LoadedItems>> MultiTagEditorWid
         if (editorOfType.at(type) != 0)
             return {}; // two editors of one type: each reads for itself
         editorOfType[type] = e + 1;
-        limits.append(editor->loadedItemLimit());
+        limits.append(editor->values().loadedItemLimit());
         columns[e].resize(selection.filesToTypes().size());
     }
     int row = 0;
@@ -191,13 +191,13 @@ QHash<TagEditorWidget*, QVector<TagEditorWidget::LoadedItems>> MultiTagEditorWid
             int const e = type >= 0 && type < editorOfType.size() ? editorOfType.at(type) - 1 : -1;
             if (e < 0)
                 continue;
-            TagEditorWidget::LoadedItems& loaded = columns[e][row];
+            TagEditorValues::LoadedItems& loaded = columns[e][row];
             ++loaded.count;
             if (limits.at(e) < 0 || loaded.items.size() < limits.at(e))
                 loaded.items.append(item);
         }
     }
-    QHash<TagEditorWidget*, QVector<TagEditorWidget::LoadedItems>> result;
+    QHash<TagEditorWidget*, QVector<TagEditorValues::LoadedItems>> result;
     for (int e = 0; e < _tagEditorWidgets.size(); ++e)
         result.insert(_tagEditorWidgets.at(e), columns.at(e));
     return result;
@@ -209,7 +209,7 @@ void MultiTagEditorWidget::load(AudioFileSelection const& selection, AudioFileSe
     // Loading every file: one walk over each tag for all editors. Few files changed: each editor
     // reads those only.
     bool const readOnce = !changedFiles || changedFiles->size() * 2 > selection.filesToTypes().size();
-    QHash<TagEditorWidget*, QVector<TagEditorWidget::LoadedItems>> items;
+    QHash<TagEditorWidget*, QVector<TagEditorValues::LoadedItems>> items;
     if (readOnce)
         items = readItems(selection);
     for (auto it = _categoryTagEditorWidgets.constBegin(); it != _categoryTagEditorWidgets.constEnd(); ++it) {

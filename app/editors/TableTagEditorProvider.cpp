@@ -89,7 +89,7 @@ QDialog* TableTagEditorProvider::createSingleTagEditorDialog(TagItemType type, A
 
     // Several cells that differ: the first value is opened for editing at once, so typing replaces it.
     auto* uniform = qobject_cast<UniformTagEditorWidget*>(editor);
-    if (uniform && editor->indexCount() > 0 && !uniform->isUniform(0))
+    if (uniform && editor->values().indexCount() > 0 && !uniform->isUniform(0))
         uniform->flipIsUniform(0);
     editor->setFocus(Qt::OtherFocusReason);
     return dialog;

@@ -35,6 +35,7 @@ TagEditorWidget::TagEditorWidget(TagItemType itemType, TagEditorType editorType,
     , _tagItemType(itemType)
     , _editorType(editorType)
     , _layout(new QGridLayout(this))
+    , _values(*this)
 {
     _layout->setContentsMargins(0, 0, 0, 0);
 }
@@ -156,12 +157,6 @@ TagEditorWidget* TagEditorWidget::parentTagEditorWidget(QWidget* widget, QSet<QW
     return nullptr;
 }
 
-TagEditorWidget* TagEditorWidget::parentTagEditorWidget(QWidget* widget)
-{
-    QSet<QWidget*> visited;
-    return parentTagEditorWidget(widget, visited);
-}
-
 int TagEditorWidget::eventTypeEditingStarted()
 {
     static int const type = QEvent::registerEventType(-1);
@@ -174,241 +169,43 @@ int TagEditorWidget::eventTypeEditingFinished()
     return type;
 }
 
-TagItem* TagEditorWidget::ownedClone(TagItem const* item)
+void TagEditorWidget::setSelection(AudioFileSelection const& selection,
+                                   QVector<TagEditorValues::LoadedItems> const& loaded)
 {
-    TagItem* clone = item->clone(this);
-    _ownedItems.insert(clone);
-    return clone;
-}
-
-void TagEditorWidget::deleteOwned(TagItem* item)
-{
-    if (ownsItem(item)) {
-        _ownedItems.remove(item);
-        delete item;
-    }
-}
-
-void TagEditorWidget::deleteOwnedItems()
-{
-    for (TagItem const* item : qAsConst(_ownedItems))
-        delete item;
-    _ownedItems.clear();
-    // clear() would keep the room of every file loaded before.
-    _entries = QVector<FileEntry>();
-}
-
-void TagEditorWidget::releaseEntry(FileEntry const& entry)
-{
-    if (entry.edited.isSharedWith(entry.loaded))
-        return;
-    for (TagItem* item : entry.edited)
-        deleteOwned(item);
-}
-
-void TagEditorWidget::setLoadedPositions(int largestCount)
-{
-    switch (_editorType) {
-    case TagEditorType::InPlace:
-    case TagEditorType::FirstValue:
-        _firstIndex = 0;
-        _loadedIndexCount = 1;
-        break;
-    case TagEditorType::AppendValue:
-        _firstIndex = largestCount;
-        _loadedIndexCount = 0;
-        break;
-    case TagEditorType::AllValues:
-    case TagEditorType::Dock:
-        _firstIndex = 0;
-        _loadedIndexCount = largestCount;
-        break;
-    }
-    _indexCount = _loadedIndexCount;
-}
-
-bool TagEditorWidget::holdsCurrentTags() const
-{
-    for (FileEntry const& entry : _entries) {
-        if (entry.tag != (entry.file ? entry.file->tag(AudioTagType::All) : nullptr))
-            return false;
-    }
-    return true;
-}
-
-TagEditorWidget::FileEntry TagEditorWidget::readEntry(AudioFile const* file) const
-{
-    FileEntry entry;
-    entry.file = file;
-    AudioTag const* tag = file ? file->tag(AudioTagType::All) : nullptr;
-    entry.tag = tag;
-    if (!tag)
-        return entry;
-    // A first-value editor needs the first item only; the others take every item of the type
-    // (the positions start at 0) or none (an appending editor), and the count.
-    int const limit = loadedItemLimit();
-    for (TagItem* item : tag->tagItems()) {
-        if (item->type() != _tagItemType)
-            continue;
-        ++entry.count;
-        if (limit < 0 || entry.edited.size() < limit)
-            entry.edited.append(item);
-        if (limit == 1)
-            break;
-    }
-    entry.loaded = entry.edited;
-    return entry;
-}
-
-void TagEditorWidget::setSelection(AudioFileSelection const& selection)
-{
-    _selection = selection;
-    deleteOwnedItems();
-    _positionsChanged = false;
-    AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
-    _entries.reserve(files.size());
-    int largest = 0;
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        _entries.append(readEntry(it.key()));
-        largest = qMax(largest, _entries.last().count);
-    }
-    setLoadedPositions(largest);
+    _values.load(selection, loaded);
     setupEditor();
     // What the editor sets up for itself (a first empty line) is part of loading.
-    _positionsChanged = false;
-}
-
-int TagEditorWidget::loadedItemLimit() const
-{
-    switch (_editorType) {
-    case TagEditorType::InPlace:
-    case TagEditorType::FirstValue:
-        return 1;
-    case TagEditorType::AppendValue:
-        return 0;
-    case TagEditorType::AllValues:
-    case TagEditorType::Dock:
-        break;
-    }
-    return -1;
-}
-
-void TagEditorWidget::setSelection(AudioFileSelection const& selection, QVector<LoadedItems> const& loaded)
-{
-    AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
-    if (loaded.size() != files.size()) {
-        setSelection(selection);
-        return;
-    }
-    _selection = selection;
-    deleteOwnedItems();
-    _positionsChanged = false;
-    _entries.reserve(files.size());
-    int largest = 0;
-    int row = 0;
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it, ++row) {
-        LoadedItems const& items = loaded.at(row);
-        FileEntry entry;
-        entry.file = it.key();
-        entry.tag = entry.file ? entry.file->tag(AudioTagType::All) : nullptr;
-        entry.edited = items.items;
-        entry.loaded = items.items;
-        entry.count = items.count;
-        largest = qMax(largest, items.count);
-        _entries.append(std::move(entry));
-    }
-    setLoadedPositions(largest);
-    setupEditor();
-    _positionsChanged = false;
+    _values.markLoaded();
 }
 
 void TagEditorWidget::reloadSelection(AudioFileSelection const& selection,
                                       AudioFileSelection::FileSet const& changedFiles)
 {
-    // The same cells again with nothing of them replaced (the window tells the selection again
-    // after updates, also while the user types): nothing to load, and an edit in progress stays.
-    if (!_positionsChanged && changedFiles.isEmpty() && selection.filesToTypes() == _selection.filesToTypes()
-        && holdsCurrentTags())
+    if (!_values.reload(selection, changedFiles))
         return;
-    // When most files changed, reading every file costs less than merging.
-    if (_positionsChanged || changedFiles.size() * 2 > selection.filesToTypes().size()) {
-        setSelection(selection);
-        return;
-    }
-    // Both the entries and the selection's files are ordered by file: one merge walk.
-    AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
-    QVector<FileEntry> entries;
-    entries.reserve(files.size());
-    int old = 0;
-    int largest = 0;
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        AudioFile const* file = it.key();
-        while (old < _entries.size() && std::less<AudioFile const*>()(_entries.at(old).file, file))
-            releaseEntry(_entries.at(old++));
-        if (old < _entries.size() && _entries.at(old).file == file) {
-            FileEntry& kept = _entries[old++];
-            if (!changedFiles.contains(file) && kept.edited.isSharedWith(kept.loaded)
-                && kept.tag == (file ? file->tag(AudioTagType::All) : nullptr)) {
-                entries.append(std::move(kept));
-            } else {
-                releaseEntry(kept);
-                entries.append(readEntry(file));
-            }
-        } else {
-            entries.append(readEntry(file));
-        }
-        largest = qMax(largest, entries.last().count);
-    }
-    while (old < _entries.size())
-        releaseEntry(_entries.at(old++));
-    _entries = std::move(entries);
-    _selection = selection;
-    // What an entry holds does not depend on the positions (all items of the type, the first one
-    // or none, by the kind of editor): when a file's count moves them, the entries stay.
-    setLoadedPositions(largest);
     setupEditor();
-    _positionsChanged = false;
-}
-
-int TagEditorWidget::fileRow(AudioFile const* file) const
-{
-    // Loops over the files ask for the same file again or for the next one.
-    for (int row : {_lookupHint, _lookupHint + 1}) {
-        if (row >= 0 && row < _entries.size() && _entries.at(row).file == file) {
-            _lookupHint = row;
-            return row;
-        }
-    }
-    auto const it = std::lower_bound(_entries.constBegin(), _entries.constEnd(), file,
-                                     [](FileEntry const& entry, AudioFile const* value) {
-                                         return std::less<AudioFile const*>()(entry.file, value);
-                                     });
-    if (it == _entries.constEnd() || it->file != file)
-        return -1;
-    _lookupHint = int(it - _entries.constBegin());
-    return _lookupHint;
+    _values.markLoaded();
 }
 
 void TagEditorWidget::setupEditor()
 {
-    setEnabled(!_selection.isEmpty());
+    setEnabled(!selection().isEmpty());
 }
 
 void TagEditorWidget::updateData()
 {
     prepareUpdateData();
-    for (int row = 0; row < _entries.size(); ++row) {
-        FileEntry& entry = _entries[row];
-        AudioFile const* file = entry.file;
-        _lookupHint = row;
-        for (int i = 0; i < _indexCount; ++i) {
+    int const indexCount = _values.indexCount();
+    for (int row = 0; row < _values.fileCount(); ++row) {
+        AudioFile const* file = _values.fileAt(row);
+        for (int i = 0; i < indexCount; ++i) {
             if (!mustBeUpdated(file, i))
                 continue;
-            TagItem* item = entry.edited.value(i, nullptr);
+            TagItem* item = _values.tagItemAt(row, i);
             if (isEmptyData(file, i)) {
                 if (item) {
-                    deleteOwned(item);
-                    entry.edited[i] = nullptr;
+                    _values.deleteOwned(item);
+                    _values.setEditedItem(row, i, nullptr);
                 }
                 continue;
             }
@@ -416,14 +213,12 @@ void TagEditorWidget::updateData()
                 TagItem const* prototype = TagItem::_prototypes.value(_tagItemType, nullptr);
                 if (!prototype)
                     continue;
-                item = ownedClone(prototype);
-            } else if (!ownsItem(item)) {
-                item = ownedClone(item);
+                item = _values.ownedClone(prototype);
+            } else if (!_values.ownsItem(item)) {
+                item = _values.ownedClone(item);
             }
             updateTagItem(item, file, i);
-            while (entry.edited.size() <= i)
-                entry.edited.append(nullptr);
-            entry.edited[i] = item;
+            _values.setEditedItem(row, i, item);
         }
     }
 }
@@ -431,18 +226,20 @@ void TagEditorWidget::updateData()
 bool TagEditorWidget::hasPendingChanges()
 {
     updateData();
-    for (FileEntry const& entry : qAsConst(_entries)) {
-        AudioTag const* tag = entry.file->tag(AudioTagType::All);
+    int const firstIndex = _values.firstIndex();
+    int const windowEnd = firstIndex + _values.loadedIndexCount();
+    for (int row = 0; row < _values.fileCount(); ++row) {
+        AudioTag const* tag = _values.fileAt(row)->tag(AudioTagType::All);
         QList<TagItem*> const existing = tag ? tag->tagItems(_tagItemType) : QList<TagItem*>();
-        int k = _firstIndex;
-        for (TagItem const* item : entry.edited) {
+        int k = firstIndex;
+        for (TagItem const* item : _values.editedItems(row)) {
             if (!item)
                 continue;
             if (!tag || k >= existing.size() || !isSameValue(item, existing.at(k)))
                 return true;
             ++k;
         }
-        if (tag && k < existing.size() && k <= _firstIndex + _loadedIndexCount - 1)
+        if (tag && k < existing.size() && k <= windowEnd - 1)
             return true;
     }
     return false;
@@ -451,52 +248,52 @@ bool TagEditorWidget::hasPendingChanges()
 void TagEditorWidget::accept(ModelUpdateOperation* operation)
 {
     updateData();
-    for (FileEntry& entry : _entries) {
-        AudioTag* tag = operation->newAudioTag(entry.file);
+    int const firstIndex = _values.firstIndex();
+    int const windowEnd = firstIndex + _values.loadedIndexCount();
+    for (int row = 0; row < _values.fileCount(); ++row) {
+        AudioTag* tag = operation->newAudioTag(_values.fileAt(row));
         // The items of the type: those before the window, the edited ones in place of the window,
         // then those after it. The type's items keep their order; the tag puts them after the
         // items of the other types.
         QList<TagItem*> const existing = tag->tagItems(_tagItemType);
-        QList<TagItem*> items = existing.mid(0, _firstIndex);
-        for (TagItem*& item : entry.edited) {
+        QList<TagItem*> items = existing.mid(0, firstIndex);
+        QList<TagItem*> const edited = _values.editedItems(row);
+        for (int i = 0; i < edited.size(); ++i) {
+            TagItem* item = edited.at(i);
             if (!item)
                 continue;
-            if (!ownsItem(item))
+            if (!_values.ownsItem(item)) {
                 item = item->clone(nullptr);
-            _ownedItems.remove(item);
+                _values.setEditedItem(row, i, item);
+            }
+            _values.disown(item);
             items.append(item);
         }
-        items.append(existing.mid(_firstIndex + _loadedIndexCount));
+        items.append(existing.mid(windowEnd));
         tag->setTagItems(_tagItemType, items);
     }
-    operation->setDescription(_description);
+    operation->setDescription(_values.description());
 }
 
 TagItem* TagEditorWidget::tagItem(AudioFile const* file, int index) const
 {
-    int const row = fileRow(file);
-    return row < 0 ? nullptr : _entries.at(row).edited.value(index, nullptr);
-}
-
-TagItem const* TagEditorWidget::loadedTagItem(AudioFile const* file, int index) const
-{
-    int const row = fileRow(file);
-    return row < 0 ? nullptr : _entries.at(row).loaded.value(index, nullptr);
+    int const row = _values.fileRow(file);
+    return row < 0 ? nullptr : _values.tagItemAt(row, index);
 }
 
 QList<TagItem const*> TagEditorWidget::tagItems(int index) const
 {
     QList<TagItem const*> result;
-    result.reserve(_entries.size());
-    for (FileEntry const& entry : _entries)
-        result.append(entry.edited.value(index, nullptr));
+    result.reserve(_values.fileCount());
+    for (int row = 0; row < _values.fileCount(); ++row)
+        result.append(_values.tagItemAt(row, index));
     return result;
 }
 
 QString TagEditorWidget::uniformFolderPath() const
 {
     QString result;
-    for (AudioFile const* file : _selection.audioFiles()) {
+    for (AudioFile const* file : selection().audioFiles()) {
         QString const path = file->path();
         QString const folder = path.isEmpty() || FileSystem::isRoot(path)
             ? QString()
@@ -509,57 +306,19 @@ QString TagEditorWidget::uniformFolderPath() const
     return result;
 }
 
-namespace {
-
-// Makes room for a position of a list whose positions past its end hold no item.
-void padTo(QList<TagItem*>& items, int size)
-{
-    while (items.size() < size)
-        items.append(nullptr);
-}
-
-} // namespace
-
 void TagEditorWidget::insertTagItemIndex(TagItem const* item, int index)
 {
-    for (FileEntry& entry : _entries) {
-        if (item) {
-            padTo(entry.edited, index);
-            entry.edited.insert(index, ownedClone(item));
-        } else if (index < entry.edited.size()) {
-            entry.edited.insert(index, nullptr);
-        }
-        if (index < entry.loaded.size())
-            entry.loaded.insert(index, nullptr);
-    }
-    ++_indexCount;
-    _positionsChanged = true;
+    _values.insertPosition(item, index);
 }
 
 void TagEditorWidget::moveTagItemIndex(int from, int to)
 {
-    int const size = qMax(from, to) + 1;
-    for (FileEntry& entry : _entries) {
-        for (QList<TagItem*>* items : {&entry.edited, &entry.loaded}) {
-            if (from >= items->size() && to >= items->size())
-                continue;
-            padTo(*items, size);
-            items->move(from, to);
-        }
-    }
-    _positionsChanged = true;
+    _values.movePosition(from, to);
 }
 
 void TagEditorWidget::removeTagItemIndex(int index)
 {
-    for (FileEntry& entry : _entries) {
-        if (index < entry.edited.size())
-            deleteOwned(entry.edited.takeAt(index));
-        if (index < entry.loaded.size())
-            entry.loaded.removeAt(index);
-    }
-    --_indexCount;
-    _positionsChanged = true;
+    _values.removePosition(index);
 }
 
 void TagEditorWidget::prepareUpdateData() {}

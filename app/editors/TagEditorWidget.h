@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/editors/TagEditorType.h"
+#include "app/editors/TagEditorValues.h"
 #include "app/model/AudioFileSelection.h"
 #include "quillkit/model/TagItemType.h"
 
@@ -10,7 +11,6 @@
 #include <QtWidgets/QWidget>
 
 class AudioFile;
-class AudioTag;
 class ModelUpdateOperation;
 class QGridLayout;
 class TagItem;
@@ -19,7 +19,8 @@ class TagItem;
 // change a file's own items: they clone an item before they change it, and their owner turns a
 // finished edit into one ModelUpdateOperation (accept) that the operation queue applies. A value
 // that differs between the files is shown as "different" until the user chooses to edit it.
-// GUI thread only.
+// What the editor holds of the files (their values as loaded and as edited) is its
+// TagEditorValues (values()). GUI thread only.
 class TagEditorWidget : public QWidget
 {
     Q_OBJECT
@@ -88,27 +89,19 @@ public:
     // (disabled).
     static void setWidgetUniformState(QWidget* widget, bool uniform);
     // The editor the widget belongs to, through parents and focus proxies; null when none.
+    // (visited: the widgets already walked, empty at the first call.)
     static TagEditorWidget* parentTagEditorWidget(QWidget* widget, QSet<QWidget*>& visited);
-    static TagEditorWidget* parentTagEditorWidget(QWidget* widget);
     // The event types that tell an editor that editing in it started or finished.
     static int eventTypeEditingStarted();
     static int eventTypeEditingFinished();
     // The text shown for values that differ between the files.
     static QString differentText();
 
-    // Loads the editor for new cells; discards every unapplied edit.
-    void setSelection(AudioFileSelection const& selection);
-    // What the editor loads of a file: its first items of the type, at most loadedItemLimit() of
-    // them (-1: all), and how many the file holds.
-    struct LoadedItems
-    {
-        QList<TagItem*> items;
-        int count = 0;
-    };
-    int loadedItemLimit() const;
-    // The same as setSelection from items already read (one walk over each file's tag for
-    // several editors): one per file of the selection, in the order of its file map.
-    void setSelection(AudioFileSelection const& selection, QVector<LoadedItems> const& loaded);
+    // Loads the editor for new cells; discards every unapplied edit. With one LoadedItems per
+    // file of the selection, in the order of its file map, takes those items instead of reading
+    // the files (one walk over each file's tag for several editors).
+    void setSelection(AudioFileSelection const& selection,
+                      QVector<TagEditorValues::LoadedItems> const& loaded = {});
     // The same for a selection that may share files with the one loaded: a file of both whose
     // tag is not in changedFiles (its tag object has not been replaced since the last load) and
     // whose items were not edited keeps what was read of it (when the file still holds the tag
@@ -120,8 +113,6 @@ public:
     void updateData();
     // Whether applying the edit would change any file.
     bool hasPendingChanges();
-    // Whether every loaded file still holds the tag the editor read its items from.
-    bool holdsCurrentTags() const;
     // Writes the edited values into the operation and gives it the description text.
     void accept(ModelUpdateOperation* operation);
 
@@ -134,18 +125,10 @@ public:
 
     TagItemType tagItemType() const { return _tagItemType; }
     TagEditorType editorType() const { return _editorType; }
-    AudioFileSelection const& selection() const { return _selection; }
-    int indexCount() const { return _indexCount; }
-    // The loaded files, in the order of the selection's file map, and their edited values.
-    int fileCount() const { return _entries.size(); }
-    AudioFile const* fileAt(int row) const { return _entries.at(row).file; }
-    TagItem* tagItemAt(int row, int index) const { return _entries.at(row).edited.value(index, nullptr); }
-    // The item the file held at the position as the editor was loaded (never changed through
-    // this pointer); null when there was none.
-    TagItem const* loadedTagItem(AudioFile const* file, int index) const;
-    QString const& description() const { return _description; }
-    void setDescription(QString const& description) { _description = description; }
-    QGridLayout* gridLayout() const { return _layout; }
+    AudioFileSelection const& selection() const { return _values.selection(); }
+    // The loaded files, their values as loaded and as edited, and the undo text of the edit.
+    TagEditorValues& values() { return _values; }
+    TagEditorValues const& values() const { return _values; }
 
 signals:
     void editingFinished(TagEditorWidget* editor);
@@ -168,55 +151,8 @@ protected:
     virtual void editingStartedEvent(QEvent* event);
     virtual void editingFinishedEvent(QEvent* event);
 
-    // The selected files in the order of the selection's file map.
-    QList<AudioFile const*> selectedFiles() const { return _selection.audioFiles(); }
-    // Whether the item is one the editor made and still owns; never looks at the item itself, which
-    // may be a file's item that an applied operation has deleted meanwhile.
-    bool ownsItem(TagItem const* item) const { return item && _ownedItems.contains(item); }
-    // A clone of the item owned by the editor.
-    TagItem* ownedClone(TagItem const* item);
-    // Deletes an item the editor owns; nothing for any other.
-    void deleteOwned(TagItem* item);
-
-    // The row of a loaded file; -1 when it is not loaded.
-    int fileRow(AudioFile const* file) const;
-
     TagItemType const _tagItemType;
     TagEditorType const _editorType;
-    AudioFileSelection _selection;
-    int _indexCount = 0;
-    int _firstIndex = 0;
-    int _loadedIndexCount = 0;
-    QString _description;
     QGridLayout* _layout;
-
-private:
-    // What the editor holds of one selected file: the items of the type at the editor's positions
-    // as edited and as loaded (the lists share their data until an edit replaces an item), and
-    // how many items of the type the file's tag held. A position past a list's end holds no item.
-    struct FileEntry
-    {
-        AudioFile const* file = nullptr;
-        // The tag the items were read from.
-        AudioTag const* tag = nullptr;
-        QList<TagItem*> edited;
-        QList<TagItem*> loaded;
-        int count = 0;
-    };
-
-    // The positions the editor loads for the counts of the type's items in the selected files.
-    void setLoadedPositions(int largestCount);
-    // Reads the file's items at the loaded positions.
-    FileEntry readEntry(AudioFile const* file) const;
-    // Deletes the items the editor made for the entry.
-    void releaseEntry(FileEntry const& entry);
-    void deleteOwnedItems();
-
-    // One entry per selected file, ordered by file as the selection's file map orders them.
-    QVector<FileEntry> _entries;
-    // Whether positions were added, moved or removed since the last load.
-    bool _positionsChanged = false;
-    // The row last looked up, tried first (loops over the files ask for each file in turn).
-    mutable int _lookupHint = 0;
-    QSet<TagItem const*> _ownedItems;
+    TagEditorValues _values;
 };

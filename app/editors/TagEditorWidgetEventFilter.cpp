@@ -5,6 +5,7 @@
 #include "basalkit/messages/Logger.h"
 #include "facetkit/util/LayoutUtil.h"
 
+#include <QtCore/QSet>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAction>
 #include <QtWidgets/QApplication>
@@ -69,6 +70,8 @@ bool TagEditorWidgetEventFilter::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget)
         return false;
+    // The widgets walked in search of the editor a widget belongs to.
+    QSet<QWidget*> visited;
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         if (_currentEditor) {
@@ -76,7 +79,7 @@ bool TagEditorWidgetEventFilter::eventFilter(QObject* watched, QEvent* event)
             IMainWindowServices* services = IMainWindowServices::instance();
             QAction* action = services ? services->editSelectionAction() : nullptr;
             if (action && !action->shortcut().isEmpty() && QKeySequence(keyEvent->key()) == action->shortcut()
-                && TagEditorWidget::parentTagEditorWidget(widget) == _currentEditor) {
+                && TagEditorWidget::parentTagEditorWidget(widget, visited) == _currentEditor) {
                 event->accept();
                 return true;
             }
@@ -89,7 +92,7 @@ bool TagEditorWidgetEventFilter::eventFilter(QObject* watched, QEvent* event)
             return true;
         if (qobject_cast<QScrollBar*>(widget))
             break;
-        leaveCurrentEditor(TagEditorWidget::parentTagEditorWidget(widget));
+        leaveCurrentEditor(TagEditorWidget::parentTagEditorWidget(widget, visited));
         break;
     default:
         break;

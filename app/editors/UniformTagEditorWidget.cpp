@@ -9,15 +9,15 @@ void UniformTagEditorWidget::setupEditor()
     _isUniform.clear();
     // Whether the values agree does not depend on the order of the files: the edited items are
     // walked as they are stored.
-    int const files = fileCount();
-    for (int i = 0; i < _indexCount; ++i) {
+    int const files = _values.fileCount();
+    for (int i = 0; i < _values.indexCount(); ++i) {
         VariantUtil::UniformData data;
         bool differs = false;
         QVariant previous;
         TagItem const* previousItem = nullptr;
         bool first = true;
         for (int row = 0; row < files; ++row) {
-            TagItem const* item = tagItemAt(row, i);
+            TagItem const* item = _values.tagItemAt(row, i);
             // No item after no item changes nothing.
             if (!first && !item && !previousItem)
                 continue;

@@ -34,7 +34,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator64>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QStandardItemModel>
@@ -47,14 +46,10 @@
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedWidget>
-#include <QtWidgets/QStyle>
-#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -70,70 +65,6 @@ QWidget* pageOf(QLayout* layout)
     return page;
 }
 
-
-// Resizes every column to its contents as the header's ResizeToContents does, for a table whose
-// cells show one line of text: the width the delegate asks for the widest text (its advance in the
-// view's font rounded up, with the margins the style draws around it) and the grid line, or the
-// header's own size hint when that is wider. An advance rounded to the nearest pixel falls short
-// by a fraction for about half the texts, and the delegate then wraps or elides them; asking the
-// delegate lays out the text, which costs several times the advance. So each distinct text's
-// advance is taken (kept in advances), and the delegate is asked only for the texts whose advance
-// comes within a pixel of the column's widest (kept in widths): the rounding moves an advance by
-// at most half a pixel, so the widest text is always among them. The view lays out every cell's
-// text again on each resize, which for a few hundred rows costs more than the whole split.
-void fitPreviewColumnsToTexts(QTableWidget* table, QHash<QString, int>& advances, QHash<QString, int>& widths)
-{
-    QHeaderView* header = table->horizontalHeader();
-    // The view's own options for a cell, without word wrapping: one line at its natural width.
-    QStyleOptionViewItem option;
-    option.widget = table;
-    option.font = table->font();
-    option.fontMetrics = QFontMetrics(option.font);
-    option.direction = table->layoutDirection();
-    option.locale = table->locale();
-    option.textElideMode = table->textElideMode();
-    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    int const grid = table->showGrid() ? 1 : 0;
-    bool const stretch = header->stretchLastSection();
-    header->setStretchLastSection(false);
-    for (int c = 0; c < table->columnCount(); ++c) {
-        if (header->isSectionHidden(c))
-            continue;
-        QAbstractItemDelegate* delegate = table->itemDelegateForColumn(c);
-        if (!delegate)
-            delegate = table->itemDelegate();
-        // The rows with a text and each text's advance.
-        std::vector<std::pair<int, int>> cells;
-        cells.reserve(size_t(table->rowCount()));
-        int widestAdvance = 0;
-        for (int r = 0; r < table->rowCount(); ++r) {
-            QTableWidgetItem const* item = table->item(r, c);
-            if (!item)
-                continue;
-            QString const text = item->text();
-            if (text.isEmpty())
-                continue;
-            auto it = advances.constFind(text);
-            if (it == advances.constEnd())
-                it = advances.insert(text, option.fontMetrics.horizontalAdvance(text));
-            cells.emplace_back(r, *it);
-            widestAdvance = qMax(widestAdvance, *it);
-        }
-        int widest = 0;
-        for (auto const& [r, advance] : cells) {
-            if (advance < widestAdvance - 1)
-                continue;
-            QString const text = table->item(r, c)->text();
-            auto it = widths.constFind(text);
-            if (it == widths.constEnd())
-                it = widths.insert(text, delegate->sizeHint(option, table->model()->index(r, c)).width());
-            widest = qMax(widest, *it);
-        }
-        int const width = qMax(widest > 0 ? widest + grid : 0, header->sectionSizeHint(c));
-        header->resizeSection(c, qBound(header->minimumSectionSize(), width, header->maximumSectionSize()));
-    }
-    header->setStretchLastSection(stretch);
-}
 
 } // namespace
 
@@ -164,96 +95,96 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     // How to split.
     auto* splitBox = new QGroupBox(UiString(0x7776a178).toString(true));
     auto* splitLayout = new QVBoxLayout(splitBox);
-    autoSplitButton = new QRadioButton(UiString(0xa3476ea7).toString(true));
-    characterSplitButton = new QRadioButton(UiString(0xcab2f084).toString(true));
-    characterEdit = new ExtLineEdit(QStringLiteral("-"));
-    formatPatternButton = new QRadioButton(UiString(0xa4156416).toString(true));
-    formatPatternEdit = new ContentAssistLineEdit();
-    formatPatternEdit->setContentAssistPopup(new TagScriptPopup(TagScriptPopupType::TagItemsOnly));
-    formatPatternEdit->setAutoTrigger(true);
-    regexSplitButton = new QRadioButton(UiString(0x8a41dfc7).toString(true));
-    regexSplitEdit = new ContentAssistLineEdit();
-    regexSplitEdit->setContentAssistPopup(new RegExpPopup());
-    regexPatternButton = new QRadioButton(UiString(0x80d03314).toString(true));
-    regexPatternEdit = new ContentAssistLineEdit();
-    regexPatternEdit->setContentAssistPopup(new RegExpPopup());
-    splitLayout->addWidget(autoSplitButton);
-    splitLayout->addWidget(characterSplitButton);
-    splitLayout->addWidget(characterEdit);
-    splitLayout->addWidget(formatPatternButton);
-    splitLayout->addWidget(formatPatternEdit);
-    splitLayout->addWidget(regexSplitButton);
-    splitLayout->addWidget(regexSplitEdit);
-    splitLayout->addWidget(regexPatternButton);
-    splitLayout->addWidget(regexPatternEdit);
+    _widgets.autoSplitButton = new QRadioButton(UiString(0xa3476ea7).toString(true));
+    _widgets.characterSplitButton = new QRadioButton(UiString(0xcab2f084).toString(true));
+    _widgets.characterEdit = new ExtLineEdit(QStringLiteral("-"));
+    _widgets.formatPatternButton = new QRadioButton(UiString(0xa4156416).toString(true));
+    _widgets.formatPatternEdit = new ContentAssistLineEdit();
+    _widgets.formatPatternEdit->setContentAssistPopup(new TagScriptPopup(TagScriptPopupType::TagItemsOnly));
+    _widgets.formatPatternEdit->setAutoTrigger(true);
+    _widgets.regexSplitButton = new QRadioButton(UiString(0x8a41dfc7).toString(true));
+    _widgets.regexSplitEdit = new ContentAssistLineEdit();
+    _widgets.regexSplitEdit->setContentAssistPopup(new RegExpPopup());
+    _widgets.regexPatternButton = new QRadioButton(UiString(0x80d03314).toString(true));
+    _widgets.regexPatternEdit = new ContentAssistLineEdit();
+    _widgets.regexPatternEdit->setContentAssistPopup(new RegExpPopup());
+    splitLayout->addWidget(_widgets.autoSplitButton);
+    splitLayout->addWidget(_widgets.characterSplitButton);
+    splitLayout->addWidget(_widgets.characterEdit);
+    splitLayout->addWidget(_widgets.formatPatternButton);
+    splitLayout->addWidget(_widgets.formatPatternEdit);
+    splitLayout->addWidget(_widgets.regexSplitButton);
+    splitLayout->addWidget(_widgets.regexSplitEdit);
+    splitLayout->addWidget(_widgets.regexPatternButton);
+    splitLayout->addWidget(_widgets.regexPatternEdit);
     splitLayout->addStretch();
-    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{characterEdit, formatPatternEdit, regexSplitEdit, regexPatternEdit}) {
+    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{_widgets.characterEdit, _widgets.formatPatternEdit, _widgets.regexSplitEdit, _widgets.regexPatternEdit}) {
         edit->setContentsMargins(LayoutUtil::radioButtonMargins());
         connect(edit, &QLineEdit::textChanged, this, &FileTaggerDialog::updateGui);
     }
-    for (QRadioButton* button : {autoSplitButton, characterSplitButton, formatPatternButton, regexSplitButton, regexPatternButton})
+    for (QRadioButton* button : {_widgets.autoSplitButton, _widgets.characterSplitButton, _widgets.formatPatternButton, _widgets.regexSplitButton, _widgets.regexPatternButton})
         connect(button, &QRadioButton::clicked, this, &FileTaggerDialog::updateGui);
-    autoSplitButton->setChecked(true);
+    _widgets.autoSplitButton->setChecked(true);
     grid->addWidget(splitBox, 0, 0);
 
     // How to interpret.
     auto* interpretBox = new QGroupBox(UiString(0x72b91289).toString(true));
     auto* interpretLayout = new QVBoxLayout(interpretBox);
     auto* modes = new QHBoxLayout();
-    simpleButton = new QRadioButton(UiString(0xbe2176ed).toString(true));
-    advancedButton = new QRadioButton(UiString(0xf3743fba).toString(true));
-    simpleButton->setChecked(true);
-    modes->addWidget(simpleButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    modes->addWidget(advancedButton, 0, Qt::AlignRight | Qt::AlignVCenter);
+    _widgets.simpleButton = new QRadioButton(UiString(0xbe2176ed).toString(true));
+    _widgets.advancedButton = new QRadioButton(UiString(0xf3743fba).toString(true));
+    _widgets.simpleButton->setChecked(true);
+    modes->addWidget(_widgets.simpleButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    modes->addWidget(_widgets.advancedButton, 0, Qt::AlignRight | Qt::AlignVCenter);
     interpretLayout->addLayout(modes);
     interpretLayout->addSpacing(10);
-    for (QRadioButton* button : {simpleButton, advancedButton})
+    for (QRadioButton* button : {_widgets.simpleButton, _widgets.advancedButton})
         connect(button, &QRadioButton::clicked, this, &FileTaggerDialog::updateGui);
-    interpretationArea = new QScrollArea();
-    interpretationArea->setWidgetResizable(true);
-    interpretationArea->setFocusPolicy(Qt::NoFocus);
-    interpretationStack = new QStackedWidget();
+    _widgets.interpretationArea = new QScrollArea();
+    _widgets.interpretationArea->setWidgetResizable(true);
+    _widgets.interpretationArea->setFocusPolicy(Qt::NoFocus);
+    _widgets.interpretationStack = new QStackedWidget();
     auto* simpleLayout = new QVBoxLayout();
-    simpleGrid = new QGridLayout();
-    simpleGrid->setColumnStretch(0, 1);
-    simpleGrid->setColumnStretch(1, 3);
-    simpleLayout->addLayout(simpleGrid);
+    _widgets.simpleGrid = new QGridLayout();
+    _widgets.simpleGrid->setColumnStretch(0, 1);
+    _widgets.simpleGrid->setColumnStretch(1, 3);
+    simpleLayout->addLayout(_widgets.simpleGrid);
     simpleLayout->addStretch();
-    interpretationStack->addWidget(pageOf(simpleLayout));
+    _widgets.interpretationStack->addWidget(pageOf(simpleLayout));
     auto* advancedLayout = new QVBoxLayout();
-    addButton = new QToolButton();
-    addButton->setIcon(IconProvider::icon("add"));
-    addButton->setText(UiString(0xd8b51ed0).toString(true));
-    addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    connect(addButton, &QToolButton::clicked, this, &FileTaggerDialog::onAddButtonClicked);
-    advancedLayout->addWidget(addButton, 0, Qt::AlignLeft);
-    advancedGrid = new QGridLayout();
-    eraserButton = new QRadioButton(UiString(0xb112b369).toString(true));
-    advancedGrid->addWidget(eraserButton, 0, 0);
-    advancedLayout->addLayout(advancedGrid);
+    _widgets.addButton = new QToolButton();
+    _widgets.addButton->setIcon(IconProvider::icon("add"));
+    _widgets.addButton->setText(UiString(0xd8b51ed0).toString(true));
+    _widgets.addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(_widgets.addButton, &QToolButton::clicked, this, &FileTaggerDialog::onAddButtonClicked);
+    advancedLayout->addWidget(_widgets.addButton, 0, Qt::AlignLeft);
+    _widgets.advancedGrid = new QGridLayout();
+    _widgets.eraserButton = new QRadioButton(UiString(0xb112b369).toString(true));
+    _widgets.advancedGrid->addWidget(_widgets.eraserButton, 0, 0);
+    advancedLayout->addLayout(_widgets.advancedGrid);
     advancedLayout->addStretch();
     QWidget* advancedPage = pageOf(advancedLayout);
-    interpretationStack->addWidget(advancedPage);
-    interpretationArea->setWidget(interpretationStack);
-    interpretLayout->addWidget(interpretationArea);
+    _widgets.interpretationStack->addWidget(advancedPage);
+    _widgets.interpretationArea->setWidget(_widgets.interpretationStack);
+    interpretLayout->addWidget(_widgets.interpretationArea);
     grid->addWidget(interpretBox, 0, 1);
 
     // Preview.
     auto* previewBox = new QGroupBox(UiString(0x1c38b2fb).toString(true));
-    previewTable = new ExtTableWidget();
-    previewTable->initialize();
-    previewTable->setSelectionMode(QAbstractItemView::NoSelection);
-    previewBox->setLayout(LayoutUtil::wrapWidget(previewTable));
+    _widgets.previewTable = new ExtTableWidget();
+    _widgets.previewTable->initialize();
+    _widgets.previewTable->setSelectionMode(QAbstractItemView::NoSelection);
+    previewBox->setLayout(LayoutUtil::wrapWidget(_widgets.previewTable));
     grid->addWidget(previewBox, 1, 0, 1, 2);
     setDialogLayout(grid);
 
-    QWidget* headerViewport = previewTable->horizontalHeader()->viewport();
-    previewTable->installEventFilter(this);
-    for (QWidget* viewport : {headerViewport, previewTable->viewport()}) {
+    QWidget* headerViewport = _widgets.previewTable->horizontalHeader()->viewport();
+    _widgets.previewTable->installEventFilter(this);
+    for (QWidget* viewport : {headerViewport, _widgets.previewTable->viewport()}) {
         viewport->setAttribute(Qt::WA_MouseTracking);
         viewport->installEventFilter(this);
     }
-    connect(previewTable->horizontalHeader(), &QHeaderView::sectionClicked, this, &FileTaggerDialog::onSectionClicked);
+    connect(_widgets.previewTable->horizontalHeader(), &QHeaderView::sectionClicked, this, &FileTaggerDialog::onSectionClicked);
 
     for (TagItemType type : {TagItemType::Title, TagItemType::Artist, TagItemType::AlbumArtist, TagItemType::Album,
                              TagItemType::TrackNumber, TagItemType::TrackCount, TagItemType::DiscNumber,
@@ -312,10 +243,10 @@ void FileTaggerDialog::addAdvancedInterpretationEntry(TagItemType type, QColor c
     entry.type = type;
     entry.color = color;
     entry.textColor = ColorUtil::textColor(color);
-    int const row = advancedGrid->count() == 0 ? 0 : advancedGrid->rowCount();
+    int const row = _widgets.advancedGrid->count() == 0 ? 0 : _widgets.advancedGrid->rowCount();
     entry.radioButton = new QRadioButton(typeName(type));
     entry.radioButton->setStyleSheet(radioButtonStyleSheet(entry));
-    advancedGrid->addWidget(entry.radioButton, row, 0);
+    _widgets.advancedGrid->addWidget(entry.radioButton, row, 0);
     auto* buttons = new QHBoxLayout();
     entry.colorButton = new QToolButton();
     entry.colorButton->setIcon(IconProvider::icon("color"));
@@ -323,7 +254,7 @@ void FileTaggerDialog::addAdvancedInterpretationEntry(TagItemType type, QColor c
     connect(entry.colorButton, &QToolButton::clicked, this, &FileTaggerDialog::onColorButtonClicked);
     buttons->addWidget(entry.colorButton);
     buttons->addStretch();
-    advancedGrid->addLayout(buttons, row, 1);
+    _widgets.advancedGrid->addLayout(buttons, row, 1);
     advancedEntries.append(entry);
 }
 
@@ -343,11 +274,11 @@ void FileTaggerDialog::addSimpleInterpretationEntry(TagItemType type)
     SimpleInterpretationEntry entry;
     entry.type = type;
     entry.label = new QLabel(UiString(0xe2e536ba).arg(qlonglong(n + 1)).toString(true));
-    simpleGrid->addWidget(entry.label, n, 0);
+    _widgets.simpleGrid->addWidget(entry.label, n, 0);
     entry.comboBox = new ModelDataTypeComboBox(ModelDataType::byTypeCategory(ModelDataTypeCategory::TagItemTypeCategory),
                                                DataTypeModelFlags(EmptyItem));
     entry.comboBox->setFrame(false);
-    simpleGrid->addWidget(entry.comboBox, n, 1);
+    _widgets.simpleGrid->addWidget(entry.comboBox, n, 1);
     connect(entry.comboBox, QOverload<int>::of(&QComboBox::activated), this,
             &FileTaggerDialog::onInterpretationComboBoxChanged);
     showType(entry.comboBox, type);
@@ -356,26 +287,26 @@ void FileTaggerDialog::addSimpleInterpretationEntry(TagItemType type)
 
 bool FileTaggerDialog::isAdvancedMode() const
 {
-    return advancedButton->isChecked();
+    return _widgets.advancedButton->isChecked();
 }
 
 void FileTaggerDialog::doSplit()
 {
     splitResult.clear();
-    if (autoSplitButton->isChecked()) {
+    if (_widgets.autoSplitButton->isChecked()) {
         doAutoSplit();
         splitResult = autoSplitResult;
-    } else if (characterSplitButton->isChecked() || regexSplitButton->isChecked()) {
-        QString const pattern = characterSplitButton->isChecked()
-            ? FileTaggerSplitter::characterClassPattern(characterEdit->text())
-            : regexSplitEdit->text();
+    } else if (_widgets.characterSplitButton->isChecked() || _widgets.regexSplitButton->isChecked()) {
+        QString const pattern = _widgets.characterSplitButton->isChecked()
+            ? FileTaggerSplitter::characterClassPattern(_widgets.characterEdit->text())
+            : _widgets.regexSplitEdit->text();
         RegExpMatcher matcher(FileTaggerSplitter::createRegex(pattern));
         for (QStringList const& sources : sourceStrings)
             splitResult.append(FileTaggerSplitter::splitRow(sources, matcher));
     } else {
         QStringList parts;
-        if (formatPatternButton->isChecked()) {
-            FileTaggerSplitter::FormatPattern const pattern = FileTaggerSplitter::parseFormatPattern(formatPatternEdit->text());
+        if (_widgets.formatPatternButton->isChecked()) {
+            FileTaggerSplitter::FormatPattern const pattern = FileTaggerSplitter::parseFormatPattern(_widgets.formatPatternEdit->text());
             parts = pattern.parts;
             for (int k = 0; k < pattern.columnTypes.size(); ++k) {
                 if (k >= simpleEntries.size()) {
@@ -386,7 +317,7 @@ void FileTaggerDialog::doSplit()
                 }
             }
         } else {
-            parts = FileTaggerSplitter::splitRegexPattern(regexPatternEdit->text());
+            parts = FileTaggerSplitter::splitRegexPattern(_widgets.regexPatternEdit->text());
         }
         QList<QRegularExpression> const regexes = FileTaggerSplitter::createRegexes(parts);
         for (QStringList const& sources : sourceStrings)
@@ -444,19 +375,19 @@ void FileTaggerDialog::doAutoSplit()
 
 void FileTaggerDialog::updateGui()
 {
-    characterEdit->setEnabled(characterSplitButton->isChecked());
-    formatPatternEdit->setEnabled(formatPatternButton->isChecked());
-    regexSplitEdit->setEnabled(regexSplitButton->isChecked());
-    regexPatternEdit->setEnabled(regexPatternButton->isChecked());
+    _widgets.characterEdit->setEnabled(_widgets.characterSplitButton->isChecked());
+    _widgets.formatPatternEdit->setEnabled(_widgets.formatPatternButton->isChecked());
+    _widgets.regexSplitEdit->setEnabled(_widgets.regexSplitButton->isChecked());
+    _widgets.regexPatternEdit->setEnabled(_widgets.regexPatternButton->isChecked());
     doSplit();
-    bool const formatMode = formatPatternButton->isChecked();
-    advancedButton->setEnabled(!formatMode);
+    bool const formatMode = _widgets.formatPatternButton->isChecked();
+    _widgets.advancedButton->setEnabled(!formatMode);
     if (formatMode)
-        simpleButton->setChecked(true);
+        _widgets.simpleButton->setChecked(true);
 
-    LayoutUtil::setGuiLock(interpretationArea, true);
+    LayoutUtil::setGuiLock(_widgets.interpretationArea, true);
     bool const advanced = isAdvancedMode();
-    interpretationStack->setCurrentIndex(advanced ? 1 : 0);
+    _widgets.interpretationStack->setCurrentIndex(advanced ? 1 : 0);
     if (!advanced) {
         for (int i = 0; i < simpleEntries.size(); ++i) {
             bool const shown = i < columnCount;
@@ -465,15 +396,15 @@ void FileTaggerDialog::updateGui()
             simpleEntries[i].comboBox->setEnabled(!formatMode);
         }
     }
-    for (int page = 0; page < interpretationStack->count(); ++page) {
-        QSizePolicy::Policy const policy = page == interpretationStack->currentIndex() ? QSizePolicy::Preferred
+    for (int page = 0; page < _widgets.interpretationStack->count(); ++page) {
+        QSizePolicy::Policy const policy = page == _widgets.interpretationStack->currentIndex() ? QSizePolicy::Preferred
                                                                                         : QSizePolicy::Ignored;
-        interpretationStack->widget(page)->setSizePolicy(policy, policy);
+        _widgets.interpretationStack->widget(page)->setSizePolicy(policy, policy);
     }
-    LayoutUtil::setGuiLock(interpretationArea, false);
+    LayoutUtil::setGuiLock(_widgets.interpretationArea, false);
 
-    previewTable->setRowCount(audioFiles.size());
-    previewTable->setColumnCount(columnCount + 1);
+    _widgets.previewTable->setRowCount(audioFiles.size());
+    _widgets.previewTable->setColumnCount(columnCount + 1);
     updatePreviewTableHeaders();
     updatePreviewTableCells();
     updateDialogGui();
@@ -547,8 +478,8 @@ void FileTaggerDialog::onSectionClicked(int index)
 {
     if (!isAdvancedMode() || index < 1)
         return;
-    for (int row = 0; row < previewTable->rowCount(); ++row)
-        if (QTableWidgetItem* item = previewTable->item(row, index))
+    for (int row = 0; row < _widgets.previewTable->rowCount(); ++row)
+        if (QTableWidgetItem* item = _widgets.previewTable->item(row, index))
             updateAdvancedInterpretationForItem(item);
 }
 
@@ -588,7 +519,7 @@ void FileTaggerDialog::updateAdvancedInterpretationForItem(QTableWidgetItem* ite
 void FileTaggerDialog::updatePreviewTableHeaders()
 {
     bool const advanced = isAdvancedMode();
-    for (int c = 0; c < previewTable->columnCount(); ++c) {
+    for (int c = 0; c < _widgets.previewTable->columnCount(); ++c) {
         auto* item = new QTableWidgetItem();
         if (c == 0) {
             item->setText(UiString(0x349a3bb8).toString(true));
@@ -600,11 +531,11 @@ void FileTaggerDialog::updatePreviewTableHeaders()
         } else {
             item->setText(UiString(0xe2e536ba).arg(qlonglong(c)).toString(true));
         }
-        previewTable->setHorizontalHeaderItem(c, item);
+        _widgets.previewTable->setHorizontalHeaderItem(c, item);
     }
     // A column is at least as wide as its caption (a field's caption is bold).
-    QHeaderView* header = previewTable->horizontalHeader();
-    for (int c = 0; c < previewTable->columnCount(); ++c)
+    QHeaderView* header = _widgets.previewTable->horizontalHeader();
+    for (int c = 0; c < _widgets.previewTable->columnCount(); ++c)
         header->resizeSection(c, qMax(header->sectionSize(c), header->sectionSizeHint(c)));
 }
 
@@ -614,27 +545,27 @@ void FileTaggerDialog::updatePreviewTableCells()
     // Items are kept only while the table keeps its columns: a table item finds its own cell by
     // the index it got when it was set, which a change of the column count makes stale (every
     // change of a kept item would then search the whole table).
-    bool const keepItems = filledColumnCount == previewTable->columnCount();
-    for (int r = 0; r < previewTable->rowCount(); ++r) {
-        for (int c = 0; c < previewTable->columnCount(); ++c) {
+    bool const keepItems = filledColumnCount == _widgets.previewTable->columnCount();
+    for (int r = 0; r < _widgets.previewTable->rowCount(); ++r) {
+        for (int c = 0; c < _widgets.previewTable->columnCount(); ++c) {
             if (c == 0) {
-                if (!previewTable->item(r, 0))
-                    previewTable->setItem(
+                if (!_widgets.previewTable->item(r, 0))
+                    _widgets.previewTable->setItem(
                         r, 0, new QTableWidgetItem(QFileInfo(FileSystem::cleanPath(audioFiles.at(r)->path())).fileName()));
                 continue;
             }
             QStringList const& row = splitResult.at(r);
             if (row.size() < c) {
-                delete previewTable->takeItem(r, c);
+                delete _widgets.previewTable->takeItem(r, c);
                 continue;
             }
             int const k = paintedCells.at(r).at(c - 1);
-            QTableWidgetItem* item = previewTable->item(r, c);
+            QTableWidgetItem* item = _widgets.previewTable->item(r, c);
             if (!item || !keepItems) {
                 item = new QTableWidgetItem(row.at(c - 1));
                 if (advanced && k >= 0)
                     paintItem(item, k);
-                previewTable->setItem(r, c, item);
+                _widgets.previewTable->setItem(r, c, item);
                 continue;
             }
             // The cell's item is kept and brought to what a new one would show: one edit changes
@@ -651,43 +582,32 @@ void FileTaggerDialog::updatePreviewTableCells()
             }
         }
     }
-    filledColumnCount = previewTable->columnCount();
-    fitPreviewColumns();
-}
-
-void FileTaggerDialog::fitPreviewColumns()
-{
-    if (previewTextFont != previewTable->font() || previewTextAdvances.size() > 200000) {
-        previewTextAdvances.clear();
-        previewTextWidths.clear();
-        previewTextFont = previewTable->font();
-    }
-    fitPreviewColumnsToTexts(previewTable, previewTextAdvances, previewTextWidths);
+    filledColumnCount = _widgets.previewTable->columnCount();
+    _columnFitter.fit(_widgets.previewTable);
 }
 
 bool FileTaggerDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (forwardingHeaderEvent)
         return CommonDialog::eventFilter(watched, event);
-    if (watched == previewTable) {
+    if (watched == _widgets.previewTable) {
         // The table is filled before it is shown; its style sheet, font or style may change its
         // texts' widths when it is polished for its first show, or later.
         if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange
             || event->type() == QEvent::StyleChange) {
-            previewTextAdvances.clear();
-            previewTextWidths.clear();
-            fitPreviewColumns();
+            _columnFitter.forget();
+            _columnFitter.fit(_widgets.previewTable);
         }
         return CommonDialog::eventFilter(watched, event);
     }
-    QHeaderView* header = previewTable->horizontalHeader();
+    QHeaderView* header = _widgets.previewTable->horizontalHeader();
     bool const advanced = isAdvancedMode();
-    if (watched == previewTable->viewport()) {
+    if (watched == _widgets.previewTable->viewport()) {
         if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove)
             return CommonDialog::eventFilter(watched, event);
         auto* mouse = static_cast<QMouseEvent*>(event);
-        QTableWidgetItem* item = previewTable->itemAt(mouse->pos());
-        QWidget* viewport = previewTable->viewport();
+        QTableWidgetItem* item = _widgets.previewTable->itemAt(mouse->pos());
+        QWidget* viewport = _widgets.previewTable->viewport();
         if (event->type() == QEvent::MouseMove) {
             if (advanced && item && item->column() >= 1) {
                 if (!viewport->testAttribute(Qt::WA_SetCursor))
@@ -728,22 +648,22 @@ bool FileTaggerDialog::eventFilter(QObject* watched, QEvent* event)
 CommonDialogPage::InputStatus FileTaggerDialog::inputStatus() const
 {
     CommonDialogPage::InputStatus status;
-    if (!characterSplitButton)
+    if (!_widgets.characterSplitButton)
         return status;
     static QString const separator = QString(QDir::separator());
     QString const invalid = UiString(0x4fc6a915).toString(true);
-    if (formatPatternButton->isChecked())
+    if (_widgets.formatPatternButton->isChecked())
         status.notifications.append(UserNotification(MessageType::Info, UiString(0xe734bada).arg(separator).toString(true)));
-    if (regexSplitButton->isChecked() && !FileTaggerSplitter::createRegex(regexSplitEdit->text()).isValid())
+    if (_widgets.regexSplitButton->isChecked() && !FileTaggerSplitter::createRegex(_widgets.regexSplitEdit->text()).isValid())
         status.notifications.append(UserNotification(MessageType::Error, invalid));
-    if (regexPatternButton->isChecked()) {
+    if (_widgets.regexPatternButton->isChecked()) {
         QString const shownSeparator = separator == QLatin1String("\\") ? QStringLiteral("\\\\") : separator;
         status.notifications.append(UserNotification(MessageType::Info, UiString(0xe734bada).arg(shownSeparator).toString(true)));
         status.notifications.append(UserNotification(MessageType::Info, UiString(0x1cb533c2).toString(true)));
-        if (!FileTaggerSplitter::createRegex(regexPatternEdit->text()).isValid())
+        if (!FileTaggerSplitter::createRegex(_widgets.regexPatternEdit->text()).isValid())
             status.notifications.append(UserNotification(MessageType::Error, invalid));
     }
-    if (advancedButton->isChecked())
+    if (_widgets.advancedButton->isChecked())
         status.notifications.append(UserNotification(MessageType::Info, UiString(0xbacbc5d7).toString(true)));
     for (UserNotification const& notification : status.notifications)
         if (notification.type == MessageType::Error)

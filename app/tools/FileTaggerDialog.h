@@ -1,14 +1,13 @@
 #pragma once
 
+#include "app/tools/PreviewColumnFitter.h"
 #include "facetkit/dialogs/CommonDialog.h"
 #include "quillkit/model/TagItemType.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
 #include <QtGui/QCursor>
-#include <QtGui/QFont>
 
 class AudioFile;
 class ContentAssistLineEdit;
@@ -48,6 +47,29 @@ public:
         QRadioButton* radioButton = nullptr;
         QToolButton* colorButton = nullptr;
     };
+    // The dialog's widgets: the split modes and their fields, the two interpretation modes and
+    // their pages, and the preview.
+    struct Widgets
+    {
+        QRadioButton* autoSplitButton = nullptr;
+        QRadioButton* characterSplitButton = nullptr;
+        QRadioButton* formatPatternButton = nullptr;
+        QRadioButton* regexSplitButton = nullptr;
+        QRadioButton* regexPatternButton = nullptr;
+        ExtLineEdit* characterEdit = nullptr;
+        ContentAssistLineEdit* formatPatternEdit = nullptr;
+        ContentAssistLineEdit* regexSplitEdit = nullptr;
+        ContentAssistLineEdit* regexPatternEdit = nullptr;
+        QRadioButton* simpleButton = nullptr;
+        QRadioButton* advancedButton = nullptr;
+        QScrollArea* interpretationArea = nullptr;
+        QStackedWidget* interpretationStack = nullptr;
+        QGridLayout* simpleGrid = nullptr;
+        QGridLayout* advancedGrid = nullptr;
+        QRadioButton* eraserButton = nullptr;
+        QToolButton* addButton = nullptr;
+        ExtTableWidget* previewTable = nullptr;
+    };
     // One past the last tag item type: a column that fills nothing.
     static constexpr TagItemType noType = TagItemType(126);
     // Most files the command opens the dialog for.
@@ -68,6 +90,7 @@ public:
     void addAdvancedInterpretationEntry(TagItemType type, QColor const& color);
     void addSimpleInterpretationEntry(TagItemType type);
     bool isAdvancedMode() const;
+    Widgets const& widgets() const { return _widgets; }
 
     QList<AudioFile const*> audioFiles;
     QList<QStringList> sourceStrings;
@@ -80,31 +103,7 @@ public:
     bool forwardingHeaderEvent = false;
     // The column count of the preview when its cells were last filled.
     int filledColumnCount = -1;
-    // The advances of the preview's texts in its font and the widths the delegate asks for the
-    // widest of them, kept from one refresh to the next: an edit of the split changes few of them.
-    QHash<QString, int> previewTextAdvances;
-    QHash<QString, int> previewTextWidths;
-    QFont previewTextFont;
     QCursor brushCursor;
-
-    QRadioButton* autoSplitButton = nullptr;
-    QRadioButton* characterSplitButton = nullptr;
-    QRadioButton* formatPatternButton = nullptr;
-    QRadioButton* regexSplitButton = nullptr;
-    QRadioButton* regexPatternButton = nullptr;
-    ExtLineEdit* characterEdit = nullptr;
-    ContentAssistLineEdit* formatPatternEdit = nullptr;
-    ContentAssistLineEdit* regexSplitEdit = nullptr;
-    ContentAssistLineEdit* regexPatternEdit = nullptr;
-    QRadioButton* simpleButton = nullptr;
-    QRadioButton* advancedButton = nullptr;
-    QScrollArea* interpretationArea = nullptr;
-    QStackedWidget* interpretationStack = nullptr;
-    QGridLayout* simpleGrid = nullptr;
-    QGridLayout* advancedGrid = nullptr;
-    QRadioButton* eraserButton = nullptr;
-    QToolButton* addButton = nullptr;
-    ExtTableWidget* previewTable = nullptr;
 
 public slots:
     void updateGui();
@@ -123,11 +122,13 @@ private:
     void updateAdvancedInterpretationForItem(QTableWidgetItem* item);
     void updatePreviewTableHeaders();
     void updatePreviewTableCells();
-    // Sizes the preview's columns to their texts (see the widths kept below).
-    void fitPreviewColumns();
     // Makes the combo box show the tag field (nothing for noType).
     static void showType(ModelDataTypeComboBox* comboBox, TagItemType type);
     static QString radioButtonStyleSheet(AdvancedInterpretationEntry const& entry);
     // Paints the item with the entry's colours (k >= 0) or clears its paint (k < 0).
     void paintItem(QTableWidgetItem* item, int k) const;
+
+    Widgets _widgets;
+    // Sizes the preview's columns to their texts.
+    PreviewColumnFitter _columnFitter;
 };

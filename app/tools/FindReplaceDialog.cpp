@@ -92,53 +92,53 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBar->setMinimumWidth(400);
     frame->addToolBar(toolBar);
-    modeGroup = new QActionGroup(this);
-    modeGroup->setExclusive(true);
-    connect(modeGroup, &QActionGroup::triggered, this, &FindReplaceDialog::onModeToggled);
-    findAction = new QAction(IconProvider::icon("find"), findReplaceText(0xbdbcf250), this);
-    findAction->setCheckable(true);
-    findAction->setChecked(true);
-    replaceAction = new QAction(IconProvider::icon("replace"), findReplaceText(0x03f5cb4e), this);
-    replaceAction->setCheckable(true);
-    for (QAction* action : {findAction, replaceAction}) {
+    _widgets.modeGroup = new QActionGroup(this);
+    _widgets.modeGroup->setExclusive(true);
+    connect(_widgets.modeGroup, &QActionGroup::triggered, this, &FindReplaceDialog::onModeToggled);
+    _widgets.findAction = new QAction(IconProvider::icon("find"), findReplaceText(0xbdbcf250), this);
+    _widgets.findAction->setCheckable(true);
+    _widgets.findAction->setChecked(true);
+    _widgets.replaceAction = new QAction(IconProvider::icon("replace"), findReplaceText(0x03f5cb4e), this);
+    _widgets.replaceAction->setCheckable(true);
+    for (QAction* action : {_widgets.findAction, _widgets.replaceAction}) {
         toolBar->addAction(action);
-        modeGroup->addAction(action);
+        _widgets.modeGroup->addAction(action);
     }
 
-    findGroup = new QGroupBox(findReplaceText(0xbdbcf250), central);
-    auto* fields = new QGridLayout(findGroup);
-    findField = new ContentAssistLineEdit(findGroup);
-    replaceLabel = new QLabel(findReplaceText(0x03f5cb4e), findGroup);
-    replaceField = new ContentAssistLineEdit(findGroup);
-    fields->addWidget(new QLabel(findReplaceText(0xbdbcf250), findGroup), 0, 0);
-    fields->addWidget(findField, 0, 1);
-    fields->addWidget(replaceLabel, 1, 0);
-    fields->addWidget(replaceField, 1, 1);
+    _widgets.findGroup = new QGroupBox(findReplaceText(0xbdbcf250), central);
+    auto* fields = new QGridLayout(_widgets.findGroup);
+    _widgets.findField = new ContentAssistLineEdit(_widgets.findGroup);
+    _widgets.replaceLabel = new QLabel(findReplaceText(0x03f5cb4e), _widgets.findGroup);
+    _widgets.replaceField = new ContentAssistLineEdit(_widgets.findGroup);
+    fields->addWidget(new QLabel(findReplaceText(0xbdbcf250), _widgets.findGroup), 0, 0);
+    fields->addWidget(_widgets.findField, 0, 1);
+    fields->addWidget(_widgets.replaceLabel, 1, 0);
+    fields->addWidget(_widgets.replaceField, 1, 1);
 
-    allFilesButton = new QRadioButton(findReplaceText(0x72c1f083));
-    allFilesButton->setChecked(true);
-    displayedFilesButton = new QRadioButton(findReplaceText(0x93ed48a0));
-    selectedFilesButton = new QRadioButton(findReplaceText(0xce9ed28c));
-    currentSelectionButton = new QRadioButton(findReplaceText(0x12202630));
-    currentScopeButton = new QRadioButton(findReplaceText(0x49684c4f));
+    _widgets.allFilesButton = new QRadioButton(findReplaceText(0x72c1f083));
+    _widgets.allFilesButton->setChecked(true);
+    _widgets.displayedFilesButton = new QRadioButton(findReplaceText(0x93ed48a0));
+    _widgets.selectedFilesButton = new QRadioButton(findReplaceText(0xce9ed28c));
+    _widgets.currentSelectionButton = new QRadioButton(findReplaceText(0x12202630));
+    _widgets.currentScopeButton = new QRadioButton(findReplaceText(0x49684c4f));
     _scopeGroup = columnGroup(0x33e88133,
-                              {allFilesButton, displayedFilesButton, selectedFilesButton, currentSelectionButton,
-                               currentScopeButton},
+                              {_widgets.allFilesButton, _widgets.displayedFilesButton, _widgets.selectedFilesButton, _widgets.currentSelectionButton,
+                               _widgets.currentScopeButton},
                               central);
 
-    forwardButton = new QRadioButton(findReplaceText(0x3622a17b));
-    forwardButton->setChecked(true);
-    backwardButton = new QRadioButton(findReplaceText(0x50f21ae1));
-    _directionGroup = columnGroup(0xba965a79, {forwardButton, backwardButton}, central);
+    _widgets.forwardButton = new QRadioButton(findReplaceText(0x3622a17b));
+    _widgets.forwardButton->setChecked(true);
+    _widgets.backwardButton = new QRadioButton(findReplaceText(0x50f21ae1));
+    _directionGroup = columnGroup(0xba965a79, {_widgets.forwardButton, _widgets.backwardButton}, central);
 
-    caseSensitiveBox = new QCheckBox(findReplaceText(0xdea62173));
-    wholeWordBox = new QCheckBox(findReplaceText(0xc7bd02f3));
-    wildcardsBox = new QCheckBox(findReplaceText(0xc538f45d));
-    regexBox = new QCheckBox(findReplaceText(0xb1d6cdc2));
-    wrapBox = new QCheckBox(findReplaceText(0x1ac0e22c));
-    wrapBox->setChecked(true);
+    _widgets.caseSensitiveBox = new QCheckBox(findReplaceText(0xdea62173));
+    _widgets.wholeWordBox = new QCheckBox(findReplaceText(0xc7bd02f3));
+    _widgets.wildcardsBox = new QCheckBox(findReplaceText(0xc538f45d));
+    _widgets.regexBox = new QCheckBox(findReplaceText(0xb1d6cdc2));
+    _widgets.wrapBox = new QCheckBox(findReplaceText(0x1ac0e22c));
+    _widgets.wrapBox->setChecked(true);
     _optionsGroup =
-        columnGroup(0x7f1a489a, {caseSensitiveBox, wholeWordBox, wildcardsBox, regexBox, wrapBox}, central);
+        columnGroup(0x7f1a489a, {_widgets.caseSensitiveBox, _widgets.wholeWordBox, _widgets.wildcardsBox, _widgets.regexBox, _widgets.wrapBox}, central);
 
     _operatorGroup = new QGroupBox(findReplaceText(0xa04e698d), central);
     auto* operators = new QGridLayout(_operatorGroup);
@@ -148,43 +148,43 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
         auto* button = new QRadioButton(toUiString(op).toString(true), _operatorGroup);
         button->setProperty("comparisonOperator", i);
         operators->addWidget(button, i % 5, i / 5);
-        operatorButtons.append(button);
+        _widgets.operatorButtons.append(button);
     }
-    operatorButtons.first()->setChecked(true);
+    _widgets.operatorButtons.first()->setChecked(true);
 
     _columnsGroup = new QGroupBox(findReplaceText(0xddef22b9), central);
     auto* columnsLayout = new QVBoxLayout(_columnsGroup);
-    columnsBox = new ExtComboBox(_columnsGroup);
-    columnsLayout->addWidget(columnsBox);
+    _widgets.columnsBox = new ExtComboBox(_columnsGroup);
+    columnsLayout->addWidget(_widgets.columnsBox);
     columnsLayout->addStretch();
     arrangeGroups(false);
 
     auto* commands = new QGridLayout();
     buttonLayout->insertLayout(1, commands);
-    findButton = new QPushButton(findReplaceText(0xbdbcf250));
-    findAllButton = new QPushButton(findReplaceText(0x7bc1fdc1));
-    replaceButton = new QPushButton(findReplaceText(0x03f5cb4e));
-    replaceAllButton = new QPushButton(findReplaceText(0x17d093f0));
-    commands->addWidget(findButton, 0, 0);
-    commands->addWidget(findAllButton, 0, 1);
-    commands->addWidget(replaceButton, 1, 0);
-    commands->addWidget(replaceAllButton, 1, 1);
+    _widgets.findButton = new QPushButton(findReplaceText(0xbdbcf250));
+    _widgets.findAllButton = new QPushButton(findReplaceText(0x7bc1fdc1));
+    _widgets.replaceButton = new QPushButton(findReplaceText(0x03f5cb4e));
+    _widgets.replaceAllButton = new QPushButton(findReplaceText(0x17d093f0));
+    commands->addWidget(_widgets.findButton, 0, 0);
+    commands->addWidget(_widgets.findAllButton, 0, 1);
+    commands->addWidget(_widgets.replaceButton, 1, 0);
+    commands->addWidget(_widgets.replaceAllButton, 1, 1);
     buttonLayout->removeWidget(cancelButton);
     commands->addWidget(cancelButton, 2, 1);
     cancelButton->setText(findReplaceText(0x308f19fb));
     okButton->hide();
     okButton->setDefault(false);
 
-    connect(findField, &QLineEdit::textChanged, this, &FindReplaceDialog::updateGui);
+    connect(_widgets.findField, &QLineEdit::textChanged, this, &FindReplaceDialog::updateGui);
     for (QRadioButton* button :
-         {allFilesButton, displayedFilesButton, selectedFilesButton, currentSelectionButton, currentScopeButton})
+         {_widgets.allFilesButton, _widgets.displayedFilesButton, _widgets.selectedFilesButton, _widgets.currentSelectionButton, _widgets.currentScopeButton})
         connect(button, &QRadioButton::clicked, this, &FindReplaceDialog::updateGui);
-    connect(wildcardsBox, &QCheckBox::clicked, this, &FindReplaceDialog::updateGui);
-    connect(regexBox, &QCheckBox::clicked, this, &FindReplaceDialog::updateGui);
-    connect(findButton, &QPushButton::clicked, this, &FindReplaceDialog::onFindClicked);
-    connect(findAllButton, &QPushButton::clicked, this, &FindReplaceDialog::onFindAllClicked);
-    connect(replaceButton, &QPushButton::clicked, this, &FindReplaceDialog::onReplaceClicked);
-    connect(replaceAllButton, &QPushButton::clicked, this, &FindReplaceDialog::onReplaceAllClicked);
+    connect(_widgets.wildcardsBox, &QCheckBox::clicked, this, &FindReplaceDialog::updateGui);
+    connect(_widgets.regexBox, &QCheckBox::clicked, this, &FindReplaceDialog::updateGui);
+    connect(_widgets.findButton, &QPushButton::clicked, this, &FindReplaceDialog::onFindClicked);
+    connect(_widgets.findAllButton, &QPushButton::clicked, this, &FindReplaceDialog::onFindAllClicked);
+    connect(_widgets.replaceButton, &QPushButton::clicked, this, &FindReplaceDialog::onReplaceClicked);
+    connect(_widgets.replaceAllButton, &QPushButton::clicked, this, &FindReplaceDialog::onReplaceAllClicked);
 }
 
 void FindReplaceDialog::setResultsDock(QDockWidget* dock)
@@ -196,19 +196,19 @@ void FindReplaceDialog::arrangeGroups(bool wide)
 {
     _wideLayout = wide;
     for (QWidget* group :
-         QList<QWidget*>{findGroup, _scopeGroup, _directionGroup, _optionsGroup, _operatorGroup, _columnsGroup})
+         QList<QWidget*>{_widgets.findGroup, _scopeGroup, _directionGroup, _optionsGroup, _operatorGroup, _columnsGroup})
         _groupGrid->removeWidget(group);
     if (wide) {
         // Scope, options and operators have five rows each and share one row; direction and
         // columns, both short, the row below.
-        _groupGrid->addWidget(findGroup, 0, 0, 1, 3);
+        _groupGrid->addWidget(_widgets.findGroup, 0, 0, 1, 3);
         _groupGrid->addWidget(_scopeGroup, 1, 0);
         _groupGrid->addWidget(_optionsGroup, 1, 1);
         _groupGrid->addWidget(_operatorGroup, 1, 2);
         _groupGrid->addWidget(_directionGroup, 2, 0);
         _groupGrid->addWidget(_columnsGroup, 2, 1, 1, 2);
     } else {
-        _groupGrid->addWidget(findGroup, 0, 0, 1, 2);
+        _groupGrid->addWidget(_widgets.findGroup, 0, 0, 1, 2);
         _groupGrid->addWidget(_scopeGroup, 1, 0);
         _groupGrid->addWidget(_directionGroup, 1, 1);
         _groupGrid->addWidget(_optionsGroup, 2, 0);
@@ -225,8 +225,8 @@ void FindReplaceDialog::fitToHeight(int availableHeight, int frameHeight)
     // updateGui then puts the controls back as the mode and the input want them.
     bool const findMode = _findMode;
     _findMode = false;
-    replaceLabel->setVisible(true);
-    replaceField->setVisible(true);
+    _widgets.replaceLabel->setVisible(true);
+    _widgets.replaceField->setVisible(true);
     updateDialogButtons();
     setUserNotifications({UserNotification(MessageType::Error, findReplaceText(0x08fc8d77)),
                           UserNotification(MessageType::Info, findReplaceText(0xe2f4e5c4))});
@@ -242,63 +242,63 @@ void FindReplaceDialog::fitToHeight(int availableHeight, int frameHeight)
 void FindReplaceDialog::setFindMode(bool findMode)
 {
     _findMode = findMode;
-    (findMode ? findAction : replaceAction)->setChecked(true);
+    (findMode ? _widgets.findAction : _widgets.replaceAction)->setChecked(true);
 }
 
 void FindReplaceDialog::onModeToggled()
 {
-    if (findAction->isChecked())
+    if (_widgets.findAction->isChecked())
         _findMode = true;
-    else if (replaceAction->isChecked())
+    else if (_widgets.replaceAction->isChecked())
         _findMode = false;
     updateGui();
 }
 
 void FindReplaceDialog::updateGui()
 {
-    QAction const* modeAction = _findMode ? findAction : replaceAction;
+    QAction const* modeAction = _findMode ? _widgets.findAction : _widgets.replaceAction;
     setWindowTitle(modeAction->text());
     setWindowIcon(modeAction->icon());
-    findGroup->setTitle(findReplaceText(_findMode ? 0xbdbcf250 : 0x03f5cb4e));
+    _widgets.findGroup->setTitle(findReplaceText(_findMode ? 0xbdbcf250 : 0x03f5cb4e));
 
-    replaceLabel->setVisible(!_findMode);
-    replaceField->setVisible(!_findMode);
+    _widgets.replaceLabel->setVisible(!_findMode);
+    _widgets.replaceField->setVisible(!_findMode);
 
     bool const hasSelection = !mainWindowSelection(model).isEmpty();
     bool const hasQuery = searchHandler && searchHandler->query;
-    selectedFilesButton->setEnabled(hasSelection);
-    currentSelectionButton->setEnabled(hasSelection);
-    currentScopeButton->setEnabled(hasQuery);
-    for (QRadioButton* button : {selectedFilesButton, currentSelectionButton, currentScopeButton}) {
+    _widgets.selectedFilesButton->setEnabled(hasSelection);
+    _widgets.currentSelectionButton->setEnabled(hasSelection);
+    _widgets.currentScopeButton->setEnabled(hasQuery);
+    for (QRadioButton* button : {_widgets.selectedFilesButton, _widgets.currentSelectionButton, _widgets.currentScopeButton}) {
         if (button->isChecked() && !button->isEnabled())
-            allFilesButton->setChecked(true);
+            _widgets.allFilesButton->setChecked(true);
     }
 
     // The two pattern syntaxes exclude each other: the box just clicked wins.
-    if (wildcardsBox->isChecked() && regexBox->isChecked()) {
-        if (sender() == regexBox)
-            wildcardsBox->setChecked(false);
+    if (_widgets.wildcardsBox->isChecked() && _widgets.regexBox->isChecked()) {
+        if (sender() == _widgets.regexBox)
+            _widgets.wildcardsBox->setChecked(false);
         else
-            regexBox->setChecked(false);
+            _widgets.regexBox->setChecked(false);
     }
     // A regular expression gets its input help in the find field; the help goes with the box.
-    if (regexBox->isChecked() && !findField->contentAssistPopup())
-        findField->setContentAssistPopup(new RegExpPopup);
-    else if (!regexBox->isChecked() && findField->contentAssistPopup())
-        findField->setContentAssistPopup(nullptr);
-    bool const plainText = !wildcardsBox->isChecked() && !regexBox->isChecked();
-    wholeWordBox->setEnabled(plainText);
+    if (_widgets.regexBox->isChecked() && !_widgets.findField->contentAssistPopup())
+        _widgets.findField->setContentAssistPopup(new RegExpPopup);
+    else if (!_widgets.regexBox->isChecked() && _widgets.findField->contentAssistPopup())
+        _widgets.findField->setContentAssistPopup(nullptr);
+    bool const plainText = !_widgets.wildcardsBox->isChecked() && !_widgets.regexBox->isChecked();
+    _widgets.wholeWordBox->setEnabled(plainText);
     bool operatorLost = false;
-    for (QRadioButton* button : qAsConst(operatorButtons)) {
+    for (QRadioButton* button : qAsConst(_widgets.operatorButtons)) {
         if (!isOrderingOperator(SearchQueryComparisonOperator(button->property("comparisonOperator").toInt())))
             continue;
         button->setEnabled(plainText);
         operatorLost = operatorLost || (button->isChecked() && !plainText);
     }
     if (operatorLost)
-        operatorButtons.first()->setChecked(true);
+        _widgets.operatorButtons.first()->setChecked(true);
 
-    columnsBox->setEnabled(!currentSelectionButton->isChecked() && !currentScopeButton->isChecked());
+    _widgets.columnsBox->setEnabled(!_widgets.currentSelectionButton->isChecked() && !_widgets.currentScopeButton->isChecked());
     updateDialogGui();
 }
 
@@ -316,10 +316,10 @@ void FindReplaceDialog::setVisible(bool visible)
             }
             searchableColumns.append(type);
         }
-        columnsBox->clear();
-        columnsBox->addItem(findReplaceText(0x20dc207c), -1);
+        _widgets.columnsBox->clear();
+        _widgets.columnsBox->addItem(findReplaceText(0x20dc207c), -1);
         for (int i = 0; i < searchableColumns.size(); ++i)
-            columnsBox->addItem(QIcon(), toUiString(searchableColumns.at(i)).toString(true), i);
+            _widgets.columnsBox->addItem(QIcon(), toUiString(searchableColumns.at(i)).toString(true), i);
         if (!isVisible()) {
             QWidget const* shown = windowHandle() ? this : parentWidget();
             QScreen const* screen = shown ? shown->screen() : QGuiApplication::primaryScreen();
@@ -331,36 +331,36 @@ void FindReplaceDialog::setVisible(bool visible)
                 fitToHeight(screen->availableGeometry().height(), frame.top() + frame.bottom());
         }
         updateGui();
-        findField->setFocus(Qt::OtherFocusReason);
+        _widgets.findField->setFocus(Qt::OtherFocusReason);
     }
     CommonDialog::setVisible(visible);
 }
 
 bool FindReplaceDialog::isValidPattern() const
 {
-    if (regexBox->isChecked())
-        return RegexUtil::createRegex(findField->text(), Qt::CaseSensitive, RegexUtil::RegularExpression, false)
+    if (_widgets.regexBox->isChecked())
+        return RegexUtil::createRegex(_widgets.findField->text(), Qt::CaseSensitive, RegexUtil::RegularExpression, false)
             .isValid();
     // A wildcard becomes an expression too, and "[a" is none.
-    if (wildcardsBox->isChecked())
-        return RegexUtil::createRegex(findField->text(), Qt::CaseSensitive, RegexUtil::Wildcard, false).isValid();
+    if (_widgets.wildcardsBox->isChecked())
+        return RegexUtil::createRegex(_widgets.findField->text(), Qt::CaseSensitive, RegexUtil::Wildcard, false).isValid();
     return true;
 }
 
 CommonDialogPage::InputStatus FindReplaceDialog::inputStatus() const
 {
     CommonDialogPage::InputStatus status;
-    if (!findField)
+    if (!_widgets.findField)
         return status;
-    if (wildcardsBox->isChecked())
+    if (_widgets.wildcardsBox->isChecked())
         status.notifications.append(UserNotification(MessageType::Info, findReplaceText(0x9d84698e)));
-    if (regexBox->isChecked())
+    if (_widgets.regexBox->isChecked())
         status.notifications.append(UserNotification(MessageType::Info, findReplaceText(0xe2f4e5c4)));
     if (!isValidPattern()) {
         status.notifications.append(UserNotification(MessageType::Error, findReplaceText(0x08fc8d77)));
         status.acceptable = false;
     }
-    if (findField->text().isEmpty())
+    if (_widgets.findField->text().isEmpty())
         status.acceptable = false;
     return status;
 }
@@ -369,36 +369,36 @@ void FindReplaceDialog::updateDialogButtons()
 {
     okButton->setEnabled(inputAcceptable);
     cancelButton->setEnabled(mayClose);
-    if (!findButton)
+    if (!_widgets.findButton)
         return;
-    for (QPushButton* button : {findButton, findAllButton, replaceButton, replaceAllButton})
+    for (QPushButton* button : {_widgets.findButton, _widgets.findAllButton, _widgets.replaceButton, _widgets.replaceAllButton})
         button->setEnabled(inputAcceptable);
-    findButton->setDefault(_findMode);
-    replaceButton->setDefault(!_findMode);
-    replaceButton->setVisible(!_findMode);
-    replaceAllButton->setVisible(!_findMode);
+    _widgets.findButton->setDefault(_findMode);
+    _widgets.replaceButton->setDefault(!_findMode);
+    _widgets.replaceButton->setVisible(!_findMode);
+    _widgets.replaceAllButton->setVisible(!_findMode);
 }
 
 SearchQuery* FindReplaceDialog::query(QObject* parent) const
 {
     QList<ModelDataType> columns;
     bool ok = false;
-    int const column = columnsBox->currentData(Qt::UserRole).toInt(&ok);
+    int const column = _widgets.columnsBox->currentData(Qt::UserRole).toInt(&ok);
     if (ok && column >= 0 && column < searchableColumns.size())
         columns.append(searchableColumns.at(column));
 
     SearchScope scope(model);
-    if (currentScopeButton->isChecked()) {
+    if (_widgets.currentScopeButton->isChecked()) {
         if (searchHandler && searchHandler->query)
             scope = searchHandler->query->scope;
         else
             scope.setScopeToEmpty();
     } else {
-        if (selectedFilesButton->isChecked())
+        if (_widgets.selectedFilesButton->isChecked())
             scope.setScopeToSelectedFiles(mainWindowSelection(model), columns);
-        else if (currentSelectionButton->isChecked())
+        else if (_widgets.currentSelectionButton->isChecked())
             scope.setScopeToSelection(mainWindowSelection(model));
-        else if (displayedFilesButton->isChecked())
+        else if (_widgets.displayedFilesButton->isChecked())
             scope.setScopeToDisplayedFiles(columns);
         else
             scope.setScopeToAllFiles(columns);
@@ -407,7 +407,7 @@ SearchQuery* FindReplaceDialog::query(QObject* parent) const
     }
 
     int op = 0;
-    for (QRadioButton const* button : operatorButtons) {
+    for (QRadioButton const* button : _widgets.operatorButtons) {
         if (button->isChecked()) {
             op = button->property("comparisonOperator").toInt();
             break;
@@ -415,7 +415,7 @@ SearchQuery* FindReplaceDialog::query(QObject* parent) const
     }
     auto const comparison = SearchQueryComparisonOperator(op);
 
-    QString const typed = findField->text();
+    QString const typed = _widgets.findField->text();
     SearchQuery* result = nullptr;
     if (StringUtil::isNumeric(typed) && isOrderingOperator(comparison)) {
         bool fits = false;
@@ -424,14 +424,14 @@ SearchQuery* FindReplaceDialog::query(QObject* parent) const
             result = new SearchQuery(number, scope, comparison, parent);
     }
     if (!result) {
-        Qt::CaseSensitivity const cs = caseSensitiveBox->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        Qt::CaseSensitivity const cs = _widgets.caseSensitiveBox->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
         QString pattern = typed;
         RegexUtil::PatternSyntax syntax = RegexUtil::FixedString;
-        if (wildcardsBox->isChecked()) {
+        if (_widgets.wildcardsBox->isChecked()) {
             syntax = RegexUtil::Wildcard;
-        } else if (regexBox->isChecked()) {
+        } else if (_widgets.regexBox->isChecked()) {
             syntax = RegexUtil::RegularExpression;
-        } else if (wholeWordBox->isEnabled() && wholeWordBox->isChecked()) {
+        } else if (_widgets.wholeWordBox->isEnabled() && _widgets.wholeWordBox->isChecked()) {
             pattern = QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(typed));
             syntax = RegexUtil::RegularExpression;
         }
@@ -439,9 +439,9 @@ SearchQuery* FindReplaceDialog::query(QObject* parent) const
     }
     // The ordering operators compare a text with what was typed, never with its escaped pattern.
     result->text = typed;
-    result->wrapSearch = wrapBox->isChecked();
+    result->wrapSearch = _widgets.wrapBox->isChecked();
     if (!_findMode)
-        result->setReplaceText(replaceField->text(), regexBox->isChecked());
+        result->setReplaceText(_widgets.replaceField->text(), _widgets.regexBox->isChecked());
     return result;
 }
 
@@ -457,21 +457,21 @@ void FindReplaceDialog::onFindClicked()
 {
     updateApplicationSearchQuery();
     // The cells chosen now stay the scope, although finding moves the table's selection.
-    if (selectedFilesButton->isChecked() || currentSelectionButton->isChecked())
-        currentScopeButton->setChecked(true);
+    if (_widgets.selectedFilesButton->isChecked() || _widgets.currentSelectionButton->isChecked())
+        _widgets.currentScopeButton->setChecked(true);
     updateGui();
     if (searchHandler)
-        searchHandler->findPreviousOrNext(forwardButton->isChecked());
+        searchHandler->findPreviousOrNext(_widgets.forwardButton->isChecked());
 }
 
 void FindReplaceDialog::onReplaceClicked()
 {
     updateApplicationSearchQuery();
-    if (selectedFilesButton->isChecked() || currentSelectionButton->isChecked())
-        currentScopeButton->setChecked(true);
+    if (_widgets.selectedFilesButton->isChecked() || _widgets.currentSelectionButton->isChecked())
+        _widgets.currentScopeButton->setChecked(true);
     updateGui();
     if (searchHandler)
-        searchHandler->replacePreviousOrNext(forwardButton->isChecked());
+        searchHandler->replacePreviousOrNext(_widgets.forwardButton->isChecked());
 }
 
 void FindReplaceDialog::onFindAllClicked()

@@ -61,32 +61,38 @@ public:
     // The columns offered in the columns box, rebuilt every time the dialog is shown.
     QList<ModelDataType> searchableColumns;
 
-    QAction* findAction = nullptr;
-    QAction* replaceAction = nullptr;
-    QActionGroup* modeGroup = nullptr;
-    QGroupBox* findGroup = nullptr;
-    ContentAssistLineEdit* findField = nullptr;
-    QLabel* replaceLabel = nullptr;
-    ContentAssistLineEdit* replaceField = nullptr;
-    QRadioButton* allFilesButton = nullptr;
-    QRadioButton* displayedFilesButton = nullptr;
-    QRadioButton* selectedFilesButton = nullptr;
-    QRadioButton* currentSelectionButton = nullptr;
-    QRadioButton* currentScopeButton = nullptr;
-    QRadioButton* forwardButton = nullptr;
-    QRadioButton* backwardButton = nullptr;
-    QCheckBox* caseSensitiveBox = nullptr;
-    QCheckBox* wholeWordBox = nullptr;
-    QCheckBox* wildcardsBox = nullptr;
-    QCheckBox* regexBox = nullptr;
-    QCheckBox* wrapBox = nullptr;
-    // In operator order 0 to 8; each carries its number in the property "comparisonOperator".
-    QList<QRadioButton*> operatorButtons;
-    ExtComboBox* columnsBox = nullptr;
-    QPushButton* findButton = nullptr;
-    QPushButton* findAllButton = nullptr;
-    QPushButton* replaceButton = nullptr;
-    QPushButton* replaceAllButton = nullptr;
+    // The dialog's controls: the mode actions, the find and replace fields, the scope, direction,
+    // option and operator buttons, the columns box and the push buttons.
+    struct Widgets
+    {
+        QAction* findAction = nullptr;
+        QAction* replaceAction = nullptr;
+        QActionGroup* modeGroup = nullptr;
+        QGroupBox* findGroup = nullptr;
+        ContentAssistLineEdit* findField = nullptr;
+        QLabel* replaceLabel = nullptr;
+        ContentAssistLineEdit* replaceField = nullptr;
+        QRadioButton* allFilesButton = nullptr;
+        QRadioButton* displayedFilesButton = nullptr;
+        QRadioButton* selectedFilesButton = nullptr;
+        QRadioButton* currentSelectionButton = nullptr;
+        QRadioButton* currentScopeButton = nullptr;
+        QRadioButton* forwardButton = nullptr;
+        QRadioButton* backwardButton = nullptr;
+        QCheckBox* caseSensitiveBox = nullptr;
+        QCheckBox* wholeWordBox = nullptr;
+        QCheckBox* wildcardsBox = nullptr;
+        QCheckBox* regexBox = nullptr;
+        QCheckBox* wrapBox = nullptr;
+        // In operator order 0 to 8; each carries its number in the property "comparisonOperator".
+        QList<QRadioButton*> operatorButtons;
+        ExtComboBox* columnsBox = nullptr;
+        QPushButton* findButton = nullptr;
+        QPushButton* findAllButton = nullptr;
+        QPushButton* replaceButton = nullptr;
+        QPushButton* replaceAllButton = nullptr;
+    };
+    Widgets const& widgets() const { return _widgets; }
 
 public slots:
     void onModeToggled();
@@ -115,4 +121,5 @@ private:
     QGroupBox* _operatorGroup = nullptr;
     QGroupBox* _columnsGroup = nullptr;
     QPointer<QDockWidget> _resultsDock;
+    Widgets _widgets;
 };

@@ -292,7 +292,7 @@ private slots:
         editor->commands()->action(A::Remove)->trigger();
         QCOMPARE(finished.count(), 1);
         QCOMPARE(editor->editState().currentIndex(), 1);
-        QCOMPARE(editor->description(), QStringLiteral("remove album cover from file a.mp3"));
+        QCOMPARE(editor->values().description(), QStringLiteral("remove album cover from file a.mp3"));
         editor->commands()->action(A::Remove)->trigger();
         QVERIFY(!editor->widgets().positionLabel->isVisible());
         editor->commands()->action(A::Remove)->trigger();
@@ -419,7 +419,7 @@ private slots:
         editor->commands()->action(A::Reorder)->trigger();
         QCOMPARE(finished.count(), 1);
         QCOMPARE(editor->editState().currentIndex(), 1);
-        QCOMPARE(editor->description(), QStringLiteral("reorder album covers of file a.mp3"));
+        QCOMPARE(editor->values().description(), QStringLiteral("reorder album covers of file a.mp3"));
         OperationQueue queue;
         QVERIFY(apply(editor, queue));
         QCOMPARE(bytesOf(file, 0), green.data());
@@ -490,7 +490,7 @@ private slots:
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &urls, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(editor, &drop);
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(editor->description(), QStringLiteral("drag and drop album cover to file a.mp3"));
+        QCOMPARE(editor->values().description(), QStringLiteral("drag and drop album cover to file a.mp3"));
         OperationQueue queue;
         QVERIFY(apply(editor, queue));
         QCOMPARE(bytesOf(file, 0), picture.data());
@@ -672,7 +672,7 @@ private slots:
         accept = true;
         editor->commands()->action(A::Properties)->trigger();
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(editor->description(), QStringLiteral("edit album cover properties of 3 files"));
+        QCOMPARE(editor->values().description(), QStringLiteral("edit album cover properties of 3 files"));
         QVERIFY(apply(editor, queue));
         QCOMPARE(covers(files.at(0)).first()->description, QStringLiteral("joint"));
         QCOMPARE(covers(files.at(1)).first()->description, QStringLiteral("joint"));

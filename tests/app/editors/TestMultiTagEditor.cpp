@@ -320,7 +320,7 @@ private slots:
         SingleTagEditorDialog dialog(&queue);
         dialog.setEditor(TagEditorWidget::create(TagItemType::Title, TagEditorType::FirstValue, &dialog));
         dialog.editor()->setSelection(cells(&model, {a}, TagItemType::Title));
-        dialog.editor()->setDescription(QStringLiteral("a command's own text"));
+        dialog.editor()->values().setDescription(QStringLiteral("a command's own text"));
         field(dialog.editor())->setText(QStringLiteral("B"));
         dialog.accept();
         QCOMPARE(queue.undoStack().size(), 1);

@@ -151,7 +151,7 @@ private slots:
         }
         AudioFileSelection const selection = cells(&model, files, TagItemType::Artist);
         editor->reloadSelection(selection, named);
-        QCOMPARE(editor->fileCount(), files.size());
+        QCOMPARE(editor->values().fileCount(), files.size());
         if (step == QLatin1String("edited")) {
             // The same cells again, none of their files changed: the edit in progress stays.
             QCOMPARE(shown(editor).value(0), QStringLiteral("typed|1|0|typed,typed,typed"));

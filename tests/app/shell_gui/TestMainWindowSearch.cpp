@@ -193,11 +193,11 @@ private slots:
         edit->onFind();
         QVERIFY(dialog->findMode());
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Find"));
-        QVERIFY(dialog->replaceField->isHidden());
+        QVERIFY(dialog->widgets().replaceField->isHidden());
 
-        dialog->findField->setText(QStringLiteral("Song [12]"));
-        dialog->regexBox->click();
-        dialog->findAllButton->click();
+        dialog->widgets().findField->setText(QStringLiteral("Song [12]"));
+        dialog->widgets().regexBox->click();
+        dialog->widgets().findAllButton->click();
         QVERIFY(!dialog->isVisible());
         QVERIFY(window->docks()->findReplaceDock()->isVisible());
         QCOMPARE(window->docks()->findReplaceDock()->windowTitle(), QStringLiteral("Search result for 'Song [12]' (2 matches)"));

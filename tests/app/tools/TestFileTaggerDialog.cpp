@@ -103,22 +103,22 @@ private slots:
     {
         Fixture f({"/m/B - Two.mp3", "/m/a - One.mp3"});
         FileTaggerDialog dialog;
-        QVERIFY(dialog.autoSplitButton->isEnabled());
-        QVERIFY(dialog.autoSplitButton->isChecked());
-        QCOMPARE(dialog.characterEdit->text(), QStringLiteral("-"));
-        QVERIFY(!dialog.characterEdit->isEnabled());
-        QVERIFY(!dialog.formatPatternEdit->isEnabled());
+        QVERIFY(dialog.widgets().autoSplitButton->isEnabled());
+        QVERIFY(dialog.widgets().autoSplitButton->isChecked());
+        QCOMPARE(dialog.widgets().characterEdit->text(), QStringLiteral("-"));
+        QVERIFY(!dialog.widgets().characterEdit->isEnabled());
+        QVERIFY(!dialog.widgets().formatPatternEdit->isEnabled());
         QCOMPARE(dialog.autoSplitResult.size(), 2);
-        dialog.characterSplitButton->click();
-        QVERIFY(dialog.characterEdit->isEnabled());
-        QVERIFY(dialog.simpleButton->isChecked());
-        QCOMPARE(dialog.interpretationStack->currentIndex(), 0);
+        dialog.widgets().characterSplitButton->click();
+        QVERIFY(dialog.widgets().characterEdit->isEnabled());
+        QVERIFY(dialog.widgets().simpleButton->isChecked());
+        QCOMPARE(dialog.widgets().interpretationStack->currentIndex(), 0);
         // Sorted by path with the locale's order (a before B), one row per file however many
         // cells of it are selected.
-        QCOMPARE(dialog.previewTable->rowCount(), 2);
-        QCOMPARE(row(dialog.previewTable, 0), (QStringList{"a - One.mp3", "m", "a", "One"}));
-        QCOMPARE(row(dialog.previewTable, 1), (QStringList{"B - Two.mp3", "m", "B", "Two"}));
-        QCOMPARE(headers(dialog.previewTable), (QStringList{"File name", "Column 1", "Column 2", "Column 3"}));
+        QCOMPARE(dialog.widgets().previewTable->rowCount(), 2);
+        QCOMPARE(row(dialog.widgets().previewTable, 0), (QStringList{"a - One.mp3", "m", "a", "One"}));
+        QCOMPARE(row(dialog.widgets().previewTable, 1), (QStringList{"B - Two.mp3", "m", "B", "Two"}));
+        QCOMPARE(headers(dialog.widgets().previewTable), (QStringList{"File name", "Column 1", "Column 2", "Column 3"}));
         QCOMPARE(dialog.advancedEntries.size(), 12);
         for (int i = 0; i < 12; ++i)
             QCOMPARE(dialog.advancedEntries.at(i).color, FileTaggerDialog::palette().at(i));
@@ -138,16 +138,16 @@ private slots:
                    QStringLiteral("/Music/Kestrel/Night Garden/03 - Cafe\u0301 Ame\u0301lie.mp3")});
         FileTaggerDialog dialog;
         QStringList const first{"01 - Lanterns.mp3", "Music", "Kestrel", "Night Garden", "01", "Lanterns"};
-        QCOMPARE(row(dialog.previewTable, 0), first);
-        QCOMPARE(row(dialog.previewTable, 1), (QStringList{"02 - Blue Sky.mp3", "Music", "Kestrel", "Night Garden", "02", "Blue Sky"}));
+        QCOMPARE(row(dialog.widgets().previewTable, 0), first);
+        QCOMPARE(row(dialog.widgets().previewTable, 1), (QStringList{"02 - Blue Sky.mp3", "Music", "Kestrel", "Night Garden", "02", "Blue Sky"}));
         QCOMPARE(dialog.autoSplitResult.at(2).mid(0, 3), (QStringList{"Music", "Kestrel", "Night Garden"}));
         QCOMPARE(dialog.splitResult.at(2).last(), QStringLiteral("Caf\u00e9 Am\u00e9lie"));
         QList<QStringList> const automatic = dialog.autoSplitResult;
-        dialog.characterSplitButton->click();
+        dialog.widgets().characterSplitButton->click();
         QCOMPARE(dialog.splitResult.at(0), (QStringList{"Music", "Kestrel", "Night Garden", "01", "Lanterns"}));
-        dialog.autoSplitButton->click();
+        dialog.widgets().autoSplitButton->click();
         QCOMPARE(dialog.autoSplitResult, automatic);
-        QCOMPARE(row(dialog.previewTable, 0), first);
+        QCOMPARE(row(dialog.widgets().previewTable, 0), first);
         choose(dialog, 4, TagItemType::Title);
         dialog.accept();
         QCOMPARE(f.value(0, TagItemType::Title), QStringLiteral("Blue Sky"));
@@ -167,14 +167,14 @@ private slots:
     {
         Fixture f({"/m/x - y - z.mp3"});
         FileTaggerDialog dialog;
-        dialog.characterSplitButton->click();
+        dialog.widgets().characterSplitButton->click();
         choose(dialog, 1, TagItemType::Artist);
-        QCOMPARE(headers(dialog.previewTable).at(2), QStringLiteral("Artist"));
-        QCOMPARE(dialog.previewTable->horizontalHeaderItem(2)->font().weight(), 75);
+        QCOMPARE(headers(dialog.widgets().previewTable).at(2), QStringLiteral("Artist"));
+        QCOMPARE(dialog.widgets().previewTable->horizontalHeaderItem(2)->font().weight(), 75);
         choose(dialog, 3, TagItemType::Artist);
         QCOMPARE(dialog.simpleEntries.at(1).type, FileTaggerDialog::noType);
         QVERIFY(dialog.simpleEntries.at(1).comboBox->currentDataType().category != ModelDataTypeCategory::TagItemTypeCategory);
-        QCOMPARE(headers(dialog.previewTable).mid(1), (QStringList{"Column 1", "Column 2", "Column 3", "Artist"}));
+        QCOMPARE(headers(dialog.widgets().previewTable).mid(1), (QStringList{"Column 1", "Column 2", "Column 3", "Artist"}));
     }
 
     // The format pattern names the fields itself: the combo boxes and the advanced mode are off.
@@ -182,16 +182,16 @@ private slots:
     {
         Fixture f({"/m/Mira - Lune.mp3"});
         FileTaggerDialog dialog;
-        dialog.advancedButton->click();
-        QCOMPARE(dialog.interpretationStack->currentIndex(), 1);
-        dialog.formatPatternButton->click();
-        dialog.formatPatternEdit->setText(QStringLiteral("%artist% - %title%"));
-        QVERIFY(dialog.simpleButton->isChecked());
-        QVERIFY(!dialog.advancedButton->isEnabled());
-        QCOMPARE(dialog.interpretationStack->currentIndex(), 0);
+        dialog.widgets().advancedButton->click();
+        QCOMPARE(dialog.widgets().interpretationStack->currentIndex(), 1);
+        dialog.widgets().formatPatternButton->click();
+        dialog.widgets().formatPatternEdit->setText(QStringLiteral("%artist% - %title%"));
+        QVERIFY(dialog.widgets().simpleButton->isChecked());
+        QVERIFY(!dialog.widgets().advancedButton->isEnabled());
+        QCOMPARE(dialog.widgets().interpretationStack->currentIndex(), 0);
         QVERIFY(!dialog.simpleEntries.at(0).comboBox->isEnabled());
-        QCOMPARE(row(dialog.previewTable, 0), (QStringList{"Mira - Lune.mp3", "Mira", "Lune"}));
-        QCOMPARE(headers(dialog.previewTable).mid(1), (QStringList{"Artist", "Title"}));
+        QCOMPARE(row(dialog.widgets().previewTable, 0), (QStringList{"Mira - Lune.mp3", "Mira", "Lune"}));
+        QCOMPARE(headers(dialog.widgets().previewTable).mid(1), (QStringList{"Artist", "Title"}));
         dialog.accept();
         QCOMPARE(f.value(0, TagItemType::Artist), QStringLiteral("Mira"));
         QCOMPARE(f.value(0, TagItemType::Title), QStringLiteral("Lune"));
@@ -207,10 +207,10 @@ private slots:
     {
         Fixture f({"/m/A rather long title of a song.mp3", "/m/Someone - B.mp3"});
         FileTaggerDialog dialog;
-        dialog.characterSplitButton->click();
+        dialog.widgets().characterSplitButton->click();
         dialog.show();
-        dialog.characterEdit->setText(QStringLiteral("-"));
-        ExtTableWidget* table = dialog.previewTable;
+        dialog.widgets().characterEdit->setText(QStringLiteral("-"));
+        ExtTableWidget* table = dialog.widgets().previewTable;
         auto check = [table](char const* when) {
             QList<int> fitted;
             for (int c = 0; c < table->columnCount(); ++c)
@@ -246,19 +246,19 @@ private slots:
     {
         Fixture f({"/a-b/c-d-e.mp3"});
         FileTaggerDialog dialog;
-        dialog.characterSplitButton->click();
+        dialog.widgets().characterSplitButton->click();
         QCOMPARE(dialog.columnCount, 5);
         choose(dialog, 4, TagItemType::Title);
-        dialog.regexPatternButton->click();
-        dialog.regexPatternEdit->setText(QStringLiteral("(c)-(d)"));
+        dialog.widgets().regexPatternButton->click();
+        dialog.widgets().regexPatternEdit->setText(QStringLiteral("(c)-(d)"));
         QCOMPARE(dialog.columnCount, 2);
         QCOMPARE(dialog.simpleEntries.size(), 5);
         QVERIFY(!dialog.simpleEntries.at(4).comboBox->isVisibleTo(&dialog));
-        dialog.characterSplitButton->click();
+        dialog.widgets().characterSplitButton->click();
         QCOMPARE(dialog.columnCount, 5);
         QVERIFY(dialog.simpleEntries.at(4).comboBox->isVisibleTo(&dialog));
         QCOMPARE(dialog.simpleEntries.at(4).type, TagItemType::Title);
-        QCOMPARE(headers(dialog.previewTable).at(5), QStringLiteral("Title"));
+        QCOMPARE(headers(dialog.widgets().previewTable).at(5), QStringLiteral("Title"));
     }
 
     void inputStatus_data()
@@ -291,10 +291,10 @@ private slots:
         Fixture f({"/m/a.mp3"});
         FileTaggerDialog dialog;
         if (advanced)
-            dialog.advancedButton->click();
-        QRadioButton* buttons[] = {dialog.autoSplitButton, dialog.characterSplitButton, dialog.formatPatternButton, dialog.regexSplitButton,
-                                   dialog.regexPatternButton};
-        QLineEdit* edits[] = {nullptr, dialog.characterEdit, dialog.formatPatternEdit, dialog.regexSplitEdit, dialog.regexPatternEdit};
+            dialog.widgets().advancedButton->click();
+        QRadioButton* buttons[] = {dialog.widgets().autoSplitButton, dialog.widgets().characterSplitButton, dialog.widgets().formatPatternButton, dialog.widgets().regexSplitButton,
+                                   dialog.widgets().regexPatternButton};
+        QLineEdit* edits[] = {nullptr, dialog.widgets().characterEdit, dialog.widgets().formatPatternEdit, dialog.widgets().regexSplitEdit, dialog.widgets().regexPatternEdit};
         buttons[mode]->click();
         if (edits[mode])
             edits[mode]->setText(text);
@@ -308,12 +308,12 @@ private slots:
     {
         Fixture f({"/m/1-A-x.mp3", "/m/2-B-y.mp3", "/m/3-C-z.mp3"});
         FileTaggerDialog dialog;
-        dialog.characterSplitButton->click();
+        dialog.widgets().characterSplitButton->click();
         dialog.resize(1200, 800);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.advancedButton->click();
-        ExtTableWidget* table = dialog.previewTable;
+        dialog.widgets().advancedButton->click();
+        ExtTableWidget* table = dialog.widgets().previewTable;
         QWidget* viewport = table->viewport();
         // Column 2 (the number) as track number, by a press and a drag down the column.
         dialog.advancedEntries.at(4).radioButton->click();
@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(dialog.paintedCells.at(2).at(2), 1);
         QCOMPARE(table->item(0, 0)->background().style(), Qt::NoBrush);
         // The eraser takes the artist of row 1 back.
-        dialog.eraserButton->click();
+        dialog.widgets().eraserButton->click();
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, cellCenter(table, 1, 3));
         QCOMPARE(dialog.paintedCells.at(1).at(2), -1);
         QCOMPARE(table->item(1, 3)->toolTip(), QString());
@@ -359,14 +359,14 @@ private slots:
     {
         Fixture f({"/m/a-b-c.mp3"});
         FileTaggerDialog dialog;
-        dialog.characterSplitButton->click();
-        dialog.advancedButton->click();
-        emit dialog.previewTable->horizontalHeader()->sectionClicked(3);
+        dialog.widgets().characterSplitButton->click();
+        dialog.widgets().advancedButton->click();
+        emit dialog.widgets().previewTable->horizontalHeader()->sectionClicked(3);
         QCOMPARE(dialog.paintedCells.at(0).at(2), 0);
-        dialog.characterEdit->setText(QStringLiteral("x"));
+        dialog.widgets().characterEdit->setText(QStringLiteral("x"));
         QCOMPARE(dialog.columnCount, 2);
-        dialog.characterEdit->setText(QStringLiteral("-"));
-        QCOMPARE(dialog.previewTable->item(0, 3)->background().color(), dialog.advancedEntries.at(0).color);
+        dialog.widgets().characterEdit->setText(QStringLiteral("-"));
+        QCOMPARE(dialog.widgets().previewTable->item(0, 3)->background().color(), dialog.advancedEntries.at(0).color);
     }
 
     // Values equal to the current ones record nothing; a value the field refuses is left out.
@@ -374,7 +374,7 @@ private slots:
     {
         Fixture f({"/m/Old - x.mp3"});
         FileTaggerDialog dialog;
-        dialog.characterSplitButton->click();
+        dialog.widgets().characterSplitButton->click();
         choose(dialog, 1, TagItemType::Artist);
         choose(dialog, 2, TagItemType::TrackNumber);
         dialog.accept();
@@ -388,7 +388,7 @@ private slots:
     {
         Fixture f({"/m/a.mp3"});
         FileTaggerDialog dialog;
-        dialog.characterSplitButton->click();
+        dialog.widgets().characterSplitButton->click();
         QColor const random = dialog.nextAvailableColor();
         QVERIFY(!FileTaggerDialog::palette().contains(random));
         QCOMPARE(random.alpha(), 255);
@@ -416,7 +416,7 @@ private slots:
     {
         Fixture f({"/m/a.mp3"});
         FileTaggerDialog dialog;
-        dialog.characterSplitButton->click();
+        dialog.widgets().characterSplitButton->click();
         ScriptedUserPrompt prompt;
         bool offeredTitle = true;
         prompt.dialogHandler = [&offeredTitle](QDialog* dialog) {
@@ -427,7 +427,7 @@ private slots:
             view->setChecked(view->itemForDataType(ModelDataType::tagItem(int(TagItemType::Composer))), true);
             return int(QDialog::Accepted);
         };
-        dialog.addButton->click();
+        dialog.widgets().addButton->click();
         QVERIFY(!offeredTitle);
         QCOMPARE(dialog.advancedEntries.size(), 13);
         QCOMPARE(dialog.advancedEntries.last().type, TagItemType::Composer);

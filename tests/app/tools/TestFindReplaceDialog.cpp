@@ -75,7 +75,7 @@ struct DialogFixture
         dialog.updateGui();
     }
 
-    QRadioButton* op(SearchQueryComparisonOperator o) const { return dialog.operatorButtons.at(int(o)); }
+    QRadioButton* op(SearchQueryComparisonOperator o) const { return dialog.widgets().operatorButtons.at(int(o)); }
 };
 
 QString pattern(SearchQuery const* query)
@@ -101,48 +101,48 @@ private slots:
         FindReplaceDialog& dialog = d.dialog;
         // Until the first refresh the dialog has no title and hides nothing.
         QCOMPARE(dialog.windowTitle(), QString());
-        QVERIFY(!dialog.replaceField->isHidden());
-        QVERIFY(dialog.findAction->isChecked());
-        QVERIFY(!dialog.replaceAction->isChecked());
-        QVERIFY(dialog.allFilesButton->isChecked());
-        QVERIFY(dialog.forwardButton->isChecked());
-        QVERIFY(dialog.wrapBox->isChecked());
-        QVERIFY(!dialog.caseSensitiveBox->isChecked());
+        QVERIFY(!dialog.widgets().replaceField->isHidden());
+        QVERIFY(dialog.widgets().findAction->isChecked());
+        QVERIFY(!dialog.widgets().replaceAction->isChecked());
+        QVERIFY(dialog.widgets().allFilesButton->isChecked());
+        QVERIFY(dialog.widgets().forwardButton->isChecked());
+        QVERIFY(dialog.widgets().wrapBox->isChecked());
+        QVERIFY(!dialog.widgets().caseSensitiveBox->isChecked());
         QVERIFY(dialog.okButton->isHidden());
         QCOMPARE(dialog.cancelButton->text(), QStringLiteral("Close"));
         // Operators carry their list positions; the second column starts with "less than".
-        QCOMPARE(dialog.operatorButtons.size(), 9);
-        auto* grid = qobject_cast<QGridLayout*>(dialog.operatorButtons.first()->parentWidget()->layout());
+        QCOMPARE(dialog.widgets().operatorButtons.size(), 9);
+        auto* grid = qobject_cast<QGridLayout*>(dialog.widgets().operatorButtons.first()->parentWidget()->layout());
         QVERIFY(grid);
         for (int i = 0; i < 9; ++i) {
-            QRadioButton* button = dialog.operatorButtons.at(i);
+            QRadioButton* button = dialog.widgets().operatorButtons.at(i);
             QCOMPARE(button->property("comparisonOperator").toInt(), i);
             int row, column, rowSpan, columnSpan;
             grid->getItemPosition(grid->indexOf(button), &row, &column, &rowSpan, &columnSpan);
             QCOMPARE(QPoint(column, row), QPoint(i / 5, i % 5));
         }
-        QCOMPARE(dialog.operatorButtons.at(5)->text(), QStringLiteral("Less than"));
-        QVERIFY(dialog.operatorButtons.first()->isChecked());
+        QCOMPARE(dialog.widgets().operatorButtons.at(5)->text(), QStringLiteral("Less than"));
+        QVERIFY(dialog.widgets().operatorButtons.first()->isChecked());
 
         d.open(true);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Find"));
-        QCOMPARE(dialog.findGroup->title(), QStringLiteral("Find"));
-        QVERIFY(dialog.replaceField->isHidden());
-        QVERIFY(dialog.replaceButton->isHidden());
-        QVERIFY(dialog.findButton->isDefault());
+        QCOMPARE(dialog.widgets().findGroup->title(), QStringLiteral("Find"));
+        QVERIFY(dialog.widgets().replaceField->isHidden());
+        QVERIFY(dialog.widgets().replaceButton->isHidden());
+        QVERIFY(dialog.widgets().findButton->isDefault());
         // Toggling the modes never leaves both or neither checked.
-        dialog.replaceAction->trigger();
+        dialog.widgets().replaceAction->trigger();
         QVERIFY(!dialog.findMode());
-        QVERIFY(!dialog.findAction->isChecked());
+        QVERIFY(!dialog.widgets().findAction->isChecked());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Replace"));
-        QVERIFY(!dialog.replaceField->isHidden());
-        QVERIFY(!dialog.replaceAllButton->isHidden());
-        QVERIFY(dialog.replaceButton->isDefault());
-        dialog.replaceAction->trigger();
-        QVERIFY(dialog.replaceAction->isChecked());
-        dialog.findAction->trigger();
+        QVERIFY(!dialog.widgets().replaceField->isHidden());
+        QVERIFY(!dialog.widgets().replaceAllButton->isHidden());
+        QVERIFY(dialog.widgets().replaceButton->isDefault());
+        dialog.widgets().replaceAction->trigger();
+        QVERIFY(dialog.widgets().replaceAction->isChecked());
+        dialog.widgets().findAction->trigger();
         QVERIFY(dialog.findMode());
-        QVERIFY(!dialog.replaceAction->isChecked());
+        QVERIFY(!dialog.widgets().replaceAction->isChecked());
     }
 
     // On a screen too low for the dialog in its tallest form (replace mode with an error and a
@@ -170,8 +170,8 @@ private slots:
         FindReplaceDialog& dialog = d.dialog;
         auto tallestHeight = [&dialog] {
             dialog.setFindMode(false);
-            dialog.regexBox->setChecked(true);
-            dialog.findField->setText(QStringLiteral("(Pier"));
+            dialog.widgets().regexBox->setChecked(true);
+            dialog.widgets().findField->setText(QStringLiteral("(Pier"));
             dialog.updateGui();
             LayoutUtil::forceUpdate(&dialog);
             dialog.layout()->activate();
@@ -181,7 +181,7 @@ private slots:
         QVERIFY(!dialog.wideLayout());
         int const available = tallestHeight() + frame + spare;
 
-        dialog.findField->clear();
+        dialog.widgets().findField->clear();
         dialog.setFindMode(true);
         dialog.updateGui();
         QString const notes = dialog.notificationLabel->text();
@@ -189,14 +189,14 @@ private slots:
         QCOMPARE(dialog.wideLayout(), wide);
         // The mode and the messages stay as they were.
         QVERIFY(dialog.findMode());
-        QVERIFY(dialog.replaceField->isHidden());
-        QVERIFY(dialog.replaceAllButton->isHidden());
+        QVERIFY(dialog.widgets().replaceField->isHidden());
+        QVERIFY(dialog.widgets().replaceAllButton->isHidden());
         QCOMPARE(dialog.notificationLabel->text(), notes);
         int const height = tallestHeight();
         QVERIFY2(height + frame <= available, qPrintable(QStringLiteral("%1 in %2").arg(height).arg(available)));
         QVERIFY(!dialog.notificationLabel->isHidden());
-        for (QPushButton* button : {dialog.findButton, dialog.findAllButton, dialog.replaceButton,
-                                    dialog.replaceAllButton, dialog.cancelButton}) {
+        for (QPushButton* button : {dialog.widgets().findButton, dialog.widgets().findAllButton, dialog.widgets().replaceButton,
+                                    dialog.widgets().replaceAllButton, dialog.cancelButton}) {
             QVERIFY(!button->isHidden());
             QRect const place(button->mapTo(&dialog, QPoint()), button->size());
             QVERIFY2(dialog.rect().contains(place), qPrintable(button->text()));
@@ -211,22 +211,22 @@ private slots:
         d.open(true);
         FindReplaceDialog& dialog = d.dialog;
         d.op(SearchQueryComparisonOperator::GreaterThan)->setChecked(true);
-        dialog.wildcardsBox->click();
-        QVERIFY(!dialog.wholeWordBox->isEnabled());
-        QVERIFY(dialog.operatorButtons.first()->isChecked());
+        dialog.widgets().wildcardsBox->click();
+        QVERIFY(!dialog.widgets().wholeWordBox->isEnabled());
+        QVERIFY(dialog.widgets().operatorButtons.first()->isChecked());
         for (int i = 0; i < 9; ++i)
-            QCOMPARE(dialog.operatorButtons.at(i)->isEnabled(), i < 5);
-        QVERIFY(!dialog.findField->contentAssistPopup());
-        dialog.regexBox->click();
-        QVERIFY(dialog.regexBox->isChecked());
-        QVERIFY(!dialog.wildcardsBox->isChecked());
-        QVERIFY(dynamic_cast<RegExpPopup*>(dialog.findField->contentAssistPopup()));
-        dialog.wildcardsBox->click();
-        QVERIFY(dialog.wildcardsBox->isChecked());
-        QVERIFY(!dialog.regexBox->isChecked());
-        QVERIFY(!dialog.findField->contentAssistPopup());
-        dialog.wildcardsBox->click();
-        QVERIFY(dialog.wholeWordBox->isEnabled());
+            QCOMPARE(dialog.widgets().operatorButtons.at(i)->isEnabled(), i < 5);
+        QVERIFY(!dialog.widgets().findField->contentAssistPopup());
+        dialog.widgets().regexBox->click();
+        QVERIFY(dialog.widgets().regexBox->isChecked());
+        QVERIFY(!dialog.widgets().wildcardsBox->isChecked());
+        QVERIFY(dynamic_cast<RegExpPopup*>(dialog.widgets().findField->contentAssistPopup()));
+        dialog.widgets().wildcardsBox->click();
+        QVERIFY(dialog.widgets().wildcardsBox->isChecked());
+        QVERIFY(!dialog.widgets().regexBox->isChecked());
+        QVERIFY(!dialog.widgets().findField->contentAssistPopup());
+        dialog.widgets().wildcardsBox->click();
+        QVERIFY(dialog.widgets().wholeWordBox->isEnabled());
         QVERIFY(d.op(SearchQueryComparisonOperator::GreaterThan)->isEnabled());
     }
 
@@ -237,23 +237,23 @@ private slots:
         DialogFixture d;
         d.open(true);
         FindReplaceDialog& dialog = d.dialog;
-        QVERIFY(!dialog.selectedFilesButton->isEnabled());
-        QVERIFY(!dialog.currentSelectionButton->isEnabled());
-        QVERIFY(!dialog.currentScopeButton->isEnabled());
+        QVERIFY(!dialog.widgets().selectedFilesButton->isEnabled());
+        QVERIFY(!dialog.widgets().currentSelectionButton->isEnabled());
+        QVERIFY(!dialog.widgets().currentScopeButton->isEnabled());
         d.selectCells({{0, 1}});
-        QVERIFY(dialog.currentSelectionButton->isEnabled());
-        dialog.currentSelectionButton->click();
-        QVERIFY(!dialog.columnsBox->isEnabled());
+        QVERIFY(dialog.widgets().currentSelectionButton->isEnabled());
+        dialog.widgets().currentSelectionButton->click();
+        QVERIFY(!dialog.widgets().columnsBox->isEnabled());
         d.f.window.tableView()->clearSelection();
         dialog.updateGui();
-        QVERIFY(dialog.allFilesButton->isChecked());
-        QVERIFY(dialog.columnsBox->isEnabled());
+        QVERIFY(dialog.widgets().allFilesButton->isChecked());
+        QVERIFY(dialog.widgets().columnsBox->isEnabled());
         d.handler.setQuery(d.f.query(QStringLiteral("fern")));
-        QVERIFY(dialog.currentScopeButton->isEnabled());
-        dialog.currentScopeButton->click();
-        QVERIFY(!dialog.columnsBox->isEnabled());
+        QVERIFY(dialog.widgets().currentScopeButton->isEnabled());
+        dialog.widgets().currentScopeButton->click();
+        QVERIFY(!dialog.widgets().columnsBox->isEnabled());
         d.handler.setQuery(nullptr);
-        QVERIFY(dialog.allFilesButton->isChecked());
+        QVERIFY(dialog.widgets().allFilesButton->isChecked());
     }
 
     // Only columns of text or attributes are offered; every showing starts with all columns, and
@@ -264,19 +264,19 @@ private slots:
         d.open(true);
         FindReplaceDialog& dialog = d.dialog;
         QCOMPARE(dialog.searchableColumns, (QList<ModelDataType>{SearchF::fileName(), SearchF::title(), SearchF::artist()}));
-        QCOMPARE(dialog.columnsBox->count(), 4);
-        QCOMPARE(dialog.columnsBox->itemText(0), QStringLiteral("All columns"));
-        QCOMPARE(dialog.columnsBox->itemText(3), QStringLiteral("Artist"));
-        dialog.columnsBox->setCurrentIndex(2);
-        dialog.caseSensitiveBox->setChecked(true);
-        dialog.findField->setText(QStringLiteral("x"));
+        QCOMPARE(dialog.widgets().columnsBox->count(), 4);
+        QCOMPARE(dialog.widgets().columnsBox->itemText(0), QStringLiteral("All columns"));
+        QCOMPARE(dialog.widgets().columnsBox->itemText(3), QStringLiteral("Artist"));
+        dialog.widgets().columnsBox->setCurrentIndex(2);
+        dialog.widgets().caseSensitiveBox->setChecked(true);
+        dialog.widgets().findField->setText(QStringLiteral("x"));
         std::unique_ptr<SearchQuery> query(dialog.query(nullptr));
         QCOMPARE(query->scope.dataTypes, QList<ModelDataType>{SearchF::title()});
         dialog.hide();
         d.open(false);
-        QCOMPARE(dialog.columnsBox->currentIndex(), 0);
-        QVERIFY(dialog.caseSensitiveBox->isChecked());
-        QCOMPARE(dialog.findField->text(), QStringLiteral("x"));
+        QCOMPARE(dialog.widgets().columnsBox->currentIndex(), 0);
+        QVERIFY(dialog.widgets().caseSensitiveBox->isChecked());
+        QCOMPARE(dialog.widgets().findField->text(), QStringLiteral("x"));
     }
 
     // The query the controls make.
@@ -316,16 +316,16 @@ private slots:
         DialogFixture d;
         d.open(!options.contains(QLatin1Char('R')));
         FindReplaceDialog& dialog = d.dialog;
-        dialog.findField->setText(text);
-        dialog.replaceField->setText(replacement);
+        dialog.widgets().findField->setText(text);
+        dialog.widgets().replaceField->setText(replacement);
         if (options.contains(QLatin1Char('w')))
-            dialog.wholeWordBox->click();
+            dialog.widgets().wholeWordBox->click();
         if (options.contains(QLatin1Char('*')))
-            dialog.wildcardsBox->click();
+            dialog.widgets().wildcardsBox->click();
         if (options.contains(QLatin1Char('r')))
-            dialog.regexBox->click();
-        dialog.operatorButtons.at(op)->setChecked(true);
-        dialog.wrapBox->setChecked(false);
+            dialog.widgets().regexBox->click();
+        dialog.widgets().operatorButtons.at(op)->setChecked(true);
+        dialog.widgets().wrapBox->setChecked(false);
         std::unique_ptr<SearchQuery> query(dialog.query(nullptr));
         QCOMPARE(int(query->comparisonOperator), op);
         QVERIFY(!query->wrapSearch);
@@ -369,17 +369,17 @@ private slots:
         d.open(false);
         FindReplaceDialog& dialog = d.dialog;
         if (options.contains(QLatin1Char('*')))
-            dialog.wildcardsBox->click();
+            dialog.widgets().wildcardsBox->click();
         if (options.contains(QLatin1Char('r')))
-            dialog.regexBox->click();
-        dialog.findField->setText(text);
+            dialog.widgets().regexBox->click();
+        dialog.widgets().findField->setText(text);
         CommonDialogPage::InputStatus const status = dialog.inputStatus();
         QCOMPARE(status.acceptable, acceptable);
         QString kinds;
         for (UserNotification const& notification : status.notifications)
             kinds += notification.type == MessageType::Error ? QLatin1Char('e') : QLatin1Char('i');
         QCOMPARE(kinds, notifications);
-        for (QPushButton* button : {dialog.findButton, dialog.findAllButton, dialog.replaceButton, dialog.replaceAllButton})
+        for (QPushButton* button : {dialog.widgets().findButton, dialog.widgets().findAllButton, dialog.widgets().replaceButton, dialog.widgets().replaceAllButton})
             QCOMPARE(button->isEnabled(), acceptable);
         if (notifications.contains(QLatin1Char('e')))
             QVERIFY(dialog.notificationLabel->text().contains(
@@ -394,16 +394,16 @@ private slots:
         d.open(true);
         FindReplaceDialog& dialog = d.dialog;
         d.selectCells({{0, 1}, {1, 1}, {2, 1}});
-        dialog.currentSelectionButton->click();
-        dialog.findField->setText(QStringLiteral("e"));
-        dialog.findButton->click();
+        dialog.widgets().currentSelectionButton->click();
+        dialog.widgets().findField->setText(QStringLiteral("e"));
+        dialog.widgets().findButton->click();
         QCOMPARE(d.f.current(), QStringLiteral("0,1"));
-        QVERIFY(dialog.currentScopeButton->isChecked());
+        QVERIFY(dialog.widgets().currentScopeButton->isChecked());
         QCOMPARE(d.handler.query->scope.scopeType, qint32(SearchScope::SelectedCells));
-        dialog.findButton->click();
+        dialog.widgets().findButton->click();
         QCOMPARE(d.f.current(), QStringLiteral("2,1"));
-        dialog.backwardButton->setChecked(true);
-        dialog.findButton->click();
+        dialog.widgets().backwardButton->setChecked(true);
+        dialog.widgets().findButton->click();
         QCOMPARE(d.f.current(), QStringLiteral("0,1"));
         QVERIFY(d.prompt.requests.isEmpty());
     }
@@ -430,11 +430,11 @@ private slots:
         d.f.window.window()->show();
         d.open(true);
         FindReplaceDialog& dialog = d.dialog;
-        dialog.findField->setText(text);
+        dialog.widgets().findField->setText(text);
         if (wholeWord)
-            dialog.wholeWordBox->click();
+            dialog.widgets().wholeWordBox->click();
         BufferedLogger log;
-        dialog.findAllButton->click();
+        dialog.widgets().findAllButton->click();
         QVERIFY(!dialog.isVisible());
         QVERIFY(d.dock->isVisible());
         QVERIFY(d.handler.query && d.handler.query->result);
@@ -467,12 +467,12 @@ private slots:
         DialogFixture d;
         d.open(false);
         FindReplaceDialog& dialog = d.dialog;
-        dialog.findField->setText(text);
-        dialog.replaceField->setText(replacement);
+        dialog.widgets().findField->setText(text);
+        dialog.widgets().replaceField->setText(replacement);
         if (regex)
-            dialog.regexBox->click();
+            dialog.widgets().regexBox->click();
         int const steps = d.f.window.operationQueue()->undoStack().size();
-        dialog.replaceAllButton->click();
+        dialog.widgets().replaceAllButton->click();
         QCOMPARE(d.f.text(0, SearchF::title()), title0);
         QCOMPARE(d.f.text(3, SearchF::title()), title3);
         QCOMPARE(d.f.window.operationQueue()->undoStack().size(), steps + 1);
@@ -492,10 +492,10 @@ private slots:
         DialogFixture d;
         d.open(false);
         FindReplaceDialog& dialog = d.dialog;
-        dialog.findField->setText(QStringLiteral("fern"));
-        dialog.replaceField->setText(QStringLiteral("Oak"));
+        dialog.widgets().findField->setText(QStringLiteral("fern"));
+        dialog.widgets().replaceField->setText(QStringLiteral("Oak"));
         d.f.setCurrent(0, 1);
-        dialog.replaceButton->click();
+        dialog.widgets().replaceButton->click();
         QCOMPARE(d.f.text(0, SearchF::title()), QStringLiteral("Blue Oak"));
         QCOMPARE(d.f.text(3, SearchF::title()), QStringLiteral("fern"));
         QCOMPARE(d.f.current(), QStringLiteral("3,1"));

@@ -194,8 +194,8 @@ tag.save(sys.argv[1], v1=2, v2_version=3, padding=lambda info: 700)
         int const steps = window.operationQueue()->undoStack().size();
         {
             FileTaggerDialog dialog;
-            dialog.formatPatternButton->click();
-            dialog.formatPatternEdit->setText(QStringLiteral("%artist% - %album%/%trackNumber% %title%"));
+            dialog.widgets().formatPatternButton->click();
+            dialog.widgets().formatPatternEdit->setText(QStringLiteral("%artist% - %album%/%trackNumber% %title%"));
             QVERIFY(dialog.inputStatus().acceptable);
             dialog.accept();
         }
@@ -237,7 +237,7 @@ tag.save(sys.argv[1], v1=2, v2_version=3, padding=lambda info: 700)
         window.selectAll();
         {
             FileTaggerDialog dialog;
-            QVERIFY(dialog.autoSplitButton->isChecked());
+            QVERIFY(dialog.widgets().autoSplitButton->isChecked());
             for (int i = 0; i < paths.size(); ++i)
                 QCOMPARE(dialog.splitResult.at(i), (QStringList{"Music", "Tove Ardent", "Salt Roads",
                                                                 QStringLiteral("%1").arg(i + 5, 2, 10, QLatin1Char('0')), titles.at(i)}));

@@ -62,17 +62,17 @@ GALLERY_SHOT(findReplaceDialog)
     FindReplaceDialog dialog(w.window.fileModel(), &w.handler, w.window.window());
     dialog.setFindMode(true);
     dialog.updateGui();
-    dialog.findField->setText(QStringLiteral("Lantern*"));
-    dialog.wildcardsBox->click();
+    dialog.widgets().findField->setText(QStringLiteral("Lantern*"));
+    dialog.widgets().wildcardsBox->click();
     camera.shoot(&dialog, QStringLiteral("find"));
     dialog.setFindMode(false);
-    dialog.regexBox->click();
-    dialog.findField->setText(QStringLiteral("(Pier|Quay)"));
-    dialog.replaceField->setText(QStringLiteral("\\1 Road"));
-    dialog.operatorButtons.at(3)->setChecked(true);
+    dialog.widgets().regexBox->click();
+    dialog.widgets().findField->setText(QStringLiteral("(Pier|Quay)"));
+    dialog.widgets().replaceField->setText(QStringLiteral("\\1 Road"));
+    dialog.widgets().operatorButtons.at(3)->setChecked(true);
     dialog.updateGui();
     camera.shoot(&dialog, QStringLiteral("replace"));
-    dialog.findField->setText(QStringLiteral("(Pier"));
+    dialog.widgets().findField->setText(QStringLiteral("(Pier"));
     camera.shoot(&dialog, QStringLiteral("invalid"));
 }
 

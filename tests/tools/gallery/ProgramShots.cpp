@@ -325,20 +325,20 @@ PROGRAM_SHOT(findReplace)
     selectRows(20);
     runCommand(EditActions::findAction());
     FindReplaceDialog* dialog = window()->findReplaceDialog();
-    dialog->findField->setText(QStringLiteral("Night"));
+    dialog->widgets().findField->setText(QStringLiteral("Night"));
     camera.shoot(dialog, QStringLiteral("find"));
     runCommand(EditActions::replaceAction());
-    dialog->replaceField->setText(QStringLiteral("Day"));
+    dialog->widgets().replaceField->setText(QStringLiteral("Day"));
     camera.shoot(dialog, QStringLiteral("replace"));
     // The dock is hidden after the first start; the user shows it from the view commands.
     window()->docks()->findReplaceDock()->show();
     window()->docks()->findReplaceDock()->raise();
     runCommand(EditActions::findAction());
-    dialog->findButton->click();
+    dialog->widgets().findButton->click();
     dialog->hide();
     camera.shoot(window(), QStringLiteral("searching"));
     runCommand(EditActions::findAction());
-    dialog->findAllButton->click();
+    dialog->widgets().findAllButton->click();
     dialog->hide();
     camera.shoot(window(), QStringLiteral("matches"));
 }

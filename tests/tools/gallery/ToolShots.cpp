@@ -101,13 +101,13 @@ GALLERY_SHOT(fileTagger)
     window.selectAll();
     FileTaggerDialog dialog;
     camera.shoot(&dialog, QStringLiteral("automatic"));
-    dialog.characterSplitButton->click();
-    dialog.characterEdit->setText(QStringLiteral("- "));
+    dialog.widgets().characterSplitButton->click();
+    dialog.widgets().characterEdit->setText(QStringLiteral("- "));
     camera.shoot(&dialog, QStringLiteral("simple"));
-    dialog.advancedButton->click();
+    dialog.widgets().advancedButton->click();
     for (auto [column, entry] : {std::pair<int, int>{3, 1}, {9, 4}, {10, 0}}) {
         dialog.advancedEntries.at(entry).radioButton->setChecked(true);
-        emit dialog.previewTable->horizontalHeader()->sectionClicked(column);
+        emit dialog.widgets().previewTable->horizontalHeader()->sectionClicked(column);
     }
     camera.shoot(&dialog, QStringLiteral("painted"));
 }
