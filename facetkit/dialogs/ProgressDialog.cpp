@@ -82,6 +82,11 @@ ProgressDialog::ProgressDialog(ProgressObject* progressObject, QWidget* parent, 
     setWindowIcon(IconProvider::icon("clock"));
     setWindowTitle(UiString(titleId).toString(true));
     okButton->hide();
+    // The cancel button is the window's only button and has the focus: as a default button it
+    // would take an Enter meant for the window below and stop the job. Cancelling stays a click,
+    // Space on the button, Escape or the window's close button.
+    cancelButton->setAutoDefault(false);
+    cancelButton->setDefault(false);
     mainLayout->setSizeConstraint(QLayout::SetFixedSize);
     setModal(true);
     connect(progressObject, &ProgressObject::progressUpdated, this, &ProgressDialog::onProgressUpdated);

@@ -232,6 +232,38 @@ private slots:
         QVERIFY(!worker->progressObject()->isCanceled());
     }
 
+    // Enter, typed while the window is up (say, meant for the table below), leaves the job running;
+    // Escape cancels it.
+    void enterKeepsTheJob()
+    {
+        QObject owner;
+        auto* worker = new Worker(
+            [](Worker* w) {
+                w->waitForGate();
+                while (!w->progressObject()->isCanceled())
+                    QThread::msleep(2);
+            },
+            &owner);
+        bool cancelShown = false;
+        bool canceledByEnter = true;
+        bool canceledByEscape = false;
+        whenShown([&](ProgressDialog* dialog) {
+            cancelShown = dialog->cancelButton->isVisible();
+            dialog->cancelButton->setFocus();
+            QTest::keyClick(dialog, Qt::Key_Return);
+            QTest::keyClick(dialog, Qt::Key_Enter);
+            canceledByEnter = worker->progressObject()->isCanceled() || !dialog->isVisible();
+            worker->gate.release();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            canceledByEscape = worker->progressObject()->isCanceled();
+        });
+        // The canceled worker deletes itself once it ends: it is not touched after this.
+        QVERIFY(!ProgressDialog::executeProgressThread(worker, true));
+        QVERIFY(cancelShown);
+        QVERIFY(!canceledByEnter);
+        QVERIFY(canceledByEscape);
+    }
+
     // While the job runs and its window is not yet up, clicks and the window manager's close
     // requests do not reach the program's windows.
     void inputHeldBackBeforeShow()
