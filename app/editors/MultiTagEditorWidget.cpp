@@ -94,22 +94,23 @@ void MultiTagEditorWidget::addCategory(TagItemCategory category)
         return;
     QList<TagEditorWidget*> editors;
     QList<TagItemType> const& multiValue = TagEditorWidget::multiValueTagItemTypes();
-    for (TagItemType type : TagItem::byCategory(category)) {
-        TagEditorType const editorType = multiValue.contains(type) ? TagEditorType::AllValues : TagEditorType::FirstValue;
-        TagEditorWidget* editor = TagEditorWidget::create(type, editorType, this);
-        if (!editor)
-            continue;
-        editors.append(editor);
-        connect(editor, &TagEditorWidget::editingFinished, this, &MultiTagEditorWidget::editingFinished);
-        connect(editor, &TagEditorWidget::editingCanceled, this, &MultiTagEditorWidget::editingCanceled);
-    }
-
     QList<QScrollArea*> tabs;
     QGridLayout* form = nullptr;
     int nextRow = 1;
     QMap<TagItemType, QHBoxLayout*> rows;
     int const labelPointSize = QApplication::font().pointSize() - 1;
-    for (TagEditorWidget* editor : qAsConst(editors)) {
+    for (TagItemType const itemType : TagItem::byCategory(category)) {
+        TagEditorType const editorType = multiValue.contains(itemType) ? TagEditorType::AllValues : TagEditorType::FirstValue;
+        // An editor made on the page that shows it is polished once; moved there, it is polished
+        // again with all its widgets.
+        QWidget* const page = form && !dedicatedTagItemTypes().contains(itemType) ? form->parentWidget() : this;
+        TagEditorWidget* editor = TagEditorWidget::create(itemType, editorType, page);
+        if (!editor)
+            continue;
+        editors.append(editor);
+        connect(editor, &TagEditorWidget::editingFinished, this, &MultiTagEditorWidget::editingFinished);
+        connect(editor, &TagEditorWidget::editingCanceled, this, &MultiTagEditorWidget::editingCanceled);
+
         TagItemType const type = editor->tagItemType();
         if (dedicatedTagItemTypes().contains(type)) {
             UiString const title = type == TagItemType::InvolvedPeopleList ? UiString(peopleTabId) : toUiString(type);
@@ -126,12 +127,12 @@ void MultiTagEditorWidget::addCategory(TagItemCategory category)
         }
         TagItemType const number = buddyTagItemTypes().value(type, type);
         if (number != type && rows.contains(number)) {
-            rows.value(number)->addWidget(new QLabel(UiString(ofId).toString(false)));
+            rows.value(number)->addWidget(new QLabel(UiString(ofId).toString(false), form->parentWidget()));
             rows.value(number)->addWidget(editor);
             continue;
         }
         int const row = nextRow++;
-        auto* label = new QLabel(toUiString(type).toString(true));
+        auto* label = new QLabel(toUiString(type).toString(true), form->parentWidget());
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         label->setStyleSheet(QStringLiteral("QLabel { margin: 1px; font-size: %1pt; }").arg(labelPointSize));
         form->addWidget(label, row, 0);

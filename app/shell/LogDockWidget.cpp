@@ -89,7 +89,8 @@ LogDockWidget::LogDockWidget(BufferedLogger* logger, QWidget* parent)
 QAction* LogDockWidget::createAction(unsigned int textId, char const* icon, char const* name, bool checkable,
                                      bool checked)
 {
-    auto* action = new QAction(IconProvider::icon(icon), UiString(textId).toString(true), this);
+    auto* action = new QAction(UiString(textId).toString(true), this);
+    _actionIcons.append({action, icon});
     action->setObjectName(QString::fromLatin1(name));
     action->setCheckable(checkable);
     action->setChecked(checked);
@@ -176,6 +177,13 @@ void LogDockWidget::onSetRowCountLimit()
 
 void LogDockWidget::setVisible(bool visible)
 {
+    // The tool bar's icons are read when the dock is first shown: the message type icons come from
+    // the widget style's icon theme, whose first look-up costs more than the rest of the dock.
+    if (visible) {
+        for (auto const& [action, icon] : qAsConst(_actionIcons))
+            action->setIcon(IconProvider::icon(icon));
+        _actionIcons.clear();
+    }
     ExtDockWidget::setVisible(visible);
     if (IMainWindowServices* services = IMainWindowServices::instance())
         services->updateActions();

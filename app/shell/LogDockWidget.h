@@ -2,6 +2,9 @@
 
 #include "facetkit/widgets/ExtDockWidget.h"
 
+#include <QtCore/QList>
+#include <QtCore/QPair>
+
 class BufferedLogger;
 class LogTableWidget;
 class QAction;
@@ -62,6 +65,8 @@ private:
     QAction* _copyAction = nullptr;
     QAction* _clearAction = nullptr;
     QAction* _rowCountAction = nullptr;
+    // The tool bar's actions with the names of their icons, until the dock is first shown.
+    QList<QPair<QAction*, char const*>> _actionIcons;
     BufferedLogger* _logger = nullptr;
     QMainWindow* _innerWindow = nullptr;
     LogTableWidget* _logTable = nullptr;

@@ -1,6 +1,7 @@
 #include "basalkit/io/IoStream.h"
 
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/io/StreamMoveChunk.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/text/StringUtil.h"
@@ -97,7 +98,7 @@ void IoStream::reserve_E(qint64 size)
     qint64 const position = d->pos();
     try {
         seek_E(oldSize);
-        QByteArray const zeros(int(std::min(size - oldSize, moveChunkSize())), '\0');
+        QByteArray const zeros(int(std::min(size - oldSize, StreamMoveChunk::moveChunkSize())), '\0');
         for (qint64 left = size - oldSize; left > 0;) {
             qint64 const count = std::min<qint64>(left, zeros.size());
             write_E(zeros.constData(), count);
@@ -231,7 +232,7 @@ void IoStream::write_E(char byte, qint64 count)
 {
     if (count < 0)
         throw Exception(0x60e3e649, {count});
-    QByteArray buffer(int(std::min(count, moveChunkSize())), byte);
+    QByteArray buffer(int(std::min(count, StreamMoveChunk::moveChunkSize())), byte);
     for (qint64 remaining = count; remaining > 0; remaining -= buffer.size()) {
         if (buffer.size() > remaining)
             buffer.truncate(int(remaining));
@@ -283,7 +284,7 @@ void IoStream::insert_E(QByteArray const& bytes)
     // The tail moves towards the end, so its last chunk goes first: every chunk's source is read
     // before anything is written over it.
     for (qint64 remaining = readEnd - start; remaining > 0;) {
-        qint64 const chunk = std::min(remaining, moveChunkSize());
+        qint64 const chunk = std::min(remaining, StreamMoveChunk::moveChunkSize());
         readEnd -= chunk;
         seek_E(readEnd);
         QByteArray const piece = read_E(chunk);
@@ -315,7 +316,7 @@ void IoStream::remove_E(qint64 count)
     qint64 readPosition = start + count;
     qint64 writePosition = start;
     for (qint64 remaining = size - readPosition; remaining > 0;) {
-        qint64 const chunk = std::min(remaining, moveChunkSize());
+        qint64 const chunk = std::min(remaining, StreamMoveChunk::moveChunkSize());
         seek_E(readPosition);
         QByteArray const piece = read_E(chunk);
         readPosition += chunk;
@@ -486,9 +487,4 @@ void IoStream::writeString_E(QString const& text, TextCodec const* codec, SizeFi
         break;
     }
     write_E(bytes);
-}
-
-void IoStream::setMoveChunkSizeForTests(qint64 size)
-{
-    _moveChunkSize.store(size > 0 ? std::min(size, maxMoveChunkSize) : maxMoveChunkSize, std::memory_order_relaxed);
 }

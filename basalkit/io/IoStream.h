@@ -7,7 +7,6 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QSysInfo>
-#include <atomic>
 #include <type_traits>
 
 class TextCodec;
@@ -29,9 +28,6 @@ class IoStream : public QObject
     Q_OBJECT
 
 public:
-    // Bytes held in memory at a time when a tail is moved or a byte is repeated.
-    static constexpr qint64 maxMoveChunkSize = 0x8000000;
-
     explicit IoStream(QObject* parent = nullptr);
 
     virtual QIODevice* device() const = 0;
@@ -110,16 +106,9 @@ public:
     void writeString_E(QString const& text, TextCodec const* codec, SizeFieldType sizeFieldType, int minBytes,
                        int maxBytes, bool withBom, bool terminated);
 
-    // Lowers the move chunk size so that tests can reach the chunked paths with small data; a
-    // value of 0 or below restores the normal size.
-    static void setMoveChunkSizeForTests(qint64 size);
-    static qint64 moveChunkSize() { return _moveChunkSize.load(std::memory_order_relaxed); }
-
 private:
     [[noreturn]] void throwInvalidIntSize_E(int byteCount, bool reading) const;
     [[noreturn]] void throwShortRead_E(unsigned int id, qint64 count, qint64 position) const;
-
-    static inline std::atomic<qint64> _moveChunkSize{maxMoveChunkSize};
 
     LineBreakType _readLineBreakType;
     LineBreakType _writeLineBreakType;

@@ -4,6 +4,7 @@
 #include "basalkit/io/OwnFolderChanges.h"
 #include "basalkit/io/SaveJournal.h"
 #include "basalkit/io/StagedStream.h"
+#include "basalkit/io/StreamMoveChunk.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 
@@ -431,7 +432,7 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
             fail(error);
         }
     }
-    std::vector<char> buffer(size_t(std::min<qint64>(IoStream::moveChunkSize(), 1 << 20)));
+    std::vector<char> buffer(size_t(std::min<qint64>(StreamMoveChunk::moveChunkSize(), 1 << 20)));
     qint64 offset = 0;
     for (StagedStream::Piece const& piece : staged->pieces()) {
         int const error = piece.source >= 0

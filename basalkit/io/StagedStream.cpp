@@ -1,5 +1,6 @@
 #include "basalkit/io/StagedStream.h"
 
+#include "basalkit/io/StreamMoveChunk.h"
 #include "basalkit/messages/Exception.h"
 
 #include <algorithm>
@@ -309,7 +310,7 @@ void StagedStream::forEachInPlaceStep(std::function<void(qint64, qint64, qint64)
         starts.push_back(start);
         start += piece.size;
     }
-    qint64 const chunk = moveChunkSize();
+    qint64 const chunk = StreamMoveChunk::moveChunkSize();
     // The runs of the base keep their order. A run moving towards the end lands on bytes of its
     // own source or of runs after it, so those go first, the last run first and each run from its
     // end; a run moving towards the start lands on bytes of runs before it, which have moved

@@ -1,11 +1,12 @@
 #include "basalkit/messages/UiStringTranslations.h"
 
+#include "basalkit/io/FileStream.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/text/LocaleUtil.h"
-#include "basalkit/xml/XmlUtil.h"
 
-#include <QtXml/QDomDocument>
+#include <QtCore/QDir>
+#include <QtCore/QXmlStreamReader>
 
 namespace {
 
@@ -57,28 +58,85 @@ struct LocaleCodes
     }
 };
 
-// The ids and translations of every entry of one document, in document order.
-QList<UiString::Text> textsOf(QDomDocument const& document)
+// The character data of the element the reader stands on, up to its end tag: the text of its
+// direct children, with the blanks between child elements dropped, as in a document whose layout
+// white space is removed. Nested elements are skipped.
+QString directText(QXmlStreamReader& reader)
 {
-    LocaleCodes codes;
-    QList<UiString::Text> texts;
-    for (QDomNode const& entry : XmlUtil::query(document.documentElement(), QStringLiteral("/text/t"))) {
-        QList<UiString::TextTranslation> translations;
-        for (QDomNode const& tr : XmlUtil::query(entry, QStringLiteral("tr"))) {
-            translations.append(codes.translation(XmlUtil::querySingleText(tr, QStringLiteral("@l")),
-                                                  XmlUtil::querySingleText(tr, QStringLiteral("text()"))));
-        }
-        for (QString const& idText : XmlUtil::queryText(entry, QStringLiteral("id/text()"))) {
-            bool ok = false;
-            unsigned int const id = idText.toUInt(&ok, 0);
-            if (!ok)
-                continue;
-            UiString::Text text;
-            text.id = id;
-            text.translations = translations;
-            texts.append(text);
+    QString text;
+    QString blanks;
+    bool hasChildElements = false;
+    while (!reader.atEnd()) {
+        QXmlStreamReader::TokenType const token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            break;
+        if (token == QXmlStreamReader::StartElement) {
+            hasChildElements = true;
+            reader.skipCurrentElement();
+        } else if (token == QXmlStreamReader::Characters) {
+            if (reader.isWhitespace() && !reader.isCDATA())
+                blanks += reader.text();
+            else
+                text += reader.text();
         }
     }
+    return hasChildElements || !text.isEmpty() ? text : blanks;
+}
+
+// The ids and translations of every entry of one file, in file order; only the translations of
+// the two languages asked for are kept (no other can be chosen). Throws 0xa4690abc when the file
+// cannot be read or is no well-formed XML.
+QList<UiString::Text> textsOfFile_E(QString const& path, QLocale::Language uiLanguage, QLocale::Language fallbackLanguage)
+{
+    QByteArray bytes;
+    try {
+        FileStream stream(path);
+        stream.open_E(QIODevice::ReadOnly);
+        bytes = stream.readAll_E();
+    } catch (Exception const&) {
+        throw Exception(0xa4690abc, {QDir::toNativeSeparators(path)});
+    }
+    LocaleCodes codes;
+    QList<UiString::Text> texts;
+    QXmlStreamReader reader(bytes);
+    if (reader.readNextStartElement() && reader.name() == QLatin1String("text")) {
+        while (reader.readNextStartElement()) {
+            if (reader.name() != QLatin1String("t")) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            QList<UiString::TextTranslation> translations;
+            QStringList ids;
+            while (reader.readNextStartElement()) {
+                if (reader.name() == QLatin1String("tr")) {
+                    QString const code = reader.attributes().value(QLatin1String("l")).toString();
+                    QString const text = directText(reader);
+                    UiString::TextTranslation translation = codes.translation(code, text);
+                    if (translation.language == uiLanguage || translation.language == fallbackLanguage)
+                        translations.append(translation);
+                } else if (reader.name() == QLatin1String("id")) {
+                    ids.append(directText(reader));
+                } else {
+                    reader.skipCurrentElement();
+                }
+            }
+            for (QString const& idText : qAsConst(ids)) {
+                bool ok = false;
+                unsigned int const id = idText.toUInt(&ok, 0);
+                if (!ok)
+                    continue;
+                UiString::Text text;
+                text.id = id;
+                text.translations = translations;
+                texts.append(text);
+            }
+        }
+    }
+    // The rest of the file is read too, so that a fault after the entries is found.
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError())
+        throw Exception(0xa4690abc, {QDir::toNativeSeparators(path)});
     return texts;
 }
 
@@ -90,8 +148,8 @@ void UiStringTranslations::addFolder_E(QHash<unsigned int, UiString>& table, QSt
     QStringList const names = FileSystem::entryList_E(folder, QStringList{fileFilter}, FileSystem::allFilesFilter,
                                                       QDir::NoSort, false, false);
     for (QString const& name : names) {
-        QDomDocument const document = XmlUtil::createDocumentFromFile_E(FileSystem::joinPath(folder, name));
-        for (UiString::Text const& text : textsOf(document)) {
+        QString const path = FileSystem::joinPath(folder, name);
+        for (UiString::Text const& text : textsOfFile_E(path, uiLocale.language(), fallbackLocale.language())) {
             QString chosen = textForLocale(text.translations, uiLocale);
             if (chosen.isEmpty())
                 chosen = textForLocale(text.translations, fallbackLocale);

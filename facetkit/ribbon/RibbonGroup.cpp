@@ -44,7 +44,9 @@ RibbonButton* RibbonGroup::addButton(QAction* action)
 
 void RibbonGroup::addButton(RibbonButton* button)
 {
-    button->setParent(this);
+    // Setting the same parent again would polish the button again.
+    if (button->parentWidget() != this)
+        button->setParent(this);
     _buttons.append(button);
     // Laying the group out both ways sets its shrunk (minimum) and grown (maximum) widths anew.
     if (_shrunk) {

@@ -133,16 +133,6 @@ AudioTagType storageKey(AudioTag const* tag)
     return tag->info() ? tag->info()->tagType() : AudioTagType::Unknown;
 }
 
-bool isInsideFolder(QString const& path, QString const& folder)
-{
-    if (path.isEmpty() || folder.isEmpty())
-        return false;
-    QString prefix = folder;
-    if (!prefix.endsWith(QLatin1Char('/')))
-        prefix += QLatin1Char('/');
-    return path.length() > prefix.length() && path.startsWith(prefix, FileSystem::caseSensitivity());
-}
-
 } // namespace
 
 AudioStream::AudioStream(IoStream* stream, QObject* parent)
@@ -257,19 +247,6 @@ std::optional<qint64> AudioStream::freeBlocksEnd(IAudioStreamIo const* freeIo, Q
     }
 }
 
-QString AudioStream::folderPath() const
-{
-    QString const path = _stream->relatedFilePath();
-    if (path.isEmpty())
-        return QString();
-    // Worked out once for a path that does not depend on the working folder.
-    if (path != _folderOf || !FileSystem::isAbsolute(path)) {
-        _folderOf = path;
-        _folder = FileSystem::parentDirPath(FileSystem::absolutePath(path));
-    }
-    return _folder;
-}
-
 void AudioStream::readTag_E(AudioTagType, bool)
 {
     QObject temporary;
@@ -277,10 +254,7 @@ void AudioStream::readTag_E(AudioTagType, bool)
     Logger::logInfo(0xf81d52d7, {id});
 
     setTag(nullptr, AudioTagType::All);
-    _kept.reset();
-    _keptBy = nullptr;
-    _freeLayout.clear();
-    _freeLayoutBy = nullptr;
+    _readKeep.clear();
     QList<AudioTagType> const allTypes;
     refuseIrregularFile_E(_stream->relatedFilePath(), id);
     _stream->open_E(QIODevice::ReadOnly);
@@ -295,8 +269,8 @@ void AudioStream::readTag_E(AudioTagType, bool)
             if (std::optional<qint64> const end = freeBlocksEnd(freeIo, &temporary, &freeTags, &layout)) {
                 containerStart = *end;
                 _containerStart = containerStart;
-                _freeLayout = layout;
-                _freeLayoutBy = freeIo;
+                _readKeep.freeLayout = layout;
+                _readKeep.freeLayoutBy = freeIo;
                 for (AudioTag* tag : freeTags)
                     addTag(tag, true);
             }
@@ -313,13 +287,13 @@ void AudioStream::readTag_E(AudioTagType, bool)
                     addTag(tag, true);
                 }
                 if (kept && dynamic_cast<FreeStreamIo const*>(io)) {
-                    _freeLayout = FreeStreamIo::keptLayout(*kept);
-                    _freeLayoutBy = io;
+                    _readKeep.freeLayout = FreeStreamIo::keptLayout(*kept);
+                    _readKeep.freeLayoutBy = io;
                 }
                 if (kept) {
-                    _kept = std::move(kept);
-                    _keptBy = io;
-                    _keptSize = _stream->device()->size();
+                    _readKeep.kept = std::move(kept);
+                    _readKeep.keptBy = io;
+                    _readKeep.keptSize = _stream->device()->size();
                 }
                 read = true;
                 break;
@@ -353,7 +327,7 @@ void AudioStream::addTag(AudioTag* tag, bool clean)
     _tags.insert(key, tag);
     if (displaced && displaced != tag)
         delete displaced;
-    dropUnsafeLinkedArtwork(tag, false);
+    _fileFolder.dropUnsafeLinkedArtwork(tag, false, _stream);
     if (clean)
         tag->clean();
 }
@@ -402,7 +376,7 @@ AudioTag* AudioStream::createTag(AudioTagType type, QObject* parent)
 
 void AudioStream::addFolderArtworkToAudioTag(AudioTag* tag) const
 {
-    QString const folder = folderPath();
+    QString const folder = _fileFolder.path(_stream->relatedFilePath());
     if (folder.isEmpty())
         return;
     try {
@@ -425,30 +399,6 @@ void AudioStream::addFolderArtworkToAudioTag(AudioTag* tag) const
     }
 }
 
-void AudioStream::dropUnsafeLinkedArtwork(AudioTag* tag, bool dropEmpty) const
-{
-    if (!tag || !tag->contains(TagItemType::Artwork))
-        return;
-    QString const folder = folderPath();
-    QList<TagItem*> kept;
-    bool dropped = false;
-    for (TagItem* item : tag->tagItems(TagItemType::Artwork)) {
-        auto const* artwork = static_cast<ArtworkTagItem const*>(item);
-        if (!artwork->fileName.isEmpty()) {
-            QString const path =
-                FileSystem::cleanPath(ArtworkTagItem::imageFilePath(artwork->basePath, artwork->fileName));
-            if (!isInsideFolder(path, folder) || (dropEmpty && artwork->isEmpty())) {
-                Logger::logWarning(0x6c1f0e5a, {artwork->fileName, _stream->identifier()});
-                dropped = true;
-                continue;
-            }
-        }
-        kept.append(item);
-    }
-    if (dropped)
-        tag->setTagItems(TagItemType::Artwork, kept);
-}
-
 void AudioStream::saveTag_E(AudioTagType) const
 {
     QString const id = _stream->identifier();
@@ -459,18 +409,17 @@ void AudioStream::saveTag_E(AudioTagType) const
         throw Exception(0x378c0c4b, {id});
     // Every save in a folder clears what killed saves left there.
     if (!path.isEmpty())
-        StagedFileCommit::tidyFolder(folderPath());
+        StagedFileCommit::tidyFolder(_fileFolder.path(_stream->relatedFilePath()));
 
     // What a read of the tags kept for the attributes no longer tells the file, nor does where
     // the container started: a save may remove the blocks before it.
-    _kept.reset();
-    _keptBy = nullptr;
+    _readKeep.dropKept();
     _containerStart = -1;
     // Where the read found the free blocks holds for this save only, and only for the bytes read.
-    FreeStreamTagManager::Layout const readLayout = std::move(_freeLayout);
-    IAudioStreamIo const* const readLayoutBy = _freeLayoutBy;
-    _freeLayout.clear();
-    _freeLayoutBy = nullptr;
+    FreeStreamTagManager::Layout const readLayout = std::move(_readKeep.freeLayout);
+    IAudioStreamIo const* const readLayoutBy = _readKeep.freeLayoutBy;
+    _readKeep.freeLayout.clear();
+    _readKeep.freeLayoutBy = nullptr;
 
     QDateTime modified;
     if (!_options.updateModificationDate && !path.isEmpty()) {
@@ -514,7 +463,7 @@ void AudioStream::saveTag_E(AudioTagType) const
             combined->setTagItem(new TaggingDateTagItem(PartialDateTime(QDateTime::currentDateTime()), nullptr), 0);
         // The writers store linked pictures back into their files; those outside the folder, and
         // those whose file could not be read, are left out rather than written.
-        dropUnsafeLinkedArtwork(combined, true);
+        _fileFolder.dropUnsafeLinkedArtwork(combined, true, _stream);
         // The linked pictures are stored here, once, into the save's own copy: the writers then
         // find them up to date and leave every item of the tag they are given as it is. One that
         // cannot be stored is left to the writers, which fail or keep the link as their format
@@ -637,9 +586,9 @@ AudioAttributes AudioStream::attributes_E() const
     Logger::logInfo(0xfe729857, {id});
     QList<IAudioStreamIo*> const ios = _description ? _description->streamIos : QList<IAudioStreamIo*>();
     // Whatever this call gives, the next one reads the file.
-    std::unique_ptr<IAudioStreamIo::ReadState> const kept = std::move(_kept);
-    IAudioStreamIo const* const keptBy = _keptBy;
-    _keptBy = nullptr;
+    std::unique_ptr<IAudioStreamIo::ReadState> const kept = std::move(_readKeep.kept);
+    IAudioStreamIo const* const keptBy = _readKeep.keptBy;
+    _readKeep.keptBy = nullptr;
     if (!ios.isEmpty()) {
         refuseIrregularFile_E(_stream->relatedFilePath(), id);
         _stream->open_E(QIODevice::ReadOnly);
@@ -652,7 +601,7 @@ AudioAttributes AudioStream::attributes_E() const
                 _containerStart = freeBlocksEnd(freeIo, &temporary).value_or(0);
             }
         }
-        bool const keptHolds = kept && _stream->device()->size() == _keptSize;
+        bool const keptHolds = kept && _stream->device()->size() == _readKeep.keptSize;
         for (IAudioStreamIo const* io : ios) {
             try {
                 _stream->seek_E(_containerStart);
@@ -677,8 +626,7 @@ void AudioStream::resetAttributes()
 {
     _attributes = AudioAttributes();
     _containerStart = -1;
-    _kept.reset();
-    _keptBy = nullptr;
+    _readKeep.dropKept();
 }
 
 void AudioStream::setTag(AudioTag* tag, AudioTagType key)

@@ -3,6 +3,8 @@
 #include "basalkit/io/FileIdentity.h"
 #include "quillkit/containers/free/FreeStreamTagManager.h"
 #include "quillkit/model/AudioAttributes.h"
+#include "quillkit/model/AudioStreamFolder.h"
+#include "quillkit/model/AudioStreamReadKeep.h"
 #include "quillkit/model/AudioStreamType.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTagType.h"
@@ -145,11 +147,6 @@ private:
     std::optional<qint64> freeBlocksEnd(IAudioStreamIo const* freeIo, QObject* parent,
                                         QList<AudioTag*>* tags = nullptr,
                                         FreeStreamTagManager::Layout* layout = nullptr) const;
-    // The folder of the file, absolute and cleaned; empty when the stream has no file.
-    QString folderPath() const;
-    // Drops the linked pictures of the tag whose file lies outside the file's folder, and with
-    // dropEmpty those whose file could not be read.
-    void dropUnsafeLinkedArtwork(AudioTag* tag, bool dropEmpty) const;
 
     IoStream* _stream = nullptr;
     Description const* _description = nullptr;
@@ -157,19 +154,8 @@ private:
     mutable AudioAttributes _attributes;
     // Where the container starts behind the free blocks before it, once known; -1 before.
     mutable qint64 _containerStart = -1;
-    // What the container that read the tags kept for the attributes, with the container and the
-    // stream's size then; dropped by the first attributes_E and by a save.
-    mutable std::unique_ptr<IAudioStreamIo::ReadState> _kept;
-    mutable IAudioStreamIo const* _keptBy = nullptr;
-    mutable qint64 _keptSize = -1;
-    // Where the last read found the free blocks (those around another container, or those of a
-    // free stream) and the container that found them: a save of the same bytes, which the file
-    // identity check makes sure of, need not look for them again. Dropped by a save.
-    mutable FreeStreamTagManager::Layout _freeLayout;
-    mutable IAudioStreamIo const* _freeLayoutBy = nullptr;
-    // folderPath() and the related file path it was worked out for.
-    mutable QString _folder;
-    mutable QString _folderOf;
+    mutable AudioStreamReadKeep _readKeep;
+    AudioStreamFolder _fileFolder;
     AudioTaggingOptions _options;
     mutable FileIdentity _identity;
 };

@@ -74,7 +74,8 @@ RibbonBar* ActionTree::toRibbonBar(QWidget* parent) const
             auto* ribbonGroup = new RibbonGroup(group->_title);
             page->addGroup(ribbonGroup);
             for (QAction* action : group->_actions) {
-                auto* button = new RibbonButton(action, RibbonButtonSize::LargeWithText);
+                // Made inside its group, the button is polished once, in the style it is shown in.
+                auto* button = new RibbonButton(action, RibbonButtonSize::LargeWithText, ribbonGroup);
                 QVariant const popupMode = action->property(popupModeProperty);
                 if (popupMode.isValid())
                     button->setPopupMode(QToolButton::ToolButtonPopupMode(popupMode.toInt()));

@@ -1,10 +1,11 @@
 #include "quillkit/containers/riff/ChunkTree.h"
+#include "basalkit/io/StreamMoveChunk.h"
 
 namespace ChunkTree {
 
 void copyTowardsStart_E(IoStream* stream, qint64 from, qint64 to, qint64 count)
 {
-    qint64 const piece = IoStream::moveChunkSize();
+    qint64 const piece = StreamMoveChunk::moveChunkSize();
     for (qint64 done = 0; done < count;) {
         qint64 const n = std::min(piece, count - done);
         stream->seek_E(from + done);

@@ -41,7 +41,7 @@ inline constexpr unsigned int trailingBytesTooLargeToMoveId = 0x03c26e7f;
 inline constexpr unsigned int chunkRunsPastEndId = 0x4f91be27;
 
 // Copies count bytes from the offset from to the smaller offset to, front to back in pieces of
-// IoStream::moveChunkSize(); leaves the stream behind the copy.
+// StreamMoveChunk::moveChunkSize(); leaves the stream behind the copy.
 void copyTowardsStart_E(IoStream* stream, qint64 from, qint64 to, qint64 count);
 
 // The four bytes of an id as stored; ids are made of four one-byte characters.

@@ -3,6 +3,7 @@
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/text/TextCodec.h"
+#include "quillkit/formats/id3v2/Id3v2Messages.h"
 #include "quillkit/model/RecordTagItems.h"
 #include "quillkit/model/ValueTagItems.h"
 
@@ -47,7 +48,7 @@ void Id3v2TagIo::writeFrame_E(IoStream* stream, QString const& id, QByteArray co
 {
     int const version = options->version;
     if (version < 2 || version > 4)
-        throw Exception(unknownWriteVersionId, {version});
+        throw Exception(Id3v2Messages::unknownWriteVersionId, {version});
 
     QString target;
     if (std::optional<QString> const cell = Id3v2FrameIdentifiers::versionIdentifier(id, version))
@@ -227,7 +228,7 @@ TextCodec const* Id3v2TagIo::textEncoding_E(QStringList const& texts, bool& with
         return encoding == int(Id3v2TextEncoding::Latin1OrUtf16Le) ? TextCodec::utf16Le : TextCodec::utf16Be;
     }
     }
-    throw Exception(unknownTextEncodingId, {encoding});
+    throw Exception(Id3v2Messages::unknownTextEncodingId, {encoding});
 }
 
 char Id3v2TagIo::byteFromEncoding_E(IoStream const* stream, TextCodec const* codec) const
@@ -238,5 +239,5 @@ char Id3v2TagIo::byteFromEncoding_E(IoStream const* stream, TextCodec const* cod
         return 1;
     if (codec == TextCodec::utf8)
         return 3;
-    throw Exception(unsupportedEncodingId, {stream->identifier(), codec ? codec->name() : QString()});
+    throw Exception(Id3v2Messages::unsupportedEncodingId, {stream->identifier(), codec ? codec->name() : QString()});
 }

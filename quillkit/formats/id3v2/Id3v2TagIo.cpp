@@ -4,6 +4,7 @@
 #include "basalkit/io/IoStream.h"
 #include "basalkit/io/StreamBytes.h"
 #include "basalkit/messages/Exception.h"
+#include "quillkit/formats/id3v2/Id3v2Messages.h"
 #include "quillkit/model/RecordTagItems.h"
 #include "quillkit/model/TagInfo.h"
 
@@ -281,7 +282,7 @@ unsigned int Id3v2TagIo::fromSyncSafeInt(unsigned int value) const
 unsigned int Id3v2TagIo::toSyncSafeInt_E(int value) const
 {
     if (value < 0 || value > 0x0fffffff)
-        throw Exception(syncSafeRangeId, {value});
+        throw Exception(Id3v2Messages::syncSafeRangeId, {value});
     unsigned int const v = unsigned(value);
     return (v & 0x7f) | ((v >> 7) & 0x7f) << 8 | ((v >> 14) & 0x7f) << 16 | ((v >> 21) & 0x7f) << 24;
 }

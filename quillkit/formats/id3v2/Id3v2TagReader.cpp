@@ -8,6 +8,7 @@
 #include "basalkit/messages/Logger.h"
 #include "basalkit/text/LocaleUtil.h"
 #include "basalkit/text/TextCodec.h"
+#include "quillkit/formats/id3v2/Id3v2Messages.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
@@ -132,7 +133,7 @@ bool readPicture_E(Id3v2ReadContext& context, IoStream* frame)
     auto const type = ArtworkTagType(readUByte_E(frame));
     QString const description = readString_E(frame, codec);
     if (remaining(frame) <= 0) {
-        warn(context, Id3v2TagIo::pictureWithoutDataId);
+        warn(context, Id3v2Messages::pictureWithoutDataId);
         return false;
     }
     if (format == QLatin1String("-->")) {
@@ -197,7 +198,7 @@ bool readDiscToc_E(Id3v2ReadContext& context, QByteArray const& data)
     try {
         appendNew(context, DiscTocTagItem::fromBytes_E(StreamBytes::owned(data), nullptr));
     } catch (Exception const&) {
-        warn(context, Id3v2TagIo::discTocFailedId);
+        warn(context, Id3v2Messages::discTocFailedId);
         return false;
     }
     return true;
@@ -206,7 +207,7 @@ bool readDiscToc_E(Id3v2ReadContext& context, QByteArray const& data)
 bool readPlayCounter_E(Id3v2ReadContext& context, QByteArray const& data)
 {
     if (data.size() > 8) {
-        warn(context, Id3v2TagIo::playCounterTooLongId);
+        warn(context, Id3v2Messages::playCounterTooLongId);
         return false;
     }
     quint64 count = 0;
@@ -271,7 +272,7 @@ bool readRelativeVolume2_E(Id3v2ReadContext& context, IoStream* frame)
         ++channels;
     }
     if (channels == 0) {
-        warn(context, Id3v2TagIo::volumeWithoutChannelId);
+        warn(context, Id3v2Messages::volumeWithoutChannelId);
         return false;
     }
     setVolume(context, identification == QLatin1String("album"), gainSum / channels, peakSum / channels);
@@ -284,7 +285,7 @@ bool readRelativeVolume_E(Id3v2ReadContext& context, IoStream* frame)
     int bits = readUByte_E(frame);
     bits = (bits + 7) / 8 * 8;
     if (bits == 0 || bits > 64) {
-        warn(context, Id3v2TagIo::volumeBitWidthId);
+        warn(context, Id3v2Messages::volumeBitWidthId);
         return false;
     }
     int const bytes = bits / 8;
@@ -586,12 +587,12 @@ AudioTag* Id3v2TagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOpt
         options = &AudioTaggingOptions::defaultOptions();
     if (!info || info->tagType() != AudioTagType::Id3v2) {
         delete info;
-        throw Exception(invalidTagInfoId, {stream->identifier()});
+        throw Exception(Id3v2Messages::invalidTagInfoId, {stream->identifier()});
     }
     int const major = info->version();
     if (major < 2 || major > 4) {
         delete info;
-        throw Exception(unknownReadVersionId, {stream->identifier(), major});
+        throw Exception(Id3v2Messages::unknownReadVersionId, {stream->identifier(), major});
     }
     auto const version = Id3v2Version(major);
 
@@ -616,7 +617,7 @@ AudioTag* Id3v2TagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOpt
             // The 2.4 size counts itself.
             auto const size = qint32(fromSyncSafeInt(raw));
             if (size < 4)
-                throw Exception(invalidExtendedHeaderId, {stream->identifier(), size});
+                throw Exception(Id3v2Messages::invalidExtendedHeaderId, {stream->identifier(), size});
             payload.seekRelative_E(size - 4);
         }
     }
@@ -680,14 +681,14 @@ AudioTag* Id3v2TagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTaggingOpt
         try {
             if (flags.compression) {
                 if (!flags.dataLengthIndicator) {
-                    warn(context, compressedWithoutLengthId);
+                    warn(context, Id3v2Messages::compressedWithoutLengthId);
                     addUnknownFrame(tag, id, flags, data);
                     continue;
                 }
                 if (!data.isEmpty()) {
                     QByteArray inflated = inflateFrame(data, flags.dataLength);
                     if (inflated.isEmpty()) {
-                        warn(context, inflateFailedId);
+                        warn(context, Id3v2Messages::inflateFailedId);
                         addUnknownFrame(tag, id, flags, data);
                         continue;
                     }

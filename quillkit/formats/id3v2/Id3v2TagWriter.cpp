@@ -6,6 +6,7 @@
 #include "basalkit/text/LocaleUtil.h"
 #include "basalkit/text/StringUtil.h"
 #include "basalkit/text/TextCodec.h"
+#include "quillkit/formats/id3v2/Id3v2Messages.h"
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
@@ -723,7 +724,7 @@ void Id3v2TagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingO
     }
     int const version = id3v2->version;
     if (version < 2 || version > 4)
-        throw Exception(unknownWriteVersionId, {version});
+        throw Exception(Id3v2Messages::unknownWriteVersionId, {version});
 
     MemoryStream frames;
     frames.setRelatedFilePath(stream->relatedFilePath());
@@ -779,7 +780,7 @@ void Id3v2TagIo::writeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingO
     header.append(char(flags));
     qint64 const size = frames.device()->size();
     if (size > 0x0fffffff)
-        throw Exception(syncSafeRangeId, {size});
+        throw Exception(Id3v2Messages::syncSafeRangeId, {size});
     unsigned int const syncSafeSize = toSyncSafeInt_E(int(size));
     header.append(char(syncSafeSize >> 24)).append(char(syncSafeSize >> 16)).append(char(syncSafeSize >> 8))
         .append(char(syncSafeSize));

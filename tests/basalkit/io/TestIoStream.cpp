@@ -1,4 +1,5 @@
 #include "basalkit/io/IoStream.h"
+#include "basalkit/io/StreamMoveChunk.h"
 #include "tests/basalkit/io/StreamFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -113,7 +114,7 @@ class TestIoStream : public QObject
     StreamMaker _maker;
 
 private slots:
-    void cleanup() { IoStream::setMoveChunkSizeForTests(0); }
+    void cleanup() { StreamMoveChunk::setMoveChunkSizeForTests(0); }
 
     void edits_data()
     {
@@ -177,7 +178,7 @@ private slots:
         QFETCH(QByteArray, expected);
         QFETCH(qint64, expectedPosition);
 
-        IoStream::setMoveChunkSizeForTests(chunkSize);
+        StreamMoveChunk::setMoveChunkSizeForTests(chunkSize);
         auto stream = _maker.make(kind, content);
         stream->seek_E(position);
         if (operation == QLatin1String("insert"))
@@ -218,7 +219,7 @@ private slots:
     // real chunk size, and compares every byte with the expected content after each edit.
     void editsLargeFileAcrossChunks()
     {
-        qint64 const chunk = IoStream::maxMoveChunkSize;
+        qint64 const chunk = StreamMoveChunk::maxMoveChunkSize;
         qint64 const size = chunk + (3 << 20) + 12345;
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -383,7 +384,7 @@ private slots:
         QFETCH(StreamKind, kind);
         QFETCH(qint64, count);
         QFETCH(qint64, chunkSize);
-        IoStream::setMoveChunkSizeForTests(chunkSize);
+        StreamMoveChunk::setMoveChunkSizeForTests(chunkSize);
         auto stream = _maker.make(kind, "ab");
         stream->seek_E(1);
         stream->write_E('\0', count);

@@ -2,6 +2,7 @@
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/io/StagedFileCommit.h"
 #include "basalkit/io/StagedStream.h"
+#include "basalkit/io/StreamMoveChunk.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "tests/support/TestSupport.h"
@@ -150,7 +151,7 @@ class TestStagedStream : public QObject
     }
 
 private slots:
-    void cleanup() { IoStream::setMoveChunkSizeForTests(0); }
+    void cleanup() { StreamMoveChunk::setMoveChunkSizeForTests(0); }
 
     // Named edits: what the staged stream reads, whether the base's bytes keep their offsets, and
     // the base after an in-place commit in chunks of 3 bytes.
@@ -188,7 +189,7 @@ private slots:
         QCOMPARE(staged.isUnchanged(), edits.isEmpty());
         QCOMPARE(staged.keepsBaseInPlace(), inPlace);
 
-        IoStream::setMoveChunkSizeForTests(3);
+        StreamMoveChunk::setMoveChunkSizeForTests(3);
         staged.commitInPlace_E();
         QCOMPARE(base.data_E(), expected);
     }
@@ -230,7 +231,7 @@ private slots:
             StagedStream staged(&base);
             applyAll(edits, &staged);
             QCOMPARE(staged.data_E(), expected);
-            IoStream::setMoveChunkSizeForTests(random.bounded(1, 8));
+            StreamMoveChunk::setMoveChunkSizeForTests(random.bounded(1, 8));
             staged.commitInPlace_E();
             QCOMPARE(base.data_E(), expected);
         }

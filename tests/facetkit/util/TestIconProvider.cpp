@@ -6,6 +6,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
 namespace {
@@ -60,6 +61,50 @@ private slots:
         QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
         QColor const color = IconProvider::icon("both").pixmap(16, 16).toImage().pixelColor(8, 8);
         QCOMPARE(color, QColor(Qt::blue));
+    }
+
+    // Read when first drawn, an icon draws as the icon of its files read at once does, at every
+    // size and in every mode.
+    void drawsAsItsFiles_data()
+    {
+        QTest::addColumn<int>("extent");
+        QTest::addColumn<int>("mode");
+        for (int extent : {16, 24, 32, 48}) {
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+                QTest::addRow("%d, mode %d", extent, int(mode)) << extent << int(mode);
+        }
+    }
+
+    void drawsAsItsFiles()
+    {
+        QFETCH(int, extent);
+        QFETCH(int, mode);
+        QIcon eager;
+        for (QString const& name : QDir(":/icons/edit").entryList(QDir::Files))
+            eager.addFile(":/icons/edit/" + name, QSize(), QIcon::Normal, QIcon::Off);
+        QIcon const icon = IconProvider::icon("edit");
+        QSize const size(extent, extent);
+        auto const iconMode = QIcon::Mode(mode);
+        QCOMPARE(icon.actualSize(size, iconMode), eager.actualSize(size, iconMode));
+        QCOMPARE(icon.pixmap(size, iconMode).toImage(), eager.pixmap(size, iconMode).toImage());
+        QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            icon.paint(&painter, drawn.rect(), Qt::AlignCenter, iconMode);
+        }
+        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            eager.paint(&painter, expected.rect(), Qt::AlignCenter, iconMode);
+        }
+        QCOMPARE(drawn, expected);
+        auto const sorted = [](QList<QSize> sizes) {
+            std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+            return sizes;
+        };
+        QCOMPARE(sorted(icon.availableSizes(iconMode)), sorted(eager.availableSizes(iconMode)));
     }
 
     void fallbacks_data()

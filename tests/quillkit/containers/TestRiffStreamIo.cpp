@@ -1,5 +1,6 @@
 #include "basalkit/io/FileStream.h"
 #include "basalkit/io/MemoryStream.h"
+#include "basalkit/io/StreamMoveChunk.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "quillkit/containers/riff/RiffChunk.h"
@@ -740,11 +741,11 @@ private slots:
         QFETCH(int, audioSize);
         QFETCH(QByteArray, trailing);
 
-        IoStream::setMoveChunkSizeForTests(7);
+        StreamMoveChunk::setMoveChunkSizeForTests(7);
         AudioTag tag;
         tag.appendTagItem(item(TagItemType::Title, QStringLiteral("T")));
         QByteArray const result = written(file + trailing, &tag);
-        IoStream::setMoveChunkSizeForTests(0);
+        StreamMoveChunk::setMoveChunkSizeForTests(0);
 
         QCOMPARE(result.right(trailing.size()), trailing);
         quint32 const rootSize = qFromLittleEndian<quint32>(result.constData() + 4);

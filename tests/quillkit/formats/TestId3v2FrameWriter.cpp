@@ -1,5 +1,6 @@
 #include "basalkit/messages/Exception.h"
 #include "basalkit/text/TextCodec.h"
+#include "quillkit/formats/id3v2/Id3v2Messages.h"
 #include "tests/quillkit/formats/Id3v2TestSupport.h"
 #include "tests/quillkit/model/TranslationTable.h"
 #include "tests/support/TestSupport.h"
@@ -131,10 +132,10 @@ private slots:
         QVERIFY(frame_E(QStringLiteral("TIT2"), QByteArray(0x1000000, 'x'), frameOptions(2)).isEmpty());
         QCOMPARE(frame_E(QStringLiteral("TIT2"), QByteArray(0xffffff, 'x'), frameOptions(2)).size(), 6 + 0xffffff);
         QCOMPARE(errorOf([] { frame_E(QStringLiteral("TIT2"), "x", frameOptions(5)); }),
-                 Id3v2TagIo::unknownWriteVersionId);
+                 Id3v2Messages::unknownWriteVersionId);
         MemoryStream stream;
         QCOMPARE(errorOf([&] { io()->byteFromEncoding_E(&stream, TextCodec::ascii); }),
-                 Id3v2TagIo::unsupportedEncodingId);
+                 Id3v2Messages::unsupportedEncodingId);
     }
 
     void textEncodings_data()
@@ -166,7 +167,7 @@ private slots:
         Id3v2TagIo::Options const options = frameOptions(3, setting);
         bool bom = true;
         if (codec.isEmpty()) {
-            QCOMPARE(errorOf([&] { io()->textEncoding_E(texts, bom, &options); }), Id3v2TagIo::unknownTextEncodingId);
+            QCOMPARE(errorOf([&] { io()->textEncoding_E(texts, bom, &options); }), Id3v2Messages::unknownTextEncodingId);
             return;
         }
         QCOMPARE(io()->textEncoding_E(texts, bom, &options)->name(), codec);

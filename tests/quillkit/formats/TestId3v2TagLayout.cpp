@@ -1,5 +1,6 @@
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
+#include "quillkit/formats/id3v2/Id3v2Messages.h"
 #include "quillkit/formats/id3v2/Id3v2TagIo.h"
 #include "quillkit/model/TagInfo.h"
 #include "tests/quillkit/model/TranslationTable.h"
@@ -203,7 +204,7 @@ private slots:
             io()->toSyncSafeInt_E(0x10000000);
             QFAIL("no exception");
         } catch (Exception const& e) {
-            QCOMPARE(e.id(), Id3v2TagIo::syncSafeRangeId);
+            QCOMPARE(e.id(), Id3v2Messages::syncSafeRangeId);
         }
     }
 

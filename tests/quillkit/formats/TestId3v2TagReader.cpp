@@ -1,6 +1,7 @@
 #include "basalkit/io/StreamBytes.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
+#include "quillkit/formats/id3v2/Id3v2Messages.h"
 #include "tests/quillkit/formats/Id3v2TestSupport.h"
 #include "tests/quillkit/model/TranslationTable.h"
 #include "tests/support/TestSupport.h"
@@ -135,12 +136,12 @@ private slots:
         addRow("2.4 compressed", block(4, frame24("TIT2", syncSafe(5) + zlib(title), 0, 0x09)),
                {line(T::Title, "Song")});
         addRow("damaged zlib data", block(3, frame23("TIT2", be32(5) + "junk", 0, 0x80)),
-               {unknown("TIT2", "junk", "compressed,length=5")}, Id3v2TagIo::inflateFailedId);
+               {unknown("TIT2", "junk", "compressed,length=5")}, Id3v2Messages::inflateFailedId);
         addRow("compressed without length", block(4, frame24("TIT2", zlib(title), 0, 0x08)),
-               {unknown("TIT2", zlib(title), "compressed")}, Id3v2TagIo::compressedWithoutLengthId);
+               {unknown("TIT2", zlib(title), "compressed")}, Id3v2Messages::compressedWithoutLengthId);
         // Declared sizes from the file are not allocated.
         addRow("compressed frame declaring 2 GiB", block(3, frame23("TIT2", be32(0x7fffffff) + zlib(title), 0, 0x80)),
-               {unknown("TIT2", zlib(title), "compressed,length=2147483647")}, Id3v2TagIo::inflateFailedId);
+               {unknown("TIT2", zlib(title), "compressed,length=2147483647")}, Id3v2Messages::inflateFailedId);
     }
 
     void frameWalk() { check(); }
@@ -158,7 +159,7 @@ private slots:
         QVERIFY(item);
         QCOMPARE(item->data, bomb);
         QVERIFY(item->flags.compression);
-        QVERIFY(logger.containsId(Id3v2TagIo::inflateFailedId));
+        QVERIFY(logger.containsId(Id3v2Messages::inflateFailedId));
     }
 
     // The frames are read from the block's bytes in place: what an item keeps of them is its own
@@ -203,7 +204,7 @@ private slots:
         addRow("APIC link without audio file", block(3, frame23("APIC", enc(0) + z("-->") + bytes({3}) + z("d") + "a\\b.jpg")),
                {picture(3, "d", "-->a/b.jpg", 0)});
         addRow("APIC without picture", block(3, frame23("APIC", enc(0) + z("image/png") + bytes({3}) + z("d"))),
-               {unknown("APIC", enc(0) + z("image/png") + bytes({3}) + z("d"))}, Id3v2TagIo::pictureWithoutDataId);
+               {unknown("APIC", enc(0) + z("image/png") + bytes({3}) + z("d"))}, Id3v2Messages::pictureWithoutDataId);
         addRow("COMM iTunes", block(3, frame23("COMM", enc(0) + "eng" + z("iTunNORM") + " 0A")),
                {line(T::UserDefinedText, "iTunNORM= 0A")});
         addRow("COMM blank", block(3, frame23("COMM", enc(0) + "eng" + z("d") + "  ")), {});
@@ -213,10 +214,10 @@ private slots:
                {line(T::EncapsulatedObject, "text/plain|a.txt|desc|DATA")});
         addRow("MCDI", block(3, frame23("MCDI", bytes({0, 18, 1, 1, 0, 0x14, 1, 0, 0, 0, 0, 0, 0, 0x14, 0xaa, 0, 0, 0, 0x10, 0}))),
                {line(T::DiscToc, "")});
-        addRow("MCDI damaged", block(3, frame23("MCDI", "xyz")), {unknown("MCDI", "xyz")}, Id3v2TagIo::discTocFailedId);
+        addRow("MCDI damaged", block(3, frame23("MCDI", "xyz")), {unknown("MCDI", "xyz")}, Id3v2Messages::discTocFailedId);
         addRow("PCNT", block(3, frame23("PCNT", be32(256))), {line(T::PlayCount, "256")});
         addRow("PCNT of 9 bytes", block(3, frame23("PCNT", QByteArray(9, '\1'))), {unknown("PCNT", QByteArray(9, '\1'))},
-               Id3v2TagIo::playCounterTooLongId);
+               Id3v2Messages::playCounterTooLongId);
         addRow("POPM count only", block(3, frame23("POPM", z("a@b.c") + bytes({0}) + be32(5))),
                {line(T::PlayCount, "5")});
         addRow("POPM rating", block(3, frame23("POPM", z("") + bytes({128}))), {line(T::Rating, "0.500000")});
@@ -228,11 +229,11 @@ private slots:
         addRow("RVA2 album", block(4, frame24("RVA2", z(" Album ") + bytes({1, 0x04, 0x00, 0}))),
                {line(T::VolumeAdjustment, "0|0|2|0")});
         addRow("RVA2 without channel", block(4, frame24("RVA2", z("track"))), {unknown("RVA2", z("track"))},
-               Id3v2TagIo::volumeWithoutChannelId);
+               Id3v2Messages::volumeWithoutChannelId);
         addRow("RVAD full cut", block(3, frame23("RVAD", bytes({0, 16, 0xff, 0xff, 0xff, 0xff}))),
                {line(T::VolumeAdjustment, "-60|0|0|0")});
         addRow("RVAD of width 0", block(3, frame23("RVAD", bytes({0, 0, 1}))), {unknown("RVAD", bytes({0, 0, 1}))},
-               Id3v2TagIo::volumeBitWidthId);
+               Id3v2Messages::volumeBitWidthId);
         // Sorted by time stamp; phrases of one stamp keep their order.
         addRow("SYLT", block(3, frame23("SYLT", enc(0) + "eng" + bytes({1, 2}) + z("desc") + z("b") + be32(20) + z("a")
                                                     + be32(10) + z("c") + be32(10) + z("tail"))),
@@ -336,14 +337,14 @@ private slots:
         QTest::addColumn<unsigned int>("error");
 
         QByteArray const tag = block(4, textFrame(4, "TIT2", {"x"}));
-        QTest::newRow("not an ID3v2 description") << tag << int(AudioTagType::Ape) << -1 << Id3v2TagIo::invalidTagInfoId;
+        QTest::newRow("not an ID3v2 description") << tag << int(AudioTagType::Ape) << -1 << Id3v2Messages::invalidTagInfoId;
         QByteArray v5 = tag;
         v5[3] = 5;
-        QTest::newRow("version 5") << v5 << int(AudioTagType::Id3v2) << -1 << Id3v2TagIo::unknownReadVersionId;
+        QTest::newRow("version 5") << v5 << int(AudioTagType::Id3v2) << -1 << Id3v2Messages::unknownReadVersionId;
         QTest::newRow("payload past the stream") << tag << int(AudioTagType::Id3v2) << 100 << 0xed254e67u;
         QTest::newRow("2.4 extended header below 4")
             << block(4, syncSafe(3) + textFrame(4, "TIT2", {"x"}), 0x40) << int(AudioTagType::Id3v2) << -1
-            << Id3v2TagIo::invalidExtendedHeaderId;
+            << Id3v2Messages::invalidExtendedHeaderId;
         QTest::newRow("2.3 extended header past the payload")
             << block(3, be32(100) + textFrame(3, "TIT2", {"x"}), 0x40) << int(AudioTagType::Id3v2) << -1 << 0x1bf792a2u;
         QTest::newRow("extra field cut off")

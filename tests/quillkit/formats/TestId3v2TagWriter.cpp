@@ -1,4 +1,5 @@
 #include "basalkit/messages/Exception.h"
+#include "quillkit/formats/id3v2/Id3v2Messages.h"
 #include "quillkit/model/DiscTocTagItem.h"
 #include "tests/quillkit/formats/Id3v2TestSupport.h"
 #include "tests/quillkit/model/TranslationTable.h"
@@ -352,7 +353,7 @@ private slots:
                 Id3v2TagIo::instance()->writeTag_E(&stream, &tag, &o);
                 QFAIL("no exception");
             } catch (Exception const& e) {
-                QCOMPARE(e.id(), Id3v2TagIo::unknownWriteVersionId);
+                QCOMPARE(e.id(), Id3v2Messages::unknownWriteVersionId);
             }
         }
         AudioTaggingOptions o = options(3, 9);
@@ -360,7 +361,7 @@ private slots:
             Id3v2TagIo::instance()->writeTag_E(&stream, &tag, &o);
             QFAIL("no exception");
         } catch (Exception const& e) {
-            QCOMPARE(e.id(), Id3v2TagIo::unknownTextEncodingId);
+            QCOMPARE(e.id(), Id3v2Messages::unknownTextEncodingId);
         }
         o = options(3);
         o.id3v2.preferredPaddingSize = -1;
