@@ -24,6 +24,7 @@
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
 
+#include <QtCore/QCollator>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
 #include <QtTest/QAbstractItemModelTester>
@@ -631,6 +632,45 @@ private slots:
             QStringList const rows = shown();
             QVERIFY2(rows == expected(), qPrintable(step + QStringLiteral(": ") + rows.join(QStringLiteral(", "))));
         }
+    }
+
+    // Titles sort in the order of the locale's collation, rows of one title (or of titles the
+    // collation holds equal) by folder, then file name: unique titles among repeated ones,
+    // letter cases and accents, in either order.
+    void sortByCollatedTitles_data()
+    {
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::newRow("ascending") << Qt::AscendingOrder;
+        QTest::newRow("descending") << Qt::DescendingOrder;
+    }
+
+    void sortByCollatedTitles()
+    {
+        QFETCH(Qt::SortOrder, order);
+        AudioFileModelData data;
+        AudioFileModel model{&data, {fileName, title, artist}};
+        AudioFileProxyModel proxy{&model};
+        QStringList const titles{"b", "B", QStringLiteral("\u00e1"), "a", "a", QStringLiteral("\u00e4"), "b", "Zeta", "zeta", "a", "Mid"};
+        QStringList const paths{"q/2", "a/9", "p/1", "b/3", "a/3", "c/1", "b/2", "z/1", "a/1", "b/10", "m/0"};
+        QList<AudioFile*> files;
+        for (int i = 0; i < titles.size(); ++i)
+            files.append(AppTestUtil::taggedFile(QStringLiteral("/nonexistent/%1.mp3").arg(paths.at(i)),
+                                                QStringLiteral("||||") + titles.at(i), nullptr));
+        data.insert(files);
+        proxy.sort(1, order);
+        QCollator const collator;
+        QList<AudioFile const*> expected = AppTestUtil::constFiles(files);
+        std::sort(expected.begin(), expected.end(), [&](AudioFile const* a, AudioFile const* b) {
+            int const byTitle = collator.compare(a->tag(AudioTagType::All)->tagString(TagItemType::Title),
+                                                 b->tag(AudioTagType::All)->tagString(TagItemType::Title));
+            if (byTitle != 0)
+                return order == Qt::AscendingOrder ? byTitle < 0 : byTitle > 0;
+            QFileInfo const infoA(a->path()), infoB(b->path());
+            if (infoA.path() != infoB.path())
+                return infoA.path() < infoB.path();
+            return infoA.fileName() < infoB.fileName();
+        });
+        QCOMPARE(proxy.rows(), expected);
     }
 
     void clipboardData()
