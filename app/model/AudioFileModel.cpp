@@ -16,6 +16,7 @@
 #include <QtCore/QDir>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -272,19 +273,35 @@ AudioFileSelection AudioFileModel::audioFileSelection(QItemSelection const& sele
 
 QItemSelection AudioFileModel::itemSelection(AudioFileSelection const& selection) const
 {
-    QHash<AudioFile const*, int> const& rows = _rowIndex.rows();
     QHash<ModelDataType, int> const columns = columnsByType(_columns);
     RowsOfColumns cells;
-    // Walked in place: neither a list of the files nor a copy of any file's types is made.
-    AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        auto row = rows.constFind(it.key());
-        if (row == rows.constEnd())
-            continue;
-        for (ModelDataType const& type : it.value()) {
+    auto addCells = [&](int row, QSet<ModelDataType> const& types) {
+        for (ModelDataType const& type : types) {
             auto column = columns.constFind(type);
             if (column != columns.constEnd())
-                cells[*column].append(*row);
+                cells[*column].append(row);
+        }
+    };
+    // Walked in place: neither a list of the files nor a copy of any file's types is made.
+    AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
+    if (files.size() >= _data->displayedAudioFiles().size() / 8) {
+        // Much of the table: the selection's files and the displayed ones, both in the order of
+        // their addresses, walked side by side (looking each file up would reach all over the
+        // memory).
+        std::vector<std::pair<AudioFile const*, int>> const& shown = _rowIndex.rowsInFileOrder();
+        auto next = shown.cbegin();
+        for (auto it = files.constBegin(); it != files.constEnd() && next != shown.cend(); ++it) {
+            while (next != shown.cend() && std::less<AudioFile const*>()(next->first, it.key()))
+                ++next;
+            if (next != shown.cend() && next->first == it.key())
+                addCells(next->second, it.value());
+        }
+    } else {
+        QHash<AudioFile const*, int> const& rows = _rowIndex.rows();
+        for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+            auto row = rows.constFind(it.key());
+            if (row != rows.constEnd())
+                addCells(*row, it.value());
         }
     }
     return ranges(cells);
@@ -293,14 +310,39 @@ QItemSelection AudioFileModel::itemSelection(AudioFileSelection const& selection
 QItemSelection AudioFileModel::ranges(RowsOfColumns& cells) const
 {
     QItemSelection result;
+    std::vector<bool> marked;
     for (auto it = cells.begin(); it != cells.end(); ++it) {
         QList<int>& list = it.value();
+        int const column = it.key();
+        auto append = [&](int first, int last) {
+            result.append(QItemSelectionRange(createIndex(first, column), createIndex(last, column)));
+        };
+        int const rows = list.isEmpty() ? 0 : *std::max_element(list.constBegin(), list.constEnd()) + 1;
+        if (list.size() >= 64 && list.size() >= rows / 8) {
+            // Many rows of the table: marked by row and read back in order, in time linear in the
+            // rows (sorting them grows faster).
+            marked.assign(size_t(rows), false);
+            for (int row : qAsConst(list))
+                marked[size_t(row)] = true;
+            for (int row = 0; row < rows;) {
+                if (!marked[size_t(row)]) {
+                    ++row;
+                    continue;
+                }
+                int last = row;
+                while (last + 1 < rows && marked[size_t(last + 1)])
+                    ++last;
+                append(row, last);
+                row = last + 1;
+            }
+            continue;
+        }
         std::sort(list.begin(), list.end());
         for (int i = 0; i < list.size();) {
             int j = i;
             while (j + 1 < list.size() && list.at(j + 1) <= list.at(j) + 1)
                 ++j;
-            result.append(QItemSelectionRange(createIndex(list.at(i), it.key()), createIndex(list.at(j), it.key())));
+            append(list.at(i), list.at(j));
             i = j + 1;
         }
     }

@@ -92,7 +92,7 @@ private:
     int highlightMask(AudioFile const* file, ModelDataType const& dataType) const;
     // Emits dataChanged for the shown cells that gain or lose a highlight.
     void emitChanged(Cells const& oldCells, Cells const& newCells);
-    // The cells as few rectangular ranges (sorts the rows).
+    // The cells as few rectangular ranges (puts each column's rows in order).
     QItemSelection ranges(RowsOfColumns& cells) const;
     void checkTarget_E(AudioFileSelection const& selection, unsigned int id) const;
 

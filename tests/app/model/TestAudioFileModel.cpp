@@ -326,6 +326,38 @@ private slots:
         QCOMPARE(cellCount(f.model.itemSelection(wider)), 2);
     }
 
+    // Cells of many rows become the same ranges as few rows do: each column's runs of rows, without
+    // overlaps, whichever way the rows are put in order.
+    void itemSelectionOfManyRows()
+    {
+        AudioFileModelData data;
+        AudioFileModel model{&data, {fileName, title, artist}};
+        QStringList descriptions;
+        for (int i = 0; i < 300; ++i)
+            descriptions.append(QStringLiteral("||Ola Brenner||%1").arg(i));
+        data.insert(AppTestUtil::taggedFiles(descriptions, nullptr));
+        QList<AudioFile const*> const rows = model.rows();
+        QCOMPARE(rows.size(), 300);
+        AudioFileSelection cells(&model);
+        QSet<QPair<int, int>> expected;
+        for (int row = 0; row < rows.size(); ++row) {
+            bool const inTitle = row < 100 || (row >= 150 && row != 200);
+            bool const inArtist = row % 3 == 0;
+            bool const inName = row == 5 || row == 6 || row == 299;
+            for (auto [column, on] : {std::pair{0, inName}, std::pair{1, inTitle}, std::pair{2, inArtist}}) {
+                if (on) {
+                    cells.unite(rows.at(row), model.columns().at(column));
+                    expected.insert(qMakePair(row, column));
+                }
+            }
+        }
+        QItemSelection const selection = model.itemSelection(cells);
+        QCOMPARE(cellSet(selection), expected);
+        QCOMPARE(cellCount(selection), expected.size());
+        // The title column's three runs and the artist column's hundred single rows at most.
+        QVERIFY(selection.size() <= 3 + 100 + 3);
+    }
+
     // The proxy maps selections row by row: the cells are those of the per-cell mapping of the
     // base class, in few ranges, also over a sorted and filtered table.
     void proxySelectionMapping_data()
