@@ -10,6 +10,9 @@
 //   bench_appmodel rename PATH...          rename the files (a copy: they are renamed back by the
 //                                          undo) with the rename tool's compound: apply, undo
 //
+// BENCH_PERF_CTL=FIFO BENCH_PERF_ACK=FIFO BENCH_PERF_STEPS=sort,select,build,apply,undo profiles those
+// steps of "load" alone: perf record -D -1 --control=fifo:FIFO,ACK ... enables its counters around each.
+//
 // BENCH_PIN=1,2,3,5 pins the reader or writer threads to those CPUs, one each, and prints each
 // thread's own speed (see BenchThreadPinner.h).
 #include "app/model/AudioFile.h"
@@ -122,6 +125,29 @@ private:
     QElapsedTimer _timer;
     double _cpu = 0;
 };
+
+// Turns a perf recording on or off around a step named in BENCH_PERF_STEPS (see the top).
+void perfStep(char const* step, bool on)
+{
+    static QStringList const steps = qEnvironmentVariable("BENCH_PERF_STEPS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (!steps.contains(QLatin1String(step)))
+        return;
+    QByteArray const control = qgetenv("BENCH_PERF_CTL");
+    QByteArray const ack = qgetenv("BENCH_PERF_ACK");
+    if (control.isEmpty())
+        return;
+    if (FILE* out = std::fopen(control.constData(), "w")) {
+        std::fputs(on ? "enable\n" : "disable\n", out);
+        std::fclose(out);
+    }
+    if (!ack.isEmpty()) {
+        if (FILE* in = std::fopen(ack.constData(), "r")) {
+            char answer[8];
+            std::fgets(answer, sizeof answer, in);
+            std::fclose(in);
+        }
+    }
+}
 
 // Prints the wall time and, as "NAME, CPU", the GUI thread's CPU time.
 void figure(char const* name, Span const& span)
@@ -246,9 +272,11 @@ int load(QStringList const& paths)
     figure("redo of the load (insert, tree, reset)", timer);
     figure("resident per file after redo", (residentBytes() - baseline - covers) / 1024.0 / n, "KiB");
 
+    perfStep("sort", true);
     timer.restart();
     proxy->sort(1, Qt::AscendingOrder);
     timer.stop();
+    perfStep("sort", false);
     figure("sort by title", timer);
     timer.restart();
     proxy->sort(1, Qt::DescendingOrder);
@@ -279,22 +307,26 @@ int load(QStringList const& paths)
     timer.stop();
     figure("tree rebuild", timer);
 
+    perfStep("select", true);
     timer.restart();
     services.tableView()->selectAll();
     AudioFileSelection const all = services.currentSelection();
     services.tableModel()->setHighlight(AudioFileHighlightType::Selection, proxy->itemSelection(all));
     timer.stop();
+    perfStep("select", false);
     figure("select all: items to cells to items, highlight", timer);
     figure("cells selected", all.cellCount(), "cells");
     services.tableView()->clearSelection();
     services.tableModel()->setHighlight(AudioFileHighlightType::Selection, QItemSelection());
 
     qint64 const beforeEdit = residentBytes();
+    perfStep("build", true);
     timer.restart();
     auto* edit = new ModelUpdateOperation(AudioFileSelection(services.fileModel()));
     for (AudioFile const* file : files)
         edit->newAudioTag(file)->setTagValue(TagItemType::Album, QStringLiteral("Northern Paper Anthology"), 0);
     timer.stop();
+    perfStep("build", false);
     Span const build = timer;
     // The tracker's share: a second tracker that knows the same files does what the window's
     // does after each step (the modified highlight of the window's tracker is in the step's time).
@@ -307,17 +339,21 @@ int load(QStringList const& paths)
         share.stop();
         figure(name, share);
     };
+    perfStep("apply", true);
     timer.restart();
     queue->apply(edit);
     timer.stop();
+    perfStep("apply", false);
     figure("album edit of every file: build", build);
     figure("album edit of every file: apply", timer);
     figure("memory of the edit per file", (residentBytes() - beforeEdit) / 1024.0 / n, "KiB");
     trackerShare("tracker's share of the apply");
     figure("cells modified", probe.modifiedSelection().cellCount(), "cells");
+    perfStep("undo", true);
     timer.restart();
     queue->undo();
     timer.stop();
+    perfStep("undo", false);
     figure("undo of the edit", timer);
     trackerShare("tracker's share of the undo");
     timer.restart();

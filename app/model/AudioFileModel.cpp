@@ -11,15 +11,12 @@
 #include "app/model/TagItemMimeDataEntry.h"
 #include "app/model/VariantMimeDataEntry.h"
 #include "basalkit/messages/Exception.h"
-#include "basalkit/xml/Settings.h"
 #include "facetkit/itemviews/ItemSelectionUtil.h"
-#include "facetkit/util/ColorUtil.h"
 
 #include <QtCore/QDir>
-#include <QtGui/QGuiApplication>
-#include <QtGui/QPalette>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -36,26 +33,13 @@ int highlightBit(AudioFileHighlightType type)
     return 0;
 }
 
-// The mix of the colours: their components weighted by their alpha, fully opaque.
-QBrush mixed(QList<QColor> const& colors)
+// The column of each data type.
+QHash<ModelDataType, int> columnsByType(QList<ModelDataType> const& types)
 {
-    if (colors.isEmpty())
-        return QBrush();
-    if (colors.size() == 1)
-        return QBrush(colors.first());
-    double red = 0, green = 0, blue = 0, weight = 0;
-    for (QColor const& color : colors) {
-        double const a = color.alphaF();
-        red += color.redF() * a;
-        green += color.greenF() * a;
-        blue += color.blueF() * a;
-        weight += a;
-    }
-    if (weight <= 0)
-        return QBrush(QColor());
-    QColor color;
-    color.setRgbF(qBound(0.0, red / weight, 1.0), qBound(0.0, green / weight, 1.0), qBound(0.0, blue / weight, 1.0), 1.0);
-    return QBrush(color);
+    QHash<ModelDataType, int> columns;
+    for (int column = 0; column < types.size(); ++column)
+        columns.insert(types.at(column), column);
+    return columns;
 }
 
 } // namespace
@@ -69,8 +53,8 @@ AudioFileModel::AudioFileModel(AudioFileModelData* data, QList<ModelDataType> co
     : QAbstractTableModel(parent)
     , _data(data)
     , _columns(columns)
+    , _rowIndex(data)
 {
-    readHighlightColors();
     connect(_data, &AudioFileModelData::displayedFilesAboutToBeChanged, this,
             &AudioFileModel::onDisplayedFilesAboutToBeChanged);
     connect(_data, &AudioFileModelData::displayedFilesChanged, this, &AudioFileModel::onDisplayedFilesChanged);
@@ -101,17 +85,12 @@ QVariant AudioFileModel::data(QModelIndex const& index, int role) const
     ModelDataType const& type = _columns.at(index.column());
     switch (role) {
     case Qt::BackgroundRole: {
-        QBrush const brush = background(file, type);
+        QBrush const& brush = _colors.background(highlightMask(file, type));
         return brush.style() == Qt::NoBrush ? QVariant() : QVariant(brush);
     }
     case Qt::ForegroundRole: {
-        int mask = 0;
-        for (AudioFileHighlightType highlight : {AudioFileHighlightType::SearchResult, AudioFileHighlightType::Modified,
-                                                 AudioFileHighlightType::Selection}) {
-            if (isHighlighted(highlight, file, type))
-                mask |= highlightBit(highlight);
-        }
-        return mask ? QVariant(QBrush(_textColors[mask])) : QVariant();
+        int const mask = highlightMask(file, type);
+        return mask ? QVariant(QBrush(_colors.textColor(mask))) : QVariant();
     }
     default:
         return _data->data(file, type, role);
@@ -222,7 +201,7 @@ void AudioFileModel::update_E(ModelUpdateOperation* operation, OperationApplyTyp
         }
     }
 
-    QHash<AudioFile const*, int> const& shown = rowsByFile();
+    QHash<AudioFile const*, int> const& shown = _rowIndex.rows();
     bool const allShown = std::all_of(files.constBegin(), files.constEnd(),
                                       [&shown](AudioFile const* file) { return shown.contains(file); });
     if (!allShown)
@@ -294,19 +273,35 @@ AudioFileSelection AudioFileModel::audioFileSelection(QItemSelection const& sele
 
 QItemSelection AudioFileModel::itemSelection(AudioFileSelection const& selection) const
 {
-    QHash<AudioFile const*, int> const& rows = rowsByFile();
-    QHash<ModelDataType, int> const columns = columnsByType();
+    QHash<ModelDataType, int> const columns = columnsByType(_columns);
     RowsOfColumns cells;
-    // Walked in place: neither a list of the files nor a copy of any file's types is made.
-    AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        auto row = rows.constFind(it.key());
-        if (row == rows.constEnd())
-            continue;
-        for (ModelDataType const& type : it.value()) {
+    auto addCells = [&](int row, QSet<ModelDataType> const& types) {
+        for (ModelDataType const& type : types) {
             auto column = columns.constFind(type);
             if (column != columns.constEnd())
-                cells[*column].append(*row);
+                cells[*column].append(row);
+        }
+    };
+    // Walked in place: neither a list of the files nor a copy of any file's types is made.
+    AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
+    if (files.size() >= _data->displayedAudioFiles().size() / 8) {
+        // Much of the table: the selection's files and the displayed ones, both in the order of
+        // their addresses, walked side by side (looking each file up would reach all over the
+        // memory).
+        std::vector<std::pair<AudioFile const*, int>> const& shown = _rowIndex.rowsInFileOrder();
+        auto next = shown.cbegin();
+        for (auto it = files.constBegin(); it != files.constEnd() && next != shown.cend(); ++it) {
+            while (next != shown.cend() && std::less<AudioFile const*>()(next->first, it.key()))
+                ++next;
+            if (next != shown.cend() && next->first == it.key())
+                addCells(next->second, it.value());
+        }
+    } else {
+        QHash<AudioFile const*, int> const& rows = _rowIndex.rows();
+        for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+            auto row = rows.constFind(it.key());
+            if (row != rows.constEnd())
+                addCells(*row, it.value());
         }
     }
     return ranges(cells);
@@ -315,14 +310,39 @@ QItemSelection AudioFileModel::itemSelection(AudioFileSelection const& selection
 QItemSelection AudioFileModel::ranges(RowsOfColumns& cells) const
 {
     QItemSelection result;
+    std::vector<bool> marked;
     for (auto it = cells.begin(); it != cells.end(); ++it) {
         QList<int>& list = it.value();
+        int const column = it.key();
+        auto append = [&](int first, int last) {
+            result.append(QItemSelectionRange(createIndex(first, column), createIndex(last, column)));
+        };
+        int const rows = list.isEmpty() ? 0 : *std::max_element(list.constBegin(), list.constEnd()) + 1;
+        if (list.size() >= 64 && list.size() >= rows / 8) {
+            // Many rows of the table: marked by row and read back in order, in time linear in the
+            // rows (sorting them grows faster).
+            marked.assign(size_t(rows), false);
+            for (int row : qAsConst(list))
+                marked[size_t(row)] = true;
+            for (int row = 0; row < rows;) {
+                if (!marked[size_t(row)]) {
+                    ++row;
+                    continue;
+                }
+                int last = row;
+                while (last + 1 < rows && marked[size_t(last + 1)])
+                    ++last;
+                append(row, last);
+                row = last + 1;
+            }
+            continue;
+        }
         std::sort(list.begin(), list.end());
         for (int i = 0; i < list.size();) {
             int j = i;
             while (j + 1 < list.size() && list.at(j + 1) <= list.at(j) + 1)
                 ++j;
-            result.append(QItemSelectionRange(createIndex(list.at(i), it.key()), createIndex(list.at(j), it.key())));
+            append(list.at(i), list.at(j));
             i = j + 1;
         }
     }
@@ -335,7 +355,7 @@ QItemSelection AudioFileModel::itemSelection(QList<AudioFile const*> const& file
     // simplified form depends on the cells alone).
     if (_columns.isEmpty())
         return QItemSelection();
-    QHash<AudioFile const*, int> const& rows = rowsByFile();
+    QHash<AudioFile const*, int> const& rows = _rowIndex.rows();
     QList<int> list;
     list.reserve(files.size());
     for (AudioFile const* file : files) {
@@ -385,7 +405,7 @@ void AudioFileModel::refresh(QList<AudioFile const*> const& files)
     if (_columns.isEmpty())
         return;
     RowsOfColumns cells;
-    QHash<AudioFile const*, int> const& rows = rowsByFile();
+    QHash<AudioFile const*, int> const& rows = _rowIndex.rows();
     for (AudioFile const* file : files) {
         auto row = rows.constFind(file);
         if (row != rows.constEnd())
@@ -397,15 +417,15 @@ void AudioFileModel::refresh(QList<AudioFile const*> const& files)
 
 QModelIndex AudioFileModel::index(AudioFile const* file, ModelDataType const& dataType) const
 {
-    int const row = rowsByFile().value(file, -1);
+    int const row = _rowIndex.row(file);
     int const column = _columns.indexOf(dataType);
     return row < 0 || column < 0 ? QModelIndex() : createIndex(row, column);
 }
 
 void AudioFileModel::emitChanged(Cells const& oldCells, Cells const& newCells)
 {
-    QHash<AudioFile const*, int> const& rows = rowsByFile();
-    QHash<ModelDataType, int> const columns = columnsByType();
+    QHash<AudioFile const*, int> const& rows = _rowIndex.rows();
+    QHash<ModelDataType, int> const columns = columnsByType(_columns);
     RowsOfColumns changed;
     auto addDifference = [&](Cells const& a, Cells const& b) {
         for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
@@ -428,7 +448,7 @@ void AudioFileModel::emitChanged(Cells const& oldCells, Cells const& newCells)
         emit dataChanged(range.topLeft(), range.bottomRight());
 }
 
-QBrush AudioFileModel::background(AudioFile const* file, ModelDataType const& dataType) const
+int AudioFileModel::highlightMask(AudioFile const* file, ModelDataType const& dataType) const
 {
     int mask = 0;
     for (AudioFileHighlightType type : {AudioFileHighlightType::SearchResult, AudioFileHighlightType::Modified,
@@ -436,25 +456,12 @@ QBrush AudioFileModel::background(AudioFile const* file, ModelDataType const& da
         if (isHighlighted(type, file, dataType))
             mask |= highlightBit(type);
     }
-    return _backgrounds[mask];
+    return mask;
 }
 
 void AudioFileModel::readHighlightColors()
 {
-    QColor const search(Settings::stringValue(searchResultColorSetting));
-    QColor const modified(Settings::stringValue(modifiedColorSetting));
-    QColor const selection = QGuiApplication::palette().brush(QPalette::Current, QPalette::Highlight).color().lighter(220);
-    for (int mask = 0; mask < 8; ++mask) {
-        QList<QColor> colors;
-        if (mask & 1)
-            colors.append(search);
-        if (mask & 2)
-            colors.append(modified);
-        if (mask & 4)
-            colors.append(selection);
-        _backgrounds[mask] = mixed(colors);
-        _textColors[mask] = colors.isEmpty() ? QColor() : ColorUtil::textColor(_backgrounds[mask].color());
-    }
+    _colors.read();
     if (rowCount() > 0 && columnCount() > 0)
         emit dataChanged(createIndex(0, 0), createIndex(rowCount() - 1, columnCount() - 1),
                          {Qt::BackgroundRole, Qt::ForegroundRole});
@@ -467,28 +474,7 @@ void AudioFileModel::onDisplayedFilesAboutToBeChanged()
 
 void AudioFileModel::onDisplayedFilesChanged()
 {
-    _rowsByFileValid = false;
+    _rowIndex.invalidate();
     endResetModel();
     emit modelChanged();
-}
-
-QHash<AudioFile const*, int> const& AudioFileModel::rowsByFile() const
-{
-    if (!_rowsByFileValid) {
-        QList<AudioFile const*> const& displayed = _data->displayedAudioFiles();
-        _rowsByFile.clear();
-        _rowsByFile.reserve(displayed.size());
-        for (int row = 0; row < displayed.size(); ++row)
-            _rowsByFile.insert(displayed.at(row), row);
-        _rowsByFileValid = true;
-    }
-    return _rowsByFile;
-}
-
-QHash<ModelDataType, int> AudioFileModel::columnsByType() const
-{
-    QHash<ModelDataType, int> columns;
-    for (int column = 0; column < _columns.size(); ++column)
-        columns.insert(_columns.at(column), column);
-    return columns;
 }

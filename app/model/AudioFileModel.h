@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/model/AudioFileHighlightColors.h"
+#include "app/model/AudioFileRowIndex.h"
 #include "app/model/IAudioFileModel.h"
 #include "quillkit/model/TagItemType.h"
 
@@ -8,8 +10,6 @@
 #include <QtCore/QItemSelection>
 #include <QtCore/QMap>
 #include <QtCore/QSet>
-#include <QtGui/QBrush>
-#include <QtGui/QColor>
 
 #include <functional>
 
@@ -28,9 +28,6 @@ class AudioFileModel : public QAbstractTableModel, public IAudioFileModel
     Q_OBJECT
 
 public:
-    inline static QString const searchResultColorSetting = QStringLiteral("colors/searchResult");
-    inline static QString const modifiedColorSetting = QStringLiteral("colors/modified");
-
     // Whether a tag field's editor can edit it inside a table cell. The tag editors install the
     // lookup; without one nothing is edited in place.
     using InPlaceEditorLookup = std::function<bool(TagItemType)>;
@@ -75,8 +72,8 @@ public:
     using QAbstractTableModel::index;
 
 public slots:
-    // Reads the highlight colours from the settings and the palette; the settings dialog calls it
-    // when the user changes them.
+    // Reads the highlight colours from the settings and the palette (AudioFileHighlightColors) and
+    // repaints the table; the settings dialog calls it when the user changes them.
     void readHighlightColors();
     void onDisplayedFilesAboutToBeChanged();
     void onDisplayedFilesChanged();
@@ -91,24 +88,19 @@ private:
     // Rows by column.
     using RowsOfColumns = QMap<int, QList<int>>;
 
-    QBrush background(AudioFile const* file, ModelDataType const& dataType) const;
-    QHash<AudioFile const*, int> const& rowsByFile() const;
-    QHash<ModelDataType, int> columnsByType() const;
+    // The highlight bits of a cell, as AudioFileHighlightColors takes them.
+    int highlightMask(AudioFile const* file, ModelDataType const& dataType) const;
     // Emits dataChanged for the shown cells that gain or lose a highlight.
     void emitChanged(Cells const& oldCells, Cells const& newCells);
-    // The cells as few rectangular ranges (sorts the rows).
+    // The cells as few rectangular ranges (puts each column's rows in order).
     QItemSelection ranges(RowsOfColumns& cells) const;
     void checkTarget_E(AudioFileSelection const& selection, unsigned int id) const;
 
     AudioFileModelData* _data;
     QList<ModelDataType> _columns;
     QHash<int, Cells> _highlights;
-    // The background of each combination of highlights (bit 0 search result, bit 1 modified, bit 2
-    // selection), made by readHighlightColors().
-    QBrush _backgrounds[8];
-    QColor _textColors[8];
-    mutable QHash<AudioFile const*, int> _rowsByFile;
-    mutable bool _rowsByFileValid = false;
+    AudioFileHighlightColors _colors;
+    AudioFileRowIndex _rowIndex;
 
     inline static InPlaceEditorLookup _inPlaceEditorLookup;
 };

@@ -4,6 +4,9 @@
 #include "app/model/AudioFileSelection.h"
 #include "facetkit/itemviews/ItemSelectionUtil.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -201,27 +204,126 @@ void AudioFileProxyModel::makeSortKeys(int column)
 {
     dropSortKeys();
     QAbstractItemModel const* source = sourceModel();
-    if (!source || column < 0 || column >= source->columnCount() || !isSortLocaleAware())
+    if (!source)
         return;
-    // As QString::localeAwareCompare: the collation of the default locale.
-    QCollator const collator;
     int const rows = source->rowCount();
-    _sortKeys.reserve(size_t(rows));
+    if (column < 0 || column >= source->columnCount() || !isSortLocaleAware()) {
+        makeTieKeys(std::vector<bool>(size_t(rows), true));
+        return;
+    }
+    // Each distinct text gets the key of the default locale's collation (as
+    // QString::localeAwareCompare), the keys are ordered once, and every row gets the rank of its
+    // text among them: texts of equal keys share a rank.
+    QHash<QString, int> textIds;
+    QStringList texts;
+    std::vector<int> ids(size_t(rows), -1);
     for (int row = 0; row < rows; ++row) {
         QVariant const value = source->index(row, column).data(sortRole());
-        if (value.userType() == QMetaType::QString)
-            _sortKeys.emplace_back(collator.sortKey(value.toString()));
-        else
-            _sortKeys.emplace_back(std::nullopt);
+        if (value.userType() != QMetaType::QString)
+            continue;
+        QString const text = value.toString();
+        auto found = textIds.constFind(text);
+        if (found == textIds.constEnd()) {
+            found = textIds.insert(text, texts.size());
+            texts.append(text);
+        }
+        ids[size_t(row)] = found.value();
+    }
+    QCollator const collator;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(texts.size()));
+    for (QString const& text : qAsConst(texts))
+        keys.push_back(collator.sortKey(text));
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(),
+              [&keys](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    std::vector<int> rankOfText(keys.size());
+    int rank = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || keys[size_t(order[i - 1])].compare(keys[size_t(order[i])]) != 0)
+            ++rank;
+        rankOfText[size_t(order[i])] = rank;
+    }
+    std::vector<int> rowsOfRank(size_t(rank + 1), 0);
+    _sortRanks.assign(size_t(rows), -1);
+    for (size_t row = 0; row < ids.size(); ++row) {
+        if (ids[row] >= 0) {
+            _sortRanks[row] = rankOfText[size_t(ids[row])];
+            ++rowsOfRank[size_t(_sortRanks[row])];
+        }
     }
     _sortKeyColumn = column;
+    // Paths are compared only between rows of one rank, unless some row's value has none (the
+    // base class compares those with any other row).
+    bool const allRanked = std::find(ids.begin(), ids.end(), -1) == ids.end();
+    std::vector<bool> needed(size_t(rows), true);
+    for (size_t row = 0; allRanked && row < _sortRanks.size(); ++row) {
+        if (rowsOfRank[size_t(_sortRanks[row])] == 1)
+            needed[row] = false;
+    }
+    makeTieKeys(needed);
+}
+
+void AudioFileProxyModel::makeTieKeys(std::vector<bool> const& needed)
+{
+    QAbstractItemModel const* source = sourceModel();
+    if (!source || source->columnCount() == 0)
+        return;
+    int const rows = qMin(source->rowCount(), int(needed.size()));
+    _tieKeys.assign(size_t(rows), TieKey());
+    // The folders once each (neighbouring rows mostly share theirs), then their ranks in the order
+    // the comparison of two paths gives them.
+    QHash<QString, int> folderIds;
+    QStringList folders;
+    std::vector<int> ids(size_t(rows), -1);
+    QStringRef previous;
+    int previousId = -1;
+    for (int row = 0; row < rows; ++row) {
+        if (!needed[size_t(row)])
+            continue;
+        AudioFile const* file = _source->audioFile(source->index(row, 0));
+        if (!file)
+            continue;
+        TieKey& key = _tieKeys[size_t(row)];
+        key.path = file->path();
+        int const slash = key.path.lastIndexOf(QLatin1Char('/'));
+        key.nameStart = slash + 1;
+        QStringRef const folder = key.path.leftRef(qMax(slash, 0));
+        if (previousId < 0 || folder != previous) {
+            QString const text = folder.toString();
+            auto found = folderIds.constFind(text);
+            if (found == folderIds.constEnd()) {
+                found = folderIds.insert(text, folders.size());
+                folders.append(text);
+            }
+            previousId = found.value();
+            previous = folder;
+        }
+        ids[size_t(row)] = previousId;
+    }
+    std::vector<int> order(size_t(folders.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(),
+              [&folders](int a, int b) { return folders.at(a).compare(folders.at(b)) < 0; });
+    std::vector<int> ranks(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        ranks[size_t(order[i])] = int(i);
+    for (size_t row = 0; row < ids.size(); ++row) {
+        if (ids[row] >= 0)
+            _tieKeys[row].folderRank = ranks[size_t(ids[row])];
+    }
 }
 
 void AudioFileProxyModel::dropSortKeys()
 {
-    _sortKeys.clear();
-    _sortKeys.shrink_to_fit();
+    _sortRanks.clear();
+    _sortRanks.shrink_to_fit();
     _sortKeyColumn = -1;
+    _tieKeys.clear();
+    _tieKeys.shrink_to_fit();
 }
 
 bool AudioFileProxyModel::lessThan(QModelIndex const& left, QModelIndex const& right) const
@@ -230,10 +332,9 @@ bool AudioFileProxyModel::lessThan(QModelIndex const& left, QModelIndex const& r
         && !left.parent().isValid() && !right.parent().isValid()) {
         size_t const l = size_t(left.row());
         size_t const r = size_t(right.row());
-        if (l < _sortKeys.size() && r < _sortKeys.size() && _sortKeys[l] && _sortKeys[r]) {
-            int const order = _sortKeys[l]->compare(*_sortKeys[r]);
-            if (order != 0)
-                return order < 0;
+        if (l < _sortRanks.size() && r < _sortRanks.size() && _sortRanks[l] >= 0 && _sortRanks[r] >= 0) {
+            if (_sortRanks[l] != _sortRanks[r])
+                return _sortRanks[l] < _sortRanks[r];
             return tieLessThan(left, right);
         }
     }
@@ -246,6 +347,19 @@ bool AudioFileProxyModel::lessThan(QModelIndex const& left, QModelIndex const& r
 
 bool AudioFileProxyModel::tieLessThan(QModelIndex const& left, QModelIndex const& right) const
 {
+    size_t const l = size_t(left.row());
+    size_t const r = size_t(right.row());
+    if (!_tieKeys.empty() && !left.parent().isValid() && !right.parent().isValid() && l < _tieKeys.size()
+        && r < _tieKeys.size()) {
+        TieKey const& a = _tieKeys[l];
+        TieKey const& b = _tieKeys[r];
+        if (a.folderRank < 0 || b.folderRank < 0 || l == r)
+            return false;
+        int order = a.folderRank - b.folderRank;
+        if (order == 0)
+            order = a.path.midRef(a.nameStart).compare(b.path.midRef(b.nameStart));
+        return sortOrder() == Qt::DescendingOrder ? order > 0 : order < 0;
+    }
     AudioFile const* a = _source->audioFile(left);
     AudioFile const* b = _source->audioFile(right);
     if (!a || !b || a == b)

@@ -6,7 +6,6 @@
 #include <QtCore/QCollator>
 #include <QtCore/QItemSelection>
 
-#include <optional>
 #include <vector>
 
 // The sorting proxy of the file table, which the table view shows. It sorts by the comparable form
@@ -56,21 +55,34 @@ signals:
     void selectionUpdated();
 
 protected:
-    // While sort() runs, texts are compared by collation keys made once per row, which order them
-    // as the locale-aware comparison does; everything else as the base class compares it.
+    // While sort() runs, texts are compared by their ranks in the order of their collation keys,
+    // made once per distinct text, which order them as the locale-aware comparison does;
+    // everything else as the base class compares it.
     // Rows whose sort values are equal are ordered by folder path, then file name, so that their
     // order does not depend on where the source keeps them (a renamed or re-inserted file).
     bool lessThan(QModelIndex const& left, QModelIndex const& right) const override;
 
 private:
-    // Makes the keys of the column's texts, for one sort of every row.
+    // Makes the keys of the column's texts and of the rows' paths, for one sort of every row.
     void makeSortKeys(int column);
+    // The tie keys of the rows marked as needed.
+    void makeTieKeys(std::vector<bool> const& needed);
     void dropSortKeys();
     // Equal rows by the folder path, then the file name, of their files.
     bool tieLessThan(QModelIndex const& left, QModelIndex const& right) const;
 
     IAudioFileModel* _source;
-    // The keys of the sort column's texts by source row (none for other values), during sort().
-    std::vector<std::optional<QCollatorSortKey>> _sortKeys;
+    // The ranks of the sort column's texts by source row (-1 for other values), during sort().
+    std::vector<int> _sortRanks;
     int _sortKeyColumn = -1;
+    // By source row during sort(): the rank of the file's folder among the folders of all rows
+    // (-1 for a row without a file), its path and where the file name starts in it. Rows of many
+    // equal values are then told apart by one number, without reaching for their files.
+    struct TieKey
+    {
+        int folderRank = -1;
+        int nameStart = 0;
+        QString path;
+    };
+    std::vector<TieKey> _tieKeys;
 };

@@ -1,5 +1,9 @@
 #include "app/model/AudioFileSelection.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace {
 
 // Removes from each set of the map what the other map holds for the same key, and the entries
@@ -67,13 +71,22 @@ AudioFileSelection& AudioFileSelection::unite(QList<AudioFile const*> const& fil
         return *this;
     DataTypeSet const typeSet(types.begin(), types.end());
     FileSet const fileSet(files.begin(), files.end());
+    // In the map's order: into an empty map each file goes at its end, and the map's entries lie
+    // in memory in the order they are walked.
+    std::vector<AudioFile const*> ordered(fileSet.begin(), fileSet.end());
+    std::sort(ordered.begin(), ordered.end(), std::less<AudioFile const*>());
     // New entries share the one set of the cross product.
-    for (AudioFile const* file : fileSet) {
-        auto found = _filesToTypes.find(file);
-        if (found == _filesToTypes.end())
-            _filesToTypes.insert(file, typeSet);
-        else
-            found.value().unite(typeSet);
+    if (_filesToTypes.isEmpty()) {
+        for (AudioFile const* file : ordered)
+            _filesToTypes.insert(_filesToTypes.cend(), file, typeSet);
+    } else {
+        for (AudioFile const* file : ordered) {
+            auto found = _filesToTypes.find(file);
+            if (found == _filesToTypes.end())
+                _filesToTypes.insert(file, typeSet);
+            else
+                found.value().unite(typeSet);
+        }
     }
     for (ModelDataType const& type : typeSet) {
         auto found = _typesToFiles.find(type);

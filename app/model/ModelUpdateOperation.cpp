@@ -118,43 +118,59 @@ AudioTag* ModelUpdateOperation::newAudioTag(AudioFile const* file)
         return detached;
     }
     _stale = true;
-    auto const found = _entries.constFind(file);
-    if (found != _entries.constEnd())
-        return found.value().kept;
-    Entry entry;
-    entry.kept = copyItems(file ? file->tag(AudioTagType::All) : nullptr, this);
-    _entries.insert(file, entry);
-    return entry.kept;
+    if (Entry const* found = findEntry(file))
+        return found->kept;
+    Entry added;
+    added.file = file;
+    added.kept = copyItems(file ? file->tag(AudioTagType::All) : nullptr, this);
+    _entryIndexes.insert(file, int(_entries.size()));
+    _entries.push_back(added);
+    return added.kept;
+}
+
+ModelUpdateOperation::Entry const* ModelUpdateOperation::findEntry(AudioFile const* file) const
+{
+    auto const found = _entryIndexes.constFind(file);
+    return found != _entryIndexes.constEnd() ? &_entries[size_t(found.value())] : nullptr;
+}
+
+QList<AudioFile const*> ModelUpdateOperation::audioFiles() const
+{
+    QList<AudioFile const*> files;
+    files.reserve(int(_entries.size()));
+    for (Entry const& each : _entries)
+        files.append(each.file);
+    return files;
 }
 
 QList<TagItem const*> ModelUpdateOperation::oldTagItems(AudioFile const* file, TagItemType type) const
 {
-    auto const found = _entries.constFind(file);
-    AudioTag const* old = found != _entries.constEnd() ? oldSide(file, found.value()) : nullptr;
+    Entry const* found = findEntry(file);
+    AudioTag const* old = found ? oldSide(file, *found) : nullptr;
     return old ? constItems(old->tagItems(type)) : QList<TagItem const*>();
 }
 
 AudioTag const* ModelUpdateOperation::oldTag(AudioFile const* file) const
 {
-    auto const found = _entries.constFind(file);
-    return found != _entries.constEnd() ? oldSide(file, found.value()) : nullptr;
+    Entry const* found = findEntry(file);
+    return found ? oldSide(file, *found) : nullptr;
 }
 
 AudioTag const* ModelUpdateOperation::newTag(AudioFile const* file) const
 {
-    auto const found = _entries.constFind(file);
-    return found != _entries.constEnd() ? newSide(file, found.value()) : nullptr;
+    Entry const* found = findEntry(file);
+    return found ? newSide(file, *found) : nullptr;
 }
 
 AudioTag const* ModelUpdateOperation::replacedTag(AudioFile const* file) const
 {
     if (!_applied)
         return nullptr;
-    auto const found = _entries.constFind(file);
-    if (found == _entries.constEnd())
+    Entry const* found = findEntry(file);
+    if (!found)
         return nullptr;
     // The kept side is what the files had before the last step.
-    return _newInFiles && !found.value().hadTag ? nullptr : found.value().kept;
+    return _newInFiles && !found->hadTag ? nullptr : found->kept;
 }
 
 void ModelUpdateOperation::putTagsIntoFiles(OperationApplyType type)
@@ -162,8 +178,8 @@ void ModelUpdateOperation::putTagsIntoFiles(OperationApplyType type)
     bool const toNew = type != OperationApplyType::Undo;
     if (toNew == _newInFiles)
         return;
-    for (auto it = _entries.begin(); it != _entries.end(); ++it)
-        exchangeTags(const_cast<AudioFile*>(it.key()), &it.value(), this, toNew, _applied);
+    for (Entry& each : _entries)
+        exchangeTags(const_cast<AudioFile*>(each.file), &each, this, toNew, _applied);
     _newInFiles = toNew;
     _applied = true;
 }
@@ -173,11 +189,11 @@ AudioFileSelection ModelUpdateOperation::modifiedSelection() const
     if (_stale) {
         _stale = false;
         _modifiedSelection.clear();
-        for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it) {
+        for (Entry const& each : _entries) {
             QSet<TagItemType> const types
-                = AudioTag::differentTagItemTypes(oldSide(it.key(), it.value()), newSide(it.key(), it.value()));
+                = AudioTag::differentTagItemTypes(oldSide(each.file, each), newSide(each.file, each));
             for (TagItemType type : types)
-                _modifiedSelection.unite(it.key(), ModelDataType::tagItem(int(type)));
+                _modifiedSelection.unite(each.file, ModelDataType::tagItem(int(type)));
         }
     }
     return _modifiedSelection;
@@ -235,20 +251,20 @@ void ModelUpdateOperation::redo_E()
 QSet<AudioFile const*> ModelUpdateOperation::referencedAudioFiles() const
 {
     QSet<AudioFile const*> files;
-    files.reserve(_entries.size());
-    for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it)
-        files.insert(it.key());
+    files.reserve(int(_entries.size()));
+    for (Entry const& each : _entries)
+        files.insert(each.file);
     return files;
 }
 
 QList<TagItem const*> ModelUpdateOperation::previewTagItems(AudioFile const* file, TagItemType type,
                                                             UpdateType updateType) const
 {
-    auto const found = _entries.constFind(file);
-    if (found == _entries.constEnd())
+    Entry const* found = findEntry(file);
+    if (!found)
         return {};
-    AudioTag const* old = oldSide(file, found.value());
-    AudioTag const* now = newSide(file, found.value());
+    AudioTag const* old = oldSide(file, *found);
+    AudioTag const* now = newSide(file, *found);
     if (!old)
         return constItems(now->tagItems(type));
 
@@ -314,10 +330,10 @@ void ModelUpdateOperation::restrictByUpdateType(ModelDataType const& dataType, U
     if (!dataType.isTagItem())
         return;
     TagItemType const type = TagItemType(dataType.type);
-    for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it) {
-        AudioTag* now = newSide(it.key(), it.value());
+    for (Entry const& each : _entries) {
+        AudioTag* now = newSide(each.file, each);
         QList<TagItem*> clones;
-        for (TagItem const* item : previewTagItems(it.key(), type, updateType))
+        for (TagItem const* item : previewTagItems(each.file, type, updateType))
             clones.append(item->clone(now));
         now->setTagItems(type, clones);
     }
@@ -331,19 +347,19 @@ void ModelUpdateOperation::restrictByUpdateTypes(int setId, QMap<ModelDataType, 
         return;
     }
     QObject temporary;
-    for (auto it = _entries.constBegin(); it != _entries.constEnd(); ++it) {
-        AudioTag const* old = oldSide(it.key(), it.value());
+    for (Entry const& each : _entries) {
+        AudioTag const* old = oldSide(each.file, each);
         AudioTag* base = old ? old->clone(&temporary) : new AudioTag(&temporary);
         for (auto type = updateTypes.constBegin(); type != updateTypes.constEnd(); ++type) {
             if (!type.key().isTagItem())
                 continue;
             QList<TagItem*> clones;
-            for (TagItem const* item : previewTagItems(it.key(), TagItemType(type.key().type), type.value()))
+            for (TagItem const* item : previewTagItems(each.file, TagItemType(type.key().type), type.value()))
                 clones.append(item->clone(base));
             base->setTagItems(TagItemType(type.key().type), clones);
         }
         // The new tag object stays, with its tag information; its items become the base's.
-        AudioTag* now = newSide(it.key(), it.value());
+        AudioTag* now = newSide(each.file, each);
         for (TagItemType type : now->tagItemGroups().keys())
             now->removeTagItems(type);
         now->takeTagItemsFrom(base);

@@ -8,6 +8,8 @@
 #include <QtCore/QList>
 #include <QtCore/QMap>
 
+#include <vector>
+
 class AudioTag;
 class TagItem;
 class UpdateSet;
@@ -34,9 +36,9 @@ public:
     // copy of the file's new items (made once per file) that changes nothing.
     AudioTag* newAudioTag(AudioFile const* file);
     // Whether the operation has an entry for the file.
-    bool hasEntry(AudioFile const* file) const { return _entries.contains(file); }
-    // The files with an entry, in the order of the entries.
-    QList<AudioFile const*> audioFiles() const { return _entries.keys(); }
+    bool hasEntry(AudioFile const* file) const { return _entryIndexes.contains(file); }
+    // The files with an entry, in the order of the entries (of their first newAudioTag()).
+    QList<AudioFile const*> audioFiles() const;
     // The items of the type in the file's old tag, in tag order; empty when the operation has no
     // entry for the file or the file had no tag.
     QList<TagItem const*> oldTagItems(AudioFile const* file, TagItemType type) const;
@@ -100,6 +102,7 @@ public:
 private:
     struct Entry
     {
+        AudioFile const* file = nullptr;
         // The side of the change that is not in the file: the new items until the operation is
         // applied and after undo, the old ones after apply and redo.
         AudioTag* kept = nullptr;
@@ -112,7 +115,14 @@ private:
     AudioTag* oldSide(AudioFile const* file, Entry const& entry) const;
     AudioTag* newSide(AudioFile const* file, Entry const& entry) const;
 
-    QMap<AudioFile const*, Entry> _entries;
+    // The entry of the file, null for none.
+    Entry const* findEntry(AudioFile const* file) const;
+
+    // In the order of their first newAudioTag(), which is also the order of the kept tags among
+    // the operation's children: the steps walk them in that order, so that each tag leaves the
+    // children list at its front (Qt finds a child to remove by a linear search).
+    std::vector<Entry> _entries;
+    QHash<AudioFile const*, int> _entryIndexes;
     // The files hold the new items (after apply and redo).
     bool _newInFiles = false;
     // Applied at least once: from then on the old items are those the first apply replaced.

@@ -2,6 +2,7 @@
 
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileBrowsingNode.h"
+#include "app/model/AudioFileHighlightColors.h"
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileProxyModel.h"
@@ -24,6 +25,7 @@
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
 
+#include <QtCore/QCollator>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
 #include <QtTest/QAbstractItemModelTester>
@@ -198,13 +200,13 @@ private slots:
                  QGuiApplication::palette().color(QPalette::Current, QPalette::Highlight).lighter(220));
 
         // Colours come from the settings when they are read, not at every paint.
-        Settings::setValue(AudioFileModel::modifiedColorSetting, QStringLiteral("#000080"));
+        Settings::setValue(AudioFileHighlightColors::modifiedColorSetting, QStringLiteral("#000080"));
         QCOMPARE(f.model.data(cell, Qt::BackgroundRole).value<QBrush>().color(), expected);
         f.model.setHighlight(AudioFileHighlightType::SearchResult, AudioFileSelection(&f.model));
         f.model.readHighlightColors();
         QCOMPARE(f.model.data(cell, Qt::BackgroundRole).value<QBrush>().color(), QColor(0, 0, 0x80));
         QCOMPARE(f.model.data(cell, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::white));
-        Settings::remove(AudioFileModel::modifiedColorSetting);
+        Settings::remove(AudioFileHighlightColors::modifiedColorSetting);
         f.model.readHighlightColors();
     }
 
@@ -322,6 +324,38 @@ private slots:
 
         f.data.remove({f.files.at(2)});
         QCOMPARE(cellCount(f.model.itemSelection(wider)), 2);
+    }
+
+    // Cells of many rows become the same ranges as few rows do: each column's runs of rows, without
+    // overlaps, whichever way the rows are put in order.
+    void itemSelectionOfManyRows()
+    {
+        AudioFileModelData data;
+        AudioFileModel model{&data, {fileName, title, artist}};
+        QStringList descriptions;
+        for (int i = 0; i < 300; ++i)
+            descriptions.append(QStringLiteral("||Ola Brenner||%1").arg(i));
+        data.insert(AppTestUtil::taggedFiles(descriptions, nullptr));
+        QList<AudioFile const*> const rows = model.rows();
+        QCOMPARE(rows.size(), 300);
+        AudioFileSelection cells(&model);
+        QSet<QPair<int, int>> expected;
+        for (int row = 0; row < rows.size(); ++row) {
+            bool const inTitle = row < 100 || (row >= 150 && row != 200);
+            bool const inArtist = row % 3 == 0;
+            bool const inName = row == 5 || row == 6 || row == 299;
+            for (auto [column, on] : {std::pair{0, inName}, std::pair{1, inTitle}, std::pair{2, inArtist}}) {
+                if (on) {
+                    cells.unite(rows.at(row), model.columns().at(column));
+                    expected.insert(qMakePair(row, column));
+                }
+            }
+        }
+        QItemSelection const selection = model.itemSelection(cells);
+        QCOMPARE(cellSet(selection), expected);
+        QCOMPARE(cellCount(selection), expected.size());
+        // The title column's three runs and the artist column's hundred single rows at most.
+        QVERIFY(selection.size() <= 3 + 100 + 3);
     }
 
     // The proxy maps selections row by row: the cells are those of the per-cell mapping of the
@@ -631,6 +665,45 @@ private slots:
             QStringList const rows = shown();
             QVERIFY2(rows == expected(), qPrintable(step + QStringLiteral(": ") + rows.join(QStringLiteral(", "))));
         }
+    }
+
+    // Titles sort in the order of the locale's collation, rows of one title (or of titles the
+    // collation holds equal) by folder, then file name: unique titles among repeated ones,
+    // letter cases and accents, in either order.
+    void sortByCollatedTitles_data()
+    {
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::newRow("ascending") << Qt::AscendingOrder;
+        QTest::newRow("descending") << Qt::DescendingOrder;
+    }
+
+    void sortByCollatedTitles()
+    {
+        QFETCH(Qt::SortOrder, order);
+        AudioFileModelData data;
+        AudioFileModel model{&data, {fileName, title, artist}};
+        AudioFileProxyModel proxy{&model};
+        QStringList const titles{"b", "B", QStringLiteral("\u00e1"), "a", "a", QStringLiteral("\u00e4"), "b", "Zeta", "zeta", "a", "Mid"};
+        QStringList const paths{"q/2", "a/9", "p/1", "b/3", "a/3", "c/1", "b/2", "z/1", "a/1", "b/10", "m/0"};
+        QList<AudioFile*> files;
+        for (int i = 0; i < titles.size(); ++i)
+            files.append(AppTestUtil::taggedFile(QStringLiteral("/nonexistent/%1.mp3").arg(paths.at(i)),
+                                                QStringLiteral("||||") + titles.at(i), nullptr));
+        data.insert(files);
+        proxy.sort(1, order);
+        QCollator const collator;
+        QList<AudioFile const*> expected = AppTestUtil::constFiles(files);
+        std::sort(expected.begin(), expected.end(), [&](AudioFile const* a, AudioFile const* b) {
+            int const byTitle = collator.compare(a->tag(AudioTagType::All)->tagString(TagItemType::Title),
+                                                 b->tag(AudioTagType::All)->tagString(TagItemType::Title));
+            if (byTitle != 0)
+                return order == Qt::AscendingOrder ? byTitle < 0 : byTitle > 0;
+            QFileInfo const infoA(a->path()), infoB(b->path());
+            if (infoA.path() != infoB.path())
+                return infoA.path() < infoB.path();
+            return infoA.fileName() < infoB.fileName();
+        });
+        QCOMPARE(proxy.rows(), expected);
     }
 
     void clipboardData()

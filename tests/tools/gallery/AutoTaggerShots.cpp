@@ -6,6 +6,7 @@
 #include "app/identification/AutoLookupApiCall.h"
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
+#include "app/model/AudioFileHighlightColors.h"
 #include "app/model/AudioFileModel.h"
 #include "app/model/OperationQueue.h"
 #include "app/server/ServerApiCall.h"
@@ -43,7 +44,7 @@ GALLERY_SHOT(autoTagger)
     Settings::setValue(ServerApiCall::liveApiUrlSetting, server.apiUrl());
     Settings::setValue(BrindletuneApp::internetAccessSetting, true);
     Settings::setValue(AudioFileHandler::showAutoTaggerHintSetting, false);
-    Settings::setValue(AudioFileModel::modifiedColorSetting, QStringLiteral("#c8ffc8"));
+    Settings::setValue(AudioFileHighlightColors::modifiedColorSetting, QStringLiteral("#c8ffc8"));
     bool const de = camera.language() == QLatin1String("de");
     Settings::setValue(BrindletuneApp::guiLocaleSetting, de ? QStringLiteral("de_DE") : QStringLiteral("en_US"));
 

@@ -5,6 +5,7 @@
 
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
+#include "app/model/AudioFileHighlightColors.h"
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileProxyModel.h"
@@ -41,8 +42,8 @@ QStringList audioFiles(QString const& folder)
 // The program's highlight colours (the gallery runs without the program's defaults).
 void useHighlightColors()
 {
-    Settings::setValue(AudioFileModel::searchResultColorSetting, QStringLiteral("#ffee80"));
-    Settings::setValue(AudioFileModel::modifiedColorSetting, QStringLiteral("#c8ffc8"));
+    Settings::setValue(AudioFileHighlightColors::searchResultColorSetting, QStringLiteral("#ffee80"));
+    Settings::setValue(AudioFileHighlightColors::modifiedColorSetting, QStringLiteral("#c8ffc8"));
 }
 
 } // namespace
