@@ -16,6 +16,7 @@ class CombinedProgressObject;
 class LinearProgressObject;
 class AudioTag;
 class MusicLibraryProcessingData;
+struct FsMusicLibraryAddRecord;
 
 // One rule that chooses which of several colliding files a library keeps.
 struct DuplicateResolutionCondition
@@ -181,7 +182,13 @@ public:
     bool addLibraryFile_E(AudioFile const* file, QString const& newPath, AddFileOptions const& options,
                           MusicLibraryProcessingData const* data, QList<AudioFile const*> const& deferredLosers) const;
 
+    // Error of an add whose written files could not be stored on their file system.
+    static constexpr unsigned int flushFailedId = 0xd5d66b24;
+
 private:
+    // What the running add wrote and what waits until that is stored; null outside addFiles.
+    mutable FsMusicLibraryAddRecord* _addRecord = nullptr;
+
     QString setAside_E(QString const& path) const;
     void restoreSetAsideFiles() const;
     bool addRelatedFiles(MusicLibraryProcessingData const* data, AddFileOptions const& options,
@@ -192,4 +199,11 @@ private:
 // Processes the planned files of an add in the reverse of their usual order; for tests.
 namespace FsMusicLibraryOrder {
 void setReversed(bool reversed);
+}
+
+// Replaces the storing of what an add wrote: the hook gets one folder on each file system written
+// to and answers 0 or an error number; null restores the system's flush. For tests.
+namespace FsMusicLibraryFlush {
+using Hook = int (*)(QString const& folder);
+void setHookForTests(Hook hook);
 }
