@@ -281,7 +281,7 @@ int copyDescriptorContent(int in, int out)
 // Permission bits and, when asked, times of the source onto the copy.
 int copyAttributes(int out, struct stat const& info, bool keepTimes)
 {
-    if (::fchmod(out, info.st_mode & 07777) != 0)
+    if (::fchmod(out, info.st_mode & 0777) != 0)
         return errno;
     if (keepTimes) {
         struct timespec const times[2] = {info.st_atim, info.st_mtim};
