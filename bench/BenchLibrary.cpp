@@ -5,6 +5,7 @@
 // OLD_PARENT and NEW_PARENT should lie on different file systems (a disk folder and /dev/shm).
 #include "app/library/LibraryRelocationThread.h"
 #include "basalkit/io/FileSystem.h"
+#include "bench/BenchTimer.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -60,35 +61,44 @@ int main(int argc, char** argv)
     QString const newRoot = newParent + QStringLiteral("/bench-library");
     std::vector<double> tools;
     std::vector<double> relocations;
+    std::vector<double> toolsCpu;
+    std::vector<double> relocationsCpu;
     for (int run = 0; run < runs; ++run) {
         QDir(oldRoot).removeRecursively();
         QDir(newRoot).removeRecursively();
         makeTree(oldRoot, files, bytes);
         QElapsedTimer clock;
+        double cpu = BenchTimer::childrenCpuMilliseconds();
         clock.start();
         int const copied = QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), oldRoot, newRoot});
         int const removed = QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-r"), oldRoot});
         tools.push_back(clock.nsecsElapsed() / 1e6);
+        toolsCpu.push_back(BenchTimer::childrenCpuMilliseconds() - cpu);
         if (copied != 0 || removed != 0)
             std::fprintf(stderr, "cp -a or rm -r failed\n");
 
         QDir(newRoot).removeRecursively();
         makeTree(oldRoot, files, bytes);
         LibraryRelocationThread job(nullptr, oldRoot, newRoot);
+        cpu = BenchTimer::cpuMilliseconds();
         clock.restart();
         job.start();
         job.wait();
         relocations.push_back(clock.nsecsElapsed() / 1e6);
+        relocationsCpu.push_back(BenchTimer::cpuMilliseconds() - cpu);
         if (job.strategy() != LibraryRelocationThread::Strategy::EntryByEntry || QFileInfo::exists(oldRoot))
             std::fprintf(stderr, "the relocation did not move entry by entry\n");
-        std::printf("run %d: cp -a + rm -r %.0f ms, relocation %.0f ms\n", run + 1, tools.back(), relocations.back());
+        std::printf("run %d: cp -a + rm -r %.0f ms (cpu %.0f), relocation %.0f ms (cpu %.0f)\n", run + 1, tools.back(),
+                    toolsCpu.back(), relocations.back(), relocationsCpu.back());
         std::fflush(stdout);
     }
     QDir(oldRoot).removeRecursively();
     QDir(newRoot).removeRecursively();
     double const tool = median(tools);
     double const relocation = median(relocations);
-    std::printf("%d files of %d bytes, median of %d: cp -a + rm -r %.0f ms, relocation entry by entry %.0f ms (%.2fx)\n",
-                files, bytes, runs, tool, relocation, tool > 0 ? relocation / tool : 0.0);
+    std::printf("%d files of %d bytes, median of %d: cp -a + rm -r %.0f ms, relocation entry by entry %.0f ms (%.2fx); "
+                "cpu %.0f ms and %.0f ms (%.2fx)\n",
+                files, bytes, runs, tool, relocation, tool > 0 ? relocation / tool : 0.0, median(toolsCpu),
+                median(relocationsCpu), median(toolsCpu) > 0 ? median(relocationsCpu) / median(toolsCpu) : 0.0);
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
+#include "bench/BenchTimer.h"
 #include "quillkit/model/AudioTag.h"
 
 #include <QtCore/QCoreApplication>
@@ -153,14 +154,17 @@ Timed runPreview(AddToLibraryJob& job, std::unique_ptr<MusicLibraryProcessingDat
     return timed;
 }
 
-Timed runAdd(AddToLibraryJob& job)
+Timed runAdd(AddToLibraryJob& job, double* cpu = nullptr)
 {
     AddToLibraryWorkerThread thread;
     thread.job = &job;
     QElapsedTimer clock;
+    double const start = BenchTimer::cpuMilliseconds();
     clock.start();
     thread.start();
     thread.wait();
+    if (cpu)
+        *cpu = BenchTimer::cpuMilliseconds() - start;
     return {clock.nsecsElapsed() / 1e6, static_cast<int>(thread.addedAudioFiles.size())};
 }
 
@@ -229,6 +233,8 @@ int benchAdd(QString const& sourceParent, QString const& libraryParent, bool mov
     std::vector<double> tools;
     std::vector<double> previews;
     std::vector<double> adds;
+    std::vector<double> toolsCpu;
+    std::vector<double> addsCpu;
     for (int run = 0; run < runs; ++run) {
         if (!move) {
             // The tools: cp of the tree, then the changed title saved in every copy.
@@ -237,6 +243,7 @@ int benchAdd(QString const& sourceParent, QString const& libraryParent, bool mov
             makeSources(sourceRoot, addedCount);
             syncDisk();
             QElapsedTimer clock;
+            double const cpu = BenchTimer::childrenCpuMilliseconds();
             clock.start();
             int const copied = QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), sourceRoot, libraryRoot});
             QProcess saver;
@@ -244,6 +251,7 @@ int benchAdd(QString const& sourceParent, QString const& libraryParent, bool mov
             saver.start(tagsave, {QStringLiteral("fits"), libraryRoot});
             saver.waitForFinished(-1);
             tools.push_back(clock.nsecsElapsed() / 1e6);
+            toolsCpu.push_back(BenchTimer::childrenCpuMilliseconds() - cpu);
             if (copied != 0 || saver.exitCode() != 0)
                 std::fprintf(stderr, "cp -r or bench_tagsave failed\n");
         }
@@ -272,15 +280,19 @@ int benchAdd(QString const& sourceParent, QString const& libraryParent, bool mov
         std::unique_ptr<MusicLibraryProcessingData> plan;
         previews.push_back(runPreview(job, &plan).ms);
         job.processingData = plan.get();
-        Timed const added = runAdd(job);
+        double addCpu = 0;
+        Timed const added = runAdd(job, &addCpu);
         adds.push_back(added.ms);
+        addsCpu.push_back(addCpu);
         if (added.count != addedCount)
             std::fprintf(stderr, "%d of %d files added\n", added.count, addedCount);
         if (move)
-            std::printf("run %d: preview %.0f ms, move %.0f ms\n", run + 1, previews.back(), adds.back());
+            std::printf("run %d: preview %.0f ms, move %.0f ms (cpu %.0f)\n", run + 1, previews.back(), adds.back(),
+                        addsCpu.back());
         else
-            std::printf("run %d: cp -r + bench_tagsave %.0f ms, preview %.0f ms, copy and re-tag %.0f ms\n", run + 1,
-                        tools.back(), previews.back(), adds.back());
+            std::printf("run %d: cp -r + bench_tagsave %.0f ms (cpu %.0f), preview %.0f ms, copy and re-tag %.0f ms "
+                        "(cpu %.0f)\n",
+                        run + 1, tools.back(), toolsCpu.back(), previews.back(), adds.back(), addsCpu.back());
         std::fflush(stdout);
     }
     if (!qEnvironmentVariableIsSet("BENCH_KEEP")) {
@@ -292,9 +304,10 @@ int benchAdd(QString const& sourceParent, QString const& libraryParent, bool mov
                     median(previews), median(adds));
     else
         std::printf("%d files, median of %d: cp -r + bench_tagsave %.0f ms, preview %.0f ms, copy and re-tag %.0f ms "
-                    "(%.2fx)\n",
+                    "(%.2fx); cpu %.0f ms and %.0f ms (%.2fx)\n",
                     addedCount, runs, median(tools), median(previews), median(adds),
-                    median(tools) > 0 ? median(adds) / median(tools) : 0.0);
+                    median(tools) > 0 ? median(adds) / median(tools) : 0.0, median(toolsCpu), median(addsCpu),
+                    median(toolsCpu) > 0 ? median(addsCpu) / median(toolsCpu) : 0.0);
     return 0;
 }
 

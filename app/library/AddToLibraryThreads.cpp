@@ -202,7 +202,7 @@ void AddToLibraryCreatePreviewThread::runPreview()
     Qt::CaseSensitivity const cs = FileSystem::caseSensitivity();
     FolderListings listings;
 
-    if (library->duplicateDetectionStrategy & MusicLibrary::detectSameTargetPath) {
+    if (library->duplicateDetectionStrategy & DuplicateFilesGroup::detectSameTargetPath) {
         auto* collectProgress = new LinearProgressObject(&childOwner);
         auto* existingProgress = new LinearProgressObject(&childOwner);
         auto* groupProgress = new LinearProgressObject(&childOwner);

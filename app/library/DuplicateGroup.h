@@ -40,6 +40,10 @@ class DuplicateFilesGroup : public DuplicateGroup
 public:
     explicit DuplicateFilesGroup(QObject* parent = nullptr);
 
+    // Bit of a library's duplicateDetectionStrategy that finds groups of this kind: files that get
+    // the same target path (suffix aside).
+    static constexpr int detectSameTargetPath = 1;
+
     QList<DuplicateSet> duplicateSets;
 
     // 1 when the condition prefers a, -1 when it prefers b, 0 when it cannot decide.

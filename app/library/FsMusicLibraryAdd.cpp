@@ -20,6 +20,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -117,7 +120,107 @@ void undoAll(QList<Undo> const& steps)
     }
 }
 
+std::atomic<FsMusicLibraryFlush::Hook> flushHook{nullptr};
+
+int flushFileSystemOf(QString const& folder)
+{
+    FsMusicLibraryFlush::Hook const hook = flushHook;
+    return hook ? hook(folder) : PlatformFileSystem::flushFileSystem(folder);
+}
+
+// A copy into the library: whole under its name or not there, never in place of an entry, and
+// not flushed one by one (the add stores everything it wrote at once).
+void copyIntoLibrary_E(QString const& source, QString const& target)
+{
+    if (int const error = PlatformFileSystem::copyFileUnflushed(source, target)) {
+        throw Exception(0xd2010c73, {addNative(source), addNative(target), QString::fromLocal8Bit(std::strerror(error))});
+    }
+}
+
 } // namespace
+
+// What one add wrote, in order, and the deletions that wait until it is stored.
+struct FsMusicLibraryAddRecord
+{
+    // An entry the add made or moved: a copy to remove, or an entry to move back to original.
+    struct Step
+    {
+        QString current;
+        QString original;
+        bool copy = false;
+    };
+    // An entry that goes once the kept file is stored, with the way back when it cannot go.
+    struct Deletion
+    {
+        QString path;
+        unsigned int messageId = 0;
+        QString keptPath;
+        QList<Step> undo;
+    };
+    QList<Step> steps;
+    QList<Deletion> deletions;
+
+    void copied(QString const& path) { steps.append({path, QString(), true}); }
+    void moved(QString const& current, QString const& original) { steps.append({current, original, false}); }
+
+    // Stores everything written (one flush per file system written to); false when that failed.
+    bool flush() const
+    {
+        QSet<QString> folders;
+        for (Step const& step : steps)
+            folders.insert(FileSystem::parentDirPath(step.current));
+        for (Deletion const& deletion : deletions)
+            folders.insert(FileSystem::parentDirPath(deletion.keptPath));
+        QHash<quint64, QString> byDevice;
+        for (QString const& folder : qAsConst(folders)) {
+            struct stat info;
+            if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && !byDevice.contains(info.st_dev))
+                byDevice.insert(info.st_dev, folder);
+        }
+        for (QString const& folder : qAsConst(byDevice)) {
+            if (int const error = flushFileSystemOf(folder)) {
+                Logger::logError(FsMusicLibrary::flushFailedId,
+                                 {addNative(folder), QString::fromLocal8Bit(std::strerror(error))});
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Undoes every step, the last first.
+    void undo() const
+    {
+        for (int i = steps.size() - 1; i >= 0; --i) {
+            Step const& step = steps.at(i);
+            if (step.copy)
+                QFile::remove(step.current);
+            else
+                undoAll({{step.current, step.original}});
+        }
+    }
+
+    void deleteWaiting() const
+    {
+        for (Deletion const& deletion : deletions) {
+            try {
+                if (!FileSystem::exists(deletion.keptPath) || sameFile(deletion.keptPath, deletion.path))
+                    throw Exception(keptFileMissingId, {addNative(deletion.path)});
+                Logger::logInfo(deletion.messageId, {addNative(deletion.path)});
+                FileSystem::remove_E(deletion.path);
+            } catch (Exception const&) {
+                for (Step const& step : deletion.undo)
+                    undoAll({{step.current, step.original}});
+            }
+        }
+    }
+};
+
+namespace FsMusicLibraryFlush {
+void setHookForTests(Hook hook)
+{
+    flushHook = hook;
+}
+} // namespace FsMusicLibraryFlush
 
 namespace FsMusicLibraryOrder {
 // Processes the planned files in the reverse of their usual order (tests use it to show that the
@@ -162,7 +265,7 @@ QString FsMusicLibrary::putFileIntoDuplicateFolder_E(QString const& path, QStrin
         FileSystem::move_E(path, candidate);
     } else {
         Logger::logInfo(copyingDuplicateId, {addNative(path), addNative(candidate)});
-        FileSystem::copy_E(path, candidate);
+        copyIntoLibrary_E(path, candidate);
     }
     return candidate;
 }
@@ -211,6 +314,26 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
     restoreSetAsideFiles();
 
     QMap<AudioFile const*, QString> const planned = data->newAudioFilePaths;
+    // Files are copied without a flush each; what the add wrote is stored at once before any file
+    // it replaces goes and before it counts anything as added. When that fails, every step is
+    // undone and no file counts as added.
+    FsMusicLibraryAddRecord record;
+    _addRecord = &record;
+    auto const forgetRecord = qScopeGuard([this] { _addRecord = nullptr; });
+    auto const commit = [&] {
+        _addRecord = nullptr;
+        if (record.steps.isEmpty() && record.deletions.isEmpty())
+            return true;
+        if (!record.flush()) {
+            record.undo();
+            for (AudioFile const* file : qAsConst(result))
+                Logger::logError(addFailedId, {addNative(file->path()), addNative(planned.value(file))});
+            result.clear();
+            return false;
+        }
+        record.deleteWaiting();
+        return true;
+    };
     QList<AudioFile const*> order = planned.keys();
     if (reversedOrder)
         std::reverse(order.begin(), order.end());
@@ -246,8 +369,10 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
         } catch (Exception const&) {
             Logger::logError(addFailedId, {addNative(file->path()), addNative(planned.value(file))});
         }
-        if (canceled())
+        if (canceled()) {
+            commit();
             return result;
+        }
         fileProgress->increaseCurrentValue();
     }
 
@@ -272,18 +397,20 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
         } catch (Exception const&) {
             Logger::logError(addFailedId, {addNative(file->path()), addNative(newPath)});
         }
-        if (canceled())
+        if (canceled()) {
+            commit();
             return result;
+        }
         fileProgress->increaseCurrentValue(1 + losers.size());
     }
 
+    bool const relatedDone = !options.considerRelatedFiles || addRelatedFiles(data, options, relatedProgress);
+    bool const stored = commit();
     // Nothing stays set aside: what was not deleted goes back, the hidden folder goes.
     restoreSetAsideFiles();
-    if (options.considerRelatedFiles) {
-        if (!addRelatedFiles(data, options, relatedProgress))
-            return result;
-    }
-    if (options.move && options.removeEmptyFolders) {
+    if (!relatedDone)
+        return result;
+    if (stored && options.move && options.removeEmptyFolders) {
         if (!removeEmptySourceFolders(planned, folderProgress))
             return result;
     }
@@ -302,8 +429,16 @@ void FsMusicLibrary::addDuplicateFile_E(AudioFile const* file, QString const& ne
     // The file only goes while the one kept in its place is there and is another file.
     if (options.move && (!kept || !FileSystem::exists(kept->path()) || sameFile(kept->path(), path)))
         throw Exception(keptFileMissingId, {addNative(path)});
+    auto const record = [this, &options, &path](QString const& target) {
+        if (!_addRecord)
+            return;
+        if (options.move)
+            _addRecord->moved(target, path);
+        else
+            _addRecord->copied(target);
+    };
     if (duplicateResolutionStrategy == DuplicateFolder) {
-        putFileIntoDuplicateFolder_E(path, FileSystem::fileOrDirName(path), options.move);
+        record(putFileIntoDuplicateFolder_E(path, FileSystem::fileOrDirName(path), options.move));
     } else if (duplicateResolutionStrategy == OrganizedDuplicateFolder) {
         QString const target = putFileIntoDuplicateFolder_E(path, FileSystem::relativePath(rootPath, newPath),
                                                             options.move);
@@ -317,6 +452,7 @@ void FsMusicLibrary::addDuplicateFile_E(AudioFile const* file, QString const& ne
                 QFile::remove(target);
             throw;
         }
+        record(target);
     } else if (duplicateResolutionStrategy == DeleteDuplicates && options.move) {
         Logger::logInfo(removingPlannedDuplicateId, {addNative(path)});
         FileSystem::remove_E(path);
@@ -370,6 +506,7 @@ bool FsMusicLibrary::addLibraryFile_E(AudioFile const* file, QString const& newP
     QList<QPair<QString, unsigned int>> toDelete;
     QStringList createdFolders;
     bool placed = false;
+    bool copied = false;
     bool moved = false;
     try {
         if (DuplicateSet const* set = data->duplicateSetOf(file)) {
@@ -426,8 +563,9 @@ bool FsMusicLibrary::addLibraryFile_E(AudioFile const* file, QString const& newP
             }
         } else if (differ && !options.move) {
             Logger::logInfo(copyingId, {addNative(src), addNative(newPath)});
-            FileSystem::copy_E(src, newPath);
+            copyIntoLibrary_E(src, newPath);
             placed = true;
+            copied = true;
         } else {
             Logger::logInfo(movingId, {addNative(src), addNative(newPath)});
             FileSystem::move_E(src, newPath);
@@ -435,6 +573,13 @@ bool FsMusicLibrary::addLibraryFile_E(AudioFile const* file, QString const& newP
             placed = true;
         }
         tagAudioFile_E(newPath, file->tag(AudioTagType::All));
+        // Alone (outside an add, which stores everything it wrote at once), the file is stored
+        // before anything it replaces goes.
+        if (!_addRecord && !toDelete.isEmpty()) {
+            QString const folder = FileSystem::parentDirPath(newPath);
+            if (int const error = flushFileSystemOf(folder))
+                throw Exception(flushFailedId, {addNative(folder), QString::fromLocal8Bit(std::strerror(error))});
+        }
     } catch (Exception const&) {
         // Nothing half-done: a copy goes, a moved file returns, the files set aside come back.
         if (placed && !options.move && QString::compare(src, newPath, FileSystem::caseSensitivity()) != 0
@@ -447,7 +592,26 @@ bool FsMusicLibrary::addLibraryFile_E(AudioFile const* file, QString const& newP
         throw;
     }
 
-    // Only now, with the file in place, the files it replaces go.
+    if (_addRecord) {
+        // The files it replaces go once the add has stored what it wrote.
+        for (Undo const& step : undo)
+            _addRecord->moved(step.current, step.original);
+        if (copied)
+            _addRecord->copied(newPath);
+        else if (moved)
+            _addRecord->moved(newPath, src);
+        for (auto const& [path, messageId] : toDelete) {
+            FsMusicLibraryAddRecord::Deletion deletion{path, messageId, newPath, {}};
+            for (Undo const& step : undo) {
+                if (step.current == path)
+                    deletion.undo.append({step.current, step.original, false});
+            }
+            _addRecord->deletions.append(deletion);
+        }
+        return true;
+    }
+
+    // Only now, with the file in place and stored, the files it replaces go.
     for (auto const& [path, messageId] : toDelete) {
         try {
             if (!FileSystem::exists(newPath) || sameFile(newPath, path))
@@ -484,10 +648,14 @@ bool FsMusicLibrary::addRelatedFiles(MusicLibraryProcessingData const* data, Add
                 }
             } else if (differ && !options.move) {
                 Logger::logInfo(copyingRelatedId, {addNative(src), addNative(dst)});
-                FileSystem::copy_E(src, dst);
+                copyIntoLibrary_E(src, dst);
+                if (_addRecord)
+                    _addRecord->copied(dst);
             } else if (src != dst) {
                 Logger::logInfo(movingRelatedId, {addNative(src), addNative(dst)});
                 FileSystem::move_E(src, dst);
+                if (_addRecord)
+                    _addRecord->moved(dst, src);
             }
         } catch (Exception const&) {
             Logger::logError(relatedFailedId, {addNative(src), addNative(dst)});

@@ -1,4 +1,5 @@
 #include "app/library/LibraryRelocationThread.h"
+#include "app/library/MusicLibrary.h"
 #include "app/model/CountedText.h"
 
 #include "basalkit/io/FileSystem.h"
@@ -10,11 +11,20 @@
 #include "basalkit/text/StringUtil.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QUuid>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +68,109 @@ int fileCount(QString const& folder)
         return 0;
     }
 }
+
+// One entry below the old root that is not a folder: its folder relative to the root ("" for the
+// root itself) and its name.
+struct RelocationEntry
+{
+    QString folder;
+    QString name;
+    bool regular = true;
+    QString relativePath() const { return folder.isEmpty() ? name : folder + QLatin1Char('/') + name; }
+};
+
+// What lies below the old root: the folders (each before the folders in it) and the other
+// entries, grouped by folder.
+struct RelocationTree
+{
+    QStringList folders;
+    QList<RelocationEntry> files;
+};
+
+void walkRelocationFolder_E(QByteArray const& root, QString const& relative, RelocationTree& tree)
+{
+    QByteArray const path = relative.isEmpty() ? root : root + '/' + QFile::encodeName(relative);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir)
+        throw Exception(0xd4a59819, {relocationNative(QFile::decodeName(path))});
+    QStringList subfolders;
+    while (dirent* entry = ::readdir(dir)) {
+        char const* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info;
+            if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
+        }
+        QString const decoded = QFile::decodeName(name);
+        if (type == DT_DIR)
+            subfolders.append(relative.isEmpty() ? decoded : relative + QLatin1Char('/') + decoded);
+        else
+            tree.files.append({relative, decoded, type == DT_REG});
+    }
+    ::closedir(dir);
+    for (QString const& sub : qAsConst(subfolders)) {
+        tree.folders.append(sub);
+        walkRelocationFolder_E(root, sub, tree);
+    }
+}
+
+// One listing of the whole tree; a folder that cannot be read fails it.
+RelocationTree listRelocationTree_E(QString const& root)
+{
+    RelocationTree tree;
+    walkRelocationFolder_E(QFile::encodeName(FileSystem::unslashPath(root)), QString(), tree);
+    return tree;
+}
+
+bool relocationEntryExists(QString const& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(FileSystem::unslashPath(path)).constData(), &info) == 0;
+}
+
+// The open source and target folders of the files being moved, each opened once.
+struct RelocationFolderPair
+{
+    QString folder;
+    int source = -1;
+    int target = -1;
+    bool entered = false;
+
+    RelocationFolderPair() = default;
+    RelocationFolderPair(RelocationFolderPair const&) = delete;
+    RelocationFolderPair& operator=(RelocationFolderPair const&) = delete;
+    ~RelocationFolderPair() { close(); }
+
+    void close()
+    {
+        if (source >= 0)
+            ::close(source);
+        if (target >= 0)
+            ::close(target);
+        source = target = -1;
+        entered = false;
+    }
+
+    void enter_E(QString const& oldRoot, QString const& newRoot, QString const& relative)
+    {
+        if (entered && relative == folder)
+            return;
+        close();
+        QString const from = FileSystem::cleanPath(oldRoot + relative);
+        QString const to = FileSystem::cleanPath(newRoot + relative);
+        source = ::open(QFile::encodeName(from).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (source < 0)
+            throw Exception(0xd4a59819, {relocationNative(from)});
+        target = ::open(QFile::encodeName(to).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (target < 0)
+            throw Exception(0xd4a59819, {relocationNative(to)});
+        folder = relative;
+        entered = true;
+    }
+};
 
 } // namespace
 
@@ -169,16 +282,35 @@ void LibraryRelocationThread::runWholeFolder_E(QString const& oldRoot, QString c
 void LibraryRelocationThread::runEntryByEntry_E(QString const& oldRoot, QString const& newRoot)
 {
     LinearProgressObject* progress = _progress;
-    QStringList const folders = FileSystem::entryList_E(oldRoot, FileSystem::allDirsFilter, QDir::NoSort, true, false);
-    QStringList const files = FileSystem::entryList_E(oldRoot, FileSystem::allFilesFilter, QDir::NoSort, true, false);
-    for (QString const& file : files) {
-        if (FileSystem::exists(FileSystem::cleanPath(newRoot + file)))
-            throw Exception(conflictId, {});
+    bool const newRootExisted = FileSystem::exists(FileSystem::unslashPath(newRoot));
+    RelocationTree const tree = listRelocationTree_E(oldRoot);
+    QStringList const& folders = tree.folders;
+    // A merge may replace nothing; a new root that did not exist holds nothing to replace, and
+    // below it only the folders that exist can.
+    if (newRootExisted) {
+        QHash<QString, bool> folderExists;
+        for (RelocationEntry const& file : tree.files) {
+            auto it = folderExists.find(file.folder);
+            if (it == folderExists.end())
+                it = folderExists.insert(file.folder, relocationEntryExists(newRoot + file.folder));
+            if (it.value() && relocationEntryExists(newRoot + file.relativePath()))
+                throw Exception(conflictId, {});
+        }
     }
+    bool const sameFileSystem = PlatformFileSystem::deviceOfNearestExisting(newRoot)
+        == PlatformFileSystem::deviceOfNearestExisting(oldRoot);
     QStringList created = missingFoldersOf(newRoot);
+    // Files whose source is gone (renamed, or copied and then removed), and files copied whose
+    // source is still there.
     QList<QPair<QString, QString>> moved;
+    QList<QPair<QString, QString>> copied;
+    QList<int> copiedIndex;
     auto const rollBack = [&] {
         bool ok = true;
+        for (int i = copied.size() - 1; i >= 0; --i) {
+            if (::unlink(QFile::encodeName(copied.at(i).second).constData()) != 0)
+                ok = false;
+        }
         for (int i = moved.size() - 1; i >= 0; --i) {
             try {
                 FileSystem::move_E(moved.at(i).second, moved.at(i).first);
@@ -198,29 +330,101 @@ void LibraryRelocationThread::runEntryByEntry_E(QString const& oldRoot, QString 
         FileSystem::createDir_E(FileSystem::unslashPath(newRoot));
         for (QString const& folder : folders) {
             QString const target = FileSystem::cleanPath(newRoot + folder);
-            if (!FileSystem::exists(target)) {
+            if (::mkdir(QFile::encodeName(target).constData(), 0777) == 0) {
                 created.append(target);
+            } else if (errno != EEXIST || !FileSystem::isDir(target)) {
+                // The usual message of a folder that cannot be made.
                 FileSystem::createDir_E(target);
+                created.append(target);
             }
         }
         if (progress)
-            progress->setTargetValue(folders.size() + files.size());
-        for (int i = 0; i < files.size(); ++i) {
+            progress->setTargetValue(folders.size() + tree.files.size());
+        // Each file is copied under a name that shows only once the copy is whole; the sources stay
+        // until every copy has been written out, so that at any moment each file is whole in one
+        // place at least. Each folder is opened once for the files in it.
+        RelocationFolderPair openFolders;
+        for (int i = 0; i < tree.files.size(); ++i) {
             if (progressObject()->isCanceled()) {
                 rollBack();
                 return;
             }
             if (i == failBeforeFileForTests)
                 throw Exception(injectedFailureId, {});
-            QString const from = FileSystem::cleanPath(oldRoot + files.at(i));
-            QString const to = FileSystem::cleanPath(newRoot + files.at(i));
-            FileSystem::move_E(from, to);
-            moved.append({from, to});
+            RelocationEntry const& file = tree.files.at(i);
+            QString const from = FileSystem::cleanPath(oldRoot + file.relativePath());
+            QString const to = FileSystem::cleanPath(newRoot + file.relativePath());
+            if (!file.regular) {
+                // Links and the like: moved as the file system code moves them.
+                FileSystem::move_E(from, to);
+                moved.append({from, to});
+            } else {
+                openFolders.enter_E(oldRoot, newRoot, file.folder);
+                QByteArray const name = QFile::encodeName(file.name);
+                int error = EXDEV;
+                if (sameFileSystem) {
+                    error = ::syscall(SYS_renameat2, openFolders.source, name.constData(), openFolders.target, name.constData(),
+                                      1u /* RENAME_NOREPLACE */)
+                            == 0
+                        ? 0
+                        : errno;
+                }
+                if (error == 0) {
+                    moved.append({from, to});
+                } else if (error == EXDEV || error == ENOSYS || error == EINVAL) {
+                    error = PlatformFileSystem::copyFileUnflushedAt(openFolders.source, name, openFolders.target, name, true);
+                    if (error != 0) {
+                        throw Exception(0xd2010c73, {relocationNative(from), relocationNative(to),
+                                                     QString::fromLocal8Bit(std::strerror(error))});
+                    }
+                    copied.append({from, to});
+                    copiedIndex.append(i);
+                } else {
+                    throw Exception(renameFailedId, {relocationNative(from), relocationNative(to),
+                                                     QString::fromLocal8Bit(std::strerror(error))});
+                }
+            }
             if (progress)
                 progress->increaseCurrentValue();
             if (i == cancelAfterFileForTests)
                 progressObject()->cancel();
         }
+        if (!copied.isEmpty()) {
+            if (int const error = PlatformFileSystem::flushFileSystem(FileSystem::unslashPath(newRoot))) {
+                throw Exception(FsMusicLibrary::flushFailedId,
+                                {relocationNative(newRoot), QString::fromLocal8Bit(std::strerror(error))});
+            }
+        }
+        // Every copy is stored: now the sources go.
+        openFolders.close();
+        int removed = 0;
+        auto const takeRemoved = [&] {
+            moved += copied.mid(0, removed);
+            copied = copied.mid(removed);
+        };
+        int folderFd = -1;
+        QString folder;
+        for (; removed < copied.size(); ++removed) {
+            RelocationEntry const& file = tree.files.at(copiedIndex.at(removed));
+            if (folderFd < 0 || file.folder != folder) {
+                if (folderFd >= 0)
+                    ::close(folderFd);
+                folder = file.folder;
+                folderFd = ::open(QFile::encodeName(FileSystem::cleanPath(oldRoot + folder)).constData(),
+                                  O_PATH | O_DIRECTORY | O_CLOEXEC);
+            }
+            if (folderFd < 0 || ::unlinkat(folderFd, QFile::encodeName(file.name).constData(), 0) != 0) {
+                int const error = errno;
+                if (folderFd >= 0)
+                    ::close(folderFd);
+                takeRemoved();
+                throw Exception(0x78903771, {relocationNative(copied.first().first),
+                                             QString::fromLocal8Bit(std::strerror(error))});
+            }
+        }
+        if (folderFd >= 0)
+            ::close(folderFd);
+        takeRemoved();
     } catch (Exception const&) {
         rollBack();
         throw;
@@ -228,18 +432,10 @@ void LibraryRelocationThread::runEntryByEntry_E(QString const& oldRoot, QString 
     QStringList sorted = folders;
     std::sort(sorted.begin(), sorted.end(), std::greater<QString>());
     for (QString const& folder : sorted) {
-        QString const path = FileSystem::cleanPath(oldRoot + folder);
-        try {
-            if (FileSystem::isEmptyDir(path))
-                FileSystem::remove_E(path);
-        } catch (Exception const&) {
-        }
+        // Only emptied folders go; a folder that still holds something stays.
+        ::rmdir(QFile::encodeName(FileSystem::cleanPath(oldRoot + folder)).constData());
         if (progress)
             progress->increaseCurrentValue();
     }
-    try {
-        if (FileSystem::isEmptyDir(FileSystem::unslashPath(oldRoot)))
-            FileSystem::remove_E(FileSystem::unslashPath(oldRoot));
-    } catch (Exception const&) {
-    }
+    ::rmdir(QFile::encodeName(FileSystem::unslashPath(oldRoot)).constData());
 }

@@ -1,5 +1,8 @@
 #include "app/library/MusicLibrary.h"
 
+#include "app/library/DuplicateGroup.h"
+#include "app/library/MusicLibraryRegistry.h"
+
 #include "app/script/TsVariable.h"
 #include "basalkit/common/PartialDateTime.h"
 #include "basalkit/common/VariantUtil.h"
@@ -7,7 +10,6 @@
 #include "basalkit/messages/Logger.h"
 #include "basalkit/xml/Settings.h"
 
-#include <QtCore/QMutex>
 #include <QtCore/QStandardPaths>
 
 #include <algorithm>
@@ -28,18 +30,6 @@ QString conditionKey(QString const& key, int index)
 QString entryKey(int index)
 {
     return QStringLiteral("%1[%2]").arg(MusicLibrary::librariesSetting).arg(index);
-}
-
-QMutex& libraryMapMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-QMap<int, MusicLibrary*>*& libraryMapPointer()
-{
-    static QMap<int, MusicLibrary*>* map = nullptr;
-    return map;
 }
 
 } // namespace
@@ -76,11 +66,6 @@ QVariant DuplicateResolutionCondition::decodePreferredValue(QString const& text,
     if (typeNumber == QMetaType::QString)
         return QVariant(text);
     return QVariant(0);
-}
-
-MusicLibrary::MusicLibrary(QObject* parent)
-    : QObject(parent)
-{
 }
 
 void MusicLibrary::readData(QString const& key)
@@ -145,48 +130,9 @@ void MusicLibrary::writeData(QString const& key) const
     Settings::setValue(sub(duplicateSubfolderPathSetting), duplicateSubfolderPath);
 }
 
-void MusicLibrary::fillLibraryMap(QMap<int, MusicLibrary*>& map)
-{
-    int const count = Settings::count(librariesSetting);
-    for (int i = 0; i < count; ++i) {
-        QString const key = entryKey(i);
-        QString const type = Settings::stringValue(key + QLatin1Char('/') + typeSetting);
-        if (type != FsMusicLibrary::typeIdConstant) {
-            Logger::logWarning(unsupportedTypeId, {type});
-            continue;
-        }
-        auto* library = new FsMusicLibrary();
-        library->readData(key);
-        // Two entries of one id would share one place in the settings: the first one keeps it.
-        if (map.contains(library->id)) {
-            Logger::logWarning(duplicateIdId, {library->id, library->name});
-            delete library;
-            continue;
-        }
-        map.insert(library->id, library);
-    }
-}
-
 QMap<int, MusicLibrary*>& MusicLibrary::libraryMap()
 {
-    QMutexLocker locker(&libraryMapMutex());
-    QMap<int, MusicLibrary*>*& map = libraryMapPointer();
-    if (!map) {
-        map = new QMap<int, MusicLibrary*>();
-        fillLibraryMap(*map);
-    }
-    return *map;
-}
-
-void MusicLibrary::rebuildLibraryMap()
-{
-    QMutexLocker locker(&libraryMapMutex());
-    QMap<int, MusicLibrary*>*& map = libraryMapPointer();
-    if (!map)
-        map = new QMap<int, MusicLibrary*>();
-    qDeleteAll(*map);
-    map->clear();
-    fillLibraryMap(*map);
+    return MusicLibraryRegistry::map();
 }
 
 MusicLibrary* MusicLibrary::defaultLibrary()
@@ -206,21 +152,6 @@ QString MusicLibrary::settingsKey(int id)
     return QString();
 }
 
-int MusicLibrary::newId()
-{
-    int next = 1;
-    if (Settings::count(librariesNextIdSetting) > 0)
-        next = std::max(1, Settings::intValue(librariesNextIdSetting));
-    // Never an id a stored entry or a registered library has: a new library would take its place.
-    int const count = Settings::count(librariesSetting);
-    for (int i = 0; i < count; ++i)
-        next = std::max(next, Settings::intValue(entryKey(i) + QLatin1Char('/') + idSetting) + 1);
-    QMap<int, MusicLibrary*> const& map = libraryMap();
-    if (!map.isEmpty())
-        next = std::max(next, map.lastKey() + 1);
-    return next;
-}
-
 void MusicLibrary::writeToSettings()
 {
     setParent(nullptr);
@@ -228,7 +159,7 @@ void MusicLibrary::writeToSettings()
     if (id != -1) {
         key = settingsKey(id);
     } else {
-        id = newId();
+        id = MusicLibraryRegistry::newId();
         Settings::setValue(librariesNextIdSetting, id + 1);
         libraryMap().insert(id, this);
         key = entryKey(Settings::count(librariesSetting));
@@ -251,7 +182,7 @@ void MusicLibrary::restoreDefaultSettings()
 FsMusicLibrary::FsMusicLibrary(QObject* parent)
     : MusicLibrary(parent)
 {
-    duplicateDetectionStrategy = detectSameTargetPath;
+    duplicateDetectionStrategy = DuplicateFilesGroup::detectSameTargetPath;
     duplicateResolutionStrategy = OrganizedDuplicateFolder;
 }
 

@@ -16,6 +16,7 @@ class CombinedProgressObject;
 class LinearProgressObject;
 class AudioTag;
 class MusicLibraryProcessingData;
+struct FsMusicLibraryAddRecord;
 
 // One rule that chooses which of several colliding files a library keeps.
 struct DuplicateResolutionCondition
@@ -68,7 +69,8 @@ public:
         bool removeEmptyFolders = false;
     };
 
-    explicit MusicLibrary(QObject* parent = nullptr);
+    // Takes the parent; the fields start at the values below.
+    using QObject::QObject;
 
     int id = -1;
     QString name;
@@ -82,9 +84,6 @@ public:
     QList<DuplicateResolutionCondition> duplicateResolutionConditions;
     int duplicateResolutionStrategy = 0;
     QString duplicateSubfolderPath;
-
-    // Bit of duplicateDetectionStrategy: files that get the same target path (suffix aside).
-    static constexpr int detectSameTargetPath = 1;
 
     enum ResolutionStrategy : int {
         LeaveDuplicates = 0,
@@ -113,11 +112,6 @@ public:
     inline static QString const duplicateResolutionStrategySetting = QStringLiteral("duplicate/resolution/strategy");
     inline static QString const duplicateSubfolderPathSetting = QStringLiteral("duplicate/subfolder");
 
-    // Warning for a stored library of a type this program does not know.
-    static constexpr unsigned int unsupportedTypeId = 0x62ab1031;
-    // Warning for a second stored entry of an id: it is left out.
-    static constexpr unsigned int duplicateIdId = 0x3d0b7e52;
-
     virtual void readData(QString const& key);
     virtual void writeData(QString const& key) const;
     virtual QString typeId() const = 0;
@@ -128,11 +122,9 @@ public:
     virtual QList<AudioFile const*> removeFiles(QList<AudioFile const*> const& files, RemoveFileOptions const& options,
                                                 CombinedProgressObject* progress) = 0;
 
-    // The registry of the configured libraries, read from the settings on first use.
+    // The registry of the configured libraries, read from the settings on first use (kept, read
+    // again and given new ids by MusicLibraryRegistry).
     static QMap<int, MusicLibrary*>& libraryMap();
-    // Reads the registry from the settings again (after they were replaced by an import or a
-    // reload): the libraries of the former registry are deleted.
-    static void rebuildLibraryMap();
     static MusicLibrary* defaultLibrary();
     // The key of the stored entry of the id; empty when there is none.
     static QString settingsKey(int id);
@@ -141,10 +133,6 @@ public:
     void writeToSettings();
     // Loads the defaults of a new library; the id stays.
     void restoreDefaultSettings();
-
-private:
-    static void fillLibraryMap(QMap<int, MusicLibrary*>& map);
-    static int newId();
 };
 
 // A library in the file system.
@@ -181,7 +169,13 @@ public:
     bool addLibraryFile_E(AudioFile const* file, QString const& newPath, AddFileOptions const& options,
                           MusicLibraryProcessingData const* data, QList<AudioFile const*> const& deferredLosers) const;
 
+    // Error of an add whose written files could not be stored on their file system.
+    static constexpr unsigned int flushFailedId = 0xd5d66b24;
+
 private:
+    // What the running add wrote and what waits until that is stored; null outside addFiles.
+    mutable FsMusicLibraryAddRecord* _addRecord = nullptr;
+
     QString setAside_E(QString const& path) const;
     void restoreSetAsideFiles() const;
     bool addRelatedFiles(MusicLibraryProcessingData const* data, AddFileOptions const& options,
@@ -192,4 +186,11 @@ private:
 // Processes the planned files of an add in the reverse of their usual order; for tests.
 namespace FsMusicLibraryOrder {
 void setReversed(bool reversed);
+}
+
+// Replaces the storing of what an add wrote: the hook gets one folder on each file system written
+// to and answers 0 or an error number; null restores the system's flush. For tests.
+namespace FsMusicLibraryFlush {
+using Hook = int (*)(QString const& folder);
+void setHookForTests(Hook hook);
 }

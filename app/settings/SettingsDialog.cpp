@@ -1,6 +1,7 @@
 #include "app/settings/SettingsDialog.h"
 
 #include "app/library/MusicLibrary.h"
+#include "app/library/MusicLibraryRegistry.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/UpdateSet.h"
 #include "app/settings/ArtworkDownloadSettingsPage.h"
@@ -316,7 +317,7 @@ void SettingsDialog::onRestoreAllDefaults()
 void SettingsDialog::settingsReplaced()
 {
     UpdateSet::reloadUpdateSetMap();
-    MusicLibrary::rebuildLibraryMap();
+    MusicLibraryRegistry::rebuild();
     for (CommonDialogSettingsPage* page : settingsPages()) {
         if (!page->isLoaded())
             continue;
@@ -401,7 +402,7 @@ void SettingsDialog::reject()
     Settings::replaceSettings(withUpdateSetsOf(_settingsAtOpening.cloneNode(true).toDocument(),
                                                Settings::copyOfSettings()));
     UpdateSet::reloadUpdateSetMap();
-    MusicLibrary::rebuildLibraryMap();
+    MusicLibraryRegistry::rebuild();
     if (UpdateSetConfigDialog::saveCount() != _updateSetSavesAtOpening) {
         // That dialog saved the whole document, with this dialog's edits: save it again without them.
         BufferedLogger logger;

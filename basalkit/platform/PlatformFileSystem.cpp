@@ -4,6 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QList>
+#include <QtCore/QRandomGenerator>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -220,6 +221,157 @@ int PlatformFileSystem::renameNoReplace(QString const& source, QString const& ta
     if (::lstat(to.constData(), &info) == 0)
         return EEXIST;
     return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+struct ScopedDescriptor
+{
+    int fd = -1;
+    explicit ScopedDescriptor(int descriptor) : fd(descriptor) {}
+    ScopedDescriptor(ScopedDescriptor const&) = delete;
+    ScopedDescriptor& operator=(ScopedDescriptor const&) = delete;
+    ~ScopedDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Copies the rest of in into out: by copy_file_range while the kernel takes it, else by reads and
+// writes. 0 or the error number.
+int copyDescriptorContent(int in, int out)
+{
+    bool byRange = true;
+    for (;;) {
+        if (byRange) {
+            ssize_t const copied = ::copy_file_range(in, nullptr, out, nullptr, size_t(1) << 30, 0);
+            if (copied > 0)
+                continue;
+            if (copied == 0)
+                return 0;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+                return errno;
+            byRange = false;
+        }
+        char buffer[1 << 16];
+        ssize_t const read = ::read(in, buffer, sizeof buffer);
+        if (read == 0)
+            return 0;
+        if (read < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        for (ssize_t done = 0; done < read;) {
+            ssize_t const written = ::write(out, buffer + done, size_t(read - done));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            done += written;
+        }
+    }
+}
+
+// Permission bits and, when asked, times of the source onto the copy.
+int copyAttributes(int out, struct stat const& info, bool keepTimes)
+{
+    if (::fchmod(out, info.st_mode & 0777) != 0)
+        return errno;
+    if (keepTimes) {
+        struct timespec const times[2] = {info.st_atim, info.st_mtim};
+        if (::futimens(out, times) != 0)
+            return errno;
+    }
+    return 0;
+}
+
+} // namespace
+
+int PlatformFileSystem::copyFileUnflushed(QString const& source, QString const& target, bool keepTimes)
+{
+    return copyFileUnflushedAt(AT_FDCWD, QFile::encodeName(source), AT_FDCWD, QFile::encodeName(target), keepTimes);
+}
+
+int PlatformFileSystem::copyFileUnflushedAt(int sourceDir, QByteArray const& sourceName, int targetDir,
+                                            QByteArray const& targetName, bool keepTimes)
+{
+    ScopedDescriptor in(::openat(sourceDir, sourceName.constData(), O_RDONLY | O_CLOEXEC));
+    if (in.fd < 0)
+        return errno;
+    struct stat info;
+    if (::fstat(in.fd, &info) != 0)
+        return errno;
+    if (!S_ISREG(info.st_mode))
+        return EINVAL;
+    int const slash = targetName.lastIndexOf('/');
+    QByteArray const folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : targetName.left(slash);
+    QByteArray const name = targetName.mid(slash + 1);
+
+    // An unnamed file in the target folder: until it is linked in, nothing of it can be seen, and
+    // it vanishes with the descriptor whatever ends the process.
+    ScopedDescriptor out(::openat(targetDir, folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (out.fd >= 0) {
+        if (int const error = copyDescriptorContent(in.fd, out.fd))
+            return error;
+        if (int const error = copyAttributes(out.fd, info, keepTimes))
+            return error;
+        QByteArray const self = "/proc/self/fd/" + QByteArray::number(out.fd);
+        if (::linkat(AT_FDCWD, self.constData(), targetDir, targetName.constData(), AT_SYMLINK_FOLLOW) != 0)
+            return errno;
+        return 0;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return errno;
+
+    // A file system without unnamed files: a hidden name beside the target, renamed without
+    // replacing anything once whole.
+    QByteArray hidden;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        hidden = folder + "/." + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
+        fd = ::openat(targetDir, hidden.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return errno;
+    }
+    if (fd < 0)
+        return EEXIST;
+    ScopedDescriptor named(fd);
+    int error = copyDescriptorContent(in.fd, named.fd);
+    if (error == 0)
+        error = copyAttributes(named.fd, info, keepTimes);
+    if (error == 0) {
+#ifdef SYS_renameat2
+        if (::syscall(SYS_renameat2, targetDir, hidden.constData(), targetDir, targetName.constData(),
+                      1u /* RENAME_NOREPLACE */)
+            != 0)
+            error = errno;
+        else
+            return 0;
+        if (error != ENOSYS && error != EINVAL) {
+            ::unlinkat(targetDir, hidden.constData(), 0);
+            return error;
+        }
+        error = 0;
+#endif
+        if (::linkat(targetDir, hidden.constData(), targetDir, targetName.constData(), 0) != 0)
+            error = errno;
+    }
+    ::unlinkat(targetDir, hidden.constData(), 0);
+    return error;
+}
+
+int PlatformFileSystem::flushFileSystem(QString const& path)
+{
+    ScopedDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.fd < 0)
+        return errno;
+    return ::syncfs(fd.fd) == 0 ? 0 : errno;
 }
 
 PlatformFileSystem::FileIdentity PlatformFileSystem::fileIdentity(QString const& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 // What the file system code asks of the operating system beyond Qt. Linux implementation.
@@ -44,6 +45,21 @@ public:
     // fallback: 0 on success, else the error number (EXDEV when the two lie on different file
     // systems, EEXIST when the target exists).
     static int renameNoReplace(QString const& source, QString const& target);
+
+    // Copies a file's content and permission bits into a new file that appears under the target
+    // name only once it is whole (an unnamed file linked in at the end, or a hidden name renamed
+    // without replacing), and never in place of an existing entry. With keepTimes the access and
+    // modification times are copied too. Nothing is flushed: whoever removes the source or counts
+    // the copy as stored flushes the file system first (flushFileSystem). 0 on success, else the
+    // error number (EEXIST when the target exists); a failed copy leaves nothing behind.
+    static int copyFileUnflushed(QString const& source, QString const& target, bool keepTimes = false);
+    // The same within open folders: name is relative to sourceDir and to targetDir (descriptors
+    // of folders, or AT_FDCWD for names relative to the working folder).
+    static int copyFileUnflushedAt(int sourceDir, QByteArray const& sourceName, int targetDir,
+                                   QByteArray const& targetName, bool keepTimes);
+    // Writes everything written so far to the file system that holds the path out to its storage
+    // (syncfs): 0 on success, else the error number, also for a write-back that failed earlier.
+    static int flushFileSystem(QString const& path);
 
     // The identity of the file or folder a path leads to (links followed): its device and inode.
     // Both are 0 when the path leads nowhere.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/library/MusicLibrary.h"
+#include "app/library/MusicLibraryRegistry.h"
 #include "app/shell/BrindletuneApp.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/UiString.h"
@@ -28,7 +29,7 @@ inline void resetSettings()
         Settings::settings()
             = XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"), QStringLiteral("UTF-8"));
     }
-    MusicLibrary::rebuildLibraryMap();
+    MusicLibraryRegistry::rebuild();
 }
 
 // Every file below the folder (links not followed), relative path to the MD5 of its content.

@@ -194,17 +194,33 @@ private slots:
         QCOMPARE(siblingsOf(oldRoot).size(), newRoot.startsWith(QLatin1String("lib")) ? 1 : 2);
     }
 
+    void anImmutableFolderHalfWayPutsEverythingBack_data()
+    {
+        QTest::addColumn<bool>("acrossFileSystems");
+        QTest::addColumn<bool>("sourceBlocked");
+        // Renamed one by one, the target folder refusing its file.
+        QTest::newRow("target folder, one file system") << false << false;
+        // Copied onto /dev/shm: every copy is made, then the sources go, and one cannot.
+        QTest::newRow("source folder, onto another file system") << true << true;
+    }
+
     void anImmutableFolderHalfWayPutsEverythingBack()
     {
+        QFETCH(bool, acrossFileSystems);
+        QFETCH(bool, sourceBlocked);
         if (!TestSupport::runningAsRoot() || TestSupport::findProgram(QStringLiteral("chattr")).isEmpty())
             QSKIP("needs chattr and root rights");
         QTemporaryDir dir;
+        QTemporaryDir shm(QStringLiteral("/dev/shm/library-immutable-XXXXXX"));
+        if (acrossFileSystems && !shm.isValid())
+            QSKIP("no /dev/shm on this machine");
         QString const oldRoot = dir.filePath(QStringLiteral("lib"));
-        QString const newRoot = dir.filePath(QStringLiteral("new"));
+        QString const newRoot = (acrossFileSystems ? shm.path() : dir.path()) + QStringLiteral("/new");
         makeLibrary(oldRoot);
         QDir().mkpath(newRoot + QStringLiteral("/Compilations/C"));
         QMap<QString, QByteArray> const before = LibraryTestUtil::treeState(dir.path());
-        QString const blocked = newRoot + QStringLiteral("/Compilations/C");
+        QMap<QString, QByteArray> const beforeShm = LibraryTestUtil::treeState(shm.path());
+        QString const blocked = (sourceBlocked ? oldRoot : newRoot) + QStringLiteral("/Compilations/C");
         if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), blocked}) != 0)
             QSKIP("the file system takes no immutable flag");
         LibraryRelocationThread job(nullptr, oldRoot, newRoot);
@@ -212,6 +228,7 @@ private slots:
         QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), blocked});
         QCOMPARE(result, Outcome::Failed);
         QCOMPARE(LibraryTestUtil::treeState(dir.path()), before);
+        QCOMPARE(LibraryTestUtil::treeState(shm.path()), beforeShm);
     }
 
     // A process killed at a random moment while it relocates a library entry by entry onto another

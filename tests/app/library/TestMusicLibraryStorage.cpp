@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/library/MusicLibrary.h"
+#include "app/library/MusicLibraryRegistry.h"
 #include "app/model/ModelDataType.h"
 #include "basalkit/common/PartialDateTime.h"
 #include "basalkit/messages/BufferedLogger.h"
@@ -38,7 +39,7 @@ void reloadSettings(QString const& file)
     Settings::save_E(file);
     LibraryTestUtil::resetSettings();
     Settings::load_E(file);
-    MusicLibrary::rebuildLibraryMap();
+    MusicLibraryRegistry::rebuild();
 }
 
 } // namespace
@@ -72,7 +73,7 @@ private slots:
             Settings::setValue(MusicLibrary::librariesNextIdSetting, nextId);
         for (int i = 0; i < storedIds.size(); ++i)
             storeEntry(i, storedIds.at(i), QStringLiteral("fs"), QStringLiteral("Stored %1").arg(i));
-        MusicLibrary::rebuildLibraryMap();
+        MusicLibraryRegistry::rebuild();
         QCOMPARE(MusicLibrary::libraryMap().size(), storedIds.size());
         QCOMPARE(MusicLibrary::defaultLibrary(), nullptr);
 
@@ -99,9 +100,9 @@ private slots:
         storeEntry(1, 2, QStringLiteral("fs"), QStringLiteral("First"));
         storeEntry(2, 2, QStringLiteral("fs"), QStringLiteral("Second"));
         BufferedLogger logger;
-        MusicLibrary::rebuildLibraryMap();
-        QVERIFY(logged(logger, MusicLibrary::unsupportedTypeId));
-        QVERIFY(logged(logger, MusicLibrary::duplicateIdId));
+        MusicLibraryRegistry::rebuild();
+        QVERIFY(logged(logger, MusicLibraryRegistry::unsupportedTypeId));
+        QVERIFY(logged(logger, MusicLibraryRegistry::duplicateIdId));
         QCOMPARE(MusicLibrary::libraryMap().keys(), QList<int>{2});
         MusicLibrary* first = MusicLibrary::libraryMap().value(2);
         QCOMPARE(first->name, QStringLiteral("First"));
@@ -116,7 +117,7 @@ private slots:
     void defaultLibrary()
     {
         storeEntry(0, 4, QStringLiteral("fs"), QStringLiteral("Four"));
-        MusicLibrary::rebuildLibraryMap();
+        MusicLibraryRegistry::rebuild();
         Settings::setValue(MusicLibrary::librariesDefaultLibrarySetting, 9);
         QCOMPARE(MusicLibrary::defaultLibrary(), nullptr);
         Settings::setValue(MusicLibrary::librariesDefaultLibrarySetting, 4);
@@ -260,7 +261,7 @@ private slots:
         own->writeToSettings();
         QCOMPARE(own->id, 1);
         Settings::load_E(imported);
-        MusicLibrary::rebuildLibraryMap();
+        MusicLibraryRegistry::rebuild();
         QCOMPARE(MusicLibrary::libraryMap().size(), 1);
         MusicLibrary* library = MusicLibrary::libraryMap().value(1);
         QCOMPARE(library->name, QStringLiteral("Imported"));

@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/library/MusicLibrary.h"
+#include "app/library/MusicLibraryRegistry.h"
 #include "app/library/pages/AddNewLibraryWizard.h"
 #include "app/library/pages/DuplicateResolutionConditionEditorDialog.h"
 #include "app/library/pages/LibraryConfigDialog.h"
@@ -620,7 +621,7 @@ private slots:
         Settings::settings() = XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"), QStringLiteral("UTF-8"));
         Settings::_cache.clear();
         Settings::load_E(_config);
-        MusicLibrary::rebuildLibraryMap();
+        MusicLibraryRegistry::rebuild();
         QVERIFY(!Settings::boolValue(StartupWizard::firstStartSetting));
         QVERIFY(Settings::boolValue(ImageHandler::downloadArtworkSetting));
         QCOMPARE(Settings::intValue(ImageHandler::preferredArtworkSizeSetting), 1000);

@@ -7,9 +7,11 @@
 #include "basalkit/progress/ProgressObject.h"
 
 #include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -33,6 +35,23 @@ int count(BufferedLogger const& logger, unsigned int id)
         n += event.id() == id ? 1 : 0;
     return n;
 }
+
+// The flush that stores what an add wrote, replaced: it counts its calls, keeps the files that
+// were on disk at the first call and answers the error set.
+struct FlushProbe
+{
+    static inline QString tree;
+    static inline int calls = 0;
+    static inline int error = 0;
+    static inline QMap<QString, QByteArray> atFirstCall;
+
+    static int flush(QString const&)
+    {
+        if (calls++ == 0)
+            atFirstCall = LibraryTestUtil::treeState(tree);
+        return error;
+    }
+};
 
 // Cancels the progress when the first file is copied, so that the add stops after that file.
 class CancelAtFirstCopy : public Logger
@@ -383,6 +402,62 @@ private slots:
         QCOMPARE(count(logger, addFailedId), 1);
         QCOMPARE(count(logger, AddToLibraryWorkerThread::noneAddedId), 1);
         QCOMPARE(state(), before);
+    }
+
+    void whatTheAddWroteIsStoredBeforeAnythingGoes_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::addColumn<bool>("retag");
+        QTest::addColumn<int>("error");
+        QTest::newRow("copy and re-tag") << false << true << 0;
+        QTest::newRow("move") << true << false << 0;
+        QTest::newRow("copy and re-tag, the flush fails") << false << true << EIO;
+        QTest::newRow("move, the flush fails") << true << false << EIO;
+    }
+
+    // The library's smaller MP3 loses to the FLAC file and is deleted: only once one flush has
+    // stored the added files. A failing flush undoes the add and counts nothing as added.
+    void whatTheAddWroteIsStoredBeforeAnythingGoes()
+    {
+        QFETCH(bool, move);
+        QFETCH(bool, retag);
+        QFETCH(int, error);
+        QString const loser = _root + QStringLiteral("/Artists/Ola Brenner/Ola Brenner.mp3");
+        copyIn(edgeNightTrain, loser);
+        QString const w = copyIn(edgeCopperRiver, _source + QStringLiteral("/w.flac"));
+        QString const other = copyIn(signalSong, _source + QStringLiteral("/other.mp3"));
+        QMap<QString, QByteArray> const before = state();
+        QByteArray const loserHash = before.value(QStringLiteral("library/Artists/Ola Brenner/Ola Brenner.mp3"));
+        auto lib = library(MusicLibrary::DeleteDuplicates, true);
+        lib->retagFiles = retag;
+        AddToLibraryJob job{lib.get(), loadFiles({w, other}, _owner), nullptr, {move, true, true}};
+        FlushProbe::tree = _dir->path();
+        FlushProbe::calls = 0;
+        FlushProbe::error = error;
+        FsMusicLibraryFlush::setHookForTests(&FlushProbe::flush);
+        auto const restoreFlush = qScopeGuard([] { FsMusicLibraryFlush::setHookForTests(nullptr); });
+        BufferedLogger logger;
+        AddRun const run = previewAndAdd(job);
+        // One file system written to: one flush, with the losing file still on disk.
+        QCOMPARE(FlushProbe::calls, 1);
+        QVERIFY(FlushProbe::atFirstCall.values().contains(loserHash));
+        QStringList const added{QStringLiteral("library/Artists/Ola Brenner/Ola Brenner.flac"),
+                                QStringLiteral("library/Artists/Mira Quill/Mira Quill.mp3")};
+        if (error == 0) {
+            QCOMPARE(run.added.size(), 2);
+            QCOMPARE(count(logger, AddToLibraryWorkerThread::allAddedId), 1);
+            QMap<QString, QByteArray> const after = state();
+            QVERIFY(!after.contains(QStringLiteral("library/Artists/Ola Brenner/Ola Brenner.mp3")));
+            for (QString const& path : added)
+                QVERIFY2(after.contains(path), qPrintable(path));
+            QCOMPARE(after.contains(QStringLiteral("source/w.flac")), !move);
+        } else {
+            QCOMPARE(run.added.size(), 0);
+            QCOMPARE(count(logger, FsMusicLibrary::flushFailedId), 1);
+            QCOMPARE(count(logger, addFailedId), 2);
+            QCOMPARE(count(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+            QCOMPARE(state(), before);
+        }
     }
 
     void failuresHalfWay_data()

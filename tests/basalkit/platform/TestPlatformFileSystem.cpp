@@ -1,8 +1,13 @@
 #include "basalkit/platform/PlatformFileSystem.h"
 #include "tests/support/TestSupport.h"
 
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -119,6 +124,65 @@ private slots:
         QString const longTarget(1000, QLatin1Char('x'));
         QVERIFY(PlatformFileSystem::createSymLink(longTarget, dir.filePath("long")));
         QCOMPARE(PlatformFileSystem::readSymLink(dir.filePath("long")), longTarget);
+    }
+
+    // A copy appears whole under its name or not at all, never in place of an entry.
+    void copiesWithoutFlushingNeverReplace_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("keepTimes");
+        QTest::addColumn<int>("error");
+        QTest::newRow("new name") << QStringLiteral("copy.bin") << false << 0;
+        QTest::newRow("new name, times kept") << QStringLiteral("copy.bin") << true << 0;
+        QTest::newRow("existing file") << QStringLiteral("taken.bin") << false << EEXIST;
+        QTest::newRow("existing folder") << QStringLiteral("folder") << false << EEXIST;
+        QTest::newRow("missing folder") << QStringLiteral("missing/copy.bin") << false << ENOENT;
+        QTest::newRow("missing source") << QStringLiteral("copy.bin") << false << ENOENT;
+    }
+
+    void copiesWithoutFlushingNeverReplace()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, keepTimes);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QByteArray const content = QByteArray("some audio ").repeated(20000);
+        QString const source = dir.filePath(QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("missing source")
+                                                ? QStringLiteral("none.bin")
+                                                : QStringLiteral("source.bin"));
+        TestSupport::writeFile(dir.filePath("source.bin"), content);
+        QFile::setPermissions(dir.filePath("source.bin"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QFile sourceFile(dir.filePath("source.bin"));
+        QVERIFY(sourceFile.open(QIODevice::ReadWrite));
+        QDateTime const old = QDateTime::fromSecsSinceEpoch(1000000000);
+        QVERIFY(sourceFile.setFileTime(old, QFileDevice::FileModificationTime));
+        sourceFile.close();
+        TestSupport::writeFile(dir.filePath("taken.bin"), "someone's file");
+        QDir().mkpath(dir.filePath("folder"));
+        QStringList const before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        QCOMPARE(PlatformFileSystem::copyFileUnflushed(source, dir.filePath(target), keepTimes), error);
+        QStringList after = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (error != 0) {
+            QCOMPARE(after, before);
+            QCOMPARE(TestSupport::readFile(dir.filePath("taken.bin")), QByteArray("someone's file"));
+            return;
+        }
+        after.removeOne(target);
+        QCOMPARE(after, before);
+        QFileInfo const copy(dir.filePath(target));
+        QCOMPARE(TestSupport::readFile(copy.filePath()), content);
+        QCOMPARE(copy.permissions() & 0x0777, QFileInfo(source).permissions() & 0x0777);
+        QCOMPARE(copy.lastModified() == old, keepTimes);
+    }
+
+    void flushesTheFileSystemOfAPath()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QCOMPARE(PlatformFileSystem::flushFileSystem(dir.path()), 0);
+        QCOMPARE(PlatformFileSystem::flushFileSystem(dir.filePath("missing")), ENOENT);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "app/library/AddToLibraryThreads.h"
 #include "app/library/MusicLibrary.h"
+#include "app/library/MusicLibraryRegistry.h"
 #include "app/library/pages/AddNewLibraryWizard.h"
 #include "app/library/pages/AddToLibraryDuplicatePage.h"
 #include "app/library/pages/AddToLibraryPreviewPage.h"
@@ -52,7 +53,7 @@ public:
             Settings::settings() =
                 XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"), QStringLiteral("UTF-8"));
         }
-        MusicLibrary::rebuildLibraryMap();
+        MusicLibraryRegistry::rebuild();
     }
     ~LibrarySettings()
     {
@@ -62,7 +63,7 @@ public:
             Settings::settings() =
                 XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"), QStringLiteral("UTF-8"));
         }
-        MusicLibrary::rebuildLibraryMap();
+        MusicLibraryRegistry::rebuild();
         qputenv("HOME", _savedHome);
     }
 
