@@ -58,6 +58,8 @@ public:
     QList<TagItemType> supportedTags() const;
 
     // --- The box tree ---------------------------------------------------------------------------
+    // Mp4BoxReader reads it (as Mp4Box nodes or as the values below); Mp4ChunkOffsets shifts the
+    // chunk offset tables when a write moves the media data.
 
     // A box as the readers of tags and attributes hold it: a plain value, with the bytes of
     // only the leaves they look at (the file type, the movie and media headers, the edit list,
