@@ -39,7 +39,7 @@ void ReleaseGroupLookupApiCall::execute_E(CombinedProgressObject* progress)
 QString ReleaseGroupLookupApiCall::parseArtistCredit(QDomNode const& node, QMap<int, QString> const& credits)
 {
     bool ok = false;
-    int const number = node.toElement().attribute(QStringLiteral("ac")).toInt(&ok, 10);
+    int const number = decimalValue(node.toElement().attribute(QStringLiteral("ac")), &ok);
     return ok ? credits.value(number) : QString();
 }
 

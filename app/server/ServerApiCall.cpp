@@ -196,10 +196,32 @@ void ServerApiCall::readAnswer_E(QByteArray const& bytes)
     }
 }
 
+int ServerApiCall::decimalValue(QString const& text, bool* ok)
+{
+    // Up to nine digits, with or without a minus sign, cannot overflow an int.
+    int const size = text.size();
+    int const start = size > 0 && text.at(0) == QLatin1Char('-') ? 1 : 0;
+    if (size > start && size - start <= 9) {
+        int value = 0;
+        int i = start;
+        for (; i < size; ++i) {
+            ushort const c = text.at(i).unicode();
+            if (c < '0' || c > '9')
+                break;
+            value = value * 10 + int(c - '0');
+        }
+        if (i == size) {
+            *ok = true;
+            return start ? -value : value;
+        }
+    }
+    return text.toInt(ok, 10);
+}
+
 int ServerApiCall::intAttribute(QDomElement const& element, QString const& name, int fallback)
 {
     bool ok = false;
-    int const value = element.attribute(name).toInt(&ok, 10);
+    int const value = decimalValue(element.attribute(name), &ok);
     return ok ? value : fallback;
 }
 
@@ -221,8 +243,8 @@ DbAlbumImage ServerApiCall::readArtworkElement(QDomNode const& node)
         version.identifier = variant.attribute(QStringLiteral("i"));
         bool widthOk = false;
         bool heightOk = false;
-        int const width = variant.attribute(QStringLiteral("w")).toInt(&widthOk, 10);
-        int const height = variant.attribute(QStringLiteral("h")).toInt(&heightOk, 10);
+        int const width = decimalValue(variant.attribute(QStringLiteral("w")), &widthOk);
+        int const height = decimalValue(variant.attribute(QStringLiteral("h")), &heightOk);
         if (widthOk && heightOk) {
             version.width = width;
             version.height = height;

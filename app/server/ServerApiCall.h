@@ -59,6 +59,9 @@ public:
     static QDomElement writeArtworkElement_E(QDomNode& parent, DbAlbumImage const& image);
     // The attribute as a decimal number, or the fallback when it is missing or not a number.
     static int intAttribute(QDomElement const& element, QString const& name, int fallback = 0);
+    // The text as QString::toInt(ok, 10) reads it; plain digits, as the answers write their
+    // numbers, are read without the locale's conversion.
+    static int decimalValue(QString const& text, bool* ok);
 
     // The per-machine key sent with every request: PlatformUtil::machineIdentifier(), computed
     // once per process.

@@ -1,6 +1,7 @@
 #include "basalkit/io/FileSystem.h"
 
 #include "basalkit/common/Static.h"
+#include "basalkit/io/FileSystemCase.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/platform/PlatformFileSystem.h"
@@ -58,8 +59,6 @@ bool hasAnySuffix(QString const& name, QStringList const& suffixes, Qt::CaseSens
 constexpr unsigned int copyNotRegularId = 0x6be6169f;
 constexpr unsigned int copySkippedId = 0x47c76089;
 constexpr unsigned int copyLinkId = 0xf3361776;
-
-std::atomic<int> caseSensitivityOverride{-1};
 
 // A move's rename that failed for another reason than a different file system.
 constexpr unsigned int renameFailedId = 0x4e7b2c19;
@@ -310,36 +309,10 @@ bool FileSystem::isNetworkPath(QString const& path)
 
 Qt::CaseSensitivity FileSystem::caseSensitivity()
 {
-    int const forced = caseSensitivityOverride.load(std::memory_order_relaxed);
+    int const forced = FileSystemCase::overriddenCaseSensitivity();
     if (forced == Qt::CaseSensitive || forced == Qt::CaseInsensitive)
         return Qt::CaseSensitivity(forced);
-    return Static::constant([] { return probeCaseSensitivity(QDir::rootPath()); });
-}
-
-void FileSystem::overrideCaseSensitivity(int sensitivity)
-{
-    caseSensitivityOverride.store(sensitivity, std::memory_order_relaxed);
-}
-
-Qt::CaseSensitivity FileSystem::probeCaseSensitivity(QString const& dir)
-{
-    QStringList names;
-    try {
-        names = entryList_E(dir, allEntriesFilter, QDir::NoSort, false, false, nullptr);
-    } catch (Exception const&) {
-        return Qt::CaseInsensitive;
-    }
-    QSet<QString> const set(names.begin(), names.end());
-    for (QString const& name : set) {
-        for (int i = 0; i < name.size(); ++i) {
-            QString const variant =
-                name.left(i).toUpper() + name.at(i).toLower() + name.mid(i + 1).toUpper();
-            if (set.contains(variant))
-                continue;
-            return exists(joinPath(dir, variant)) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-        }
-    }
-    return Qt::CaseInsensitive;
+    return Static::constant([] { return FileSystemCase::probeCaseSensitivity(QDir::rootPath()); });
 }
 
 QList<UnicodeChar> const& FileSystem::invalidCharacters()

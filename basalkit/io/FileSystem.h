@@ -52,15 +52,8 @@ public:
     static QString parentDirPath(QString const& path);
     static QString fileOrDirName(QString const& path);
     static bool isNetworkPath(QString const& path);
+    // Probed once on the root folder, unless overridden (FileSystemCase).
     static Qt::CaseSensitivity caseSensitivity();
-
-    // The case sensitivity probe run on the entries of the given folder (the process's answer
-    // probes the root folder once). Public so that tests can run it on a folder of their own.
-    static Qt::CaseSensitivity probeCaseSensitivity(QString const& dir);
-
-    // Makes caseSensitivity() answer the given value instead of the probed one; a value other
-    // than Qt::CaseSensitive or Qt::CaseInsensitive removes the override. Meant for tests.
-    static void overrideCaseSensitivity(int sensitivity);
 
     // Operations.
     static void createDir_E(QString const& path);

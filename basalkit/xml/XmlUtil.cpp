@@ -7,12 +7,19 @@
 #include "basalkit/text/StringUtil.h"
 #include "basalkit/text/TextCodec.h"
 
-#include <QtCore/QBuffer>
 #include <QtCore/QDir>
+#include <QtCore/QHash>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QSet>
+#include <QtCore/QStringView>
+#include <QtCore/QTextCodec>
+#include <QtCore/QXmlStreamReader>
+#include <QtXml/QDomImplementation>
 #include <QtXml/QDomNamedNodeMap>
-#include <QtXml/QXmlSimpleReader>
+
+#include <deque>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -35,30 +42,275 @@ bool isXmlBlank(QString const& text)
     return true;
 }
 
-// The parser keeps text that is only white space, so that a value of blanks is read as it was
-// written. Such text between elements, comments or instructions is only layout: it is dropped, as
-// a parser that ignores white space would.
-void dropLayoutWhitespace(QDomNode node)
+// Builds a document from the tokens of a stream reader.
+//
+// Element and attribute names repeat all through a document, so each distinct name is made once
+// and shared by every node that carries it. Text that is only white space is kept where it is all
+// an element holds (a value of blanks); where the element also holds markup it is layout, and
+// dropped. Nothing outside the document is ever read: an entity the reader does not resolve (an
+// external one) stays a reference without content. The entities a document declares may not
+// expand it beyond maxEntityText characters, or its own size where that is larger; the reader
+// itself only bounds each reference on its own.
+class DomStreamBuilder
 {
-    bool onlyText = true;
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (!child.isText()) {
-            onlyText = false;
-            break;
-        }
+public:
+    static constexpr qint64 maxEntityText = qint64(1) << 20;
+
+    explicit DomStreamBuilder(QByteArray const& bytes) : bytes(bytes), reader(bytes)
+    {
+        reader.setNamespaceProcessing(false);
     }
-    QDomNode child = node.firstChild();
-    while (!child.isNull()) {
-        QDomNode next = child.nextSibling();
-        if (child.isText() && !child.isCDATASection()) {
-            if (!onlyText && isXmlBlank(child.nodeValue()))
-                node.removeChild(child);
+
+    bool build(QDomDocument& result)
+    {
+        while (!reader.atEnd()) {
+            switch (reader.readNext()) {
+            case QXmlStreamReader::StartDocument:
+                declaration = declarationData();
+                break;
+            case QXmlStreamReader::DTD:
+                start(true);
+                checkEntityExpansion();
+                break;
+            case QXmlStreamReader::StartElement:
+                start(false);
+                startElement();
+                break;
+            case QXmlStreamReader::EndElement:
+                endElement();
+                break;
+            case QXmlStreamReader::Characters:
+                // Outside the root element only white space can stand, and it is layout.
+                if (open.size() > 1)
+                    characters();
+                break;
+            case QXmlStreamReader::Comment:
+                start(false);
+                appendMarkup(document.createComment(reader.text().toString()));
+                break;
+            case QXmlStreamReader::ProcessingInstruction:
+                start(false);
+                appendMarkup(document.createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                                  reader.processingInstructionData().toString()));
+                break;
+            case QXmlStreamReader::EntityReference:
+                start(false);
+                appendMarkup(document.createEntityReference(reader.name().toString()));
+                break;
+            default:
+                break;
+            }
+        }
+        if (reader.hasError())
+            return false;
+        result = document;
+        return true;
+    }
+
+    QString errorString() const { return reader.errorString(); }
+    int lineNumber() const { return int(reader.lineNumber()); }
+    int columnNumber() const { return int(reader.columnNumber()); }
+
+private:
+    struct OpenNode
+    {
+        QDomNode node;
+        QDomText lastText;
+        bool hasMarkup = false;
+        bool hasText = false;
+    };
+
+    struct NameHash
+    {
+        std::size_t operator()(QStringView view) const { return qHash(view); }
+    };
+
+    // The XML declaration as a processing instruction, in the form the document writer rewrites.
+    QString declarationData() const
+    {
+        if (reader.documentVersion().isEmpty())
+            return QString();
+        QString data = QLatin1String("version='") + reader.documentVersion() + QLatin1Char('\'');
+        if (!reader.documentEncoding().isEmpty())
+            data += QLatin1String(" encoding='") + reader.documentEncoding() + QLatin1Char('\'');
+        if (reader.isStandaloneDocument())
+            data += QLatin1String(" standalone='yes'");
+        return data;
+    }
+
+    // The document is made at its first node, with its document type when that comes first.
+    void start(bool withType)
+    {
+        if (!open.empty())
+            return;
+        if (withType) {
+            document = QDomDocument(QDomImplementation().createDocumentType(
+                reader.dtdName().toString(), reader.dtdPublicId().toString(), reader.dtdSystemId().toString()));
         } else {
-            dropLayoutWhitespace(child);
+            // Made with a name, the document has its node at once, before its first child.
+            document = QDomDocument(QString());
         }
-        child = next;
+        open.push_back(OpenNode{document, QDomText(), false, false});
+        if (!declaration.isNull())
+            appendMarkup(document.createProcessingInstruction(QStringLiteral("xml"), declaration));
     }
-}
+
+    QString const& sharedName(QStringRef const& name)
+    {
+        auto const found = names.find(QStringView(name));
+        if (found != names.end())
+            return *found->second;
+        nameStore.push_back(name.toString());
+        QString const& stored = nameStore.back();
+        names.emplace(QStringView(stored), &stored);
+        return stored;
+    }
+
+    // Short values (flags, counts, codes) repeat as names do and are shared the same way, up to a
+    // bound; longer ones are made for each attribute.
+    QString attributeValue(QStringRef const& value)
+    {
+        if (value.size() > maxSharedValueSize || (values.size() >= maxSharedValues && !values.count(QStringView(value))))
+            return value.toString();
+        auto const found = values.find(QStringView(value));
+        if (found != values.end())
+            return *found->second;
+        valueStore.push_back(value.toString());
+        QString const& stored = valueStore.back();
+        values.emplace(QStringView(stored), &stored);
+        return stored;
+    }
+
+    void appendMarkup(QDomNode const& node)
+    {
+        OpenNode& parent = open.back();
+        parent.node.appendChild(node);
+        parent.hasMarkup = true;
+        parent.lastText = QDomText();
+    }
+
+    void startElement()
+    {
+        QDomElement element = document.createElement(sharedName(reader.qualifiedName()));
+        QXmlStreamAttributes const attributes = reader.attributes();
+        for (QXmlStreamAttribute const& attribute : attributes) {
+            // Defaults the document type declares are not part of the element as written.
+            if (!attribute.isDefault())
+                element.setAttribute(sharedName(attribute.qualifiedName()), attributeValue(attribute.value()));
+        }
+        appendMarkup(element);
+        open.push_back(OpenNode{element, QDomText(), false, false});
+    }
+
+    void endElement()
+    {
+        OpenNode const& closed = open.back();
+        if (closed.hasMarkup && closed.hasText) {
+            QDomNode node = closed.node;
+            QDomNode child = node.firstChild();
+            while (!child.isNull()) {
+                QDomNode const next = child.nextSibling();
+                if (child.isText() && !child.isCDATASection() && isXmlBlank(child.nodeValue()))
+                    node.removeChild(child);
+                child = next;
+            }
+        }
+        open.pop_back();
+    }
+
+    void characters()
+    {
+        OpenNode& parent = open.back();
+        if (reader.isCDATA()) {
+            parent.node.appendChild(document.createCDATASection(reader.text().toString()));
+            parent.lastText = QDomText();
+            return;
+        }
+        if (!parent.lastText.isNull()) {
+            parent.lastText.appendData(reader.text().toString());
+            return;
+        }
+        parent.lastText = document.createTextNode(reader.text().toString());
+        parent.node.appendChild(parent.lastText);
+        parent.hasText = true;
+    }
+
+    // The characters an entity stands for once every entity in its value is expanded; -1 for an
+    // entity whose expansion never ends.
+    static qint64 expandedLength(QString const& name, QHash<QString, QString> const& values,
+                                 QHash<QString, qint64>& lengths)
+    {
+        auto const known = lengths.constFind(name);
+        if (known != lengths.constEnd())
+            return known.value();
+        lengths.insert(name, -1);
+        QString const value = values.value(name);
+        qint64 length = value.size();
+        for (int at = 0; at < value.size(); ++at) {
+            if (value.at(at) != QLatin1Char('&') && value.at(at) != QLatin1Char('%'))
+                continue;
+            int const end = value.indexOf(QLatin1Char(';'), at + 1);
+            if (end < 0)
+                break;
+            QString const inner = value.mid(at + 1, end - at - 1);
+            if (values.contains(inner)) {
+                qint64 const part = expandedLength(inner, values, lengths);
+                if (part < 0)
+                    return -1;
+                length = qMin(length + part - (end - at + 1), maxEntityText + 1);
+            }
+            at = end;
+        }
+        lengths.insert(name, length);
+        return length;
+    }
+
+    // Whether a reference can be counted by the ampersand bytes of the document: so in encodings
+    // that write ASCII as itself and in UTF-16 and UTF-32.
+    bool ampersandsCountReferences() const
+    {
+        QString const encoding = reader.documentEncoding().toString().toLower();
+        if (encoding.isEmpty() || encoding.startsWith(QLatin1String("utf")))
+            return true;
+        QTextCodec const* const codec = QTextCodec::codecForName(encoding.toLatin1());
+        return codec && codec->fromUnicode(QStringLiteral("&;")) == "&;";
+    }
+
+    void checkEntityExpansion()
+    {
+        QXmlStreamEntityDeclarations const declarations = reader.entityDeclarations();
+        QHash<QString, QString> values;
+        for (QXmlStreamEntityDeclaration const& declaration : declarations)
+            values.insert(declaration.name().toString(), declaration.value().toString());
+        QHash<QString, qint64> lengths;
+        qint64 longest = 0;
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+            qint64 const length = expandedLength(it.key(), values, lengths);
+            longest = length < 0 ? maxEntityText + 1 : qMax(longest, length);
+        }
+        if (longest == 0)
+            return;
+        // Each reference takes at least three characters of the document, and each character a byte.
+        qint64 references = bytes.size() / 3;
+        qint64 const allowed = qMax<qint64>(maxEntityText, bytes.size());
+        if (references * longest > allowed && ampersandsCountReferences())
+            references = bytes.count('&');
+        if (references * longest > allowed)
+            reader.raiseError(QStringLiteral("The entities of the document expand to more than %1 characters.").arg(allowed));
+    }
+
+    QByteArray const bytes;
+    QXmlStreamReader reader;
+    QDomDocument document;
+    QString declaration;
+    std::vector<OpenNode> open;
+    std::deque<QString> nameStore;
+    std::unordered_map<QStringView, QString const*, NameHash> names;
+    static constexpr int maxSharedValueSize = 8;
+    static constexpr std::size_t maxSharedValues = 4096;
+    std::deque<QString> valueStore;
+    std::unordered_map<QStringView, QString const*, NameHash> values;
+};
 
 bool startsAndEndsWith(QString const& text, QChar c)
 {
@@ -248,28 +500,9 @@ QDomDocument XmlUtil::createDocumentFromByteArray_E(QByteArray const& bytes)
 {
     QMutexLocker locker(&_mutex);
     QDomDocument document;
-    QString error;
-    int line = 0;
-    int column = 0;
-    bool parsed;
-    {
-        // The stream-based parser of the DOM drops text that is only white space; the SAX reader
-        // can be told to report it.
-        QT_WARNING_PUSH
-        QT_WARNING_DISABLE_DEPRECATED
-        QBuffer buffer;
-        buffer.setData(bytes);
-        QXmlInputSource source(&buffer);
-        QXmlSimpleReader reader;
-        reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespaces"), false);
-        reader.setFeature(QStringLiteral("http://xml.org/sax/features/namespace-prefixes"), true);
-        reader.setFeature(QStringLiteral("http://trolltech.com/xml/features/report-whitespace-only-CharData"), true);
-        parsed = document.setContent(&source, &reader, &error, &line, &column);
-        QT_WARNING_POP
-    }
-    if (!parsed)
-        throw Exception(0x5dca8c39, {line, column, error});
-    dropLayoutWhitespace(document);
+    DomStreamBuilder builder(bytes);
+    if (!builder.build(document))
+        throw Exception(0x5dca8c39, {builder.lineNumber(), builder.columnNumber(), builder.errorString()});
     return document;
 }
 

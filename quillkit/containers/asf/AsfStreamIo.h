@@ -104,7 +104,8 @@ public:
 
     // Appends the items of one attribute to the tag. Attributes no table maps, and those that do
     // not decode, become UnknownAsfStringTagItem or UnknownAsfDataTagItem items that write them back
-    // as they were. The stream only names the file in warnings.
+    // as they were. The stream only names the file in warnings. The objects that hold attributes
+    // and the values of each kind are decoded by AsfTagDecoder.
     void decodeRecord_E(IoStream const* stream, Record const& record, AudioTag* tag) const;
 
     // Encodes the record as a content descriptor, or as a Metadata Library record when it has a
@@ -152,19 +153,6 @@ private:
     // What the attributes need of the object tree.
     static std::unique_ptr<ReadState> keptObjects(QList<AsfObject*> const& objects);
     AsfStreamIo() = default;
-
-    // The records of a Metadata or Metadata Library body, and of an Extended Content Description
-    // body.
-    void decodeLibraryObject_E(IoStream const* stream, AsfObject const* object, AudioTag* tag) const;
-    void decodeContentDescriptors_E(IoStream const* stream, AsfObject const* object, AudioTag* tag) const;
-    void decodeContentDescription_E(IoStream const* stream, AsfObject const* object, AudioTag* tag) const;
-    void decodeBranding_E(IoStream const* stream, AsfObject const* object, AudioTag* tag) const;
-    // The items of a record of each value kind; throw on data that does not decode.
-    void decodeText_E(IoStream const* stream, Record const& record, QString const& key, QString const& text,
-                      AudioTag* tag) const;
-    void decodeBytes_E(IoStream const* stream, Record const& record, QString const& key, AudioTag* tag) const;
-    // False when the key has no integer meaning.
-    bool decodeInteger(QString const& key, quint64 value, AudioTag* tag) const;
 
     // The record of one item, or false when the item gives none.
     bool encodeTagItem_E(TagItem const* item, QString const& name, QString const& format, Record& record) const;

@@ -15,6 +15,7 @@
 #include "basalkit/text/StringUtil.h"
 #include "basalkit/text/TextCodec.h"
 #include "quillkit/containers/asf/AsfObject.h"
+#include "quillkit/containers/asf/AsfTagDecoder.h"
 #include "quillkit/containers/asf/AsfUuids.h"
 #include "quillkit/formats/id3v2/Id3v2TagIo.h"
 #include "quillkit/model/ArtworkTagItem.h"
@@ -316,20 +317,20 @@ QList<AudioTag*> AsfStreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTag
     QList<AsfObject*> handled;
     for (QUuid const& id : {AsfUuids::uuidMetadata, AsfUuids::uuidMetadataLibrary}) {
         for (AsfObject* object : findObjects(objects, id)) {
-            decodeLibraryObject_E(stream, object, tag);
+            AsfTagDecoder::decodeLibraryObject_E(stream, object, tag);
             handled.append(object);
         }
     }
     for (AsfObject* object : findObjects(objects, AsfUuids::uuidExtendedContentDescription)) {
-        decodeContentDescriptors_E(stream, object, tag);
+        AsfTagDecoder::decodeContentDescriptors_E(stream, object, tag);
         handled.append(object);
     }
     for (AsfObject* object : findObjects(objects, AsfUuids::uuidContentDescription)) {
-        decodeContentDescription_E(stream, object, tag);
+        AsfTagDecoder::decodeContentDescription_E(stream, object, tag);
         handled.append(object);
     }
     for (AsfObject* object : findObjects(objects, AsfUuids::uuidBranding)) {
-        decodeBranding_E(stream, object, tag);
+        AsfTagDecoder::decodeBranding_E(stream, object, tag);
         handled.append(object);
     }
 
@@ -359,12 +360,12 @@ QList<AudioTag*> AsfStreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTag
     return {tag};
 }
 
-void AsfStreamIo::decodeLibraryObject_E(IoStream const* stream, AsfObject const* object, AudioTag* tag) const
+void AsfTagDecoder::decodeLibraryObject_E(IoStream const* stream, AsfObject const* object, AudioTag* tag)
 {
     auto body = bodyStream(stream, object->data);
     int const count = body->readInt_E<quint16>(QSysInfo::LittleEndian);
     for (int i = 0; i < count; ++i) {
-        Record record;
+        AsfStreamIo::Record record;
         record.languageIndex = body->readInt_E<quint16>(QSysInfo::LittleEndian);
         record.streamNumber = body->readInt_E<quint16>(QSysInfo::LittleEndian);
         int const nameLength = body->readInt_E<quint16>(QSysInfo::LittleEndian);
@@ -373,27 +374,27 @@ void AsfStreamIo::decodeLibraryObject_E(IoStream const* stream, AsfObject const*
         QByteArray const name = body->read_E(nameLength);
         record.name = textOf(stream, name);
         record.data = body->read_E(dataLength);
-        decodeRecord_E(stream, record, tag);
+        AsfStreamIo::instance()->decodeRecord_E(stream, record, tag);
     }
 }
 
-void AsfStreamIo::decodeContentDescriptors_E(IoStream const* stream, AsfObject const* object, AudioTag* tag) const
+void AsfTagDecoder::decodeContentDescriptors_E(IoStream const* stream, AsfObject const* object, AudioTag* tag)
 {
     auto body = bodyStream(stream, object->data);
     int const count = body->readInt_E<quint16>(QSysInfo::LittleEndian);
     for (int i = 0; i < count; ++i) {
-        Record record;
+        AsfStreamIo::Record record;
         int const nameLength = body->readInt_E<quint16>(QSysInfo::LittleEndian);
         QByteArray const name = body->read_E(nameLength);
         record.name = textOf(stream, name);
         record.dataType = body->readInt_E<quint16>(QSysInfo::LittleEndian);
         int const dataLength = body->readInt_E<quint16>(QSysInfo::LittleEndian);
         record.data = body->read_E(dataLength);
-        decodeRecord_E(stream, record, tag);
+        AsfStreamIo::instance()->decodeRecord_E(stream, record, tag);
     }
 }
 
-void AsfStreamIo::decodeContentDescription_E(IoStream const* stream, AsfObject const* object, AudioTag* tag) const
+void AsfTagDecoder::decodeContentDescription_E(IoStream const* stream, AsfObject const* object, AudioTag* tag)
 {
     auto body = bodyStream(stream, object->data);
     int lengths[5];
@@ -417,14 +418,14 @@ void AsfStreamIo::decodeContentDescription_E(IoStream const* stream, AsfObject c
         tag->appendTagItem(new CommentTagItem(texts[3], QString(), QLocale::English));
 }
 
-void AsfStreamIo::decodeBranding_E(IoStream const* stream, AsfObject const* object, AudioTag* tag) const
+void AsfTagDecoder::decodeBranding_E(IoStream const* stream, AsfObject const* object, AudioTag* tag)
 {
     auto body = bodyStream(stream, object->data);
     // Every length is checked against the body before anything is skipped or read, so that no
     // stored length moves the position past the body.
     auto const checkLength_E = [&](quint32 length) {
         if (length > bytesLeft(body.get()))
-            throw Exception(lengthPastObjectId, {stream->identifier(), length, object->offset + AsfObject::headerSize
+            throw Exception(AsfStreamIo::lengthPastObjectId, {stream->identifier(), length, object->offset + AsfObject::headerSize
                                                                                    + body->device()->pos()});
     };
 
@@ -455,7 +456,7 @@ void AsfStreamIo::decodeRecord_E(IoStream const* stream, Record const& record, A
             if (text.trimmed().isEmpty())
                 return;
             try {
-                decodeText_E(stream, record, key, text, tag);
+                AsfTagDecoder::decodeText_E(stream, record, key, text, tag);
             } catch (Exception const&) {
                 tag->deleteTagItemsFrom(recordStart);
                 tag->appendTagItem(unknownString(record, text));
@@ -465,7 +466,7 @@ void AsfStreamIo::decodeRecord_E(IoStream const* stream, Record const& record, A
         case ByteArrayType:
             if (record.data.isEmpty())
                 return;
-            decodeBytes_E(stream, record, key, tag);
+            AsfTagDecoder::decodeBytes_E(stream, record, key, tag);
             break;
         case BoolType:
         case DWordType:
@@ -475,7 +476,7 @@ void AsfStreamIo::decodeRecord_E(IoStream const* stream, Record const& record, A
             quint64 value = 0;
             for (int i = size - 1; i >= 0; --i)
                 value = (value << 8) | quint8(record.data.at(i));
-            if ((size != 2 && size != 4 && size != 8) || !decodeInteger(key, value, tag))
+            if ((size != 2 && size != 4 && size != 8) || !AsfTagDecoder::decodeInteger(key, value, tag))
                 tag->appendTagItem(unknownData(record));
             break;
         }
@@ -489,8 +490,8 @@ void AsfStreamIo::decodeRecord_E(IoStream const* stream, Record const& record, A
     }
 }
 
-void AsfStreamIo::decodeText_E(IoStream const* stream, Record const& record, QString const& key,
-                               QString const& text, AudioTag* tag) const
+void AsfTagDecoder::decodeText_E(IoStream const* stream, AsfStreamIo::Record const& record, QString const& key,
+                                 QString const& text, AudioTag* tag)
 {
     auto const plain = plainTextKeys().constFind(key);
     if (plain != plainTextKeys().cend()) {
@@ -523,7 +524,7 @@ void AsfStreamIo::decodeText_E(IoStream const* stream, Record const& record, QSt
         try {
             tag->appendTagItem(DiscTocTagItem::fromTocString_E(text, nullptr));
         } catch (Exception const&) {
-            Logger::logWarning(invalidTextDiscTocId, {stream->identifier()});
+            Logger::logWarning(AsfStreamIo::invalidTextDiscTocId, {stream->identifier()});
             throw Exception(0, {}, false);
         }
         break;
@@ -568,7 +569,8 @@ void AsfStreamIo::decodeText_E(IoStream const* stream, Record const& record, QSt
     }
 }
 
-void AsfStreamIo::decodeBytes_E(IoStream const* stream, Record const& record, QString const& key, AudioTag* tag) const
+void AsfTagDecoder::decodeBytes_E(IoStream const* stream, AsfStreamIo::Record const& record, QString const& key,
+                                  AudioTag* tag)
 {
     auto const kind = bytesKeys().constFind(key);
     if (kind == bytesKeys().cend()) {
@@ -600,7 +602,7 @@ void AsfStreamIo::decodeBytes_E(IoStream const* stream, Record const& record, QS
         try {
             tag->appendTagItem(DiscTocTagItem::fromBytes_E(record.data, nullptr));
         } catch (Exception const&) {
-            Logger::logWarning(invalidBinaryDiscTocId, {stream->identifier()});
+            Logger::logWarning(AsfStreamIo::invalidBinaryDiscTocId, {stream->identifier()});
             throw Exception(0, {}, false);
         }
         break;
@@ -611,7 +613,7 @@ void AsfStreamIo::decodeBytes_E(IoStream const* stream, Record const& record, QS
         QString const description = readText_E(value.get());
         QByteArray const picture = value->readAll_E();
         if (picture.isEmpty()) {
-            Logger::logWarning(invalidPictureId, {stream->identifier()});
+            Logger::logWarning(AsfStreamIo::invalidPictureId, {stream->identifier()});
             throw Exception(0, {}, false);
         }
         tag->appendTagItem(new ArtworkTagItem(CodedImage(picture), type, description));
@@ -630,7 +632,7 @@ void AsfStreamIo::decodeBytes_E(IoStream const* stream, Record const& record, QS
     }
 }
 
-bool AsfStreamIo::decodeInteger(QString const& key, quint64 value, AudioTag* tag) const
+bool AsfTagDecoder::decodeInteger(QString const& key, quint64 value, AudioTag* tag)
 {
     auto const kind = integerKeys().constFind(key);
     if (kind == integerKeys().cend())

@@ -6,6 +6,8 @@
 #include "basalkit/messages/Exception.h"
 #include "basalkit/text/TextCodec.h"
 #include "quillkit/containers/mp4/Mp4Box.h"
+#include "quillkit/containers/mp4/Mp4BoxReader.h"
+#include "quillkit/containers/mp4/Mp4ChunkOffsets.h"
 #include "quillkit/formats/id3v2/Id3v2TagIo.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
@@ -97,54 +99,43 @@ bool sizeFieldIsZero_E(IoStream* stream, Mp4Box const* box)
     return size32 == 0;
 }
 
-// One top-level box of the file as read: where its bytes were and how far they move. Bytes that
-// do not survive (a dropped box, one rewritten elsewhere) cannot be pointed into.
 // The box tree a read of the tags keeps for the attributes.
 struct KeptTree : IAudioStreamIo::ReadState
 {
     Mp4StreamIo::Box root;
 };
 
-struct OldRange
-{
-    qint64 begin;
-    qint64 end;
-    bool kept;     // the bytes are written again, all of them and in order
-    qint64 delta;  // how far they move
-};
+} // namespace
 
-// Rewrites the chunk offsets of one "stco" (32-bit entries) or "co64" (64-bit entries) table: an
-// entry moves with the box it points into. An entry into bytes that do not survive the write
-// refuses it; an entry that points into no box of the file is left as it is.
-void shiftChunkOffsets_E(IoStream const* stream, Mp4Box* table, QList<OldRange> const& ranges)
+void Mp4ChunkOffsets::shift_E(IoStream const* stream, Mp4Box* table, QList<Range> const& ranges)
 {
     bool const wide = table->name == QLatin1String("co64");
     int const entrySize = wide ? 8 : 4;
     QString const id = stream->identifier();
     if (!table->loaded || table->data.size() < 8)
-        throw Exception(Mp4StreamIo::chunkOffsetsId, {id, table->name});
+        throw Exception(chunkOffsetsId, {id, table->name});
     MemoryStream entries(table->data, QIODevice::ReadWrite);
     entries.seek_E(4);
     quint32 const count = entries.readInt_E<quint32>(mp4ByteOrder);
     if (8 + qint64(count) * entrySize > table->data.size())
-        throw Exception(Mp4StreamIo::chunkOffsetsId, {id, table->name});
+        throw Exception(chunkOffsetsId, {id, table->name});
     bool changed = false;
     for (quint32 i = 0; i < count; ++i) {
         qint64 const at = 8 + qint64(i) * entrySize;
         entries.seek_E(at);
         quint64 const stored = wide ? entries.readInt_E<quint64>(mp4ByteOrder) : entries.readInt_E<quint32>(mp4ByteOrder);
-        auto const range = std::find_if(ranges.cbegin(), ranges.cend(), [stored](OldRange const& r) {
+        auto const range = std::find_if(ranges.cbegin(), ranges.cend(), [stored](Range const& r) {
             return stored >= quint64(r.begin) && stored < quint64(r.end);
         });
         if (range == ranges.cend())
             continue;
         if (!range->kept)
-            throw Exception(Mp4StreamIo::chunkOutsideMediaId, {id, qulonglong(stored)});
+            throw Exception(chunkOutsideMediaId, {id, qulonglong(stored)});
         if (range->delta == 0)
             continue;
         qint64 const shifted = qint64(stored) + range->delta;
         if (shifted < 0 || (!wide && shifted > 0xFFFFFFFFLL))
-            throw Exception(Mp4StreamIo::chunkOffsetRangeId, {id, table->name, shifted});
+            throw Exception(chunkOffsetRangeId, {id, table->name, shifted});
         entries.seek_E(at);
         if (wide)
             entries.writeInt_E<quint64>(quint64(shifted), mp4ByteOrder);
@@ -155,8 +146,6 @@ void shiftChunkOffsets_E(IoStream const* stream, Mp4Box* table, QList<OldRange> 
     if (changed)
         table->data = entries.data_E();
 }
-
-} // namespace
 
 Mp4StreamIo const* Mp4StreamIo::instance()
 {
@@ -181,7 +170,7 @@ QList<Mp4Box*> Mp4StreamIo::readBoxes_E(IoStream* stream, qint64 size, QString c
                                         QObject* parent) const
 {
     int boxCount = 0;
-    return readLevel_E(stream, size, parentName, parent, parentName.isEmpty() ? 0 : 1, boxCount);
+    return Mp4BoxReader::readLevel_E(stream, size, parentName, parent, parentName.isEmpty() ? 0 : 1, boxCount);
 }
 
 namespace {
@@ -230,9 +219,9 @@ HeaderRead readBoxHeader_E(IoStream* stream, qint64 start, qint64 end, qint64 de
     if (topLevel && (tooSmall || pastEnd) && type != QLatin1String("mdat") && type != QLatin1String("moov"))
         return HeaderRead::RawTail;
     if (tooSmall)
-        throw Exception(Mp4StreamIo::invalidBoxSizeId, {stream->identifier(), qulonglong(declared), start});
-    if (++boxCount > Mp4StreamIo::maxBoxCount)
-        throw Exception(Mp4StreamIo::tooManyBoxesId, {stream->identifier(), Mp4StreamIo::maxBoxCount});
+        throw Exception(Mp4BoxReader::invalidBoxSizeId, {stream->identifier(), qulonglong(declared), start});
+    if (++boxCount > Mp4BoxReader::maxBoxCount)
+        throw Exception(Mp4BoxReader::tooManyBoxesId, {stream->identifier(), Mp4BoxReader::maxBoxCount});
 
     header.size = pastEnd ? end - start : qint64(declared);
     header.truncated = pastEnd && !toEnd;
@@ -270,7 +259,7 @@ HeaderRead readBoxHeader_E(IoStream* stream, qint64 start, qint64 end, qint64 de
         }
     } else if (type == QLatin1String("mdat") || type == QLatin1String("free") || type == QLatin1String("skip")) {
         kind = BoxKind::NotLoaded;
-    } else if (payloadSize > Mp4StreamIo::maxLoadedPayloadSize) {
+    } else if (payloadSize > Mp4BoxReader::maxLoadedPayloadSize) {
         kind = BoxKind::NotLoaded;
     }
     if (kind == BoxKind::Prefixed && payloadSize < prefix)
@@ -304,8 +293,8 @@ bool isReadLeaf(QString const& type, QString const& parentName, bool inItem)
 
 } // namespace
 
-QList<Mp4Box*> Mp4StreamIo::readLevel_E(IoStream* stream, qint64 size, QString const& parentName, QObject* parent,
-                                        int depth, int& boxCount) const
+QList<Mp4Box*> Mp4BoxReader::readLevel_E(IoStream* stream, qint64 size, QString const& parentName, QObject* parent,
+                                         int depth, int& boxCount)
 {
     QIODevice* const device = stream->device();
     qint64 const deviceSize = device->size();
@@ -364,9 +353,10 @@ QList<Mp4Box*> Mp4StreamIo::readLevel_E(IoStream* stream, qint64 size, QString c
     return boxes;
 }
 
-std::vector<Mp4StreamIo::Box> Mp4StreamIo::readValueLevel_E(IoStream* stream, qint64 size, QString const& parentName,
-                                                             bool inItem, int depth, int& boxCount) const
+std::vector<Mp4StreamIo::Box> Mp4BoxReader::readValueLevel_E(IoStream* stream, qint64 size, QString const& parentName,
+                                                              bool inItem, int depth, int& boxCount)
 {
+    using Box = Mp4StreamIo::Box;
     QIODevice* const device = stream->device();
     qint64 const deviceSize = device->size();
     qint64 position = device->pos();
@@ -428,37 +418,37 @@ std::vector<Mp4StreamIo::Box> Mp4StreamIo::readValueLevel_E(IoStream* stream, qi
     return boxes;
 }
 
-std::vector<Mp4StreamIo::Box> Mp4StreamIo::readValueBoxes_E(IoStream* stream, qint64 size) const
+std::vector<Mp4StreamIo::Box> Mp4BoxReader::readValueBoxes_E(IoStream* stream, qint64 size)
 {
     int boxCount = 0;
     return readValueLevel_E(stream, size, QString(), false, 0, boxCount);
 }
 
-Mp4StreamIo::Box Mp4StreamIo::readValueTree_E(IoStream* stream) const
+Mp4StreamIo::Box Mp4BoxReader::readValueTree_E(IoStream* stream)
 {
-    Box root;
+    Mp4StreamIo::Box root;
     QIODevice* const device = stream->device();
     root.children = readValueBoxes_E(stream, device->size() - device->pos());
-    std::vector<Box const*> const types = findBoxes(root, QStringLiteral("ftyp"));
+    std::vector<Mp4StreamIo::Box const*> const types = findBoxes(root, QStringLiteral("ftyp"));
     if (types.empty())
-        throw Exception(ftypMissingId, {stream->identifier()});
+        throw Exception(Mp4StreamIo::ftypMissingId, {stream->identifier()});
     QString const brand = TextCodec::ascii->decode_E(types.front()->data.left(4), -1, false, TextCodec::ThrowException);
-    if (!supportedBrands().contains(brand))
-        throw Exception(unsupportedTypeId, {stream->identifier(), brand});
+    if (!Mp4StreamIo::supportedBrands().contains(brand))
+        throw Exception(Mp4StreamIo::unsupportedTypeId, {stream->identifier(), brand});
     return root;
 }
 
-std::vector<Mp4StreamIo::Box const*> Mp4StreamIo::findBoxes(Box const& parent, QString const& path)
+std::vector<Mp4StreamIo::Box const*> Mp4BoxReader::findBoxes(Mp4StreamIo::Box const& parent, QString const& path)
 {
-    std::vector<Box const*> found;
+    std::vector<Mp4StreamIo::Box const*> found;
     if (path.size() < 4)
         return found;
     QStringRef const name = path.leftRef(4);
-    for (Box const& child : parent.children) {
+    for (Mp4StreamIo::Box const& child : parent.children) {
         if (child.name != name)
             continue;
         if (path.size() > 4) {
-            std::vector<Box const*> const deeper = findBoxes(child, path.mid(5));
+            std::vector<Mp4StreamIo::Box const*> const deeper = findBoxes(child, path.mid(5));
             found.insert(found.end(), deeper.begin(), deeper.end());
         } else {
             found.push_back(&child);
@@ -467,13 +457,14 @@ std::vector<Mp4StreamIo::Box const*> Mp4StreamIo::findBoxes(Box const& parent, Q
     return found;
 }
 
-Mp4Box* Mp4StreamIo::readTree_E(IoStream* stream, QObject* owner) const
+Mp4Box* Mp4BoxReader::readTree_E(IoStream* stream, QObject* owner)
 {
     auto* root = new Mp4Box(QString(), QByteArray(), owner);
     QIODevice* const device = stream->device();
     qint64 const start = device->pos();
-    root->appendChilds(readBoxes_E(stream, device->size() - start, QString(), nullptr));
-    verifyStream_E(stream, root);
+    Mp4StreamIo const* const io = Mp4StreamIo::instance();
+    root->appendChilds(io->readBoxes_E(stream, device->size() - start, QString(), nullptr));
+    io->verifyStream_E(stream, root);
     return root;
 }
 
@@ -538,14 +529,14 @@ QList<AudioTag*> Mp4StreamIo::readTagsKeeping_E(IoStream* stream, QList<AudioTag
         options = &AudioTaggingOptions::defaultOptions();
 
     auto state = std::make_unique<KeptTree>();
-    state->root = readValueTree_E(stream);
+    state->root = Mp4BoxReader::readValueTree_E(stream);
     Box const& root = state->root;
-    std::vector<Box const*> const mediaData = findBoxes(root, QStringLiteral("mdat"));
+    std::vector<Box const*> const mediaData = Mp4BoxReader::findBoxes(root, QStringLiteral("mdat"));
     Box const* const mdat = mediaData.empty() ? nullptr : mediaData.front();
 
     QObject owner;
     auto* tag = new AudioTag(&owner);
-    std::vector<Box const*> const lists = findBoxes(root, QStringLiteral("moov.udta.meta.ilst"));
+    std::vector<Box const*> const lists = Mp4BoxReader::findBoxes(root, QStringLiteral("moov.udta.meta.ilst"));
     for (Box const* ilst : lists) {
         for (Box const& item : ilst->children) {
             for (Box const& child : item.children) {
@@ -608,8 +599,8 @@ QList<AudioTag*> Mp4StreamIo::readId3v2Tags(IoStream* stream, Box const& root, B
                                             AudioTaggingOptions const* options, QObject* owner) const
 {
     QList<AudioTag*> tags;
-    std::vector<Box const*> boxes = findBoxes(root, QStringLiteral("moov.udta.meta.ID32"));
-    std::vector<Box const*> const lower = findBoxes(root, QStringLiteral("moov.udta.meta.id32"));
+    std::vector<Box const*> boxes = Mp4BoxReader::findBoxes(root, QStringLiteral("moov.udta.meta.ID32"));
+    std::vector<Box const*> const lower = Mp4BoxReader::findBoxes(root, QStringLiteral("moov.udta.meta.id32"));
     boxes.insert(boxes.end(), lower.begin(), lower.end());
     Id3v2TagIo const* const id3v2 = Id3v2TagIo::instance();
     for (Box const* box : boxes) {
@@ -717,7 +708,7 @@ void Mp4StreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audio
     qint64 const start = stream->device()->pos();
 
     QObject owner;
-    Mp4Box* const root = readTree_E(stream, &owner);
+    Mp4Box* const root = Mp4BoxReader::readTree_E(stream, &owner);
     checkWritable_E(stream, root);
 
     QList<Mp4Box*> dropped;
@@ -827,7 +818,7 @@ void Mp4StreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audio
     // Chunk offsets follow the media data they point into. A box without children is written
     // again with its payload as it was, which moves by the difference of the new and the old
     // payload start; the payload of a box with children is rebuilt, and a dropped box is gone.
-    QList<OldRange> ranges;
+    QList<Mp4ChunkOffsets::Range> ranges;
     for (OldBox const& old : qAsConst(oldBoxes)) {
         Mp4Box const* const box = old.box;
         bool const kept = box && box->children.isEmpty();
@@ -838,7 +829,7 @@ void Mp4StreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audio
     for (QString const& path :
          {QStringLiteral("moov.trak.mdia.minf.stbl.stco"), QStringLiteral("moov.trak.mdia.minf.stbl.co64")}) {
         for (Mp4Box* table : findBoxes(root, path))
-            shiftChunkOffsets_E(stream, table, ranges);
+            Mp4ChunkOffsets::shift_E(stream, table, ranges);
     }
 
     stream->seek_E(start);

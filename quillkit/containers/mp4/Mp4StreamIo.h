@@ -58,6 +58,8 @@ public:
     QList<TagItemType> supportedTags() const;
 
     // --- The box tree ---------------------------------------------------------------------------
+    // Mp4BoxReader reads it (as Mp4Box nodes or as the values below); Mp4ChunkOffsets shifts the
+    // chunk offset tables when a write moves the media data.
 
     // A box as the readers of tags and attributes hold it: a plain value, with the bytes of
     // only the leaves they look at (the file type, the movie and media headers, the edit list,
@@ -74,15 +76,6 @@ public:
         QByteArray data;       // the box's own bytes before its children, or a read leaf's payload
         std::vector<Box> children;
     };
-    // The top-level boxes in the next size bytes from the stream position, as readBoxes_E reads
-    // them at the top level but as values.
-    std::vector<Box> readValueBoxes_E(IoStream* stream, qint64 size) const;
-    // The root (no name) of the top-level boxes from the stream position, verified as
-    // verifyStream_E verifies a tree.
-    Box readValueTree_E(IoStream* stream) const;
-    // The boxes under parent that a dotted path names, in tree order.
-    static std::vector<Box const*> findBoxes(Box const& parent, QString const& path);
-
     // The boxes in the next size bytes from the stream position, with their subtrees, as children
     // of parent; parentName is the type of the enclosing box (empty at the top level). Descends
     // only into the boxes on the way to the sample descriptions and the metadata. At the top
@@ -122,41 +115,24 @@ public:
     // The major brands of the files this container reads and writes.
     static QStringList const& supportedBrands();
 
-    // Bounds on damaged input: deeper nesting or more boxes than any real file holds throw.
-    static constexpr int maxBoxDepth = 16;
-    static constexpr int maxBoxCount = 100000;
-    // A leaf box larger than this stays in the file like the media data.
-    static constexpr qint64 maxLoadedPayloadSize = 0x8000000;
     // The most payload bytes a box that must move is held with in memory.
     static constexpr qint64 maxMovedPayloadSize = 0x7FFFFFFF;
 
     inline static constexpr unsigned int ftypMissingId = 0xaf0eddf5;
     inline static constexpr unsigned int unsupportedTypeId = 0xb97a0c5f;
-    inline static constexpr unsigned int invalidBoxSizeId = 0x3e1d8a57;
-    inline static constexpr unsigned int nestedTooDeeplyId = 0x5d06c2e9;
-    inline static constexpr unsigned int tooManyBoxesId = 0x7c4f93b1;
     inline static constexpr unsigned int boxExistsId = 0xa8d5a718;
     inline static constexpr unsigned int invalidBoxPathId = 0x69531a0b;
     inline static constexpr unsigned int metaMissingId = 0x525e794b;
     inline static constexpr unsigned int invalidPaddingId = 0x92bf632b;
     inline static constexpr unsigned int boxTooLargeId = 0xb4642359;
-    inline static constexpr unsigned int chunkOffsetsId = 0x41f3b493;
-    inline static constexpr unsigned int chunkOffsetRangeId = 0x2447156d;
     inline static constexpr unsigned int noValidCoverId = 0xb7f44ab6;
     inline static constexpr unsigned int discTocId = 0x065c8895;
     inline static constexpr unsigned int damagedBoxId = 0x8f27e0c4;
     inline static constexpr unsigned int fragmentedId = 0x26b95d1e;
-    inline static constexpr unsigned int chunkOutsideMediaId = 0xd4a1367f;
 
 private:
     Mp4StreamIo() = default;
 
-    QList<Mp4Box*> readLevel_E(IoStream* stream, qint64 size, QString const& parentName, QObject* parent, int depth,
-                               int& boxCount) const;
-    // The root box (empty name) with the top-level boxes from the stream position, verified.
-    Mp4Box* readTree_E(IoStream* stream, QObject* owner) const;
-    std::vector<Box> readValueLevel_E(IoStream* stream, qint64 size, QString const& parentName, bool inItem, int depth,
-                                      int& boxCount) const;
     // The attributes from the tree of the stream.
     AudioAttributes readAudioAttributes_E(IoStream* stream, Box const& root) const;
     // Refuses trees the writer cannot rewrite soundly: damaged boxes, fragmented files.

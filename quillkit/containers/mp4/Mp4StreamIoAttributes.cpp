@@ -6,6 +6,7 @@
 #include "basalkit/common/Static.h"
 #include "basalkit/io/IoStream.h"
 #include "basalkit/io/MemoryStream.h"
+#include "quillkit/containers/mp4/Mp4BoxReader.h"
 
 #include <QtCore/QSet>
 #include <cmath>
@@ -264,7 +265,7 @@ QStringList const& Mp4StreamIo::audioCodecFullNames()
 
 AudioAttributes Mp4StreamIo::readAudioAttributes_E(IoStream* stream, ICodecIo const*) const
 {
-    return readAudioAttributes_E(stream, readValueTree_E(stream));
+    return readAudioAttributes_E(stream, Mp4BoxReader::readValueTree_E(stream));
 }
 
 AudioAttributes Mp4StreamIo::readAudioAttributes_E(IoStream* stream, Box const& root) const
@@ -278,12 +279,12 @@ AudioAttributes Mp4StreamIo::readAudioAttributes_E(IoStream* stream, Box const& 
 
     // The first track with an audio sample entry: "moov.trak.mdia" in tree order.
     std::vector<std::pair<Box const*, Box const*>> tracks; // (trak, mdia)
-    for (Box const* trak : findBoxes(root, QStringLiteral("moov.trak"))) {
-        for (Box const* mdia : findBoxes(*trak, QStringLiteral("mdia")))
+    for (Box const* trak : Mp4BoxReader::findBoxes(root, QStringLiteral("moov.trak"))) {
+        for (Box const* mdia : Mp4BoxReader::findBoxes(*trak, QStringLiteral("mdia")))
             tracks.emplace_back(trak, mdia);
     }
     for (auto const& [trak, mdia] : tracks) {
-        std::vector<Box const*> const descriptions = findBoxes(*mdia, QStringLiteral("minf.stbl.stsd"));
+        std::vector<Box const*> const descriptions = Mp4BoxReader::findBoxes(*mdia, QStringLiteral("minf.stbl.stsd"));
         if (descriptions.empty())
             continue;
         bool audio = false;
@@ -309,8 +310,8 @@ AudioAttributes Mp4StreamIo::readAudioAttributes_E(IoStream* stream, Box const& 
             continue;
 
         // What is played: the edit list of the track, else the whole media.
-        std::vector<Box const*> const movieHeaders = findBoxes(root, QStringLiteral("moov.mvhd"));
-        std::vector<Box const*> const edits = findBoxes(*trak, QStringLiteral("edts"));
+        std::vector<Box const*> const movieHeaders = Mp4BoxReader::findBoxes(root, QStringLiteral("moov.mvhd"));
+        std::vector<Box const*> const edits = Mp4BoxReader::findBoxes(*trak, QStringLiteral("edts"));
         if (!movieHeaders.empty() && !edits.empty()) {
             quint32 const timeScale = movieTimeScale_E(movieHeaders.front());
             qint64 const edited = editListDuration_E(edits.front());
@@ -320,11 +321,11 @@ AudioAttributes Mp4StreamIo::readAudioAttributes_E(IoStream* stream, Box const& 
         if (attributes.duration != 0)
             break;
 
-        std::vector<Box const*> const headers = findBoxes(*mdia, QStringLiteral("mdhd"));
+        std::vector<Box const*> const headers = Mp4BoxReader::findBoxes(*mdia, QStringLiteral("mdhd"));
         if (!headers.empty())
             attributes.duration = mediaHeaderDuration_E(headers.front());
         if (attributes.duration == 0) {
-            std::vector<Box const*> const tables = findBoxes(*mdia, QStringLiteral("minf.stbl.stts"));
+            std::vector<Box const*> const tables = Mp4BoxReader::findBoxes(*mdia, QStringLiteral("minf.stbl.stts"));
             if (!tables.empty())
                 attributes.duration = timeToSampleDuration_E(tables.front(), attributes.sampleRate);
         }
@@ -332,7 +333,7 @@ AudioAttributes Mp4StreamIo::readAudioAttributes_E(IoStream* stream, Box const& 
     }
 
     attributes.fileSize = stream->device()->size();
-    for (Box const* mdat : findBoxes(root, QStringLiteral("mdat")))
+    for (Box const* mdat : Mp4BoxReader::findBoxes(root, QStringLiteral("mdat")))
         attributes.audioDataSize += mdat->size;
     if (attributes.bitrate == 0 && attributes.duration != 0) {
         double const bits = std::floor(double(attributes.audioDataSize) * 8.0 / (attributes.duration / 1000.0));

@@ -2,6 +2,7 @@
 
 #include "app/library/LibraryRelocationThread.h"
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/io/FileSystemCase.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/LogEvent.h"
 #include "basalkit/progress/CombinedProgressObject.h"
@@ -57,7 +58,7 @@ class TestLibraryRelocation : public QObject
 
 private slots:
     void initTestCase() { LibraryTestUtil::resetSettings(); }
-    void cleanup() { FileSystem::overrideCaseSensitivity(-1); }
+    void cleanup() { FileSystemCase::overrideCaseSensitivity(-1); }
 
     void strategies_data()
     {
@@ -127,7 +128,7 @@ private slots:
         QFETCH(bool, insensitive);
         QFETCH(QString, expectedFolder);
         if (insensitive)
-            FileSystem::overrideCaseSensitivity(Qt::CaseInsensitive);
+            FileSystemCase::overrideCaseSensitivity(Qt::CaseInsensitive);
         QTemporaryDir dir;
         QString const oldRoot = dir.filePath(QStringLiteral("lib"));
         makeLibrary(oldRoot);

@@ -15,6 +15,7 @@
 #include "app/shell/common/LegalInfoDialog.h"
 #include "app/shell/common/ModelDataTypeComboBox.h"
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/io/FileSystemCase.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
 #include "facetkit/dialogs/CommonDialogNavigationPage.h"
@@ -288,13 +289,13 @@ private slots:
         if (oldState == QLatin1String("missing"))
             QDir(root).removeRecursively();
         if (caseSensitivity >= 0)
-            FileSystem::overrideCaseSensitivity(caseSensitivity);
+            FileSystemCase::overrideCaseSensitivity(caseSensitivity);
         LibraryEditorDialog dialog(library);
         LibraryGeneralSettingsPage* page = dialog.generalPage();
         QVERIFY(page->isLoaded());
         page->rootPathEdit()->setText(dir.filePath(newRoot));
         if (caseSensitivity >= 0)
-            FileSystem::overrideCaseSensitivity(-1);
+            FileSystemCase::overrideCaseSensitivity(-1);
         QCOMPARE(page->moveQuestionOffered(), offered);
         dialog.show();
         QCOMPARE(page->moveChoice()->isVisible(), offered);

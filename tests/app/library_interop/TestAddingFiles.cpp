@@ -1,6 +1,7 @@
 #include "tests/app/library_interop/LibraryInteropUtil.h"
 
 #include "app/library/DuplicateGroup.h"
+#include "basalkit/io/FileSystemCase.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/LogEvent.h"
 #include "basalkit/xml/Settings.h"
@@ -82,7 +83,7 @@ private slots:
     void cleanup()
     {
         FsMusicLibraryOrder::setReversed(false);
-        FileSystem::overrideCaseSensitivity(-1);
+        FileSystemCase::overrideCaseSensitivity(-1);
     }
 
     void strategies_data()

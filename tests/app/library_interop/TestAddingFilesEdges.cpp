@@ -1,6 +1,7 @@
 #include "tests/app/library_interop/LibraryInteropUtil.h"
 
 #include "app/library/DuplicateGroup.h"
+#include "basalkit/io/FileSystemCase.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/LogEvent.h"
 #include "basalkit/messages/Logger.h"
@@ -199,7 +200,7 @@ private slots:
 
     void cleanup()
     {
-        FileSystem::overrideCaseSensitivity(-1);
+        FileSystemCase::overrideCaseSensitivity(-1);
         delete _owner;
         delete _dir;
     }
@@ -266,7 +267,7 @@ private slots:
         QFETCH(bool, insensitive);
         QFETCH(QString, existing);
         if (insensitive)
-            FileSystem::overrideCaseSensitivity(Qt::CaseInsensitive);
+            FileSystemCase::overrideCaseSensitivity(Qt::CaseInsensitive);
         QString const old = copyIn(edgeNightTrain, _root + QStringLiteral("/Artists/Ola Brenner/") + existing);
         QString const w = copyIn(edgeCopperRiver, _source + QStringLiteral("/w.flac"));
         auto lib = library(3, true);

@@ -181,6 +181,10 @@ private slots:
         QTest::newRow("truncated") << serverAnswer("version-newer.xml").left(60) << 0x5dca8c39u << "";
         QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 0x5dca8c39u << "";
         QTest::newRow("entity bomb") << serverAnswer("entity-bomb.xml") << 0x5dca8c39u << "";
+        QTest::newRow("entity repeated a thousandfold")
+            << QByteArray("<!DOCTYPE r [<!ENTITY a \"" + QByteArray(4000, 'a') + "\">]><r><s c=\"0\"/><d><v a=\"" +
+                          QByteArray("&a;").repeated(1000) + "\"/></d></r>")
+            << 0x5dca8c39u << "";
     }
 
     void answerStatus()
@@ -205,6 +209,26 @@ private slots:
             QCOMPARE(outcome.arguments.value(1).toString(), detail);
         // A refusing answer is kept; one that did not parse leaves none.
         QCOMPARE(call.responseDocument().isNull(), id == 0x5dca8c39u);
+    }
+
+    // The answers' numbers, read as QString::toInt reads them.
+    void decimalValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (char const* text : {"0", "7", "-7", "007", "-0", "123456789", "-123456789", "1234567890", "2147483647",
+                                 "2147483648", "-2147483648", "-2147483649", "99999999999", "", "-", "+5", " 5", "5 ",
+                                 "1e3", "12a", "0x1f", "\xd9\xa3", "\xef\xbc\x95"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+    }
+
+    void decimalValue()
+    {
+        QFETCH(QString, text);
+        bool expectedOk = false;
+        int const expected = text.toInt(&expectedOk, 10);
+        bool ok = !expectedOk;
+        QCOMPARE(ServerApiCall::decimalValue(text, &ok), expected);
+        QCOMPARE(ok, expectedOk);
     }
 
     void externalEntityReadsNothing()

@@ -2,6 +2,7 @@
 
 #include "app/tools/FileSystemPreviewWidget.h"
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/io/FileSystemCase.h"
 #include "facetkit/util/ColorUtil.h"
 #include "tests/support/AppTestUtil.h"
 
@@ -48,7 +49,7 @@ class TestFileSystemPreviewWidget : public QObject
 
 private slots:
     void initTestCase() { AppTestUtil::initProgram(); }
-    void cleanup() { FileSystem::overrideCaseSensitivity(-1); }
+    void cleanup() { FileSystemCase::overrideCaseSensitivity(-1); }
 
     void trees_data()
     {
@@ -80,7 +81,7 @@ private slots:
         QFETCH(QString, root);
         QFETCH(int, caseSensitivity);
         QFETCH(QString, tree);
-        FileSystem::overrideCaseSensitivity(caseSensitivity);
+        FileSystemCase::overrideCaseSensitivity(caseSensitivity);
         FileSystemPreviewWidget widget;
         widget.setPreview(paths, root);
         // Where the locale decides the order of "a" and "A", either is right.
@@ -103,7 +104,7 @@ private slots:
 
     void highlights()
     {
-        FileSystem::overrideCaseSensitivity(Qt::CaseInsensitive);
+        FileSystemCase::overrideCaseSensitivity(Qt::CaseInsensitive);
         FileSystemPreviewWidget widget;
         QStringList const paths{"A/x.mp3", "A/x.mp3", "A/b/y.mp3", "/A//z.mp3"};
         widget.setPreview(paths, QStringLiteral("/root"));

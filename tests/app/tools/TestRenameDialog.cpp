@@ -8,6 +8,7 @@
 #include "app/tools/FileSystemPreviewWidget.h"
 #include "app/tools/RenameDialog.h"
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/io/FileSystemCase.h"
 #include "basalkit/xml/Settings.h"
 #include "quillkit/model/AudioTag.h"
 #include "tests/app/tools/RenameFixture.h"
@@ -73,7 +74,7 @@ class TestRenameDialog : public QObject
 private slots:
     void initTestCase() { AppTestUtil::initProgram(); }
     void init() { Settings::setValue(NamingPatternPath::trimSeparatorsSetting, true); }
-    void cleanup() { FileSystem::overrideCaseSensitivity(-1); }
+    void cleanup() { FileSystemCase::overrideCaseSensitivity(-1); }
 
     // The names the rule gives: conflicts numbered in table order, the own name kept, existing
     // files never taken, suffixes kept, invalid characters gone.
@@ -145,7 +146,7 @@ private slots:
 
     void caseInsensitiveConflict()
     {
-        FileSystem::overrideCaseSensitivity(Qt::CaseInsensitive);
+        FileSystemCase::overrideCaseSensitivity(Qt::CaseInsensitive);
         RenameFixture f;
         f.load({"x.mp3=||||a", "y.MP3=||||A"});
         RenameDialog dialog;

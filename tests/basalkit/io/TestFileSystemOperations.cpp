@@ -1,6 +1,7 @@
 #include "FileTree.h"
 
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/io/FileSystemCase.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/platform/PlatformFileSystem.h"
 #include "tests/support/TestSupport.h"
@@ -14,8 +15,8 @@ namespace {
 class CaseInsensitiveScope
 {
 public:
-    CaseInsensitiveScope() { FileSystem::overrideCaseSensitivity(Qt::CaseInsensitive); }
-    ~CaseInsensitiveScope() { FileSystem::overrideCaseSensitivity(-1); }
+    CaseInsensitiveScope() { FileSystemCase::overrideCaseSensitivity(Qt::CaseInsensitive); }
+    ~CaseInsensitiveScope() { FileSystemCase::overrideCaseSensitivity(-1); }
 };
 
 bool makeFifo(QString const& path)

@@ -1,6 +1,7 @@
 #include "FileTree.h"
 
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/io/FileSystemCase.h"
 #include "basalkit/platform/PlatformFileSystem.h"
 #include "tests/support/TestSupport.h"
 
@@ -35,7 +36,7 @@ private slots:
     void cleanup()
     {
         PlatformFileSystem::setRemoteMountQuery(nullptr);
-        FileSystem::overrideCaseSensitivity(-1);
+        FileSystemCase::overrideCaseSensitivity(-1);
     }
 
     // Another host's path is a network path by its name; a path through the local host, and
@@ -63,7 +64,7 @@ private slots:
             QCOMPARE(askedPaths, asked ? QStringList{path} : QStringList());
         }
         // Case does not count where the file system ignores it.
-        FileSystem::overrideCaseSensitivity(Qt::CaseInsensitive);
+        FileSystemCase::overrideCaseSensitivity(Qt::CaseInsensitive);
         askedPaths.clear();
         FileSystem::isNetworkPath("//LOCALHOST/share");
         QCOMPARE(askedPaths.size(), 1);
@@ -106,18 +107,18 @@ private slots:
         QFETCH(QStringList, entries);
         QFETCH(int, expected);
         FileTree tree(entries);
-        QCOMPARE(int(FileSystem::probeCaseSensitivity(tree.path())), expected);
+        QCOMPARE(int(FileSystemCase::probeCaseSensitivity(tree.path())), expected);
     }
 
     void caseSensitivityOfTheProcess()
     {
         FileTree tree;
-        QCOMPARE(FileSystem::probeCaseSensitivity(tree.path("missing")), Qt::CaseInsensitive);
+        QCOMPARE(FileSystemCase::probeCaseSensitivity(tree.path("missing")), Qt::CaseInsensitive);
         // The root folder of a Linux system tells letter case apart.
         QCOMPARE(FileSystem::caseSensitivity(), Qt::CaseSensitive);
-        FileSystem::overrideCaseSensitivity(Qt::CaseInsensitive);
+        FileSystemCase::overrideCaseSensitivity(Qt::CaseInsensitive);
         QCOMPARE(FileSystem::caseSensitivity(), Qt::CaseInsensitive);
-        FileSystem::overrideCaseSensitivity(-1);
+        FileSystemCase::overrideCaseSensitivity(-1);
         QCOMPARE(FileSystem::caseSensitivity(), Qt::CaseSensitive);
     }
 };

@@ -251,6 +251,56 @@ private slots:
         QCOMPARE(XmlUtil::query(root, QStringLiteral("empty/node()")).size(), 0);
     }
 
+    // A document's own entities expand; nothing outside it is read, and no entity may blow the
+    // document up. A null text: the document is refused.
+    void entities_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("text");
+        QByteArray const longValue(4000, 'a');
+        QTest::newRow("internal, in text and attribute")
+            << QByteArray("<!DOCTYPE r [<!ENTITY e \"hello\">]><r a=\"&e;\">&e; world<![CDATA[ &e; ]]></r>")
+            << "hello world &e; ";
+        QTest::newRow("external entity") << QByteArray("<!DOCTYPE r [<!ENTITY s SYSTEM \"file:///etc/hostname\">]><r>&s;</r>")
+                                         << "";
+        QTest::newRow("external document type")
+            << QByteArray("<!DOCTYPE r SYSTEM \"file:///etc/hostname\"><r>x</r>") << "x";
+        QTest::newRow("one long value, used a few times")
+            << QByteArray("<!DOCTYPE r [<!ENTITY e \"" + longValue + "\">]><r>&e;&e;</r>") << QString(longValue + longValue);
+        QTest::newRow("one long value, used a thousand times")
+            << QByteArray("<!DOCTYPE r [<!ENTITY e \"" + longValue + "\">]><r>" + QByteArray("&e;").repeated(1000) + "</r>")
+            << QString();
+        QTest::newRow("the same in an attribute")
+            << QByteArray("<!DOCTYPE r [<!ENTITY e \"" + longValue + "\">]><r a=\"" + QByteArray("&e;").repeated(1000) +
+                          "\"/>")
+            << QString();
+        QTest::newRow("nested") << QByteArray("<!DOCTYPE r [<!ENTITY a \"" + longValue +
+                                              "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><r>&b;</r>")
+                                << QString();
+        QTest::newRow("recursive") << QByteArray("<!DOCTYPE r [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><r>&a;</r>")
+                                   << QString();
+        QTest::newRow("undeclared") << QByteArray("<r>&nbsp;</r>") << QString();
+    }
+
+    void entities()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, text);
+        QDomDocument parsed;
+        try {
+            parsed = parse(document);
+        } catch (Exception const& e) {
+            QCOMPARE(e.id(), 0x5dca8c39u);
+            QVERIFY2(text.isNull(), qPrintable(e.message()));
+            return;
+        }
+        QVERIFY(!text.isNull());
+        QDomElement const root = parsed.documentElement();
+        QCOMPARE(XmlUtil::nodeText(root), text);
+        if (root.hasAttribute(QStringLiteral("a")))
+            QCOMPARE(root.attribute(QStringLiteral("a")), QStringLiteral("hello"));
+    }
+
     void parseErrors()
     {
         try {

@@ -1,6 +1,7 @@
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
 #include "quillkit/containers/mp4/Mp4Box.h"
+#include "quillkit/containers/mp4/Mp4BoxReader.h"
 #include "quillkit/containers/mp4/Mp4StreamIo.h"
 #include "quillkit/model/ValueTagItems.h"
 #include "tests/quillkit/containers/Mp4Fixtures.h"
@@ -140,11 +141,11 @@ private slots:
         QTest::addColumn<uint>("id");
 
         QTest::newRow("box smaller than its header")
-            << box("moov", u32(4) + "mvhd" + QByteArray(8, 'x')) << uint(Mp4StreamIo::invalidBoxSizeId);
+            << box("moov", u32(4) + "mvhd" + QByteArray(8, 'x')) << uint(Mp4BoxReader::invalidBoxSizeId);
         QTest::newRow("64-bit size smaller than its header")
-            << box("moov", u32(1) + "mvhd" + u64(12) + QByteArray(8, 'x')) << uint(Mp4StreamIo::invalidBoxSizeId);
-        QTest::newRow("nesting deeper than any file") << nested(Mp4StreamIo::maxBoxDepth + 2)
-                                                      << uint(Mp4StreamIo::nestedTooDeeplyId);
+            << box("moov", u32(1) + "mvhd" + u64(12) + QByteArray(8, 'x')) << uint(Mp4BoxReader::invalidBoxSizeId);
+        QTest::newRow("nesting deeper than any file") << nested(Mp4BoxReader::maxBoxDepth + 2)
+                                                      << uint(Mp4BoxReader::nestedTooDeeplyId);
     }
 
     void damaged()
@@ -161,19 +162,19 @@ private slots:
 
     void deepestNestingRead()
     {
-        QVERIFY(readTree(nested(Mp4StreamIo::maxBoxDepth)).startsWith(QStringLiteral("moov:")));
+        QVERIFY(readTree(nested(Mp4BoxReader::maxBoxDepth)).startsWith(QStringLiteral("moov:")));
     }
 
     void tooManyBoxes()
     {
         QByteArray bytes;
-        for (int i = 0; i <= Mp4StreamIo::maxBoxCount; ++i)
+        for (int i = 0; i <= Mp4BoxReader::maxBoxCount; ++i)
             bytes += box("xyz1", {});
         try {
             readTree(bytes);
             QFAIL("no exception");
         } catch (Exception const& e) {
-            QCOMPARE(e.id(), Mp4StreamIo::tooManyBoxesId);
+            QCOMPARE(e.id(), Mp4BoxReader::tooManyBoxesId);
         }
     }
 

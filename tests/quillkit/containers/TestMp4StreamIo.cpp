@@ -1,5 +1,7 @@
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
+#include "quillkit/containers/mp4/Mp4BoxReader.h"
+#include "quillkit/containers/mp4/Mp4ChunkOffsets.h"
 #include "quillkit/containers/mp4/Mp4StreamIo.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
@@ -219,7 +221,7 @@ private slots:
             std::vector<Mp4StreamIo::Box> values;
             try {
                 stream.seek_E(0);
-                values = io()->readValueBoxes_E(&stream, bytes.size());
+                values = Mp4BoxReader::readValueBoxes_E(&stream, bytes.size());
             } catch (Exception const& e) {
                 valuesThrown = QString::number(e.id());
             }
@@ -616,11 +618,11 @@ private slots:
         QByteArray inPadding = file(outside);
         Found const extra = find(inPadding, "moov.trak.mdia.minf.stbl.stco").last();
         inPadding.replace(int(extra.offset + 16), 4, u32(quint32(find(inPadding, "free").first().offset + 8)));
-        QTest::newRow("chunk inside padding") << inPadding << 2048 << uint(Mp4StreamIo::chunkOutsideMediaId);
+        QTest::newRow("chunk inside padding") << inPadding << 2048 << uint(Mp4ChunkOffsets::chunkOutsideMediaId);
         Layout shortTable = layout;
         shortTable.stblExtra = box("co64", u32(0) + u32(2) + u64(4));
         QTest::newRow("chunk table shorter than its count") << file(shortTable) << 2048
-                                                            << uint(Mp4StreamIo::chunkOffsetsId);
+                                                            << uint(Mp4ChunkOffsets::chunkOffsetsId);
         QTest::newRow("preferred padding of 5") << file(layout) << 5 << uint(Mp4StreamIo::invalidPaddingId);
         QTest::newRow("negative preferred padding") << file(layout) << -1 << uint(Mp4StreamIo::invalidPaddingId);
         QByteArray withMvex = file(layout);
