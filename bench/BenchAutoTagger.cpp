@@ -3,7 +3,7 @@
 // the stages before the lookup over one folder of many files; and whole runs over 20 albums against
 // the loopback service in its catalogue mode, from the selection to the applied update.
 // Run by hand:
-//     build/bench/bench/bench_autotagger [files]
+//     build/bench/bench/bench_autotagger [files] [seconds of each file]
 //     build/bench/bench/bench_autotagger one-folder [files]
 //     BRINDLETUNE_SOURCE_DIR=$PWD build/bench/bench/bench_autotagger albums [runs] [fpcalc processes]
 #include "app/identification/AutoLookupApiCall.h"
@@ -22,6 +22,7 @@
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
+#include "bench/BenchMemory.h"
 #include "bench/BenchTimer.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/LoopbackServer.h"
@@ -29,18 +30,26 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QLocale>
 #include <QtCore/QMap>
+#include <QtCore/QMutex>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include <unistd.h>
 
@@ -128,6 +137,101 @@ int benchOneFolder(int count)
     cutOffAfterFileGroups();
     BenchTimer::report("stages 0 to 6 of the one folder", 3, [&files] { runStagesBeforeLookup(files); });
     return 0;
+}
+
+// The peak resident set of the process so far (VmHWM), in bytes; -1 when /proc cannot be read.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray const& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// One more run of the automatic tagger over the files, observed: the memory as each folder
+// begins (the folder before it done and freed) and the progress window's estimate of the time
+// left, taken every 250 ms in the GUI thread as the window takes it, against the time the run
+// then really took.
+void observeRun(QStringList const& paths)
+{
+    struct Sample {
+        int folder;
+        qint64 resident, peak, heap;
+    };
+    std::vector<Sample> memory;
+    QMutex memoryMutex;
+    int folder = 0;
+    IdMainHandler::setStageHookForTests([&](int stage, QList<IdAudioFile*> const&, ModelUpdateOperation*) {
+        if (stage != IdMainHandler::ConsistentArtistNamesStage)
+            return;
+        QMutexLocker const lock(&memoryMutex);
+        memory.push_back({folder++, BenchMemory::residentBytes(), peakResidentBytes(), BenchMemory::heapInUseBytes()});
+    });
+    QObject owner;
+    QList<AudioFile*> files;
+    for (QString const& path : paths) {
+        auto* file = new AudioFile(path, &owner);
+        try {
+            file->readTag_E();
+        } catch (Exception const&) {
+        }
+        files << file;
+    }
+    // The peak so far is the earlier runs': it starts again from the present resident set.
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+    clearRefs.close();
+    qint64 const peakBefore = peakResidentBytes();
+    AudioFileSelection selection;
+    selection.unite(AppTestUtil::constFiles(files), {ModelDataType::tagItem(int(TagItemType::Title))});
+    IdMainHandlerThread thread(selection, nullptr);
+    struct Estimate {
+        double elapsed, progress;
+        QString text;
+    };
+    std::vector<Estimate> estimates;
+    QElapsedTimer timer;
+    QTimer sampler;
+    sampler.setInterval(250);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        double const p = thread.progressObject()->currentProgress();
+        qint64 const seconds = timer.elapsed() / 1000;
+        estimates.push_back({timer.elapsed() / 1000.0, p,
+                             IdMainHandlerThread::estimateText(files.size(), p, seconds, false)});
+    });
+    QEventLoop loop;
+    QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+    timer.start();
+    thread.start();
+    sampler.start();
+    loop.exec();
+    sampler.stop();
+    double const total = timer.elapsed() / 1000.0;
+    IdMainHandler::setStageHookForTests(nullptr);
+    qint64 const heapAfter = BenchMemory::heapInUseBytes();
+    std::printf("observed run: %d folders, %.1f s; peak RSS reset before the run: %.1f MiB\n", folder, total,
+                peakBefore / 1048576.0);
+    for (Sample const& sample : memory) {
+        if (sample.folder == 0 || sample.folder == 1 || sample.folder == 5 || sample.folder == 10 || sample.folder == 19)
+            std::printf("  as folder %2d begins: RSS %.1f MiB, peak RSS %.1f MiB, heap in use %.1f MiB\n",
+                        sample.folder + 1, sample.resident / 1048576.0, sample.peak / 1048576.0, sample.heap / 1048576.0);
+    }
+    std::printf("  after the run (operation held): RSS %.1f MiB, peak RSS %.1f MiB, heap in use %.1f MiB\n",
+                BenchMemory::residentBytes() / 1048576.0, peakResidentBytes() / 1048576.0, heapAfter / 1048576.0);
+    double next = 0.0;
+    for (Estimate const& estimate : estimates) {
+        if (estimate.elapsed + 1e-9 < next)
+            continue;
+        next = estimate.elapsed + total / 8;
+        std::printf("  at %4.1f s, %3.0f %% done: \"%s\", really %.1f s left\n", estimate.elapsed,
+                    estimate.progress * 100, qPrintable(estimate.text), total - estimate.elapsed);
+    }
+    std::fflush(stdout);
 }
 
 // 20 albums of 12 tracks of 30 s of noise of their own (MP3 and FLAC in turn, untagged), which the
@@ -247,8 +351,61 @@ int benchAlbums(int runs)
         }
     });
     std::printf("files changed by the last run: %d\n", changedFiles);
+    observeRun(paths);
     Settings::setValue(ServerApiCall::liveApiUrlSetting, QString());
     return 0;
+}
+
+
+double childrenCpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The fingerprints of the files with one process and with four, in alternating pairs. Beside the
+// wall times: the CPU time of the tool's processes, and how much of the four processes' wall
+// time they kept busy (their CPU time over four times the wall time; 100 % is no core idle
+// between or after files).
+void benchFingerprints(QList<IdAudioFile*> const& files, int pairs)
+{
+    std::vector<double> wall[2], tool[2], ratios;
+    int const counts[2] = {1, 4};
+    for (int pair = 0; pair < pairs; ++pair) {
+        for (int k = 0; k < 2; ++k) {
+            IdFingerprinter::setIdealThreadCountForTests(counts[k]);
+            double const toolStart = childrenCpuMilliseconds();
+            QElapsedTimer timer;
+            timer.start();
+            IdFingerprinter fingerprinter;
+            fingerprinter.run(files, nullptr);
+            wall[k].push_back(timer.nsecsElapsed() / 1e6);
+            tool[k].push_back(childrenCpuMilliseconds() - toolStart);
+        }
+        ratios.push_back(wall[0].back() / wall[1].back());
+    }
+    IdFingerprinter::setIdealThreadCountForTests(0);
+    for (int k = 0; k < 2; ++k) {
+        std::vector<double> busy;
+        for (size_t i = 0; i < wall[k].size(); ++i)
+            busy.push_back(100.0 * tool[k][i] / (counts[k] * wall[k][i]));
+        std::printf("fingerprints of %d files, %d process%s: wall median %.0f ms (%.0f-%.0f), tool CPU median %.0f ms, "
+                    "processes busy %.0f %%\n",
+                    int(files.size()), counts[k], counts[k] == 1 ? "" : "es", median(wall[k]),
+                    *std::min_element(wall[k].begin(), wall[k].end()), *std::max_element(wall[k].begin(), wall[k].end()),
+                    median(tool[k]), median(busy));
+    }
+    std::printf("one process over four, median of %d alternating pairs: %.2f (%.2f-%.2f)\n", pairs, median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -269,8 +426,9 @@ int main(int argc, char** argv)
         return benchAlbums(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3);
     }
     int const copies = argc > 1 ? qMax(0, QString::fromLocal8Bit(argv[1]).toInt() - 12) : 228;
+    QString const seconds = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("30");
     QTemporaryDir dir;
-    if (!AppTestUtil::makeAudioFolder(dir.path(), {QStringLiteral("--seconds"), QStringLiteral("30"),
+    if (!AppTestUtil::makeAudioFolder(dir.path(), {QStringLiteral("--seconds"), seconds,
                                                    QStringLiteral("--copies"), QString::number(copies)}))
         return 1;
     QObject owner;
@@ -289,17 +447,26 @@ int main(int argc, char** argv)
         folders[FileSystem::parentDirPath(file->path())].append(file);
         all.append(new IdAudioFile(file, &owner));
     }
-    std::printf("%d files in %d folders, 30 s each\n", int(all.size()), int(folders.size()));
+    std::printf("%d files in %d folders, %s s each\n", int(all.size()), int(folders.size()), qPrintable(seconds));
 
     QList<IdAudioFile*> const sample = all.mid(0, 48);
-    for (int processes : {1, 4}) {
-        IdFingerprinter::setIdealThreadCountForTests(processes);
-        QByteArray const name = QByteArray("fingerprints of 48 files, ") + QByteArray::number(processes) + " processes";
-        BenchTimer::report(name.constData(), 3, [&sample] {
-            IdFingerprinter fingerprinter;
-            fingerprinter.run(sample, nullptr);
-        });
+    benchFingerprints(sample, 5);
+    // The scheduling alone: a stand-in for the tool that sleeps 200 ms and prints a result uses no
+    // processor, so four processes could be four times as fast; what they miss is what starting
+    // processes and handing out files cost.
+    QString const standIn = dir.filePath(QStringLiteral("sleeping-fpcalc"));
+    {
+        QFile script(standIn);
+        if (!script.open(QIODevice::WriteOnly))
+            return 1;
+        script.write("#!/bin/sh\nsleep 0.2\necho DURATION=30\necho FINGERPRINT=AQAB\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
     }
+    std::printf("the same with a stand-in tool that sleeps 200 ms:\n");
+    IdFingerprinter::setProgramPathForTests(standIn);
+    benchFingerprints(sample, 3);
+    IdFingerprinter::setProgramPathForTests(QString());
     IdFingerprinter::setIdealThreadCountForTests(0);
 
     // The stages up to the file groups: the lookup is cut off after them.

@@ -239,9 +239,15 @@ void AutoLookupApiCall::readAnswer_E(ModelUpdateOperation* operation, bool downl
         // its fields.
         if (!holdsValues(elements.at(i)))
             continue;
+        // A field goes when the request sent a value for it, since the answer then speaks for it,
+        // or when the answer names it (which replaces it). A field the request sent nothing for
+        // (one the identification settled nothing on, as between two albums in equal halves) and
+        // the answer does not name either is the file's own: it stays.
         AudioTag* tag = operation->newAudioTag(file->audioFile);
-        for (TagItemType const type : fileMetadataTagItemTypes())
-            tag->removeTagItems(type);
+        for (TagItemType const type : fileMetadataTagItemTypes()) {
+            if (!fileValues(file, type).isEmpty())
+                tag->removeTagItems(type);
+        }
         readMetadataElements(elements.at(i), groupItems, download, tag);
     }
 }

@@ -273,11 +273,18 @@ IdStringValidityType IdStringHandler::validateString(QList<IdWord*> const& words
     if (regular.size() == 1 && inList(invalidSingleWords(), regular.first()->text))
         return IdInvalidString;
     qint32 total = 0, artist = 0, album = 0, title = 0, general = 0, various = 0, additional = 0;
-    for (IdWord const* word : regular) {
+    for (int i = 0; i < regular.size(); ++i) {
+        IdWord const* word = regular.at(i);
         QString const lower = word->text.toLower();
         qint32 const length = StringUtil::unicodeSize(word->text);
         total += length;
-        if (invalidArtistWords().contains(lower))
+        // A number right before a technical word is its quantity ('320 kbps'): technical too, or
+        // a bit-rate note, whose digits outweigh the unit, would pass for a name.
+        bool const quantity = i + 1 < regular.size() && StringUtil::isNumeric(word->text)
+                              && invalidGeneralWords().contains(regular.at(i + 1)->text.toLower());
+        if (quantity)
+            general += length;
+        else if (invalidArtistWords().contains(lower))
             artist += length;
         else if (invalidAlbumWords().contains(lower))
             album += length;

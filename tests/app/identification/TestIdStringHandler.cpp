@@ -215,6 +215,10 @@ private slots:
         QTest::newRow("Greatest Hits") << "Greatest Hits" << 0;
         QTest::newRow("technical words only") << "kbps - kbit" << 1;
         QTest::newRow("technical words below 70 percent") << "Live 320 kbps" << 0;
+        QTest::newRow("bit rate") << "320 kbps" << 1;
+        QTest::newRow("bit rate without a blank") << "192kbit" << 1;
+        QTest::newRow("number after a technical word") << "kbps 320" << 0;
+        QTest::newRow("number before a name") << "320 Days" << 0;
         QTest::newRow("one album word of two") << "Album Sessions" << 0;
         QTest::newRow("tokens of mp3 are no list word") << "mp3" << 0;
         QTest::newRow("New Album of a band") << "New Album Sessions" << 0;

@@ -269,6 +269,15 @@ private slots:
         // The service's answers are the labels: the folders it knows come out right.
         QVERIFY2(wrongCatalogued == 0, qPrintable(QString::number(wrongCatalogued)));
 
+        // This run's outcomes beside the figures, to compare two runs of the whole set folder by folder.
+        QFile runOutcomes(TestSupport::binaryPath(everyFolder ? QStringLiteral("identification-labelled-run-all.json")
+                                                              : QStringLiteral("identification-labelled-run.json")));
+        if (runOutcomes.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            runOutcomes.write(QJsonDocument(QJsonObject{{QStringLiteral("tiesApplied"), tiesApplied},
+                                                        {QStringLiteral("folders"), outcomes},
+                                                        {QStringLiteral("wrongCells"), QJsonArray::fromStringList(wrongCells)}})
+                                  .toJson(QJsonDocument::Indented));
+
         QString const outcomesPath = TestSupport::dataPath(QStringLiteral("identification/labelled-run-outcomes.json"));
         if (qEnvironmentVariableIntValue("BRINDLETUNE_UPDATE_GOLDEN") == 1 && !everyFolder) {
             QFile out(outcomesPath);

@@ -288,6 +288,44 @@ private slots:
         }
     }
 
+    // Where the identification settled no album (two albums in equal halves), the request sends
+    // none and an answer naming none leaves each file its own; what was sent and came back empty
+    // still goes, and an album the answer names still replaces the file's.
+    void unsettledFieldKeepsTheTag_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("album");
+        QTest::addColumn<QString>("genre");
+        QTest::newRow("echo") << R"({"mode": "lookup"})" << "old album" << "Folk";
+        QTest::newRow("nothing of its own") << R"({"mode": "lookup", "ownValues": false,
+                                                  "fileValues": [["140", "Found"]]})"
+                                            << "old album" << "";
+        QTest::newRow("album named") << R"({"mode": "lookup", "fileValues": [["1", "Found Album"]]})"
+                                     << "Found Album" << "Folk";
+    }
+
+    void unsettledFieldKeepsTheTag()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, album);
+        QFETCH(QString, genre);
+        Folder folder;
+        for (IdAudioFile* file : qAsConst(folder.files))
+            file->identificationResult.remove(IdAlbum);
+        auto* group = const_cast<IdAudioFileGroup*>(folder.groups.first());
+        group->albumName.clear();
+        server.setBehaviour(AutoLookupApiCall::commandIdentifier, behaviour(answer.toUtf8()));
+        ModelUpdateOperation operation(folder.selection());
+        QCOMPARE(lookUp(folder, operation), 0u);
+        for (int i = 0; i < 2; ++i) {
+            AudioTag const* tag = operation.newTag(folder.audio.at(i));
+            QVERIFY(tag);
+            QCOMPARE(text(tag, TagItemType::Album), album);
+            QCOMPARE(text(tag, TagItemType::Genre), genre);
+            QCOMPARE(text(tag, TagItemType::Artist), QStringLiteral("The Lanterns"));
+        }
+    }
+
     // One file element too few: logged, no tag of that group, the next group still looked up.
     void fileCountMismatch()
     {
