@@ -85,7 +85,7 @@ IdAudioFile* IdGroupingHandler::audioFileOf(IdWord const* word)
 {
     IdString const* string = word ? word->string() : nullptr;
     IdStringList const* list = string ? string->stringList() : nullptr;
-    return list ? qobject_cast<IdAudioFile*>(list->parent()) : nullptr;
+    return list ? list->audioFile() : nullptr;
 }
 
 namespace {
@@ -426,7 +426,7 @@ QList<IdGroup*> IdGroupingHandler::findGroups(QList<IdAudioFile*> const& files, 
             IdDefaultGroupEntry const* entry = group->entries.at(e);
             IdString const* string = entry->containingString();
             IdStringList const* list = string ? string->stringList() : nullptr;
-            auto const* file = list ? qobject_cast<IdAudioFile const*>(list->parent()) : nullptr;
+            IdAudioFile const* file = list ? list->audioFile() : nullptr;
             if (!file)
                 continue;
             auto it = sequences.find(file);

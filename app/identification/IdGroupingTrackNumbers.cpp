@@ -481,19 +481,12 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroupsWithinGroups(
     for (IdDefaultGroup const* defaultGroup : defaultGroups) {
         IdTable<IdWord*> rows;
         for (IdDefaultGroupEntry const* entry : defaultGroup->entries) {
+            // The file of the entry's string, when the string holds a regular word.
             IdString const* string = entry->containingString();
-            IdWord const* first = nullptr;
-            if (string) {
-                for (IdSection const* section : string->sections) {
-                    auto const regular = std::find_if(section->words.cbegin(), section->words.cend(),
-                                                      [](IdWord const* word) { return word->isRegular(); });
-                    if (regular != section->words.cend()) {
-                        first = *regular;
-                        break;
-                    }
-                }
-            }
-            IdAudioFile const* file = first ? audioFileOf(first) : nullptr;
+            IdStringList const* list = string ? string->stringList() : nullptr;
+            bool const regular = list && std::any_of(string->sections.cbegin(), string->sections.cend(),
+                                                     [](IdSection const* section) { return section->hasRegularWord; });
+            IdAudioFile const* file = regular ? list->audioFile() : nullptr;
             auto const row = file ? rowOfFile.constFind(file) : rowOfFile.constEnd();
             if (row != rowOfFile.constEnd())
                 rows.appendRow(table->rows.at(*row));

@@ -16,7 +16,12 @@ IdSection::IdSection(QList<IdWord*> const& words, IdString* parent)
 
 IdString* IdSection::string() const
 {
-    return qobject_cast<IdString*>(parent());
+    QObject* const p = parent();
+    if (p != _parentSeen) {
+        _parentSeen = p;
+        _string = qobject_cast<IdString*>(p);
+    }
+    return _string;
 }
 
 void IdSection::setStringData(QString const& newText)
@@ -39,6 +44,19 @@ void IdSection::update()
     updateRegularWords();
     if (IdString* s = string())
         s->update();
+}
+
+void IdSection::renew()
+{
+    text.clear();
+    for (IdWord* word : words) {
+        if (word->parent() != this)
+            word->setParent(this);
+        text += word->text;
+    }
+    index = -1;
+    frequent = false;
+    updateRegularWords();
 }
 
 void IdSection::updateRegularWords()

@@ -71,7 +71,7 @@ IdStringList const* listOf(IdString const* string)
 IdAudioFile const* fileOf(IdString const* string)
 {
     IdStringList const* list = listOf(string);
-    return list ? qobject_cast<IdAudioFile const*>(list->parent()) : nullptr;
+    return list ? list->audioFile() : nullptr;
 }
 
 // The nearest regular word from i on in the direction; null when there is none.

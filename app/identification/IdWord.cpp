@@ -40,7 +40,12 @@ UnicodeChar IdWord::characterData() const
 
 IdSection* IdWord::section() const
 {
-    return qobject_cast<IdSection*>(parent());
+    QObject* const p = parent();
+    if (p != _parentSeen) {
+        _parentSeen = p;
+        _section = qobject_cast<IdSection*>(p);
+    }
+    return _section;
 }
 
 IdString* IdWord::string() const
