@@ -150,7 +150,11 @@ IdDefaultGroupEntry::IdDefaultGroupEntry(QList<IdWord*> const& words, IdDefaultG
 
 IdString* IdDefaultGroupEntry::containingString() const
 {
-    return _words.isEmpty() ? nullptr : _words.first()->string();
+    if (_words.isEmpty())
+        return nullptr;
+    if (!_string)
+        _string = _words.first()->string();
+    return _string;
 }
 
 void IdDefaultGroupEntry::appendWord(IdWord* word)

@@ -115,6 +115,8 @@ public:
 
 private:
     QList<IdWord*> _words;
+    // The string of the first word, once asked for: the words of an entry never leave it.
+    mutable IdString* _string = nullptr;
 };
 
 class IdTrackNumberGroupEntry;

@@ -465,19 +465,28 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(IdTable<IdWo
     return findTrackNumberGroups(findTrackNumbersAtAnyPosition(table), parent);
 }
 
-QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroupsWithinGroups(
-    IdTable<IdWord*> const* table, QList<IdDefaultGroup*> const& defaultGroups, QObject* parent)
+namespace {
+
+// The first row of each file in the table.
+QHash<IdAudioFile const*, int> firstRowsOfFiles(IdTable<IdWord*> const* table)
 {
-    QList<IdTrackNumberGroup*> groups;
-    if (defaultGroups.isEmpty())
-        return groups;
-    // The first row of each file, found once: a folder of thousands has hundreds of groups.
     QHash<IdAudioFile const*, int> rowOfFile;
     for (int r = 0; r < table->rows.size(); ++r) {
         QList<IdWord*> const& row = table->rows.at(r);
-        if (IdAudioFile const* file = row.isEmpty() ? nullptr : audioFileOf(row.first()))
+        if (IdAudioFile const* file = row.isEmpty() ? nullptr : IdGroupingHandler::audioFileOf(row.first()))
             rowOfFile.insert(file, std::min(r, rowOfFile.value(file, r)));
     }
+    return rowOfFile;
+}
+
+// The groups among the rows of the files of each default group; rowOfFile holds the first row of
+// each file of the table.
+QList<IdTrackNumberGroup*> trackNumberGroupsWithinGroups(IdTable<IdWord*> const* table,
+                                                         QHash<IdAudioFile const*, int> const& rowOfFile,
+                                                         QList<IdDefaultGroup*> const& defaultGroups,
+                                                         QObject* parent)
+{
+    QList<IdTrackNumberGroup*> groups;
     for (IdDefaultGroup const* defaultGroup : defaultGroups) {
         IdTable<IdWord*> rows;
         for (IdDefaultGroupEntry const* entry : defaultGroup->entries) {
@@ -496,6 +505,16 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroupsWithinGroups(
     return groups;
 }
 
+} // namespace
+
+QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroupsWithinGroups(
+    IdTable<IdWord*> const* table, QList<IdDefaultGroup*> const& defaultGroups, QObject* parent)
+{
+    if (defaultGroups.isEmpty())
+        return {};
+    return trackNumberGroupsWithinGroups(table, firstRowsOfFiles(table), defaultGroups, parent);
+}
+
 QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(QList<IdAudioFile*> const& files,
                                                                     IdStringType type,
                                                                     QList<IdDefaultGroup*> const& defaultGroups,
@@ -512,14 +531,18 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(QList<IdAudi
         IdTable<IdWord*> words;
         for (IdString const* string : strings.column(c))
             words.appendRow(string->regularWords());
+        // The rows stay while the groups change: each file's first row is found once.
+        QHash<IdAudioFile const*, int> const rowOfFile =
+            defaultGroups.isEmpty() ? QHash<IdAudioFile const*, int>() : firstRowsOfFiles(&words);
+        auto withinGroups = [&] { return trackNumberGroupsWithinGroups(&words, rowOfFile, defaultGroups, parent); };
         QList<IdTrackNumberGroup*> retained;
         for (bool extended = true; extended;) {
             setTrackNumberGroupsActive(retained, false);
-            QList<IdTrackNumberGroup*> orderA = findTrackNumberGroupsWithinGroups(&words, defaultGroups, parent);
+            QList<IdTrackNumberGroup*> orderA = withinGroups();
             orderA += repeatedGroupSearch(&words, parent);
             setTrackNumberGroupsActive(orderA, false);
             QList<IdTrackNumberGroup*> orderB = repeatedGroupSearch(&words, parent);
-            orderB += findTrackNumberGroupsWithinGroups(&words, defaultGroups, parent);
+            orderB += withinGroups();
             if (cardinalitySum(orderA) > cardinalitySum(orderB)) {
                 setTrackNumberGroupsActive(orderB, false);
                 setTrackNumberGroupsActive(orderA, true);
