@@ -256,9 +256,17 @@ void IdString::cutSections(QList<IdWord*> const& all)
 
 QList<IdWord*> IdString::words() const
 {
-    QList<IdWord*> all;
+    // Most strings are asked for their words many times: one section's list is shared, several
+    // are joined into one allocation.
+    if (sections.size() == 1)
+        return sections.first()->words;
+    int total = 0;
     for (IdSection const* section : sections)
-        all += section->words;
+        total += section->words.size();
+    QList<IdWord*> all;
+    all.reserve(total);
+    for (IdSection const* section : sections)
+        all.append(section->words);
     return all;
 }
 
