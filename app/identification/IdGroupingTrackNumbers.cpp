@@ -537,7 +537,10 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(QList<IdAudi
         auto withinGroups = [&] { return trackNumberGroupsWithinGroups(&words, rowOfFile, defaultGroups, parent); };
         QList<IdTrackNumberGroup*> retained;
         for (bool extended = true; extended;) {
+            // Groups left inactive are held by no word any more: they are not kept until the end
+            // of the run.
             setTrackNumberGroupsActive(retained, false);
+            qDeleteAll(retained);
             QList<IdTrackNumberGroup*> orderA = withinGroups();
             orderA += repeatedGroupSearch(&words, parent);
             setTrackNumberGroupsActive(orderA, false);
@@ -546,8 +549,10 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(QList<IdAudi
             if (cardinalitySum(orderA) > cardinalitySum(orderB)) {
                 setTrackNumberGroupsActive(orderB, false);
                 setTrackNumberGroupsActive(orderA, true);
+                qDeleteAll(orderB);
                 retained = orderA;
             } else {
+                qDeleteAll(orderA);
                 retained = orderB;
             }
             QObject pass;

@@ -17,11 +17,12 @@ IdSection::IdSection(QList<IdWord*> const& words, IdString* parent)
 IdString* IdSection::string() const
 {
     QObject* const p = parent();
-    if (p != _parentSeen) {
-        _parentSeen = p;
-        _string = qobject_cast<IdString*>(p);
-    }
-    return _string;
+    if (p && p == _string)
+        return _string;
+    IdString* const string = qobject_cast<IdString*>(p);
+    if (string)
+        _string = string;
+    return string;
 }
 
 void IdSection::setStringData(QString const& newText)

@@ -46,7 +46,6 @@ public:
 private:
     void updateRegularWords();
 
-    // The parent last looked at and what it is as a string (see IdWord).
-    mutable QObject const* _parentSeen = nullptr;
+    // The string last found as the parent (see IdWord).
     mutable IdString* _string = nullptr;
 };

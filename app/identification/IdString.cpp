@@ -71,11 +71,12 @@ IdString::IdString(QString const& text, QObject* parent)
 IdStringList* IdString::stringList() const
 {
     QObject* const p = parent();
-    if (p != _parentSeen) {
-        _parentSeen = p;
-        _list = qobject_cast<IdStringList*>(p);
-    }
-    return _list;
+    if (p && p == _list)
+        return _list;
+    IdStringList* const list = qobject_cast<IdStringList*>(p);
+    if (list)
+        _list = list;
+    return list;
 }
 
 void IdString::createSections()
@@ -310,9 +311,10 @@ IdStringList::IdStringList(IdStringType type, QObject* parent)
 IdAudioFile* IdStringList::audioFile() const
 {
     QObject* const p = parent();
-    if (p != _parentSeen) {
-        _parentSeen = p;
-        _file = qobject_cast<IdAudioFile*>(p);
-    }
-    return _file;
+    if (p && p == static_cast<QObject*>(_file))
+        return _file;
+    IdAudioFile* const file = qobject_cast<IdAudioFile*>(p);
+    if (file)
+        _file = file;
+    return file;
 }

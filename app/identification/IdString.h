@@ -47,8 +47,7 @@ private:
     static void markSplits(QList<IdWord*> const& words);
     void cutSections(QList<IdWord*> const& words);
 
-    // The parent last looked at and what it is as a list (see IdWord).
-    mutable QObject const* _parentSeen = nullptr;
+    // The list last found as the parent (see IdWord).
     mutable IdStringList* _list = nullptr;
 };
 
@@ -67,7 +66,6 @@ public:
     IdAudioFile* audioFile() const;
 
 private:
-    // The parent last looked at and what it is as a file (see IdWord).
-    mutable QObject const* _parentSeen = nullptr;
+    // The file last found as the parent (see IdWord).
     mutable IdAudioFile* _file = nullptr;
 };

@@ -41,11 +41,12 @@ UnicodeChar IdWord::characterData() const
 IdSection* IdWord::section() const
 {
     QObject* const p = parent();
-    if (p != _parentSeen) {
-        _parentSeen = p;
-        _section = qobject_cast<IdSection*>(p);
-    }
-    return _section;
+    if (p && p == _section)
+        return _section;
+    IdSection* const section = qobject_cast<IdSection*>(p);
+    if (section)
+        _section = section;
+    return section;
 }
 
 IdString* IdWord::string() const

@@ -53,8 +53,7 @@ public:
     static QList<IdWord*> createWords(QString const& text, IdSection* parent);
 
 private:
-    // The parent last looked at and what it is as a section: the later stages ask for a word's
-    // section and file very often, and a word seldom changes its parent.
-    mutable QObject const* _parentSeen = nullptr;
+    // The section last found as the parent: the later stages ask for a word's section and file
+    // very often, and a word seldom changes its parent.
     mutable IdSection* _section = nullptr;
 };
