@@ -157,6 +157,16 @@ IdString* IdDefaultGroupEntry::containingString() const
     return _string;
 }
 
+IdAudioFile* IdDefaultGroupEntry::containingFile() const
+{
+    if (!_file) {
+        IdString const* string = containingString();
+        IdStringList const* list = string ? string->stringList() : nullptr;
+        _file = list ? list->audioFile() : nullptr;
+    }
+    return _file;
+}
+
 void IdDefaultGroupEntry::appendWord(IdWord* word)
 {
     if (!_words.isEmpty() && word->string() != _words.first()->string()) {

@@ -465,9 +465,7 @@ QList<IdGroup*> IdGroupingHandler::findGroups(QList<IdAudioFile*> const& files, 
     for (IdDefaultGroup* group : defaultGroups) {
         for (int e = group->entries.size() - 1; e >= 0; --e) {
             IdDefaultGroupEntry const* entry = group->entries.at(e);
-            IdString const* string = entry->containingString();
-            IdStringList const* list = string ? string->stringList() : nullptr;
-            IdAudioFile const* file = list ? list->audioFile() : nullptr;
+            IdAudioFile const* file = entry->containingFile();
             if (!file)
                 continue;
             auto it = sequences.find(file);

@@ -490,12 +490,8 @@ QList<IdTrackNumberGroup*> trackNumberGroupsWithinGroups(IdTable<IdWord*> const*
     for (IdDefaultGroup const* defaultGroup : defaultGroups) {
         IdTable<IdWord*> rows;
         for (IdDefaultGroupEntry const* entry : defaultGroup->entries) {
-            // The file of the entry's string, when the string holds a regular word.
-            IdString const* string = entry->containingString();
-            IdStringList const* list = string ? string->stringList() : nullptr;
-            bool const regular = list && std::any_of(string->sections.cbegin(), string->sections.cend(),
-                                                     [](IdSection const* section) { return section->hasRegularWord; });
-            IdAudioFile const* file = regular ? list->audioFile() : nullptr;
+            // The file of the entry's string; the entry's words are regular words of it.
+            IdAudioFile const* file = entry->containingFile();
             auto const row = file ? rowOfFile.constFind(file) : rowOfFile.constEnd();
             if (row != rowOfFile.constEnd())
                 rows.appendRow(table->rows.at(*row));
