@@ -113,25 +113,25 @@ QList<IdDefaultGroup*> IdGroupingHandler::splitGroupsByThemselves(QList<IdDefaul
     for (QString const& text : texts) {
         QVector<QPair<int, int>> const& cells = cellsOfText.value(text);
         for (int a = 0; a < cells.size(); ++a) {
-        for (int b = a + 1; b < cells.size(); ++b) {
-            int const rx = cells.at(a).first, cx = cells.at(a).second;
-            int const ry = cells.at(b).first, cy = cells.at(b).second;
-            bool const xBefore = cx > 0, yBefore = cy > 0;
-            if (xBefore != yBefore) {
-                if (xBefore)
+            for (int b = a + 1; b < cells.size(); ++b) {
+                int const rx = cells.at(a).first, cx = cells.at(a).second;
+                int const ry = cells.at(b).first, cy = cells.at(b).second;
+                bool const xBefore = cx > 0, yBefore = cy > 0;
+                if (xBefore != yBefore) {
+                    if (xBefore)
+                        table.cell(rx, cx - 1).mark = true;
+                    else
+                        table.cell(ry, cy - 1).mark = true;
+                } else if (xBefore && table.cell(rx, cx - 1).text != table.cell(ry, cy - 1).text) {
                     table.cell(rx, cx - 1).mark = true;
-                else
                     table.cell(ry, cy - 1).mark = true;
-            } else if (xBefore && table.cell(rx, cx - 1).text != table.cell(ry, cy - 1).text) {
-                table.cell(rx, cx - 1).mark = true;
-                table.cell(ry, cy - 1).mark = true;
+                }
+                bool const xAfter = table.hasCell(rx, cx + 1), yAfter = table.hasCell(ry, cy + 1);
+                if (!(xAfter && yAfter && table.cell(rx, cx + 1).text == table.cell(ry, cy + 1).text)) {
+                    table.cell(rx, cx).mark = true;
+                    table.cell(ry, cy).mark = true;
+                }
             }
-            bool const xAfter = table.hasCell(rx, cx + 1), yAfter = table.hasCell(ry, cy + 1);
-            if (!(xAfter && yAfter && table.cell(rx, cx + 1).text == table.cell(ry, cy + 1).text)) {
-                table.cell(rx, cx).mark = true;
-                table.cell(ry, cy).mark = true;
-            }
-        }
         }
     }
 
