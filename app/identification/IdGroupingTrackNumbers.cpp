@@ -277,6 +277,29 @@ bool onlySeparatorsBetween(IdWord const* first, IdWord const* second)
     return true;
 }
 
+// Whether the rows hold at least four words that may be track numbers.
+bool hasFourTrackNumbers(IdTable<IdWord*> const* table)
+{
+    int numberWords = 0;
+    for (QList<IdWord*> const& row : table->rows) {
+        for (IdWord const* word : row) {
+            numberWords += trackNumberOf(word) != 0 ? 1 : 0;
+            if (numberWords >= 4)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Cuts the string of each row's first word as the search of the sections cuts it.
+void cutSectionsForSearch(IdTable<IdWord*> const* table)
+{
+    for (QList<IdWord*> const& row : table->rows) {
+        if (IdString* string = row.isEmpty() ? nullptr : row.first()->string())
+            string->setSectionSplitMask(IdDashSplit | IdLeadingNumberSplit | IdBracketedNumberSplit);
+    }
+}
+
 // The sections with a regular word of the string of each row's first word, cut with mask 13.
 IdTable<IdSection*>* sectionTableOf(IdTable<IdWord*> const* table, QObject* owner)
 {
@@ -426,21 +449,8 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(IdTable<IdWo
     // Every place takes its candidates from the number words of the rows, and a sequence needs
     // four: rows with fewer (a folder's tags of names and titles) only get their sections cut as
     // the search of the sections would cut them.
-    int numberWords = 0;
-    for (QList<IdWord*> const& row : table->rows) {
-        for (IdWord const* word : row) {
-            numberWords += trackNumberOf(word) != 0 ? 1 : 0;
-            if (numberWords >= 4)
-                break;
-        }
-        if (numberWords >= 4)
-            break;
-    }
-    if (numberWords < 4) {
-        for (QList<IdWord*> const& row : table->rows) {
-            if (IdString* string = row.isEmpty() ? nullptr : row.first()->string())
-                string->setSectionSplitMask(IdDashSplit | IdLeadingNumberSplit | IdBracketedNumberSplit);
-        }
+    if (!hasFourTrackNumbers(table)) {
+        cutSectionsForSearch(table);
         return {};
     }
     QList<IdTrackNumberGroup*> groups = findTrackNumberGroups(findTrackNumbersAtTheBeginning(table), parent);
@@ -530,7 +540,14 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(QList<IdAudi
         // The rows stay while the groups change: each file's first row is found once.
         QHash<IdAudioFile const*, int> const rowOfFile =
             defaultGroups.isEmpty() ? QHash<IdAudioFile const*, int>() : firstRowsOfFiles(&words);
-        auto withinGroups = [&] { return trackNumberGroupsWithinGroups(&words, rowOfFile, defaultGroups, parent); };
+        // The rows of a group are rows of the table: when the whole table holds fewer than four
+        // number words, each group's search would only cut its rows' sections, which the search
+        // of the whole table beside it (in both orders) cuts as well.
+        auto withinGroups = [&] {
+            if (!hasFourTrackNumbers(&words))
+                return QList<IdTrackNumberGroup*>();
+            return trackNumberGroupsWithinGroups(&words, rowOfFile, defaultGroups, parent);
+        };
         QList<IdTrackNumberGroup*> retained;
         for (bool extended = true; extended;) {
             // Groups left inactive are held by no word any more: they are not kept until the end

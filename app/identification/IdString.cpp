@@ -273,7 +273,11 @@ QList<IdWord*> IdString::words() const
 
 QList<IdWord*> IdString::regularWords() const
 {
+    int total = 0;
+    for (IdSection const* section : sections)
+        total += section->words.size();
     QList<IdWord*> regular;
+    regular.reserve(total);
     for (IdSection const* section : sections) {
         for (IdWord* word : section->words) {
             if (word->isRegular())
