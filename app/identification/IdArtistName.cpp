@@ -39,26 +39,36 @@ IdArtistName::IdArtistName(QString const& name)
 
 void IdArtistName::setName(QString const& name)
 {
-    QRegularExpressionMatch match = namePattern(1).match(name);
-    if (match.hasMatch() && IdStringHandler::isArticle(match.captured(2))) {
-        commaForm = true;
-        floatingPart = match.captured(2);
-        fixedPart = match.captured(1).trimmed();
-        return;
+    // Every pattern needs three characters, and the first and the last a comma: most names are
+    // read without them.
+    bool const comma = name.size() >= 3 && name.contains(QLatin1Char(','));
+    QRegularExpressionMatch match;
+    if (comma) {
+        match = namePattern(1).match(name);
+        if (match.hasMatch() && IdStringHandler::isArticle(match.captured(2))) {
+            commaForm = true;
+            floatingPart = match.captured(2);
+            fixedPart = match.captured(1).trimmed();
+            return;
+        }
     }
-    match = namePattern(2).match(name);
-    if (match.hasMatch() && IdStringHandler::isArticle(match.captured(1))) {
-        commaForm = false;
-        floatingPart = match.captured(1);
-        fixedPart = match.captured(2).trimmed();
-        return;
+    if (name.size() >= 3) {
+        match = namePattern(2).match(name);
+        if (match.hasMatch() && IdStringHandler::isArticle(match.captured(1))) {
+            commaForm = false;
+            floatingPart = match.captured(1);
+            fixedPart = match.captured(2).trimmed();
+            return;
+        }
     }
-    match = namePattern(3).match(name);
-    if (match.hasMatch()) {
-        commaForm = true;
-        floatingPart = match.captured(2);
-        fixedPart = match.captured(1);
-        return;
+    if (comma) {
+        match = namePattern(3).match(name);
+        if (match.hasMatch()) {
+            commaForm = true;
+            floatingPart = match.captured(2);
+            fixedPart = match.captured(1);
+            return;
+        }
     }
     commaForm = false;
     floatingPart.clear();

@@ -150,7 +150,21 @@ IdDefaultGroupEntry::IdDefaultGroupEntry(QList<IdWord*> const& words, IdDefaultG
 
 IdString* IdDefaultGroupEntry::containingString() const
 {
-    return _words.isEmpty() ? nullptr : _words.first()->string();
+    if (_words.isEmpty())
+        return nullptr;
+    if (!_string)
+        _string = _words.first()->string();
+    return _string;
+}
+
+IdAudioFile* IdDefaultGroupEntry::containingFile() const
+{
+    if (!_file) {
+        IdString const* string = containingString();
+        IdStringList const* list = string ? string->stringList() : nullptr;
+        _file = list ? list->audioFile() : nullptr;
+    }
+    return _file;
 }
 
 void IdDefaultGroupEntry::appendWord(IdWord* word)

@@ -6,6 +6,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+class IdAudioFile;
 class IdGroupEntry;
 class IdString;
 class IdWord;
@@ -105,6 +106,8 @@ public:
     IdDefaultGroupEntry(QList<IdWord*> const& words, IdDefaultGroup* group);
 
     IdString* containingString() const override;
+    // The analysed file of that string; null when there is none.
+    IdAudioFile* containingFile() const;
     QList<IdWord*> words() const override { return _words; }
 
     // Adds a word of the entry's string; a word of another string is refused with an error.
@@ -115,6 +118,10 @@ public:
 
 private:
     QList<IdWord*> _words;
+    // The string of the first word and its file, once asked for: the words of an entry never
+    // leave their string.
+    mutable IdString* _string = nullptr;
+    mutable IdAudioFile* _file = nullptr;
 };
 
 class IdTrackNumberGroupEntry;

@@ -85,7 +85,7 @@ IdAudioFile* IdGroupingHandler::audioFileOf(IdWord const* word)
 {
     IdString const* string = word ? word->string() : nullptr;
     IdStringList const* list = string ? string->stringList() : nullptr;
-    return list ? qobject_cast<IdAudioFile*>(list->parent()) : nullptr;
+    return list ? list->audioFile() : nullptr;
 }
 
 namespace {
@@ -144,16 +144,21 @@ QList<IdDefaultGroup*> IdGroupingHandler::findDefaultGroups(QList<IdAudioFile*> 
             sectionRows.append(row);
         }
         int const rowCount = sectionRows.size();
+        // Each section's index string, made once for counting and for looking up.
+        QVector<QString> sectionKeys;
         QHash<QString, int> counts;
         for (QList<IdSection*> const& row : sectionRows) {
-            for (IdSection const* section : row)
-                ++counts[StringUtil::indexString(section->text)];
+            for (IdSection const* section : row) {
+                sectionKeys.append(StringUtil::indexString(section->text));
+                ++counts[sectionKeys.constLast()];
+            }
         }
         QList<QList<IdSection*>> frequentRows;
+        int keyIndex = 0;
         for (QList<IdSection*> const& row : sectionRows) {
             QList<IdSection*> frequent;
             for (IdSection* section : row) {
-                int const k = counts.value(StringUtil::indexString(section->text));
+                int const k = counts.value(sectionKeys.at(keyIndex++));
                 section->frequent = k > 2 || k >= rowCount / 2;
                 if (section->frequent)
                     frequent.append(section);
@@ -168,14 +173,45 @@ QList<IdDefaultGroup*> IdGroupingHandler::findDefaultGroups(QList<IdAudioFile*> 
     return groups;
 }
 
+namespace {
+
+// The index strings of the words of each row.
+QList<QStringList> indexStringsOf(IdTable<IdWord*> const* table)
+{
+    QList<QStringList> keys;
+    keys.reserve(table->rows.size());
+    for (QList<IdWord*> const& row : table->rows) {
+        QStringList rowKeys;
+        rowKeys.reserve(row.size());
+        for (IdWord const* word : row)
+            rowKeys.append(StringUtil::indexString(word->text));
+        keys.append(rowKeys);
+    }
+    return keys;
+}
+
+QList<IdDefaultGroup*> defaultGroupsFromLeftToRight(IdTable<IdWord*> const* table, QList<QStringList> const& keys,
+                                                    int fileCount, bool requireGroupedPrefix, QObject* parent);
+
+} // namespace
+
 QList<IdDefaultGroup*> IdGroupingHandler::findDefaultGroups(IdTable<IdWord*> const* table, int fileCount,
                                                             bool requireGroupedPrefix, QObject* parent)
 {
-    QList<IdDefaultGroup*> groups = findDefaultGroupsFromLeftToRight(table, fileCount, requireGroupedPrefix, parent);
+    // The index strings serve both directions.
+    QList<QStringList> const keys = indexStringsOf(table);
+    QList<IdDefaultGroup*> groups =
+        defaultGroupsFromLeftToRight(table, keys, fileCount, requireGroupedPrefix, parent);
     IdTable<IdWord*> reversed;
-    for (QList<IdWord*> row : table->rows)
+    QList<QStringList> reversedKeys;
+    reversedKeys.reserve(keys.size());
+    for (int r = 0; r < table->rows.size(); ++r) {
+        QList<IdWord*> row = table->rows.at(r);
         reversed.appendRow(ListUtil::reverse(row));
-    groups += findDefaultGroupsFromLeftToRight(&reversed, fileCount, requireGroupedPrefix, parent);
+        QStringList rowKeys = keys.at(r);
+        reversedKeys.append(ListUtil::reverse(rowKeys));
+    }
+    groups += defaultGroupsFromLeftToRight(&reversed, reversedKeys, fileCount, requireGroupedPrefix, parent);
     return groups;
 }
 
@@ -183,18 +219,21 @@ QList<IdDefaultGroup*> IdGroupingHandler::findDefaultGroupsFromLeftToRight(IdTab
                                                                            int fileCount, bool requireGroupedPrefix,
                                                                            QObject* parent)
 {
-    QList<int> const thresholds = defaultGroupThresholds(fileCount);
+    return defaultGroupsFromLeftToRight(table, indexStringsOf(table), fileCount, requireGroupedPrefix, parent);
+}
+
+namespace {
+
+// The runs that start in the left half of the table's rows; keys holds the index string of each
+// cell.
+QList<IdDefaultGroup*> defaultGroupsFromLeftToRight(IdTable<IdWord*> const* table, QList<QStringList> const& keys,
+                                                    int fileCount, bool requireGroupedPrefix, QObject* parent)
+{
+    QList<int> const thresholds = IdGroupingHandler::defaultGroupThresholds(fileCount);
     int const t1 = thresholds.at(0), t2 = thresholds.at(1), t3 = thresholds.at(2);
     QList<QList<IdWord*>> const& rows = table->rows;
     int const rowCount = rows.size();
-    // The index strings of the cells, and per column the rows by the index string of their word.
-    QList<QStringList> keys;
-    for (QList<IdWord*> const& row : rows) {
-        QStringList rowKeys;
-        for (IdWord const* word : row)
-            rowKeys.append(StringUtil::indexString(word->text));
-        keys.append(rowKeys);
-    }
+    // Per column the rows by the index string of their word.
     QVector<QHash<QString, QList<int>>> rowsByKey(table->columnCount);
     for (int x = 0; x < rowCount; ++x) {
         for (int c = 0; c < keys.at(x).size(); ++c)
@@ -318,6 +357,8 @@ QList<IdDefaultGroup*> IdGroupingHandler::findDefaultGroupsFromLeftToRight(IdTab
     return accepted;
 }
 
+} // namespace
+
 IdTable<IdWord*>* IdGroupingHandler::remainingWordTable(IdTable<IdWord*> const* table, QObject* parent)
 {
     auto* remaining = new IdTable<IdWord*>(parent);
@@ -424,9 +465,7 @@ QList<IdGroup*> IdGroupingHandler::findGroups(QList<IdAudioFile*> const& files, 
     for (IdDefaultGroup* group : defaultGroups) {
         for (int e = group->entries.size() - 1; e >= 0; --e) {
             IdDefaultGroupEntry const* entry = group->entries.at(e);
-            IdString const* string = entry->containingString();
-            IdStringList const* list = string ? string->stringList() : nullptr;
-            auto const* file = list ? qobject_cast<IdAudioFile const*>(list->parent()) : nullptr;
+            IdAudioFile const* file = entry->containingFile();
             if (!file)
                 continue;
             auto it = sequences.find(file);

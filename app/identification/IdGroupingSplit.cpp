@@ -20,7 +20,9 @@ namespace {
 
 // Where the sections of an entry's run begin when the run is cut at dashes and short hyphens:
 // the positions, within the entry's words, of the first regular word of each later section.
-QList<int> sectionStartsOf(IdDefaultGroupEntry const* entry)
+// They follow from the run's text alone: the entries of a group mostly share it, so each text is
+// cut once and its starts kept in the cache.
+QList<int> sectionStartsOf(IdDefaultGroupEntry const* entry, QHash<QString, QList<int>>& cache)
 {
     QList<int> starts;
     QList<IdWord*> const words = entry->words();
@@ -39,6 +41,9 @@ QList<int> sectionStartsOf(IdDefaultGroupEntry const* entry)
         if (inside && word->isRegular() && word->stringRegularIndex == last)
             break;
     }
+    auto const known = cache.constFind(joined);
+    if (known != cache.constEnd())
+        return *known;
     IdString cut(joined);
     cut.createSections();
     cut.setSectionSplitMask(IdDashSplit | IdShortHyphenSplit);
@@ -48,6 +53,7 @@ QList<int> sectionStartsOf(IdDefaultGroupEntry const* entry)
         if (regular != section->words.cend() && (*regular)->stringRegularIndex > 0)
             starts.append((*regular)->stringRegularIndex);
     }
+    cache.insert(joined, starts);
     return starts;
 }
 
@@ -57,6 +63,7 @@ QList<IdDefaultGroup*> IdGroupingHandler::splitGroupsByThemselves(QList<IdDefaul
 {
     QObject owner;
     IdTable<IdGroupingSplitEntry> table(&owner);
+    QHash<QString, QList<int>> startsOfText;
     for (IdDefaultGroup* group : groups) {
         if (group->entries.isEmpty())
             continue;
@@ -68,7 +75,7 @@ QList<IdDefaultGroup*> IdGroupingHandler::splitGroupsByThemselves(QList<IdDefaul
         QList<int> points;
         if (equalLengths) {
             for (IdDefaultGroupEntry const* entry : group->entries)
-                points += sectionStartsOf(entry);
+                points += sectionStartsOf(entry, startsOfText);
         } else {
             Logger::logError(0xe95baf90, {group->wordStringData(0), group->cardinality()});
         }
@@ -88,31 +95,42 @@ QList<IdDefaultGroup*> IdGroupingHandler::splitGroupsByThemselves(QList<IdDefaul
         table.appendRow(row);
     }
 
-    QList<QPair<int, int>> cells;
+    // Only cells of equal text are compared, and marks are only ever set: the cells are met per
+    // text, in table order, which gives the marks of comparing every pair.
+    QHash<QString, QVector<QPair<int, int>>> cellsOfText;
+    QVector<QString> texts;
     for (int r = 0; r < table.rows.size(); ++r) {
-        for (int c = 0; c < table.rows.at(r).size(); ++c)
-            cells.append({r, c});
-    }
-    for (int a = 0; a < cells.size(); ++a) {
-        for (int b = a + 1; b < cells.size(); ++b) {
-            int const rx = cells.at(a).first, cx = cells.at(a).second;
-            int const ry = cells.at(b).first, cy = cells.at(b).second;
-            if (table.cell(rx, cx).text != table.cell(ry, cy).text)
-                continue;
-            bool const xBefore = cx > 0, yBefore = cy > 0;
-            if (xBefore != yBefore) {
-                if (xBefore)
-                    table.cell(rx, cx - 1).mark = true;
-                else
-                    table.cell(ry, cy - 1).mark = true;
-            } else if (xBefore && table.cell(rx, cx - 1).text != table.cell(ry, cy - 1).text) {
-                table.cell(rx, cx - 1).mark = true;
-                table.cell(ry, cy - 1).mark = true;
+        for (int c = 0; c < table.rows.at(r).size(); ++c) {
+            QString const& text = table.rows.at(r).at(c).text;
+            auto it = cellsOfText.find(text);
+            if (it == cellsOfText.end()) {
+                it = cellsOfText.insert(text, {});
+                texts.append(text);
             }
-            bool const xAfter = table.hasCell(rx, cx + 1), yAfter = table.hasCell(ry, cy + 1);
-            if (!(xAfter && yAfter && table.cell(rx, cx + 1).text == table.cell(ry, cy + 1).text)) {
-                table.cell(rx, cx).mark = true;
-                table.cell(ry, cy).mark = true;
+            it->append({r, c});
+        }
+    }
+    for (QString const& text : texts) {
+        QVector<QPair<int, int>> const& cells = cellsOfText.value(text);
+        for (int a = 0; a < cells.size(); ++a) {
+            for (int b = a + 1; b < cells.size(); ++b) {
+                int const rx = cells.at(a).first, cx = cells.at(a).second;
+                int const ry = cells.at(b).first, cy = cells.at(b).second;
+                bool const xBefore = cx > 0, yBefore = cy > 0;
+                if (xBefore != yBefore) {
+                    if (xBefore)
+                        table.cell(rx, cx - 1).mark = true;
+                    else
+                        table.cell(ry, cy - 1).mark = true;
+                } else if (xBefore && table.cell(rx, cx - 1).text != table.cell(ry, cy - 1).text) {
+                    table.cell(rx, cx - 1).mark = true;
+                    table.cell(ry, cy - 1).mark = true;
+                }
+                bool const xAfter = table.hasCell(rx, cx + 1), yAfter = table.hasCell(ry, cy + 1);
+                if (!(xAfter && yAfter && table.cell(rx, cx + 1).text == table.cell(ry, cy + 1).text)) {
+                    table.cell(rx, cx).mark = true;
+                    table.cell(ry, cy).mark = true;
+                }
             }
         }
     }

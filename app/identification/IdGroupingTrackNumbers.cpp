@@ -277,6 +277,29 @@ bool onlySeparatorsBetween(IdWord const* first, IdWord const* second)
     return true;
 }
 
+// Whether the rows hold at least four words that may be track numbers.
+bool hasFourTrackNumbers(IdTable<IdWord*> const* table)
+{
+    int numberWords = 0;
+    for (QList<IdWord*> const& row : table->rows) {
+        for (IdWord const* word : row) {
+            numberWords += trackNumberOf(word) != 0 ? 1 : 0;
+            if (numberWords >= 4)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Cuts the string of each row's first word as the search of the sections cuts it.
+void cutSectionsForSearch(IdTable<IdWord*> const* table)
+{
+    for (QList<IdWord*> const& row : table->rows) {
+        if (IdString* string = row.isEmpty() ? nullptr : row.first()->string())
+            string->setSectionSplitMask(IdDashSplit | IdLeadingNumberSplit | IdBracketedNumberSplit);
+    }
+}
+
 // The sections with a regular word of the string of each row's first word, cut with mask 13.
 IdTable<IdSection*>* sectionTableOf(IdTable<IdWord*> const* table, QObject* owner)
 {
@@ -426,21 +449,8 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(IdTable<IdWo
     // Every place takes its candidates from the number words of the rows, and a sequence needs
     // four: rows with fewer (a folder's tags of names and titles) only get their sections cut as
     // the search of the sections would cut them.
-    int numberWords = 0;
-    for (QList<IdWord*> const& row : table->rows) {
-        for (IdWord const* word : row) {
-            numberWords += trackNumberOf(word) != 0 ? 1 : 0;
-            if (numberWords >= 4)
-                break;
-        }
-        if (numberWords >= 4)
-            break;
-    }
-    if (numberWords < 4) {
-        for (QList<IdWord*> const& row : table->rows) {
-            if (IdString* string = row.isEmpty() ? nullptr : row.first()->string())
-                string->setSectionSplitMask(IdDashSplit | IdLeadingNumberSplit | IdBracketedNumberSplit);
-        }
+    if (!hasFourTrackNumbers(table)) {
+        cutSectionsForSearch(table);
         return {};
     }
     QList<IdTrackNumberGroup*> groups = findTrackNumberGroups(findTrackNumbersAtTheBeginning(table), parent);
@@ -465,35 +475,33 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(IdTable<IdWo
     return findTrackNumberGroups(findTrackNumbersAtAnyPosition(table), parent);
 }
 
-QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroupsWithinGroups(
-    IdTable<IdWord*> const* table, QList<IdDefaultGroup*> const& defaultGroups, QObject* parent)
+namespace {
+
+// The first row of each file in the table.
+QHash<IdAudioFile const*, int> firstRowsOfFiles(IdTable<IdWord*> const* table)
 {
-    QList<IdTrackNumberGroup*> groups;
-    if (defaultGroups.isEmpty())
-        return groups;
-    // The first row of each file, found once: a folder of thousands has hundreds of groups.
     QHash<IdAudioFile const*, int> rowOfFile;
     for (int r = 0; r < table->rows.size(); ++r) {
         QList<IdWord*> const& row = table->rows.at(r);
-        if (IdAudioFile const* file = row.isEmpty() ? nullptr : audioFileOf(row.first()))
+        if (IdAudioFile const* file = row.isEmpty() ? nullptr : IdGroupingHandler::audioFileOf(row.first()))
             rowOfFile.insert(file, std::min(r, rowOfFile.value(file, r)));
     }
+    return rowOfFile;
+}
+
+// The groups among the rows of the files of each default group; rowOfFile holds the first row of
+// each file of the table.
+QList<IdTrackNumberGroup*> trackNumberGroupsWithinGroups(IdTable<IdWord*> const* table,
+                                                         QHash<IdAudioFile const*, int> const& rowOfFile,
+                                                         QList<IdDefaultGroup*> const& defaultGroups,
+                                                         QObject* parent)
+{
+    QList<IdTrackNumberGroup*> groups;
     for (IdDefaultGroup const* defaultGroup : defaultGroups) {
         IdTable<IdWord*> rows;
         for (IdDefaultGroupEntry const* entry : defaultGroup->entries) {
-            IdString const* string = entry->containingString();
-            IdWord const* first = nullptr;
-            if (string) {
-                for (IdSection const* section : string->sections) {
-                    auto const regular = std::find_if(section->words.cbegin(), section->words.cend(),
-                                                      [](IdWord const* word) { return word->isRegular(); });
-                    if (regular != section->words.cend()) {
-                        first = *regular;
-                        break;
-                    }
-                }
-            }
-            IdAudioFile const* file = first ? audioFileOf(first) : nullptr;
+            // The file of the entry's string; the entry's words are regular words of it.
+            IdAudioFile const* file = entry->containingFile();
             auto const row = file ? rowOfFile.constFind(file) : rowOfFile.constEnd();
             if (row != rowOfFile.constEnd())
                 rows.appendRow(table->rows.at(*row));
@@ -501,6 +509,16 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroupsWithinGroups(
         groups += repeatedGroupSearch(&rows, parent);
     }
     return groups;
+}
+
+} // namespace
+
+QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroupsWithinGroups(
+    IdTable<IdWord*> const* table, QList<IdDefaultGroup*> const& defaultGroups, QObject* parent)
+{
+    if (defaultGroups.isEmpty())
+        return {};
+    return trackNumberGroupsWithinGroups(table, firstRowsOfFiles(table), defaultGroups, parent);
 }
 
 QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(QList<IdAudioFile*> const& files,
@@ -519,19 +537,35 @@ QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(QList<IdAudi
         IdTable<IdWord*> words;
         for (IdString const* string : strings.column(c))
             words.appendRow(string->regularWords());
+        // The rows stay while the groups change: each file's first row is found once.
+        QHash<IdAudioFile const*, int> const rowOfFile =
+            defaultGroups.isEmpty() ? QHash<IdAudioFile const*, int>() : firstRowsOfFiles(&words);
+        // The rows of a group are rows of the table: when the whole table holds fewer than four
+        // number words, each group's search would only cut its rows' sections, which the search
+        // of the whole table beside it (in both orders) cuts as well.
+        auto withinGroups = [&] {
+            if (!hasFourTrackNumbers(&words))
+                return QList<IdTrackNumberGroup*>();
+            return trackNumberGroupsWithinGroups(&words, rowOfFile, defaultGroups, parent);
+        };
         QList<IdTrackNumberGroup*> retained;
         for (bool extended = true; extended;) {
+            // Groups left inactive are held by no word any more: they are not kept until the end
+            // of the run.
             setTrackNumberGroupsActive(retained, false);
-            QList<IdTrackNumberGroup*> orderA = findTrackNumberGroupsWithinGroups(&words, defaultGroups, parent);
+            qDeleteAll(retained);
+            QList<IdTrackNumberGroup*> orderA = withinGroups();
             orderA += repeatedGroupSearch(&words, parent);
             setTrackNumberGroupsActive(orderA, false);
             QList<IdTrackNumberGroup*> orderB = repeatedGroupSearch(&words, parent);
-            orderB += findTrackNumberGroupsWithinGroups(&words, defaultGroups, parent);
+            orderB += withinGroups();
             if (cardinalitySum(orderA) > cardinalitySum(orderB)) {
                 setTrackNumberGroupsActive(orderB, false);
                 setTrackNumberGroupsActive(orderA, true);
+                qDeleteAll(orderB);
                 retained = orderA;
             } else {
+                qDeleteAll(orderA);
                 retained = orderB;
             }
             QObject pass;

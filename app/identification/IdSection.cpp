@@ -16,7 +16,13 @@ IdSection::IdSection(QList<IdWord*> const& words, IdString* parent)
 
 IdString* IdSection::string() const
 {
-    return qobject_cast<IdString*>(parent());
+    QObject* const p = parent();
+    if (p && p == _string)
+        return _string;
+    IdString* const string = qobject_cast<IdString*>(p);
+    if (string)
+        _string = string;
+    return string;
 }
 
 void IdSection::setStringData(QString const& newText)
@@ -39,6 +45,19 @@ void IdSection::update()
     updateRegularWords();
     if (IdString* s = string())
         s->update();
+}
+
+void IdSection::renew()
+{
+    text.clear();
+    for (IdWord* word : words) {
+        if (word->parent() != this)
+            word->setParent(this);
+        text += word->text;
+    }
+    index = -1;
+    frequent = false;
+    updateRegularWords();
 }
 
 void IdSection::updateRegularWords()

@@ -35,6 +35,9 @@ public:
     void setStringData(QString const& text);
     // After words were edited: rebuilds the text and the indices, then updates the string.
     void update();
+    // Makes the section what a new section of its words would be (text, indices, not frequent,
+    // the words' parent), without telling the string.
+    void renew();
 
     // The code points from the first to the last regular word of words[first..last] (bounds
     // clamped); -1 for an empty or inverted span and for a span of numbers only.
@@ -42,4 +45,7 @@ public:
 
 private:
     void updateRegularWords();
+
+    // The string last found as the parent (see IdWord).
+    mutable IdString* _string = nullptr;
 };

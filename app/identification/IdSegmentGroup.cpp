@@ -6,6 +6,7 @@
 #include "app/identification/IdVersionItem.h"
 #include "basalkit/text/StringUtil.h"
 
+#include <QtCore/QVarLengthArray>
 #include <QtCore/QVector>
 
 namespace {
@@ -129,9 +130,8 @@ void IdSegmentGroup::reComputeInterpretation() const
     if (interpretationUpToDate)
         return;
     interpretationUpToDate = true;
-    interpretationSums.clear();
     defaultValueSum = 0;
-    QList<IdSegmentInterpretation> interpretations;
+    QVarLengthArray<IdSegmentInterpretation, 16> interpretations;
     for (IdSegment const* segment : segments) {
         defaultValueSum += segment->defaultValue;
         for (auto it = segment->interpretationValues.cbegin(); it != segment->interpretationValues.cend(); ++it) {
@@ -139,12 +139,25 @@ void IdSegmentGroup::reComputeInterpretation() const
                 interpretations.append(it.key());
         }
     }
+    QVarLengthArray<int, 16> sums;
     for (IdSegmentInterpretation interpretation : interpretations) {
         int sum = 0;
         for (IdSegment* segment : segments)
             sum += segment->interpretationValue(interpretation);
-        interpretationSums.insert(interpretation, sum);
+        sums.append(sum);
     }
+    // The sums are mostly made again over the same interpretations: their entries are kept.
+    bool sameKeys = interpretationSums.size() == interpretations.size();
+    for (int k = 0; sameKeys && k < interpretations.size(); ++k)
+        sameKeys = interpretationSums.contains(interpretations.at(k));
+    if (!sameKeys) {
+        interpretationSums.clear();
+        for (int k = 0; k < interpretations.size(); ++k)
+            interpretationSums.insert(interpretations.at(k), sums.at(k));
+        return;
+    }
+    for (int k = 0; k < interpretations.size(); ++k)
+        interpretationSums[interpretations.at(k)] = sums.at(k);
 }
 
 int IdSegmentGroup::interpretationValue(IdSegmentInterpretation interpretation) const
@@ -195,8 +208,13 @@ bool IdSegmentGroup::canAddSegment(IdSegment* segment, bool strict) const
         if (!interpretations.contains(interpretation))
             interpretations.append(interpretation);
     }
+    // Reading a score stores its default, which sums of the members only see when the segment is
+    // one of them: otherwise the sums just made stay what every read would make them again.
+    bool const member = segments.contains(segment);
     for (IdSegmentInterpretation interpretation : interpretations) {
-        int const g = interpretationValue(interpretation);
+        int const g = member ? interpretationValue(interpretation)
+                             : interpretationSums.value(interpretation, defaultValueSum) + (segments.size() - 1)
+                + interpretationAdjustments.value(interpretation, 0);
         int const s = segment->interpretationValue(interpretation);
         if ((g < -39 && s > 39) || (g > 39 && s < -39))
             return false;

@@ -71,7 +71,7 @@ IdStringList const* listOf(IdString const* string)
 IdAudioFile const* fileOf(IdString const* string)
 {
     IdStringList const* list = listOf(string);
-    return list ? qobject_cast<IdAudioFile const*>(list->parent()) : nullptr;
+    return list ? list->audioFile() : nullptr;
 }
 
 // The nearest regular word from i on in the direction; null when there is none.
@@ -321,9 +321,10 @@ IdSegment* makeSegmentOfRun(IdString* string, IdStringType type, QList<IdWord*> 
     segment->splitType = splitType == IdNoSplit ? IdSoftSplit : IdSplitType(splitType);
     segment->segmentType = IdSegmentType(segmentType);
     segment->cardinality = cardinality == 0 ? 1 : cardinality;
-    segment->versionItem = new IdVersionItem(run, segment);
-    if (type != IdFolderNames && type != IdFileName)
-        segment->versionItem->initialize(run, true, tagListInterpretation(type));
+    // A tag's segment is read as a tag at once: initialising it again sets every result anew.
+    bool const tag = type != IdFolderNames && type != IdFileName;
+    segment->versionItem = tag ? new IdVersionItem(run, true, tagListInterpretation(type), segment)
+                               : new IdVersionItem(run, segment);
     segment->artistName.setName(segment->versionItem->remainingText);
     return segment;
 }

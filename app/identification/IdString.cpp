@@ -1,9 +1,11 @@
 #include "app/identification/IdString.h"
 
+#include "app/identification/IdAudioFile.h"
 #include "app/identification/IdStringHandler.h"
 #include "app/identification/IdVersionItem.h"
 #include "basalkit/text/StringUtil.h"
 
+#include <QtCore/QVarLengthArray>
 #include <QtCore/QVector>
 
 namespace {
@@ -68,23 +70,57 @@ IdString::IdString(QString const& text, QObject* parent)
 
 IdStringList* IdString::stringList() const
 {
-    return qobject_cast<IdStringList*>(parent());
+    QObject* const p = parent();
+    if (p && p == _list)
+        return _list;
+    IdStringList* const list = qobject_cast<IdStringList*>(p);
+    if (list)
+        _list = list;
+    return list;
 }
 
 void IdString::createSections()
 {
-    QList<IdWord*> all;
     if (sections.isEmpty()) {
-        all = IdWord::createWords(text, nullptr);
+        QList<IdWord*> const all = IdWord::createWords(text, nullptr);
         markSplits(all);
-    } else {
-        all = words();
-        for (IdWord* word : all)
-            word->setParent(nullptr);
-        qDeleteAll(sections);
-        sections.clear();
+        cutSections(all);
+        return;
     }
-    cutSections(all);
+    // A new mask mostly moves a few cuts: a section whose words stay together is kept and
+    // renewed as a new one would be made, so its words are not moved between parents.
+    QList<IdWord*> const all = words();
+    QList<IdSection*> old = sections;
+    QVarLengthArray<int, 16> sizeOfOld;
+    for (IdSection const* section : old)
+        sizeOfOld.append(section->words.size());
+    sections.clear();
+    int oldIndex = 0;
+    int oldStart = 0;
+    auto appendSection = [&](int start, int end) {
+        while (oldIndex < old.size() && oldStart < start)
+            oldStart += sizeOfOld.at(oldIndex++);
+        if (oldIndex < old.size() && oldStart == start && sizeOfOld.at(oldIndex) == end - start) {
+            IdSection* kept = old.at(oldIndex);
+            old[oldIndex] = nullptr;
+            kept->renew();
+            sections.append(kept);
+        } else {
+            sections.append(new IdSection(all.mid(start, end - start), this));
+        }
+    };
+    int start = 0;
+    for (int i = 0; i < all.size(); ++i) {
+        if (all.at(i)->sectionSplitFlags & sectionSplitMask) {
+            appendSection(start, i + 1);
+            start = i + 1;
+        }
+    }
+    if (start < all.size())
+        appendSection(start, all.size());
+    // Sections left over hold no listed word any more; they go with whatever else they own.
+    qDeleteAll(old);
+    updateStringPositions();
 }
 
 void IdString::setSectionSplitMask(int mask)
@@ -221,15 +257,27 @@ void IdString::cutSections(QList<IdWord*> const& all)
 
 QList<IdWord*> IdString::words() const
 {
-    QList<IdWord*> all;
+    // Most strings are asked for their words many times: one section's list is shared, several
+    // are joined into one allocation.
+    if (sections.size() == 1)
+        return sections.first()->words;
+    int total = 0;
     for (IdSection const* section : sections)
-        all += section->words;
+        total += section->words.size();
+    QList<IdWord*> all;
+    all.reserve(total);
+    for (IdSection const* section : sections)
+        all.append(section->words);
     return all;
 }
 
 QList<IdWord*> IdString::regularWords() const
 {
+    int total = 0;
+    for (IdSection const* section : sections)
+        total += section->words.size();
     QList<IdWord*> regular;
+    regular.reserve(total);
     for (IdSection const* section : sections) {
         for (IdWord* word : section->words) {
             if (word->isRegular())
@@ -262,4 +310,15 @@ IdStringList::IdStringList(IdStringType type, QObject* parent)
     : QObject(parent)
     , type(type)
 {
+}
+
+IdAudioFile* IdStringList::audioFile() const
+{
+    QObject* const p = parent();
+    if (p && p == static_cast<QObject*>(_file))
+        return _file;
+    IdAudioFile* const file = qobject_cast<IdAudioFile*>(p);
+    if (file)
+        _file = file;
+    return file;
 }

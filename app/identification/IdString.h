@@ -7,6 +7,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+class IdAudioFile;
 class IdStringList;
 
 // One analysed text (a folder name, the file name or a tag value), cut into sections at the
@@ -45,6 +46,9 @@ public:
 private:
     static void markSplits(QList<IdWord*> const& words);
     void cutSections(QList<IdWord*> const& words);
+
+    // The list last found as the parent (see IdWord).
+    mutable IdStringList* _list = nullptr;
 };
 
 // The strings of one kind of one file, in the order of their source texts.
@@ -57,4 +61,11 @@ public:
 
     QList<IdString*> strings;
     IdStringType type;
+
+    // The analysed file the list belongs to; null when it has none.
+    IdAudioFile* audioFile() const;
+
+private:
+    // The file last found as the parent (see IdWord).
+    mutable IdAudioFile* _file = nullptr;
 };

@@ -136,6 +136,13 @@ IdVersionItem::IdVersionItem(QList<IdWord*> const& words, QObject* parent)
     initialize(words, false, IdNoInterpretation);
 }
 
+IdVersionItem::IdVersionItem(QList<IdWord*> const& words, bool segmentMode, IdSegmentInterpretation interpretation,
+                             QObject* parent)
+    : QObject(parent)
+{
+    initialize(words, segmentMode, interpretation);
+}
+
 void IdVersionItem::initialize(QList<IdWord*> const& words, bool segmentMode, IdSegmentInterpretation interpretation)
 {
     this->words = words;

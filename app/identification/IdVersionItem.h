@@ -44,6 +44,9 @@ class IdVersionItem : public QObject
 
 public:
     IdVersionItem(QList<IdWord*> const& words, QObject* parent);
+    // As if made of the words and then initialised with the mode and the interpretation.
+    IdVersionItem(QList<IdWord*> const& words, bool segmentMode, IdSegmentInterpretation interpretation,
+                  QObject* parent);
 
     // Stores the words (not owned), the mode and the interpretation, clears the results that
     // only this clears, and processes the words with no accepted kind.

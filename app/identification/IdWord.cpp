@@ -40,7 +40,13 @@ UnicodeChar IdWord::characterData() const
 
 IdSection* IdWord::section() const
 {
-    return qobject_cast<IdSection*>(parent());
+    QObject* const p = parent();
+    if (p && p == _section)
+        return _section;
+    IdSection* const section = qobject_cast<IdSection*>(p);
+    if (section)
+        _section = section;
+    return section;
 }
 
 IdString* IdWord::string() const
@@ -68,33 +74,42 @@ IdWordType IdWord::typeOf(QString const& text)
 QList<IdWord*> IdWord::createWords(QString const& text, IdSection* parent)
 {
     QList<IdWord*> words;
-    QString pending;
+    // A run's code points stand together in the text: each word is one piece of it.
+    int pendingStart = -1;
+    int pendingEnd = -1;
     bool numberRun = false;
     auto emitPending = [&] {
-        if (!pending.isEmpty()) {
-            words.append(new IdWord(pending, parent));
-            pending.clear();
+        if (pendingStart >= 0) {
+            words.append(new IdWord(text.mid(pendingStart, pendingEnd - pendingStart), parent));
+            pendingStart = -1;
         }
+    };
+    auto extendPending = [&](int start, int end) {
+        if (pendingStart < 0)
+            pendingStart = start;
+        pendingEnd = end;
     };
     StringIterator it(text);
     while (it.hasNext()) {
+        int const start = it.position();
         UnicodeChar const c = it.next();
+        int const end = it.position();
         QChar::Category const category = QChar::category(c.unicode());
         if (isLetterCategory(category)) {
             if (numberRun) {
                 emitPending();
                 numberRun = false;
             }
-            c.appendTo(pending);
+            extendPending(start, end);
         } else if (isNumberCategory(category)) {
             if (!numberRun) {
                 emitPending();
                 numberRun = true;
             }
-            c.appendTo(pending);
+            extendPending(start, end);
         } else {
             emitPending();
-            words.append(new IdWord(c.toString(), parent));
+            words.append(new IdWord(text.mid(start, end - start), parent));
         }
     }
     emitPending();

@@ -51,4 +51,9 @@ public:
     // Cuts a text into words, runs of letters and runs of numbers kept whole, every other code
     // point a word of its own; the words get the parent. Their texts joined give the text back.
     static QList<IdWord*> createWords(QString const& text, IdSection* parent);
+
+private:
+    // The section last found as the parent: the later stages ask for a word's section and file
+    // very often, and a word seldom changes its parent.
+    mutable IdSection* _section = nullptr;
 };
