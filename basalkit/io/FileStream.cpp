@@ -23,6 +23,9 @@ QString absoluteCleanPath(QString const& path)
 {
     if (path.isEmpty())
         return QString();
+    // A clean path from the root is its own absolute path.
+    if (FileSystem::isCleanAbsolutePath(path))
+        return path;
     return QFileInfo(FileSystem::cleanPath(path)).absoluteFilePath();
 }
 
