@@ -184,6 +184,18 @@ void CodedImage::updateImageAttributes()
         _quality = -1;
 }
 
+uint qHash(CodedImage::SharedEncoding const& encoding, uint seed)
+{
+    constexpr int sampled = 1024;
+    QByteArray const& bytes = encoding.bytes;
+    int const size = bytes.size();
+    uint hash = qHash(size, seed);
+    if (size <= 2 * sampled)
+        return qHashBits(bytes.constData(), size_t(size), hash);
+    hash = qHashBits(bytes.constData(), sampled, hash);
+    return qHashBits(bytes.constData() + size - sampled, sampled, hash);
+}
+
 void CodedImage::deDuplicateImageData()
 {
     QMutexLocker locker(&_mutex);
@@ -191,7 +203,7 @@ void CodedImage::deDuplicateImageData()
         return;
     auto const found = _imageCache.constFind(_data);
     if (found != _imageCache.constEnd()) {
-        _data = *found;
+        _data = found->bytes;
     } else {
         // Bytes that point into another buffer (StreamBytes::view_E) are copied only here, when no
         // equal encoding is held already.
@@ -208,8 +220,8 @@ void CodedImage::purgeStaticCache()
     QMutexLocker locker(&_mutex);
     for (auto it = _imageCache.begin(); it != _imageCache.end();) {
         // Held by the set alone.
-        if (it->isDetached()) {
-            readerAttributes().remove(it->constData());
+        if (it->bytes.isDetached()) {
+            readerAttributes().remove(it->bytes.constData());
             it = _imageCache.erase(it);
         } else {
             ++it;

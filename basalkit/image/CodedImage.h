@@ -61,8 +61,18 @@ public:
     inline static int const maxDecodedDimension = 32768;
     inline static qint64 const maxDecodedPixels = qint64(1) << 26;
 
+    // An encoding of the shared set. Its hash takes the size and the bytes at both ends only, since
+    // hashing every byte cost more than all else done with a picture read from a tag; equal hashes
+    // still compare every byte.
+    struct SharedEncoding
+    {
+        SharedEncoding(QByteArray const& encoded) : bytes(encoded) {} // NOLINT: converts
+        QByteArray bytes;
+        friend bool operator==(SharedEncoding const& a, SharedEncoding const& b) { return a.bytes == b.bytes; }
+        friend uint qHash(SharedEncoding const& encoding, uint seed);
+    };
     // The distinct encodings met so far, and its guard.
-    inline static QSet<QByteArray> _imageCache;
+    inline static QSet<SharedEncoding> _imageCache;
     inline static QRecursiveMutex _mutex;
 
 private:

@@ -23,6 +23,9 @@ QString absoluteCleanPath(QString const& path)
 {
     if (path.isEmpty())
         return QString();
+    // A clean path from the root is its own absolute path.
+    if (FileSystem::isCleanAbsolutePath(path))
+        return path;
     return QFileInfo(FileSystem::cleanPath(path)).absoluteFilePath();
 }
 
@@ -76,6 +79,8 @@ public:
     {
     }
 
+    ~StreamFile() override { forget(); }
+
     bool open(OpenMode mode) override
     {
         forget();
@@ -118,6 +123,11 @@ public:
     void forget()
     {
         _size = -1;
+        QList<QByteArray>& spares = spareWindowBuffers();
+        for (Window& window : _windows) {
+            if (spares.size() < maxWindows && window.bytes.isDetached())
+                spares.append(std::move(window.bytes));
+        }
         _windows.clear();
     }
 
@@ -149,7 +159,7 @@ protected:
                 }
                 // Near the end the window reaches back, for the blocks read from the end.
                 qint64 const start = qMax<qint64>(0, qMin(at, fileSize - windowSize));
-                QByteArray bytes(int(qMin(windowSize, fileSize - start)), Qt::Uninitialized);
+                QByteArray bytes = takeWindowBuffer(int(qMin(windowSize, fileSize - start)));
                 qint64 const count = readAt(bytes.data(), bytes.size(), start);
                 if (count < 0)
                     return done > 0 ? done : -1;
@@ -193,6 +203,24 @@ private:
         qint64 start;
         QByteArray bytes;
     };
+
+    // The buffers of the windows of files this thread has closed: a reader opens one file after
+    // the other, and each would allocate its windows anew.
+    static QList<QByteArray>& spareWindowBuffers()
+    {
+        thread_local QList<QByteArray> spares;
+        return spares;
+    }
+
+    static QByteArray takeWindowBuffer(int size)
+    {
+        QList<QByteArray>& spares = spareWindowBuffers();
+        if (spares.isEmpty())
+            return QByteArray(size, Qt::Uninitialized);
+        QByteArray bytes = spares.takeLast();
+        bytes.resize(size);
+        return bytes;
+    }
 
     // The window holding the byte at offset, moved to the front of the list, or null.
     Window const* windowAt(qint64 offset)

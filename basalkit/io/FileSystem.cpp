@@ -155,7 +155,7 @@ namespace {
 
 // Whether cleanPath would give the path back as it is: absolute, not a network path, and every
 // component there and not ".", "..", or begun or ended by white space.
-bool isCleanAbsolutePath(QString const& path)
+bool isCleanAbsolute(QString const& path)
 {
     int const size = path.size();
     if (size < 2 || path.at(0) != QLatin1Char('/') || path.at(size - 1) == QLatin1Char('/'))
@@ -177,9 +177,14 @@ bool isCleanAbsolutePath(QString const& path)
 
 } // namespace
 
+bool FileSystem::isCleanAbsolutePath(QString const& path)
+{
+    return isCleanAbsolute(path);
+}
+
 QString FileSystem::cleanPath(QString const& path)
 {
-    if (isCleanAbsolutePath(path))
+    if (isCleanAbsolute(path))
         return path;
     QString const joined = trimmedParts(path).join(QLatin1Char('/'));
     if (joined == QLatin1String(":/") || joined == QLatin1String("//"))
@@ -232,6 +237,9 @@ bool FileSystem::isDir(QString const& path)
 
 QString FileSystem::absolutePath(QString const& path)
 {
+    // A clean path from the root is its own absolute path.
+    if (isCleanAbsolute(path))
+        return path;
     return QFileInfo(cleanPath(path)).absoluteFilePath();
 }
 
@@ -252,7 +260,7 @@ QString FileSystem::parentDirPath(QString const& path)
     if (path.isEmpty() || isRoot(path))
         return QString();
     // A clean absolute path ends in its last component.
-    if (isCleanAbsolutePath(path)) {
+    if (isCleanAbsolute(path)) {
         int const slash = path.lastIndexOf(QLatin1Char('/'));
         return slash == 0 ? QStringLiteral("/") : path.left(slash);
     }
@@ -276,7 +284,7 @@ QString FileSystem::parentDirName(QString const& path)
 
 QString FileSystem::fileOrDirName(QString const& path)
 {
-    if (isCleanAbsolutePath(path))
+    if (isCleanAbsolute(path))
         return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     return QFileInfo(cleanPath(path)).fileName();
 }

@@ -32,6 +32,9 @@ public:
     static QString slashPath(QString const& path);
     static QString unslashPath(QString const& path);
     static QString cleanPath(QString const& path);
+    // Whether cleanPath gives the path back as it stands: from the root, without an empty, "." or
+    // ".." part, a part that starts or ends with white space, or a slash at the end.
+    static bool isCleanAbsolutePath(QString const& path);
     static QString joinPath(QString const& a, QString const& b);
     static bool isRoot(QString const& path);
     static bool isAbsolute(QString const& path);

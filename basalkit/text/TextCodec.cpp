@@ -183,6 +183,12 @@ TextCodec const* TextCodec::likelyCodecOfData(QByteArray const& bytes)
 {
     if (bytes.isEmpty())
         return utf8;
+    // Plain ASCII without the lowest control bytes, as nearly every tag value is, is the same
+    // answer as below without decoding it seven times: no UTF-32 unit of such bytes is below
+    // 0x110000, no UTF-16 unit is of a Latin script (each is 0x0303 or more), so UTF-8 is taken.
+    if (std::all_of(bytes.constBegin(), bytes.constEnd(),
+                    [](char c) { return uchar(c) >= 0x03 && uchar(c) < 0x80; }))
+        return utf8;
 
     TextCodec const* const order[] = {utf32Be, utf32Le, utf16Be, utf16Le, utf8, latin1, cp1252};
     TextCodec const* candidates[std::size(order)];

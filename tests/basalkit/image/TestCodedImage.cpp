@@ -75,6 +75,7 @@ private slots:
     void emptyImage();
     void fromFile();
     void sharedEncodings();
+    void encodingsEqualAtBothEnds();
     void attributesAfterPurge();
     void setImage_data();
     void setImage();
@@ -220,6 +221,24 @@ void TestCodedImage::sharedEncodings()
     CodedImage::purgeStaticCache();
     QVERIFY(!CodedImage::_imageCache.contains(fresh()));
     QCOMPARE(CodedImage::_imageCache.size(), entries);
+}
+
+void TestCodedImage::encodingsEqualAtBothEnds()
+{
+    // Of one size and equal in their first and last kilobytes, different in one byte between.
+    QByteArray first(8192, '\x5a');
+    QByteArray second = first;
+    second[4096] = '\x5b';
+    CodedImage::purgeStaticCache();
+    int const entries = CodedImage::_imageCache.size();
+    CodedImage const a(first);
+    CodedImage const b(second);
+    CodedImage const again(QByteArray(second.constData(), second.size()));
+    QCOMPARE(CodedImage::_imageCache.size(), entries + 2);
+    QVERIFY(a != b);
+    QCOMPARE(a.data(), first);
+    QCOMPARE(b.data(), second);
+    QCOMPARE(again.data().constData(), b.data().constData());
 }
 
 void TestCodedImage::attributesAfterPurge()

@@ -9,6 +9,8 @@
 #include <QtCore/QFileInfo>
 #include <QtTest/QtTest>
 
+#include <memory>
+
 class TestFileStream : public QObject
 {
     Q_OBJECT
@@ -155,6 +157,33 @@ private slots:
         stream.open_E(QIODevice::ReadOnly);
         QCOMPARE(stream.device()->size(), qint64(100));
         QCOMPARE(stream.read_E(9), QByteArray("changed") + bytes.mid(7, 2));
+    }
+
+    // Files read one after the other, as a reader goes through a folder, larger and smaller than
+    // the read window: each gives its own bytes, whatever the files before it left behind.
+    void readsFilesOneAfterTheOther()
+    {
+        QList<QByteArray> contents;
+        for (int size : {10000, 50, 5000, 4096, 1, 9000}) {
+            QByteArray bytes(size, Qt::Uninitialized);
+            for (int i = 0; i < size; ++i)
+                bytes[i] = char((i * 13 + size) & 0xff);
+            contents.append(bytes);
+        }
+        for (int round = 0; round < 2; ++round) {
+            for (QByteArray const& bytes : qAsConst(contents)) {
+                auto stream = std::make_unique<FileStream>(_maker.writeFile(bytes));
+                stream->open_E(QIODevice::ReadOnly);
+                int const size = bytes.size();
+                for (int offset : {size - 1, 0, size / 2}) {
+                    int const count = qMin(size - offset, 10);
+                    stream->seek_E(offset);
+                    QCOMPARE(stream->read_E(count), bytes.mid(offset, count));
+                }
+                if (round == 1)
+                    stream->device()->close();
+            }
+        }
     }
 
     // A file of the resources has no system handle to read at offsets and is read all the same.

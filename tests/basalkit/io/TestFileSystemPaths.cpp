@@ -1,6 +1,7 @@
 #include "basalkit/io/FileSystem.h"
 #include "tests/support/TestSupport.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -55,6 +56,9 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, expected);
         QCOMPARE(FileSystem::cleanPath(path), expected);
+        // From the root, the absolute path is the one the file system layer of Qt gives.
+        if (expected.startsWith(QLatin1Char('/')))
+            QCOMPARE(FileSystem::absolutePath(path), QFileInfo(expected).absoluteFilePath());
     }
 
     void rootsAndAbsolutePaths_data()

@@ -444,6 +444,13 @@ private slots:
         file.setRelatedFilePath(QStringLiteral("/elsewhere/other.mp3"));
         QCOMPARE(file.relatedFilePath(), QFileInfo(path).absoluteFilePath());
 
+        // Absolute names with empty, "." and ".." parts name the same file.
+        QString const folder = QFileInfo(path).absolutePath();
+        QString const name = QFileInfo(path).fileName();
+        for (QString const& unclean : {folder + QStringLiteral("//") + name, folder + QStringLiteral("/./") + name,
+                                       folder + QStringLiteral("/sub/../") + name})
+            QCOMPARE(FileStream(unclean).relatedFilePath(), QFileInfo(path).absoluteFilePath());
+
         FileStream relative(QStringLiteral("./sub/../name.flac"));
         QCOMPARE(relative.relatedFilePath(), QDir::current().absoluteFilePath(QStringLiteral("name.flac")));
     }

@@ -303,6 +303,13 @@ private slots:
         QTest::newRow("greek utf16Be by statistics") << hex("03B103B203B3") << TextCodec::utf16Be;
         QTest::newRow("only latin1 decodes") << hex("81E978") << TextCodec::latin1;
         QTest::newRow("nothing tells") << hex("4181") << TextCodec::defaultCodec;
+        // ASCII of an even size decodes as UTF-16 too, and the lowest bytes make Latin letters.
+        QTest::newRow("even ascii") << QByteArray("Hey!") << TextCodec::utf8;
+        QTest::newRow("ascii controls and delete") << hex("03097F41") << TextCodec::utf8;
+        QTest::newRow("utf16Be latin of ascii bytes") << hex("01410142") << TextCodec::utf16Be;
+        QTest::newRow("utf16Le latin of ascii bytes") << hex("41014201") << TextCodec::utf16Le;
+        QTest::newRow("utf16Be at the last latin block") << hex("0241") << TextCodec::utf16Be;
+        QTest::newRow("utf16Be past the latin blocks") << hex("0341") << TextCodec::utf8;
     }
 
     void likelyCodec()
