@@ -1,5 +1,6 @@
 #include "basalkit/io/FileStream.h"
 
+#include "basalkit/io/FileIdentity.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
 
@@ -62,9 +63,9 @@ private:
     QSaveFile* _file;
 };
 
-// The file of a FileStream. Opened for reading only, it asks the system for its size once per
-// opening (a reader asks before every read and seek, and the size of a file this process only
-// reads stays as it was) and reads through a window of its own that outlives seeks: tag readers
+// The file of a FileStream. Opened for reading only, it asks the system for its size and identity
+// once per opening, in one call (a reader asks for the size before every read and seek, and the
+// size of a file this process only reads stays as it was) and reads through a window of its own that outlives seeks: tag readers
 // jump between headers and step back to where they started, which makes the buffer of QFile, lost
 // on every backward seek, read the same bytes again and again, and far more of them than asked.
 // Reads of a window's size or more go straight to the file; the last four windows are kept.
@@ -109,9 +110,31 @@ public:
     {
         if (!isOpen() || isWritable())
             return QFile::size();
-        if (_size < 0)
-            _size = QFile::size();
+        if (_size < 0) {
+            FileIdentity const identity = openIdentity();
+            _size = identity.valid ? identity.size : QFile::size();
+        }
         return _size;
+    }
+
+    FileIdentity openIdentity() const
+    {
+        if (!isOpen() || isWritable())
+            return FileIdentity::ofDescriptor(handle());
+        if (!_identityAsked) {
+            _identity = FileIdentity::ofDescriptor(handle());
+            _identityAsked = true;
+        }
+        return _identity;
+    }
+
+    bool isSequential() const override
+    {
+        // A regular file read at offsets; the answer of the one call the opening makes, where
+        // QFile would ask the system again.
+        if (_windowed && openIdentity().valid)
+            return false;
+        return QFile::isSequential();
     }
 
     bool seek(qint64 offset) override
@@ -123,6 +146,8 @@ public:
     void forget()
     {
         _size = -1;
+        _identity = FileIdentity();
+        _identityAsked = false;
         QList<QByteArray>& spares = spareWindowBuffers();
         for (Window& window : _windows) {
             if (spares.size() < maxWindows && window.bytes.isDetached())
@@ -237,6 +262,8 @@ private:
     }
 
     mutable qint64 _size = -1;
+    mutable FileIdentity _identity;
+    mutable bool _identityAsked = false;
     bool _windowed = false;
     // The windows last read, the most recently used first.
     QList<Window> _windows;
@@ -253,6 +280,11 @@ FileStream::FileStream(QString const& path, QObject* parent)
 QIODevice* FileStream::device() const
 {
     return _file;
+}
+
+FileIdentity FileStream::openFileIdentity() const
+{
+    return static_cast<StreamFile const*>(_file)->openIdentity();
 }
 
 QString FileStream::relatedFilePath() const

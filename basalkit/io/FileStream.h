@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basalkit/io/FileIdentity.h"
 #include "basalkit/io/IoStream.h"
 
 class QFile;
@@ -13,6 +14,9 @@ public:
     explicit FileStream(QString const& path, QObject* parent = nullptr);
 
     QIODevice* device() const override;
+    // The identity of the open file (invalid for no file of the system, or none open). Open for
+    // reading only, the system is asked once per opening, and the device's size is the same answer.
+    FileIdentity openFileIdentity() const;
     // Always the stream's own file, absolute and cleaned.
     QString relatedFilePath() const override;
     // Does nothing: a file stream belongs to its file.

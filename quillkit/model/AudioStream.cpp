@@ -1,6 +1,7 @@
 #include "quillkit/model/AudioStream.h"
 
 #include "basalkit/common/Static.h"
+#include "basalkit/io/FileStream.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/IoStream.h"
 #include "basalkit/io/StagedFileCommit.h"
@@ -187,6 +188,8 @@ bool isId3v1Copy(TagItem const* item, AudioTag const* tag)
 // The identity of the stream's open file; invalid for a stream of no file.
 FileIdentity openFileIdentity(IoStream* stream)
 {
+    if (auto const* fileStream = qobject_cast<FileStream const*>(stream))
+        return fileStream->openFileIdentity();
     auto const* file = qobject_cast<QFileDevice const*>(stream->device());
     return file && !stream->relatedFilePath().isEmpty() ? FileIdentity::ofDescriptor(file->handle()) : FileIdentity();
 }

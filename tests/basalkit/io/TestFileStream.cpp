@@ -186,6 +186,50 @@ private slots:
         }
     }
 
+    // The identity the stream gives is of the file open now: asked once per opening for reading,
+    // it is of the file that took the path's place when opened again, and the size agrees with it.
+    void openFileIdentityIsOfEachOpening()
+    {
+        QString const path = _maker.writeFile("first");
+        FileStream stream(path);
+        QVERIFY(!stream.openFileIdentity().valid);
+        stream.open_E(QIODevice::ReadOnly);
+        FileIdentity const first = stream.openFileIdentity();
+        QVERIFY(first.valid);
+        QCOMPARE(first, FileIdentity::ofPath(path));
+        QCOMPARE(stream.device()->size(), qint64(5));
+        stream.device()->close();
+        QVERIFY(!stream.openFileIdentity().valid);
+
+        QString const other = _maker.writeFile("the second file");
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(other, path));
+        stream.open_E(QIODevice::ReadOnly);
+        FileIdentity const second = stream.openFileIdentity();
+        QVERIFY(!second.isSameFile(first));
+        QCOMPARE(second, FileIdentity::ofPath(path));
+        QCOMPARE(stream.device()->size(), qint64(15));
+        stream.device()->close();
+
+        // Open for writing, every ask sees what was written so far.
+        stream.open_E(QIODevice::ReadWrite);
+        stream.seek_E(15);
+        stream.write_E(QByteArray("!!"));
+        stream.flush_E();
+        QCOMPARE(stream.openFileIdentity().size, qint64(17));
+        QCOMPARE(stream.device()->size(), qint64(17));
+        stream.device()->close();
+
+        // A file of the resources is no file of the system.
+        QDirIterator it(QStringLiteral(":/"), QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(it.hasNext());
+        QString const resourcePath = it.next();
+        FileStream resource(resourcePath);
+        resource.open_E(QIODevice::ReadOnly);
+        QVERIFY(!resource.openFileIdentity().valid);
+        QCOMPARE(resource.device()->size(), qint64(contentOf(resourcePath).size()));
+    }
+
     // A file of the resources has no system handle to read at offsets and is read all the same.
     void readsResourceFiles()
     {
