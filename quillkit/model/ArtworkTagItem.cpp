@@ -48,6 +48,9 @@ bool staysBelowThroughLinks(QString const& target, QString const& folder)
         QFileInfo const info(probe);
         if (!info.exists() && !info.isSymLink())
             continue;
+        // A name right in the folder that is no link resolves to the folder's own place.
+        if (!info.isSymLink() && FileSystem::parentDirPath(probe) == folder)
+            return true;
         QString const canonical = info.canonicalFilePath();
         QString const canonicalFolder = QFileInfo(folder).canonicalFilePath();
         return !canonical.isEmpty() && !canonicalFolder.isEmpty() && isBelow(canonical, canonicalFolder);
