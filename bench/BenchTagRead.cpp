@@ -137,8 +137,6 @@ int main(int argc, char** argv)
     qint64 failures = 0, items = 0, bytesRead = 0, tagBytes = 0, fileBytes = 0;
     QList<qint64> residentAfterPass;
     QList<QPair<int, qint64>> residentAfterFiles;
-    for (QString const& path : files)
-        fileBytes += QFileInfo(path).size();
     QElapsedTimer timer;
     timer.start();
     for (int pass = 0; pass < repeat; ++pass) {
@@ -174,9 +172,12 @@ int main(int argc, char** argv)
                 bytesRead += read;
                 tagBytes += fileTagBytes;
                 items += fileItems;
-                if (perFileOut.device())
-                    perFileOut << path << '\t' << QFileInfo(path).size() << '\t' << read << '\t' << fileTagBytes << '\t'
+                if (perFileOut.device()) {
+                    qint64 const fileSize = QFileInfo(path).size();
+                    fileBytes += fileSize;
+                    perFileOut << path << '\t' << fileSize << '\t' << read << '\t' << fileTagBytes << '\t'
                                << fileItems << '\t' << error << '\n';
+                }
             }
         }
         residentAfterPass.append(residentBytes());
@@ -189,7 +190,10 @@ int main(int argc, char** argv)
     std::printf("failed reads        %lld\n", static_cast<long long>(failures));
     std::printf("time                %.3f s (%.1f us per file)\n", seconds, seconds * 1e6 / double(count));
     std::printf("items (first pass)  %lld\n", static_cast<long long>(items));
-    std::printf("file bytes          %lld\n", static_cast<long long>(fileBytes));
+    // The sizes are asked of the system only for the per-file table: the peer readers, timed on
+    // the same job, do not stat the files first either.
+    if (countBytes)
+        std::printf("file bytes          %lld\n", static_cast<long long>(fileBytes));
     std::printf("bytes read          %lld (%.0f per file)\n", static_cast<long long>(bytesRead),
                 double(bytesRead) / double(files.size()));
     std::printf("tag block bytes     %lld (%.0f per file)\n", static_cast<long long>(tagBytes),
