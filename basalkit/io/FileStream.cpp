@@ -63,12 +63,13 @@ private:
     QSaveFile* _file;
 };
 
-// The file of a FileStream. Opened for reading only, it asks the system for its size and identity
-// once per opening, in one call (a reader asks for the size before every read and seek, and the
-// size of a file this process only reads stays as it was) and reads through a window of its own that outlives seeks: tag readers
-// jump between headers and step back to where they started, which makes the buffer of QFile, lost
-// on every backward seek, read the same bytes again and again, and far more of them than asked.
-// Reads of a window's size or more go straight to the file; the last four windows are kept.
+// The file of a FileStream. Opened for reading only, it asks the system for its size, identity and
+// kind once per opening, in one call (a reader asks for the size before every read and seek, and
+// the size of a file this process only reads stays as it was) and reads through a window of its
+// own that outlives seeks: tag readers jump between headers and step back to where they started,
+// which makes the buffer of QFile, lost on every backward seek, read the same bytes again and
+// again, and far more of them than asked. Reads of a window's size or more go straight to the
+// file; the last four windows are kept.
 class StreamFile : public QFile
 {
 public:
