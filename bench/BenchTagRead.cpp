@@ -149,7 +149,8 @@ int main(int argc, char** argv)
             {
                 AudioStream stream(new FileStream(path));
                 try {
-                    stream.readTag_E();
+                    // As the program's read job does it.
+                    stream.readTagAndAttributes_E();
                     for (auto it = stream.tags().constBegin(); it != stream.tags().constEnd(); ++it) {
                         if (it.key() == AudioTagType::All) {
                             fileItems = it.value()->tagItems().size();

@@ -75,9 +75,10 @@ void AudioFileReaderThread::run()
             // and every later move would look through all those events.
             std::unique_ptr<AudioFile> file(new AudioFile(path, nullptr));
             heapGrowth.noteBlock(file.get());
-            file->readTag_E();
-            // Read here, so that showing or sorting the table never opens the file in the GUI
-            // thread; a failed read is kept and not tried again.
+            file->readTagAndAttributes_E();
+            // The attributes are taken in the same opening as the tags where the container parsed
+            // them on the way, and read here otherwise, so that showing or sorting the table never
+            // opens the file in the GUI thread; a failed read is kept and not tried again.
             bool const hasAudio = file->readAttributes();
             if (hasAudio || hasTagBlock(file.get())) {
                 ThreadUtil::setParent(file.get(), this);

@@ -299,6 +299,18 @@ void AudioStream::readTag_E(AudioTagType, bool)
                     _readKeep.keptSize = _stream->device()->size();
                 }
                 read = true;
+                if (_readKeep.withAttributes && _readKeep.kept && !_attributes.valid) {
+                    Logger::logInfo(0xfe729857, {id});
+                    try {
+                        _stream->seek_E(containerStart);
+                        _attributes = io->readKeptAudioAttributes_E(_stream, _description->codecIo, *_readKeep.kept);
+                    } catch (Exception const&) {
+                        _attributes = AudioAttributes();
+                    }
+                    // Taken or not, attributes_E() no longer needs what the container kept.
+                    if (_attributes.valid)
+                        _readKeep.dropKept();
+                }
                 break;
             } catch (Exception const&) {
                 // the next container object is tried
@@ -578,6 +590,17 @@ void AudioStream::saveTag_E(AudioTagType) const
     if (!saved)
         throw Exception(0x510e203a, {id});
     _identity = FileIdentity::ofPath(path);
+}
+
+void AudioStream::readTagAndAttributes_E()
+{
+    struct WithAttributes
+    {
+        explicit WithAttributes(AudioStreamReadKeep& keep) : keep(keep) { keep.withAttributes = true; }
+        ~WithAttributes() { keep.withAttributes = false; }
+        AudioStreamReadKeep& keep;
+    } const scope(_readKeep);
+    readTag_E();
 }
 
 AudioAttributes AudioStream::attributes_E() const

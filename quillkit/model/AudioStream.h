@@ -89,6 +89,10 @@ public:
     // Reads all tags of the file, replacing every stored tag, and builds the combined tag. The
     // arguments are kept for the callers' form: every tag is read.
     void readTag_E(AudioTagType type = AudioTagType::All, bool = false);
+    // As readTag_E, and takes the audio attributes from what the container parsed for the tags
+    // while the file is still open, so that the next attributes_E() need not open it again. Where
+    // that gives none, attributes_E() reads them as after readTag_E.
+    void readTagAndAttributes_E();
     // Writes the combined tag in the written tag formats of the stream type and removes the
     // formats to remove. Tidies the stored combined tag in place and stamps its tagging date.
     // Fails with nothing written when the file is no longer the one whose tags were read (replaced,

@@ -35,4 +35,6 @@ struct AudioStreamReadKeep
     // identity check makes sure of, need not look for them again. Dropped by a save.
     FreeStreamTagManager::Layout freeLayout;
     IAudioStreamIo const* freeLayoutBy = nullptr;
+    // Set while a read also takes the audio attributes, in the same opening of the file.
+    bool withAttributes = false;
 };

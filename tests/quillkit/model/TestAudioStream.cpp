@@ -614,6 +614,35 @@ private slots:
         QCOMPARE(journal.filter(QStringLiteral("flac:")), QStringList{attributes});
     }
 
+    // The read job takes the attributes in the read's own opening where the container kept what it
+    // parsed, and attributes_E() then opens nothing; without it they are read as after readTag_E.
+    void attributesInTheReadsOpening_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QStringList>("duringRead");
+        QTest::addColumn<QStringList>("afterwards");
+        QTest::newRow("kept") << true << QStringList{"flac:kept attributes@100"} << QStringList();
+        QTest::newRow("nothing kept") << false << QStringList() << QStringList{"flac:attributes@100"};
+    }
+
+    void attributesInTheReadsOpening()
+    {
+        QFETCH(bool, keep);
+        QFETCH(QStringList, duringRead);
+        QFETCH(QStringList, afterwards);
+        QObject owner;
+        freeIo.tags = flacFreeTags();
+        flacIo.keep = keep;
+        flacIo.attributes.valid = true;
+        AudioStream* stream = open(QStringLiteral("song.flac"), &owner);
+        journal.clear();
+        stream->readTagAndAttributes_E();
+        QCOMPARE(journal.filter(QStringLiteral("attributes")), duringRead);
+        journal.clear();
+        QVERIFY(stream->attributes_E().valid);
+        QCOMPARE(journal.filter(QStringLiteral("flac:")), afterwards);
+    }
+
     void setTag()
     {
         QObject owner;
