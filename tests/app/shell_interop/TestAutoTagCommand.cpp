@@ -93,6 +93,15 @@ class TestAutoTagCommand : public QObject
 
     QStringList shownDialogs;
 
+    // Every dialog the command shows is named in shownDialogs and rejected.
+    void recordDialogs(ScriptedUserPrompt& prompt)
+    {
+        prompt.dialogHandler = [this](QDialog* dialog) {
+            shownDialogs << dialog->metaObject()->className();
+            return int(QDialog::Rejected);
+        };
+    }
+
     void load(TestMainWindowServices& window)
     {
         AudioFileHandler::addAudioFiles(paths, QString());
@@ -140,10 +149,7 @@ private slots:
                             lookupBehaviour(R"({"mode": "lookup", "ownValues": false, "fileValues": [["140", "Tidewater"]]})"));
         TestMainWindowServices window;
         ScriptedUserPrompt prompt;
-        prompt.dialogHandler = [this](QDialog* dialog) {
-            shownDialogs << dialog->metaObject()->className();
-            return int(QDialog::Rejected);
-        };
+        recordDialogs(prompt);
         load(window);
         int const history = window.operationQueue()->undoStack().size();
         BufferedLogger logger;
@@ -185,10 +191,7 @@ private slots:
         server.setBehaviour(AutoLookupApiCall::commandIdentifier, lookupBehaviour(R"({"document": "status-rejected.xml"})"));
         TestMainWindowServices window;
         ScriptedUserPrompt prompt;
-        prompt.dialogHandler = [this](QDialog* dialog) {
-            shownDialogs << dialog->metaObject()->className();
-            return int(QDialog::Rejected);
-        };
+        recordDialogs(prompt);
         load(window);
         int const history = window.operationQueue()->undoStack().size();
         BufferedLogger logger;
@@ -241,10 +244,7 @@ private slots:
         Settings::setValue(ServerApiCall::liveApiUrlSetting, server.untrusted(QStringLiteral("/api.php")));
         TestMainWindowServices window;
         ScriptedUserPrompt prompt;
-        prompt.dialogHandler = [this](QDialog* dialog) {
-            shownDialogs << dialog->metaObject()->className();
-            return int(QDialog::Rejected);
-        };
+        recordDialogs(prompt);
         load(window);
         BufferedLogger logger;
         AppTestUtil::fromEventLoop([] { CommonActionCode::autoTagSelectedFiles(); });

@@ -21,11 +21,8 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTreeWidget>
 
-namespace {
-
-// A cover of the size: a gradient with the album's name, encoded in the format.
 CodedImage coverImage(QSize const& size, QColor const& top, QColor const& bottom, QString const& title,
-                      char const* format = "JPEG")
+                      char const* format)
 {
     QImage picture(size, QImage::Format_RGB32);
     QPainter painter(&picture);
@@ -46,6 +43,8 @@ CodedImage coverImage(QSize const& size, QColor const& top, QColor const& bottom
     writer.write(picture);
     return CodedImage(buffer.data());
 }
+
+namespace {
 
 // Files of one album; covers: 0 none, 1 one shared front cover, 2 covers that differ.
 struct CoverFiles

@@ -40,27 +40,6 @@ using namespace DbTaggerTestRecords;
 
 namespace {
 
-CodedImage dbTaggerCoverImage(QSize const& size, QColor const& top, QColor const& bottom, QString const& title)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 0, size.height());
-    gradient.setColorAt(0, top);
-    gradient.setColorAt(1, bottom);
-    painter.fillRect(picture.rect(), gradient);
-    painter.setPen(Qt::white);
-    QFont font(QStringLiteral("DejaVu Serif"));
-    font.setPixelSize(size.height() / 8);
-    painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, title);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG", 85);
-    return CodedImage(bytes);
-}
-
 void useDbTaggerServer(LoopbackServer& server)
 {
     if (qEnvironmentVariableIsEmpty("BRINDLETUNE_SOURCE_DIR"))
@@ -213,7 +192,7 @@ GALLERY_SHOT(dbTaggerCovers)
         entry.image.provider = QString::fromLatin1(c.provider);
         entry.image.comment = QString::fromLatin1(c.comment);
         if (c.size > 0)
-            entry.codedImage = dbTaggerCoverImage(QSize(c.size, c.size), c.top, c.bottom, QStringLiteral("Harbour"));
+            entry.codedImage = coverImage(QSize(c.size, c.size), c.top, c.bottom, QStringLiteral("Harbour"));
         thread->imageLookupResult.entries.append(entry);
     }
     completeSearch(&wizard, thread);

@@ -4,7 +4,10 @@
 #include <QtCore/QStringList>
 #include <functional>
 
+class CodedImage;
+class QColor;
 class QDialog;
+class QSize;
 class QWidget;
 
 // Takes the pictures of one shot. A shot builds a window, lets the camera photograph it and may
@@ -31,6 +34,11 @@ public:
     QString _outputFolder;
     QStringList* _written = nullptr;
 };
+
+// A cover of the size for the shots: a gradient from top to bottom with the title, encoded in the
+// format.
+CodedImage coverImage(QSize const& size, QColor const& top, QColor const& bottom, QString const& title,
+                      char const* format = "JPEG");
 
 // Registers a shot; used through GALLERY_SHOT.
 bool registerGalleryShot(char const* name, std::function<void(GalleryCamera&)> shot);
