@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/server/MetadataApiCall.h"
+
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -28,21 +30,18 @@ public:
     // The update set whose fields the capitalisation step changes.
     inline static QString const capitalizationUpdateSetSetting =
         QStringLiteral("identification/capitalization/updateSet");
-    inline static QString const artistNameFormatSetting = QStringLiteral("identification/artistNameFormat");
-    inline static QString const sortableArtistNameFormatSetting =
-        QStringLiteral("identification/sortableArtistNameFormat");
+    inline static QString const artistNameFormatSetting = MetadataApiCall::artistNameFormatSetting;
+    inline static QString const sortableArtistNameFormatSetting = MetadataApiCall::sortableArtistNameFormatSetting;
     inline static QString const standardizeArtistNameChangesSetting =
-        QStringLiteral("identification/standardizeArtistNameChanges");
-    inline static QString const localizeArtistNamesSetting = QStringLiteral("identification/localizeArtistNames");
-    inline static QString const localizeSpecialArtistNamesSetting =
-        QStringLiteral("identification/localizeSpecialArtistNames");
+        MetadataApiCall::standardizeArtistNameChangesSetting;
+    inline static QString const localizeArtistNamesSetting = MetadataApiCall::localizeArtistNamesSetting;
+    inline static QString const localizeSpecialArtistNamesSetting = MetadataApiCall::localizeSpecialArtistNamesSetting;
     inline static QString const removeContributingArtistNamesSetting =
-        QStringLiteral("identification/removeContributingArtistNames");
+        MetadataApiCall::removeContributingArtistNamesSetting;
     inline static QString const preferOriginalReleasesSetting = QStringLiteral("identification/preferOriginalReleases");
-    inline static QString const datePrecisionSetting = QStringLiteral("identification/datePrecision");
-    inline static QString const originalReleaseDateSetting = QStringLiteral("identification/originalReleaseDate");
-    inline static QString const considerPreferredCountrySetting =
-        QStringLiteral("identification/considerPreferredCountry");
+    inline static QString const datePrecisionSetting = MetadataApiCall::datePrecisionSetting;
+    inline static QString const originalReleaseDateSetting = MetadataApiCall::originalReleaseDateSetting;
+    inline static QString const considerPreferredCountrySetting = MetadataApiCall::considerPreferredCountrySetting;
 
     // The stages and their weights in a folder's progress.
     enum Stage {
