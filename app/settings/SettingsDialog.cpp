@@ -377,11 +377,8 @@ void SettingsDialog::accept()
     writeSettings();
     {
         BufferedLogger logger;
-        try {
-            Settings::save_E(BrindletuneAppSettings::configFile());
-        } catch (Exception const&) {
+        if (!BrindletuneAppSettings::saveConfigFile(0xa0dbad79)) {
             // The written values stay in the document: the user may try again or cancel.
-            Logger::logError(0xa0dbad79, {});
             LogMessageDialog::showDialog(&logger, this);
             return;
         }
@@ -406,12 +403,8 @@ void SettingsDialog::reject()
     if (UpdateSetConfigDialog::saveCount() != _updateSetSavesAtOpening) {
         // That dialog saved the whole document, with this dialog's edits: save it again without them.
         BufferedLogger logger;
-        try {
-            Settings::save_E(BrindletuneAppSettings::configFile());
-        } catch (Exception const&) {
-            Logger::logError(0xdba3f1f0, {});
+        if (!BrindletuneAppSettings::saveConfigFile(0xdba3f1f0))
             LogMessageDialog::showDialog(&logger, this);
-        }
     }
     QDialog::reject();
 }

@@ -220,11 +220,7 @@ void CopyMoveDialog::accept()
     QDialog::accept();
     Settings::setValue(pathSetting, destinationFolder());
     BasicNamingPattern::writeToSettings(folderPatternEditor->pattern(), patternSetting);
-    try {
-        Settings::save_E(BrindletuneAppSettings::configFile());
-    } catch (Exception const&) {
-        Logger::logError(0xc3c08298);
-    }
+    BrindletuneAppSettings::saveConfigFile(0xc3c08298);
     logger.reset();
 
     auto* compound = new CompoundOperation(&owner);

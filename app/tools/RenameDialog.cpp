@@ -290,11 +290,7 @@ void RenameDialog::accept()
 
     QDialog::accept();
     BasicNamingPattern::writeToSettings(patternEditor->pattern(), patternSetting);
-    try {
-        Settings::save_E(BrindletuneAppSettings::configFile());
-    } catch (Exception const&) {
-        Logger::logError(0x851a9c3d);
-    }
+    BrindletuneAppSettings::saveConfigFile(0x851a9c3d);
     logger.reset();
 
     auto* compound = new CompoundOperation(&owner);

@@ -180,11 +180,7 @@ void AddToLibraryPreviewPage::saveSettings() const
 {
     Settings::setValue(considerRelatedFilesSetting, considerRelatedFilesCheckBox->isChecked() ? "true" : "false");
     Settings::setValue(removeEmptyFoldersSetting, removeEmptyFoldersCheckBox->isChecked() ? "true" : "false");
-    try {
-        Settings::save_E(BrindletuneAppSettings::configFile());
-    } catch (Exception const&) {
-        Logger::logError(saveFailedId);
-    }
+    BrindletuneAppSettings::saveConfigFile(saveFailedId);
 }
 
 bool AddToLibraryPreviewPage::recreatePreview()

@@ -248,11 +248,7 @@ CommonDialogPage* AddToLibraryWizard::nextPage(CommonDialogPage* page)
             return page;
         if (selectionPage->useAsDefaultCheckBox->isChecked()) {
             Settings::setValue(MusicLibrary::librariesDefaultLibrarySetting, QString::number(library->id));
-            try {
-                Settings::save_E(BrindletuneAppSettings::configFile());
-            } catch (Exception const&) {
-                Logger::logError(defaultSaveFailedId);
-            }
+            BrindletuneAppSettings::saveConfigFile(defaultSaveFailedId);
         }
         startCreatePreview();
         return progressPage;

@@ -126,12 +126,8 @@ void LibraryListSettingEditorWidget::updateGui()
 void LibraryListSettingEditorWidget::saveSettings()
 {
     BufferedLogger logger;
-    try {
-        Settings::save_E(BrindletuneAppSettings::configFile());
-    } catch (Exception const&) {
-        Logger::logError(saveFailedId);
+    if (!BrindletuneAppSettings::saveConfigFile(saveFailedId))
         LogMessageDialog::showDialog(&logger, this);
-    }
 }
 
 void LibraryListSettingEditorWidget::onAddButtonClicked()

@@ -222,12 +222,8 @@ CommonDialogPage* StartupWizard::previousPage(CommonDialogPage* page)
 void StartupWizard::saveSettings()
 {
     BufferedLogger logger;
-    try {
-        Settings::save_E(BrindletuneAppSettings::configFile());
-    } catch (Exception const&) {
-        Logger::logError(saveFailedId);
+    if (!BrindletuneAppSettings::saveConfigFile(saveFailedId))
         LogMessageDialog::showDialog(&logger, this);
-    }
 }
 
 void StartupWizard::accept()

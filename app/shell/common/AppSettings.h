@@ -26,6 +26,8 @@ struct BrindletuneAppSettings
 
     // The user's settings file: "config/settings.xml" in the per-user data folder.
     static QString configFile();
+    // Writes the settings into that file; when that fails, logs failureId and gives false.
+    static bool saveConfigFile(unsigned int failureId);
     // The user-interface locale: the "locale" setting when set, else the system's.
     static QLocale guiLocale();
 };
