@@ -18,15 +18,16 @@
 #include "bench/BenchMemory.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSet>
 #include <QtCore/QTextStream>
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -53,6 +54,20 @@ qint64 readBytesSoFar()
 
 using BenchMemory::residentBytes;
 
+// The CPU time (user and system) the process has used so far, in seconds.
+double cpuSecondsSoFar(double* user = nullptr, double* system = nullptr)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    double const u = double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
+    double const s = double(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6;
+    if (user)
+        *user = u;
+    if (system)
+        *system = s;
+    return u + s;
+}
+
 qint64 peakResidentBytes()
 {
     rusage usage{};
@@ -62,26 +77,32 @@ qint64 peakResidentBytes()
 
 // Whether the file's suffix names a stream type of the library: the cover files of an album
 // folder are no audio files, and the program's loader never opens them.
-bool isAudioFile(QString const& path)
+bool isAudioFile(std::filesystem::path const& path)
 {
-    QString const suffix = QFileInfo(path).suffix().toLower();
-    for (AudioStream::Description const& description : AudioStream::streamDescriptions()) {
-        if (description.suffixes.contains(suffix))
-            return true;
-    }
-    return false;
+    static QSet<QString> const suffixes = [] {
+        QSet<QString> all;
+        for (AudioStream::Description const& description : AudioStream::streamDescriptions()) {
+            for (QString const& suffix : description.suffixes)
+                all.insert(suffix.toLower());
+        }
+        return all;
+    }();
+    std::string const extension = path.extension().string();
+    return extension.size() > 1 && suffixes.contains(QString::fromStdString(extension.substr(1)).toLower());
 }
 
+// The audio files of the paths, folders listed as the TagLib reader lists them (the entries'
+// types as the listing gives them, no stat of each), so that both time the reads alone.
 QStringList collect(QStringList const& paths)
 {
     QStringList files;
     for (QString const& path : paths) {
-        if (QFileInfo(path).isDir()) {
-            QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                QString const file = it.next();
-                if (isAudioFile(file))
-                    files.append(file);
+        std::filesystem::path const root(path.toStdString());
+        std::error_code error;
+        if (std::filesystem::is_directory(root, error)) {
+            for (auto const& entry : std::filesystem::recursive_directory_iterator(root, error)) {
+                if (entry.is_regular_file(error) && isAudioFile(entry.path()))
+                    files.append(QString::fromStdString(entry.path().string()));
             }
         } else {
             files.append(path);
@@ -136,8 +157,11 @@ int main(int argc, char** argv)
 
     qint64 failures = 0, items = 0, bytesRead = 0, tagBytes = 0, fileBytes = 0;
     QList<qint64> residentAfterPass;
+    QList<double> cpuAfterPass;
     QList<QPair<int, qint64>> residentAfterFiles;
     QElapsedTimer timer;
+    double userBefore = 0, systemBefore = 0;
+    cpuSecondsSoFar(&userBefore, &systemBefore);
     timer.start();
     for (int pass = 0; pass < repeat; ++pass) {
         int done = 0;
@@ -182,14 +206,24 @@ int main(int argc, char** argv)
             }
         }
         residentAfterPass.append(residentBytes());
+        cpuAfterPass.append(cpuSecondsSoFar());
     }
     double const seconds = timer.nsecsElapsed() / 1e9;
+    double userAfter = 0, systemAfter = 0;
+    cpuSecondsSoFar(&userAfter, &systemAfter);
     qint64 const count = qint64(files.size()) * repeat;
 
     std::printf("files per pass      %lld\n", static_cast<long long>(files.size()));
     std::printf("passes              %d\n", repeat);
     std::printf("failed reads        %lld\n", static_cast<long long>(failures));
     std::printf("time                %.3f s (%.1f us per file)\n", seconds, seconds * 1e6 / double(count));
+    // The reads alone, without the start of the process and the listing of the folders.
+    std::printf("read CPU            %.4f s (user %.4f, system %.4f)\n", userAfter - userBefore + systemAfter - systemBefore,
+                userAfter - userBefore, systemAfter - systemBefore);
+    std::printf("read CPU per pass  ");
+    for (int pass = 0; pass < cpuAfterPass.size(); ++pass)
+        std::printf(" %.4f", cpuAfterPass[pass] - (pass == 0 ? userBefore + systemBefore : cpuAfterPass[pass - 1]));
+    std::printf(" s\n");
     std::printf("items (first pass)  %lld\n", static_cast<long long>(items));
     // The sizes are asked of the system only for the per-file table: the peer readers, timed on
     // the same job, do not stat the files first either.

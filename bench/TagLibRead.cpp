@@ -7,6 +7,8 @@
 #include <taglib/fileref.h>
 #include <taglib/tpropertymap.h>
 
+#include <sys/resource.h>
+
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +43,15 @@ bool isAudioFile(std::filesystem::path const& path)
     return extensions.contains(TagLib::String(suffix.substr(1)));
 }
 
+// The CPU time (user and system) the process has used so far, in seconds.
+void cpuSecondsSoFar(double* user, double* system)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    *user = double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6;
+    *system = double(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,6 +78,8 @@ int main(int argc, char** argv)
         long long const first = readBytesSoFar();
         counterCost = readBytesSoFar() - first;
     }
+    double userBefore = 0, systemBefore = 0;
+    cpuSecondsSoFar(&userBefore, &systemBefore);
     auto const start = std::chrono::steady_clock::now();
     long long fields = 0, failures = 0;
     for (std::string const& file : files) {
@@ -87,7 +100,12 @@ int main(int argc, char** argv)
             perFile << file << '\t' << readBytesSoFar() - before - counterCost << '\n';
     }
     double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double userAfter = 0, systemAfter = 0;
+    cpuSecondsSoFar(&userAfter, &systemAfter);
     std::printf("taglib: %zu files, %lld failed, %lld fields, %.3f s (%.1f us per file)\n", files.size(), failures,
                 fields, seconds, seconds * 1e6 / double(files.size()));
+    // The reads alone, without the start of the process and the listing of the folders.
+    std::printf("read CPU            %.4f s (user %.4f, system %.4f)\n", userAfter - userBefore + systemAfter - systemBefore,
+                userAfter - userBefore, systemAfter - systemBefore);
     return 0;
 }

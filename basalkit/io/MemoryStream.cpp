@@ -3,13 +3,64 @@
 #include "basalkit/messages/Exception.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QThread>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The buffers of the streams this thread has destroyed. Readers make a stream for each block
+// they parse, and a buffer device costs about a dozen allocations to make and to open.
+class SpareBuffers
+{
+public:
+    static constexpr std::size_t most = 8;
+
+    QBuffer* take()
+    {
+        if (_buffers.empty())
+            return new QBuffer();
+        QBuffer* const buffer = _buffers.back().release();
+        _buffers.pop_back();
+        return buffer;
+    }
+
+    void give(QBuffer* buffer)
+    {
+        // A buffer moved to another thread, or given a parent, belongs elsewhere now.
+        if (_buffers.size() >= most || buffer->parent() || buffer->thread() != QThread::currentThread()) {
+            delete buffer;
+            return;
+        }
+        buffer->close();
+        buffer->setData(QByteArray());
+        _buffers.emplace_back(buffer);
+    }
+
+private:
+    std::vector<std::unique_ptr<QBuffer>> _buffers;
+};
+
+SpareBuffers& spareBuffers()
+{
+    thread_local SpareBuffers spares;
+    return spares;
+}
+
+} // namespace
 
 MemoryStream::MemoryStream(QByteArray const& bytes, QIODevice::OpenMode mode, QObject* parent)
     : IoStream(parent)
-    , _buffer(new QBuffer(this))
+    , _buffer(spareBuffers().take())
 {
     _buffer->setData(bytes);
     _buffer->open(mode);
+}
+
+MemoryStream::~MemoryStream()
+{
+    spareBuffers().give(_buffer);
 }
 
 MemoryStream::MemoryStream(QObject* parent)

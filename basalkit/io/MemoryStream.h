@@ -14,6 +14,7 @@ public:
     MemoryStream(QByteArray const& bytes, QIODevice::OpenMode mode, QObject* parent = nullptr);
     // An empty buffer open for reading and writing.
     explicit MemoryStream(QObject* parent = nullptr);
+    ~MemoryStream() override;
 
     QIODevice* device() const override;
     // The buffer's bytes, in any state, without touching the position.

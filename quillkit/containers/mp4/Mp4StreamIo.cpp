@@ -14,7 +14,10 @@
 #include "quillkit/model/TagInfo.h"
 #include "quillkit/model/TagPadding.h"
 
+#include <QtCore/QtEndian>
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -24,16 +27,6 @@ constexpr QSysInfo::Endian mp4ByteOrder = QSysInfo::BigEndian;
 // How the tree reader treats a box type: descend into it (after a prefix of its own bytes), keep
 // its whole payload, or leave it in the file.
 enum class BoxKind { Container, Prefixed, Leaf, NotLoaded };
-
-bool isContainerType(QString const& type)
-{
-    static QStringList const& types = Static::constant([] {
-        return QStringList{QStringLiteral("moov"), QStringLiteral("udta"), QStringLiteral("ilst"),
-                           QStringLiteral("trak"), QStringLiteral("mdia"), QStringLiteral("minf"),
-                           QStringLiteral("stbl")};
-    });
-    return types.contains(type);
-}
 
 bool isAudioSampleEntry(QString const& type)
 {
@@ -191,12 +184,47 @@ enum class HeaderRead { Box, RawTail, End };
 
 // Reads the header of the box at start, before end (the level's end), and how the readers treat
 // it. At the top level, bytes that form no box are a raw tail; inside a box they end the level.
+// A box type as one number, its four bytes in file order.
+constexpr quint32 fourCc(char const (&text)[5])
+{
+    return quint32(quint8(text[0])) << 24 | quint32(quint8(text[1])) << 16 | quint32(quint8(text[2])) << 8
+           | quint32(quint8(text[3]));
+}
+
+bool isContainerCode(quint32 code)
+{
+    switch (code) {
+    case fourCc("moov"):
+    case fourCc("udta"):
+    case fourCc("ilst"):
+    case fourCc("trak"):
+    case fourCc("mdia"):
+    case fourCc("minf"):
+    case fourCc("stbl"):
+        return true;
+    default:
+        return false;
+    }
+}
+
 HeaderRead readBoxHeader_E(IoStream* stream, qint64 start, qint64 end, qint64 deviceSize, bool topLevel,
                            QString const& parentName, int& boxCount, BoxHeader& header)
 {
     stream->seek_E(start);
-    quint32 const size32 = stream->readInt_E<quint32>(mp4ByteOrder);
-    header.type = QString::fromLatin1(stream->read_E(4));
+    // Size and type in one read where the stream holds both; a shorter stream fails as the reads
+    // of the two fields one by one do.
+    uchar raw[8];
+    if (deviceSize - start >= 8) {
+        stream->read_E(reinterpret_cast<char*>(raw), 8);
+    } else {
+        quint32 const size = stream->readInt_E<quint32>(mp4ByteOrder);
+        qToBigEndian(size, raw);
+        QByteArray const type = stream->read_E(4);
+        std::memcpy(raw + 4, type.constData(), 4);
+    }
+    quint32 const size32 = qFromBigEndian<quint32>(raw);
+    quint32 const code = qFromBigEndian<quint32>(raw + 4);
+    header.type = QString::fromLatin1(reinterpret_cast<char const*>(raw + 4), 4);
     header.start = start;
     header.headerSize = 8;
     quint64 declared = size32;
@@ -212,11 +240,10 @@ HeaderRead readBoxHeader_E(IoStream* stream, qint64 start, qint64 end, qint64 de
 
     bool const tooSmall = declared < quint64(header.headerSize);
     bool const pastEnd = declared > quint64(end - start);
-    QString const& type = header.type;
     // Bytes after the last box of a file (a tag block appended by another program, say) are no
     // box: they are kept as they are. A media data or movie box that runs past the end is a
     // cut-off file and is read as far as it goes.
-    if (topLevel && (tooSmall || pastEnd) && type != QLatin1String("mdat") && type != QLatin1String("moov"))
+    if (topLevel && (tooSmall || pastEnd) && code != fourCc("mdat") && code != fourCc("moov"))
         return HeaderRead::RawTail;
     if (tooSmall)
         throw Exception(Mp4BoxReader::invalidBoxSizeId, {stream->identifier(), qulonglong(declared), start});
@@ -229,9 +256,9 @@ HeaderRead readBoxHeader_E(IoStream* stream, qint64 start, qint64 end, qint64 de
 
     BoxKind kind = BoxKind::Leaf;
     int prefix = 0;
-    if (isContainerType(type) || parentName == QLatin1String("ilst")) {
+    if (isContainerCode(code) || parentName == QLatin1String("ilst")) {
         kind = BoxKind::Container;
-    } else if (type == QLatin1String("meta")) {
+    } else if (code == fourCc("meta")) {
         kind = BoxKind::Prefixed;
         prefix = 4;
         // The metadata box of QuickTime movies has no version and flags: its first child's
@@ -241,10 +268,10 @@ HeaderRead readBoxHeader_E(IoStream* stream, qint64 start, qint64 end, qint64 de
             if (stream->read_E(4) == "hdlr")
                 prefix = 0;
         }
-    } else if (type == QLatin1String("stsd")) {
+    } else if (code == fourCc("stsd")) {
         kind = BoxKind::Prefixed;
         prefix = 8;
-    } else if (isAudioSampleEntry(type)) {
+    } else if (code == fourCc("mp4a") || code == fourCc("drms") || code == fourCc("alac")) {
         kind = BoxKind::Prefixed;
         prefix = 28;
         // Sound sample descriptions of version 1 and 2 carry 16 and 36 more bytes before
@@ -257,7 +284,7 @@ HeaderRead readBoxHeader_E(IoStream* stream, qint64 start, qint64 end, qint64 de
             else if (version == 2)
                 prefix = 64;
         }
-    } else if (type == QLatin1String("mdat") || type == QLatin1String("free") || type == QLatin1String("skip")) {
+    } else if (code == fourCc("mdat") || code == fourCc("free") || code == fourCc("skip")) {
         kind = BoxKind::NotLoaded;
     } else if (payloadSize > Mp4BoxReader::maxLoadedPayloadSize) {
         kind = BoxKind::NotLoaded;

@@ -5,6 +5,8 @@
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/messages/Exception.h"
 
+#include <QtCore/QtEndian>
+
 #include <array>
 #include <memory>
 
@@ -52,18 +54,20 @@ OggPage* OggPage::decodePageHeader_E(IoStream* stream, QObject* parent)
     qint64 const offset = stream->device()->pos();
     page->offset = offset;
 
-    MemoryStream header(stream->read_E(fixedHeaderSize), QIODevice::ReadOnly);
-    if (header.read_E(4) != QByteArrayLiteral("OggS"))
+    // The fixed header decoded in place: a stream over its 27 bytes cost more than the page.
+    QByteArray const header = stream->read_E(fixedHeaderSize);
+    auto const* h = reinterpret_cast<uchar const*>(header.constData());
+    if (!header.startsWith(QByteArrayLiteral("OggS")))
         throw Exception(0xc8e916bd, {stream->identifier(), offset});
-    quint8 const version = header.readInt_E<quint8>(QSysInfo::LittleEndian);
+    quint8 const version = h[4];
     if (version != 0)
         throw Exception(0x76c29657, {stream->identifier(), int(version), offset});
-    page->headerType = header.readInt_E<quint8>(QSysInfo::LittleEndian);
-    page->granulePosition = header.readInt_E<qint64>(QSysInfo::LittleEndian);
-    page->serialNumber = header.readInt_E<quint32>(QSysInfo::LittleEndian);
-    page->sequenceNumber = header.readInt_E<quint32>(QSysInfo::LittleEndian);
-    page->checksum = header.readInt_E<quint32>(QSysInfo::LittleEndian);
-    int const segmentCount = header.readInt_E<quint8>(QSysInfo::LittleEndian);
+    page->headerType = h[5];
+    page->granulePosition = qFromLittleEndian<qint64>(h + 6);
+    page->serialNumber = qFromLittleEndian<quint32>(h + 14);
+    page->sequenceNumber = qFromLittleEndian<quint32>(h + 18);
+    page->checksum = qFromLittleEndian<quint32>(h + checksumOffset);
+    int const segmentCount = h[26];
 
     page->segmentTable = stream->read_E(segmentCount);
     page->headerSize = fixedHeaderSize + segmentCount;
