@@ -453,7 +453,7 @@ qint64 FileSystem::size_E(QString const& path)
     return info.size();
 }
 
-int FileSystem::entryCount_E(QString const& path, int limit)
+int FileSystem::entryCount_E(QString const& path, int limit, QStringList* names)
 {
     QString const c = cleanPath(path);
     QFileInfo const info(c);
@@ -481,8 +481,11 @@ int FileSystem::entryCount_E(QString const& path, int limit)
                 if (::fstatat(::dirfd(dir), name, &target, 0) == 0)
                     type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
             }
-            if (type == DT_DIR || type == DT_REG)
+            if (type == DT_DIR || type == DT_REG) {
                 ++count;
+                if (names)
+                    names->append(QFile::decodeName(name));
+            }
         }
         ::closedir(dir);
         return count;
@@ -494,6 +497,9 @@ int FileSystem::entryCount_E(QString const& path, int limit)
     while ((limit < 0 || count <= limit) && it.hasNext()) {
         it.next();
         ++count;
+        QString const name = it.fileName();
+        if (names && name != QLatin1String(".") && name != QLatin1String(".."))
+            names->append(name);
     }
     return count;
 }

@@ -67,8 +67,9 @@ public:
     static void setPermissions_E(QString const& path, QFileDevice::Permissions permissions);
     static qint64 size_E(QString const& path);
     // The entries QDir::count() gives ("." and ".." included). With a limit of 0 or more the
-    // counting stops at limit + 1, which is enough to tell whether a folder holds more.
-    static int entryCount_E(QString const& path, int limit = -1);
+    // counting stops at limit + 1, which is enough to tell whether a folder holds more. Names, when
+    // given, gets the names counted but "." and "..", in the order of the listing.
+    static int entryCount_E(QString const& path, int limit = -1, QStringList* names = nullptr);
     static bool isEmptyDir(QString const& path);
     static bool canBeRemoved_E(QString const& path);
     static QString canonicalPath_E(QString const& path);

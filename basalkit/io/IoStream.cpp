@@ -11,6 +11,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -182,8 +183,17 @@ QByteArray IoStream::read_E(qint64 count)
     // far more memory than the stream holds.
     if (count < 0 || (random && count > d->size() - position))
         throwShortRead_E(0xed254e67, count, position);
-    QByteArray bytes = d->read(count);
-    if (bytes.size() != count) {
+    if (count == 0)
+        return QByteArray();
+    // Straight into an array of the size asked for: the device's own read(count) sizes its
+    // result twice, and a short read fails here whatever it returned.
+    QByteArray bytes;
+    qint64 done = -1;
+    if (count <= qint64(std::numeric_limits<int>::max()) - 64) {
+        bytes = QByteArray(int(count), Qt::Uninitialized);
+        done = d->read(bytes.data(), count);
+    }
+    if (done != count) {
         QString const details = d->errorString();
         if (random)
             d->seek(position);

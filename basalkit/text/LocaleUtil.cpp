@@ -3,28 +3,34 @@
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileStream.h"
 #include "basalkit/messages/Exception.h"
-#include "basalkit/text/TextCodec.h"
 
 #include <QtCore/QStringList>
+#include <QtCore/QVector>
 
 namespace {
 
 // Calls insert(number, fields) for every data line of a code table: the header line is skipped,
 // the first field is the enumerator's number, the others are its codes. A number that is no
 // number, or that is outside 0..last, counts as 0. A table that cannot be read adds nothing; the
-// stream has logged why when it threw.
+// stream has logged why when it threw. The tables are read on the first use of a code, which
+// often falls in the middle of a read job: the lines and fields are looked at in place.
 template <typename Insert>
 void readTable(QString const& path, int last, Insert insert)
 {
     QString text;
     try {
-        text = FileStream::readTextFile_E(path, TextCodec::utf8);
+        FileStream stream(path);
+        stream.open_E(QIODevice::ReadOnly);
+        text = QString::fromUtf8(stream.readAll_E());
     } catch (Exception const&) {
         return;
     }
-    QStringList const lines = text.split(QLatin1Char('\n'));
+    // Every line break, whatever its form, ends a line.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QVector<QStringRef> const lines = text.splitRef(QLatin1Char('\n'));
     for (int i = 1; i < lines.size(); ++i) {
-        QStringList const fields = lines.at(i).split(QLatin1Char('\t'));
+        QVector<QStringRef> const fields = lines.at(i).split(QLatin1Char('\t'));
         bool ok = false;
         int number = fields.first().toInt(&ok, 10);
         if (!ok || number < 0 || number > last)
@@ -72,9 +78,9 @@ QMap<LocaleUtil::LanguageKey, QString> const& LocaleUtil::languageToCodeMap()
 {
     return Static::constant([] {
         QMap<LanguageKey, QString> map;
-        readTable(languagesResource, QLocale::LastLanguage, [&map](int number, QStringList const& fields) {
+        readTable(languagesResource, QLocale::LastLanguage, [&map](int number, QVector<QStringRef> const& fields) {
             for (int column = 1; column <= 4; ++column)
-                map.insert(LanguageKey(QLocale::Language(number), LanguageCodeType(column - 1)), fields.value(column));
+                map.insert(LanguageKey(QLocale::Language(number), LanguageCodeType(column - 1)), fields.value(column).toString());
         });
         return map;
     });
@@ -84,9 +90,9 @@ QMap<LocaleUtil::CountryKey, QString> const& LocaleUtil::countryToCodeMap()
 {
     return Static::constant([] {
         QMap<CountryKey, QString> map;
-        readTable(countriesResource, QLocale::LastCountry, [&map](int number, QStringList const& fields) {
+        readTable(countriesResource, QLocale::LastCountry, [&map](int number, QVector<QStringRef> const& fields) {
             for (int column = 1; column <= 2; ++column)
-                map.insert(CountryKey(QLocale::Country(number), CountryCodeType(column - 1)), fields.value(column));
+                map.insert(CountryKey(QLocale::Country(number), CountryCodeType(column - 1)), fields.value(column).toString());
         });
         return map;
     });
@@ -96,8 +102,8 @@ QMap<QLocale::Script, QString> const& LocaleUtil::scriptToCodeMap()
 {
     return Static::constant([] {
         QMap<QLocale::Script, QString> map;
-        readTable(scriptsResource, QLocale::LastScript, [&map](int number, QStringList const& fields) {
-            map.insert(QLocale::Script(number), fields.value(1));
+        readTable(scriptsResource, QLocale::LastScript, [&map](int number, QVector<QStringRef> const& fields) {
+            map.insert(QLocale::Script(number), fields.value(1).toString());
         });
         return map;
     });

@@ -6,7 +6,6 @@
 #include "basalkit/text/StringUtil.h"
 
 #include <QtCore/QDateTime>
-#include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
@@ -85,16 +84,13 @@ bool hasArtworkImageSuffix(QString const& name)
     return dot >= 0 && dot + 1 < name.size() && ImageUtil::isReadFormat(name.mid(dot + 1));
 }
 
-// The entries of the folder that QDir lists by default (no hidden names, no broken links, no
-// devices, sockets or pipes) whose names end in an image suffix, sorted by name without regard to
-// case as QDir sorts them.
-QStringList imageNames(QString const& folder)
+// Of the entries of a folder that QDir lists by default (no hidden names, no broken links, no
+// devices, sockets or pipes), those whose names end in an image suffix, sorted by name without
+// regard to case as QDir sorts them.
+QStringList imageNames(QStringList const& entries)
 {
     QStringList names;
-    QDirIterator it(folder, QDir::AllEntries);
-    while (it.hasNext()) {
-        it.next();
-        QString const name = it.fileName();
+    for (QString const& name : entries) {
         if (hasArtworkImageSuffix(name))
             names.append(name);
     }
@@ -120,13 +116,15 @@ std::shared_ptr<Entry> build_E(QString const& folder, bool& cacheable)
     cacheable = entry->stamp.exists;
     entry->settlesAt = entry->stamp.modified + racyNanoseconds;
 
-    if (FileSystem::entryCount_E(folder, FolderArtworkCache::maxEntries) > FolderArtworkCache::maxEntries) {
+    // One listing both counts the entries and names the pictures.
+    QStringList entries;
+    if (FileSystem::entryCount_E(folder, FolderArtworkCache::maxEntries, &entries) > FolderArtworkCache::maxEntries) {
         entry->settled = now >= entry->settlesAt;
         return entry;
     }
 
     QMap<ArtworkTagType, QList<FolderArtworkCache::Picture>> byType;
-    for (QString const& name : imageNames(folder)) {
+    for (QString const& name : imageNames(entries)) {
         Listed listed;
         listed.stamp = stampOf(FileSystem::joinPath(folder, name));
         if (!listed.stamp.exists)
