@@ -292,7 +292,17 @@ QString FileSystem::fileOrDirName(QString const& path)
 QString FileSystem::fileSuffix(QString const& path)
 {
     QString const p = isRoot(path) ? path : unslashPath(path);
+#ifdef Q_OS_UNIX
+    // What QFileInfo::suffix() gives, without making one: the text after the name's last dot
+    // (a dot that starts the name counts too), null for a name without a dot.
+    if (p.isEmpty())
+        return QLatin1String("");
+    int const slash = p.lastIndexOf(QLatin1Char('/'));
+    int const dot = p.lastIndexOf(QLatin1Char('.'));
+    return dot > slash ? p.mid(dot + 1) : QString();
+#else
     return QFileInfo(p).suffix();
+#endif
 }
 
 QString FileSystem::fileCompleteBasePath(QString const& path)

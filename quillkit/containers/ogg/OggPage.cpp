@@ -8,6 +8,7 @@
 #include <QtCore/QtEndian>
 
 #include <array>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -54,10 +55,16 @@ OggPage* OggPage::decodePageHeader_E(IoStream* stream, QObject* parent)
     qint64 const offset = stream->device()->pos();
     page->offset = offset;
 
-    // The fixed header decoded in place: a stream over its 27 bytes cost more than the page.
-    QByteArray const header = stream->read_E(fixedHeaderSize);
-    auto const* h = reinterpret_cast<uchar const*>(header.constData());
-    if (!header.startsWith(QByteArrayLiteral("OggS")))
+    // The fixed header decoded in place: a stream over its 27 bytes cost more than the page. It is
+    // read into the stack where the stream holds it; a shorter stream fails as a read of it does.
+    uchar h[fixedHeaderSize];
+    if (stream->device()->size() - offset >= fixedHeaderSize) {
+        stream->read_E(reinterpret_cast<char*>(h), fixedHeaderSize);
+    } else {
+        QByteArray const header = stream->read_E(fixedHeaderSize);
+        std::memcpy(h, header.constData(), fixedHeaderSize);
+    }
+    if (std::memcmp(h, "OggS", 4) != 0)
         throw Exception(0xc8e916bd, {stream->identifier(), offset});
     quint8 const version = h[4];
     if (version != 0)

@@ -6,6 +6,7 @@
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/IoStream.h"
 #include "basalkit/io/MemoryStream.h"
+#include "basalkit/io/StreamBytes.h"
 #include "basalkit/io/WriteLineBreakScope.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
@@ -747,8 +748,10 @@ AudioTag* VorbisCommentTagIo::readTag_E(IoStream* stream, TagInfo* info, AudioTa
             readField(state, stream->readString_E(TextCodec::utf8, NoSizeField, length, length, false));
             continue;
         }
-        // Pictures are the long fields; readField reads a short one just as well.
-        QByteArray const field = stream->read_E(length);
+        // Pictures are the long fields; readField reads a short one just as well. The field is
+        // looked at where it lies in a stream over a buffer (the packet or block), not copied.
+        QByteArray keeper;
+        QByteArray const field = StreamBytes::view_E(stream, length, keeper);
         if (field.size() < pictureFieldSize || !readPictureField(state, field))
             readField(state, stream->readString(TextCodec::utf8, field));
     }

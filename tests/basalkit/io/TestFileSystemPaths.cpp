@@ -221,6 +221,22 @@ private slots:
         QCOMPARE(FileSystem::fileCompleteBasePath(path), completeBase);
     }
 
+    // The suffix is the one QFileInfo gives for the same file name, dots in folder names, a
+    // leading dot and a trailing one included.
+    void fileSuffixAsFileInfo_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (char const* path : {"/x/a.mp3", "a.b.c", "/x.y/a", "/x/a.", "/x/.hidden", "/x/.a.b", "/x/..", "/x/.",
+                                 "..mp3", "/x.y/a/", "a", "/", "x\\y.z", "/x/\u00e4.\u00c4b"})
+            QTest::newRow(path) << QString::fromUtf8(path);
+    }
+    void fileSuffixAsFileInfo()
+    {
+        QFETCH(QString, path);
+        QString const unslashed = path.size() > 1 && path.endsWith(QLatin1Char('/')) ? path.chopped(1) : path;
+        QCOMPARE(FileSystem::fileSuffix(path), QFileInfo(unslashed).suffix());
+    }
+
     void validateName_data()
     {
         QTest::addColumn<QString>("name");
