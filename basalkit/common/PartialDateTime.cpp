@@ -37,6 +37,18 @@ int orDefault(int value, int fallback)
     return value == -1 ? fallback : value;
 }
 
+// The number at the token's place in the format, read from the text in place: -1 where the format
+// has no such token, the text is too short for it or holds no number there.
+int fieldAt(QString const& text, QString const& format, QLatin1String token)
+{
+    int const position = format.indexOf(token);
+    if (position < 0 || position + token.size() > text.size())
+        return -1;
+    bool ok = false;
+    int const value = text.midRef(position, token.size()).toInt(&ok, 10);
+    return ok ? value : -1;
+}
+
 } // namespace
 
 bool PartialDateTime::registerMetaType()
@@ -62,7 +74,7 @@ PartialDateTime::PartialDateTime(QDateTime const& dateTime)
 PartialDateTime::PartialDateTime(QString const& text, QString const& format)
 {
     for (auto const& f : fields)
-        this->*f.field = extractField(text, format, QLatin1String(f.token));
+        this->*f.field = fieldAt(text, format, QLatin1String(f.token));
 }
 
 bool PartialDateTime::isEmpty() const
@@ -186,7 +198,7 @@ int PartialDateTime::extractField(QString const& text, QString const& format, QS
     if (position < 0 || position + token.size() > text.size())
         return -1;
     bool ok = false;
-    int const value = text.mid(position, token.size()).toInt(&ok, 10);
+    int const value = text.midRef(position, token.size()).toInt(&ok, 10);
     return ok ? value : -1;
 }
 

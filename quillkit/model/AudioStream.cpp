@@ -24,6 +24,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QVarLengthArray>
 
 #include <sys/stat.h>
 
@@ -354,8 +355,9 @@ AudioTag* AudioStream::createTag(AudioTagType type, QObject* parent)
     info->setTagType(type);
     combined->setInfo(info);
 
-    QList<AudioTagType> order = {AudioTagType::VorbisComment, AudioTagType::Id3v2, AudioTagType::Ape,
-                                 AudioTagType::Lyrics3, AudioTagType::Id3v1};
+    // The order of the sources, as a list on the stack: the combined tag is made for every file read.
+    QVarLengthArray<AudioTagType, 16> order = {AudioTagType::VorbisComment, AudioTagType::Id3v2, AudioTagType::Ape,
+                                               AudioTagType::Lyrics3, AudioTagType::Id3v1};
     for (auto it = _tags.constBegin(); it != _tags.constEnd(); ++it) {
         if (it.key() != type && !order.contains(it.key()))
             order.append(it.key());

@@ -36,13 +36,19 @@ qint64 pageSizeAt(char const* p, qint64 available, qint64 remaining)
     return size <= remaining ? size : -1;
 }
 
-// Where the next capture pattern "OggS" starts in the bytes from `from` on, or -1.
-int findCapture(QByteArray const& bytes, int from)
+// The offset of the last "OggS" that starts before `before` in the bytes, or -1.
+int findCaptureBefore(QByteArray const& bytes, int before)
 {
-    if (from < 0 || from >= bytes.size())
-        return -1;
-    void const* const found = ::memmem(bytes.constData() + from, size_t(bytes.size() - from), "OggS", 4);
-    return found ? int(static_cast<char const*>(found) - bytes.constData()) : -1;
+    char const* const data = bytes.constData();
+    for (int i = std::min(before, bytes.size() - 3) - 1; i >= 0; --i) {
+        void const* const found = ::memrchr(data, 'O', size_t(i + 1));
+        if (!found)
+            return -1;
+        i = int(static_cast<char const*>(found) - data);
+        if (std::memcmp(data + i, "OggS", 4) == 0)
+            return i;
+    }
+    return -1;
 }
 
 // The size of the whole page at offset in the bytes, or -1.
@@ -461,24 +467,26 @@ qint64 OggStreamIo::lastGranulePosition_E(IoStream* stream, qint64 start, quint3
         stream->seek_E(windowStart);
         QByteArray const window = stream->read_E(size - windowStart);
         // Every whole page with a correct checksum counts, so that a cut last page or bytes after
-        // the last page (an appended tag block) leave the pages before them usable.
+        // the last page (an appended tag block) leave the pages before them usable. The window is
+        // searched from its end: the last such page of the stream is the answer, and the pages
+        // before it need no checksum.
         qint64 last = -1;
-        int i = findCapture(window, 0);
-        while (i >= 0 && i + 26 < window.size()) {
+        for (int i = findCaptureBefore(window, window.size() - OggPage::fixedHeaderSize + 1); i >= 0;
+             i = findCaptureBefore(window, i)) {
             qint64 const pageSize = probePage(window, i);
-            if (pageSize > 0) {
-                QByteArray const page = QByteArray::fromRawData(window.constData() + i, int(pageSize));
-                if (OggPage::pageChecksum(page) == uint32Le(page.constData() + OggPage::checksumOffset)) {
-                    qint64 granule = 0;
-                    for (int b = 7; b >= 0; --b)
-                        granule = qint64(quint64(granule) << 8 | quint8(page[6 + b]));
-                    if (uint32Le(page.constData() + 14) == serialNumber && granule != -1)
-                        last = granule;
-                    i = findCapture(window, i + int(pageSize));
-                    continue;
-                }
+            if (pageSize <= 0)
+                continue;
+            QByteArray const page = QByteArray::fromRawData(window.constData() + i, int(pageSize));
+            if (uint32Le(page.constData() + 14) != serialNumber
+                || OggPage::pageChecksum(page) != uint32Le(page.constData() + OggPage::checksumOffset))
+                continue;
+            qint64 granule = 0;
+            for (int b = 7; b >= 0; --b)
+                granule = qint64(quint64(granule) << 8 | quint8(page[6 + b]));
+            if (granule != -1) {
+                last = granule;
+                break;
             }
-            i = findCapture(window, i + 1);
         }
         if (last != -1 || windowStart == fullStart)
             return last;
