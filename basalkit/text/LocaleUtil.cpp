@@ -4,8 +4,12 @@
 #include "basalkit/io/FileStream.h"
 #include "basalkit/messages/Exception.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
+
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -70,6 +74,30 @@ QString scriptName(QLocale const& locale)
 bool isCLocale(QLocale const& locale)
 {
     return locale == QLocale(QLocale::C, QLocale::AnyCountry);
+}
+
+// What codeToLanguageMap() holds, hashed and made straight from the table: the readers of every
+// format ask it for the language of a comment or lyrics, often in the middle of a read job.
+QHash<QString, QLocale::Language> const& codeToLanguageHash()
+{
+    return Static::constant([] {
+        // The last code the table gives for each row and code type, as the forward table keeps it.
+        std::vector<std::array<QString, 4>> forward(std::size_t(QLocale::LastLanguage) + 1);
+        readTable(LocaleUtil::languagesResource, QLocale::LastLanguage,
+                  [&forward](int number, QVector<QStringRef> const& fields) {
+                      for (int column = 1; column <= 4; ++column)
+                          forward[std::size_t(number)][std::size_t(column - 1)] = fields.value(column).toString();
+                  });
+        // In the forward table's order, so that of two rows sharing a code the later one wins.
+        QHash<QString, QLocale::Language> reverse;
+        for (std::size_t number = 0; number < forward.size(); ++number) {
+            for (QString const& code : forward[number]) {
+                if (!code.isEmpty())
+                    reverse.insert(code, QLocale::Language(number));
+            }
+        }
+        return reverse;
+    });
 }
 
 } // namespace
@@ -142,7 +170,7 @@ QString LocaleUtil::countryToCode(QLocale::Country country, CountryCodeType type
 
 QLocale::Language LocaleUtil::codeToLanguage(QString const& code)
 {
-    return codeToLanguageMap().value(code.section(QLatin1Char('-'), 0, 0).toLower(), QLocale::AnyLanguage);
+    return codeToLanguageHash().value(code.section(QLatin1Char('-'), 0, 0).toLower(), QLocale::AnyLanguage);
 }
 
 QLocale::Country LocaleUtil::codeToCountry(QString const& code)

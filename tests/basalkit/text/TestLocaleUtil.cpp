@@ -136,6 +136,11 @@ private slots:
             if (!it.value().isEmpty() && LocaleUtil::codeToLanguage(it.value().toUpper()) != it.key().first)
                 faults << it.value();
         }
+        // The readers' lookup and the reverse table agree on every code.
+        for (auto it = LocaleUtil::codeToLanguageMap().cbegin(); it != LocaleUtil::codeToLanguageMap().cend(); ++it) {
+            if (LocaleUtil::codeToLanguage(it.key()) != it.value())
+                faults << it.key();
+        }
         for (auto it = LocaleUtil::countryToCodeMap().cbegin(); it != LocaleUtil::countryToCodeMap().cend(); ++it) {
             if (!it.value().isEmpty() && LocaleUtil::codeToCountry(it.value().toLower()) != it.key().first)
                 faults << it.value();
