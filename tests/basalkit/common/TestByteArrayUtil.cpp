@@ -65,6 +65,34 @@ private slots:
         QCOMPARE(ByteArrayUtil::fromBase64(text), bytes);
         QCOMPARE(ByteArrayUtil::fromBase64(QString::fromLatin1(text)), bytes);
     }
+
+    // Long texts are decoded sixteen characters at a time: lengths around those blocks, both
+    // alphabets, every byte value, and a skipped character inside, in and between blocks.
+    void fromBase64LongTexts_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("junkAt");
+        for (int length : {47, 48, 49, 60, 255, 256, 257}) {
+            for (int junkAt : {-1, 0, 5, 15, 16, 17, 63, 64, 65})
+                QTest::addRow("%d bytes, junk at %d", length, junkAt) << length << junkAt;
+        }
+    }
+
+    void fromBase64LongTexts()
+    {
+        QFETCH(int, length);
+        QFETCH(int, junkAt);
+        QByteArray bytes(length, Qt::Uninitialized);
+        for (int i = 0; i < length; ++i)
+            bytes[i] = char((i * 37 + length) & 0xff);
+        for (auto const options : {QByteArray::Base64Encoding, QByteArray::Base64UrlEncoding}) {
+            QByteArray text = bytes.toBase64(options);
+            if (junkAt >= 0 && junkAt <= text.size())
+                text.insert(junkAt, junkAt % 2 ? "\n" : "\xe9");
+            QCOMPARE(ByteArrayUtil::fromBase64(text), bytes);
+            QCOMPARE(ByteArrayUtil::fromBase64(QString::fromLatin1(text)), bytes);
+        }
+    }
 };
 
 BRINDLE_TEST(TestByteArrayUtil)
