@@ -76,22 +76,38 @@ bool isCLocale(QLocale const& locale)
     return locale == QLocale(QLocale::C, QLocale::AnyCountry);
 }
 
-// What codeToLanguageMap() holds, hashed and made straight from the table: the readers of every
-// format ask it for the language of a comment or lyrics, often in the middle of a read job.
+// The languages table as read, once for both directions: each row's four codes (of rows that
+// share a number, the later one), and which rows the table has.
+struct LanguageRows
+{
+    std::vector<std::array<QString, 4>> codes = std::vector<std::array<QString, 4>>(std::size_t(QLocale::LastLanguage) + 1);
+    std::vector<bool> present = std::vector<bool>(std::size_t(QLocale::LastLanguage) + 1, false);
+};
+
+LanguageRows const& languageRows()
+{
+    return Static::constant([] {
+        LanguageRows rows;
+        readTable(LocaleUtil::languagesResource, QLocale::LastLanguage,
+                  [&rows](int number, QVector<QStringRef> const& fields) {
+                      rows.present[std::size_t(number)] = true;
+                      for (int column = 1; column <= 4; ++column)
+                          rows.codes[std::size_t(number)][std::size_t(column - 1)] = fields.value(column).toString();
+                  });
+        return rows;
+    });
+}
+
+// What codeToLanguageMap() holds, hashed: the readers of every format ask it for the language of
+// a comment or lyrics, often in the middle of a read job.
 QHash<QString, QLocale::Language> const& codeToLanguageHash()
 {
     return Static::constant([] {
-        // The last code the table gives for each row and code type, as the forward table keeps it.
-        std::vector<std::array<QString, 4>> forward(std::size_t(QLocale::LastLanguage) + 1);
-        readTable(LocaleUtil::languagesResource, QLocale::LastLanguage,
-                  [&forward](int number, QVector<QStringRef> const& fields) {
-                      for (int column = 1; column <= 4; ++column)
-                          forward[std::size_t(number)][std::size_t(column - 1)] = fields.value(column).toString();
-                  });
         // In the forward table's order, so that of two rows sharing a code the later one wins.
+        LanguageRows const& rows = languageRows();
         QHash<QString, QLocale::Language> reverse;
-        for (std::size_t number = 0; number < forward.size(); ++number) {
-            for (QString const& code : forward[number]) {
+        for (std::size_t number = 0; number < rows.codes.size(); ++number) {
+            for (QString const& code : rows.codes[number]) {
                 if (!code.isEmpty())
                     reverse.insert(code, QLocale::Language(number));
             }
@@ -106,10 +122,13 @@ QMap<LocaleUtil::LanguageKey, QString> const& LocaleUtil::languageToCodeMap()
 {
     return Static::constant([] {
         QMap<LanguageKey, QString> map;
-        readTable(languagesResource, QLocale::LastLanguage, [&map](int number, QVector<QStringRef> const& fields) {
-            for (int column = 1; column <= 4; ++column)
-                map.insert(LanguageKey(QLocale::Language(number), LanguageCodeType(column - 1)), fields.value(column).toString());
-        });
+        LanguageRows const& rows = languageRows();
+        for (std::size_t number = 0; number < rows.codes.size(); ++number) {
+            if (!rows.present[number])
+                continue;
+            for (int column = 0; column < 4; ++column)
+                map.insert(LanguageKey(QLocale::Language(number), LanguageCodeType(column)), rows.codes[number][std::size_t(column)]);
+        }
         return map;
     });
 }
