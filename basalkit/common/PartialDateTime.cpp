@@ -39,7 +39,8 @@ int orDefault(int value, int fallback)
 
 // The number at the token's place in the format, read from the text in place: -1 where the format
 // has no such token, the text is too short for it or holds no number there.
-int fieldAt(QString const& text, QString const& format, QLatin1String token)
+template <typename Token>
+int fieldAt(QString const& text, QString const& format, Token const& token)
 {
     int const position = format.indexOf(token);
     if (position < 0 || position + token.size() > text.size())
@@ -194,12 +195,7 @@ void PartialDateTime::combine(PartialDateTime const& other, bool overwrite)
 
 int PartialDateTime::extractField(QString const& text, QString const& format, QString const& token)
 {
-    int const position = format.indexOf(token);
-    if (position < 0 || position + token.size() > text.size())
-        return -1;
-    bool ok = false;
-    int const value = text.midRef(position, token.size()).toInt(&ok, 10);
-    return ok ? value : -1;
+    return fieldAt(text, format, token);
 }
 
 void PartialDateTime::setField(QString& text, int value, QString const& token)
