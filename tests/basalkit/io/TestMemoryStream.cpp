@@ -54,6 +54,32 @@ private slots:
         QCOMPARE(stream.data_E(), QByteArray("abcdef"));
         QCOMPARE(stream.device()->pos(), qint64(6));
     }
+
+    // A stream made after others were destroyed starts as a new one would: their bytes, position,
+    // mode and errors are gone, and bytes it shares are not changed through it.
+    void aStreamAfterOthersStartsAfresh()
+    {
+        QByteArray const shared("shared bytes");
+        for (int i = 0; i < 20; ++i) {
+            MemoryStream used("0123456789", QIODevice::ReadWrite);
+            used.seek_E(8);
+            used.write_E(QByteArray("written"));
+            QVERIFY(thrownBy([&] { used.seek_E(-1); }).has_value());
+        }
+        {
+            MemoryStream fresh(shared, QIODevice::ReadOnly);
+            QCOMPARE(fresh.device()->pos(), qint64(0));
+            QCOMPARE(fresh.device()->openMode(), QIODevice::OpenMode(QIODevice::ReadOnly | QIODevice::Unbuffered));
+            QCOMPARE(fresh.data_E(), shared);
+            QVERIFY(thrownBy([&] { fresh.write_E(QByteArray("x")); }).has_value());
+            QCOMPARE(fresh.read_E(6), QByteArray("shared"));
+        }
+        MemoryStream empty;
+        QCOMPARE(empty.device()->size(), qint64(0));
+        empty.write_E(QByteArray("abc"));
+        QCOMPARE(empty.data_E(), QByteArray("abc"));
+        QCOMPARE(shared, QByteArray("shared bytes"));
+    }
 };
 
 BRINDLE_TEST(TestMemoryStream)
