@@ -9,6 +9,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -109,6 +111,9 @@ public:
 
     qint64 size() const override
     {
+        // Asked before every read: a file open for reading at offsets answers from what it kept.
+        if (_windowed && _size >= 0)
+            return _size;
         if (!isOpen() || isWritable())
             return QFile::size();
         if (_size < 0) {
@@ -120,6 +125,8 @@ public:
 
     FileIdentity openIdentity() const
     {
+        if (_windowed && _identityAsked)
+            return _identity;
         if (!isOpen() || isWritable())
             return FileIdentity::ofDescriptor(handle());
         if (!_identityAsked) {
@@ -150,11 +157,13 @@ public:
         _identity = FileIdentity();
         _identityAsked = false;
         QList<QByteArray>& spares = spareWindowBuffers();
-        for (Window& window : _windows) {
+        for (int i = 0; i < _windowCount; ++i) {
+            Window& window = _windows[std::size_t(i)];
             if (spares.size() < maxWindows && window.bytes.isDetached())
                 spares.append(std::move(window.bytes));
+            window.bytes = QByteArray();
         }
-        _windows.clear();
+        _windowCount = 0;
     }
 
 protected:
@@ -192,9 +201,13 @@ protected:
                 if (count <= at - start)
                     break;
                 bytes.resize(int(count));
-                if (_windows.size() == maxWindows)
-                    _windows.removeLast();
-                _windows.prepend({start, bytes});
+                // The new window goes first; the least recently used one goes when all are taken.
+                if (_windowCount == maxWindows)
+                    _windows[std::size_t(maxWindows - 1)].bytes = QByteArray();
+                else
+                    ++_windowCount;
+                std::move_backward(_windows.begin(), _windows.begin() + _windowCount - 1, _windows.begin() + _windowCount);
+                _windows[0] = {start, std::move(bytes)};
             }
             return done;
         }
@@ -226,7 +239,7 @@ private:
 
     struct Window
     {
-        qint64 start;
+        qint64 start = 0;
         QByteArray bytes;
     };
 
@@ -251,12 +264,12 @@ private:
     // The window holding the byte at offset, moved to the front of the list, or null.
     Window const* windowAt(qint64 offset)
     {
-        for (int i = 0; i < _windows.size(); ++i) {
-            Window const& window = _windows[i];
+        for (int i = 0; i < _windowCount; ++i) {
+            Window const& window = _windows[std::size_t(i)];
             if (offset >= window.start && offset < window.start + window.bytes.size()) {
                 if (i > 0)
-                    _windows.move(i, 0);
-                return &_windows.first();
+                    std::rotate(_windows.begin(), _windows.begin() + i, _windows.begin() + i + 1);
+                return &_windows[0];
             }
         }
         return nullptr;
@@ -267,7 +280,8 @@ private:
     mutable bool _identityAsked = false;
     bool _windowed = false;
     // The windows last read, the most recently used first.
-    QList<Window> _windows;
+    std::array<Window, maxWindows> _windows;
+    int _windowCount = 0;
 };
 
 } // namespace
