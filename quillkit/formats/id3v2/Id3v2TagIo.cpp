@@ -11,6 +11,7 @@
 #include <QtCore/QSet>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -39,7 +40,15 @@ unsigned int bigEndian32(QByteArray const& bytes, int offset)
 
 bool allZero(char const* bytes, qint64 size)
 {
-    return std::all_of(bytes, bytes + size, [](char c) { return c == '\0'; });
+    // Eight bytes at a time: the padding of a tag is often kilobytes long.
+    qint64 i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        if (word != 0)
+            return false;
+    }
+    return std::all_of(bytes + i, bytes + size, [](char c) { return c == '\0'; });
 }
 
 // Whether the frames from `at` on, with their sizes taken as plain numbers, end exactly at the end
