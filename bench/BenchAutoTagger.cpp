@@ -64,6 +64,18 @@ static void initResources()
 
 namespace {
 
+// A file of the path with its tags read, as the program's loader makes it: one that cannot be
+// read keeps no tags.
+AudioFile* readFile(QString const& path, QObject* owner)
+{
+    auto* file = new AudioFile(path, owner);
+    try {
+        file->readTag_E();
+    } catch (Exception const&) {
+    }
+    return file;
+}
+
 bool runTool(QString const& program, QStringList const& arguments)
 {
     QProcess process;
@@ -126,11 +138,7 @@ int benchOneFolder(int count)
                                  .arg(QFileInfo(base).suffix());
         if (::link(QFile::encodeName(base).constData(), QFile::encodeName(path).constData()) != 0)
             return 1;
-        auto* file = new AudioFile(path, &owner);
-        try {
-            file->readTag_E();
-        } catch (Exception const&) {
-        }
+        AudioFile* const file = readFile(path, &owner);
         files << file;
     }
     std::printf("%d files in one folder, hard links of %d tracks\n", int(files.size()), int(bases.size()));
@@ -173,14 +181,8 @@ void observeRun(QStringList const& paths)
     });
     QObject owner;
     QList<AudioFile*> files;
-    for (QString const& path : paths) {
-        auto* file = new AudioFile(path, &owner);
-        try {
-            file->readTag_E();
-        } catch (Exception const&) {
-        }
-        files << file;
-    }
+    for (QString const& path : paths)
+        files << readFile(path, &owner);
     // The peak so far is the earlier runs': it starts again from the present resident set.
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     if (clearRefs.open(QIODevice::WriteOnly))
@@ -301,11 +303,7 @@ int benchAlbums(int runs)
         QObject owner;
         QMap<QString, QList<AudioFile*>> albums;
         for (QString const& path : qAsConst(paths)) {
-            auto* file = new AudioFile(path, &owner);
-            try {
-                file->readTag_E();
-            } catch (Exception const&) {
-            }
+            AudioFile* const file = readFile(path, &owner);
             albums[FileSystem::parentDirPath(path)] << file;
         }
         cutOffAfterFileGroups();
@@ -329,14 +327,8 @@ int benchAlbums(int runs)
     BenchTimer::report("selection to applied update", runs, [&paths, &changedFiles] {
         QObject owner;
         QList<AudioFile*> files;
-        for (QString const& path : paths) {
-            auto* file = new AudioFile(path, &owner);
-            try {
-                file->readTag_E();
-            } catch (Exception const&) {
-            }
-            files << file;
-        }
+        for (QString const& path : paths)
+            files << readFile(path, &owner);
         AudioFileSelection selection;
         selection.unite(AppTestUtil::constFiles(files), {ModelDataType::tagItem(int(TagItemType::Title))});
         IdMainHandlerThread thread(selection, nullptr);
@@ -439,11 +431,7 @@ int main(int argc, char** argv)
         QString const path = it.next();
         if (!AudioFile::isSupportedFilePath(path))
             continue;
-        auto* file = new AudioFile(path, &owner);
-        try {
-            file->readTag_E();
-        } catch (Exception const&) {
-        }
+        AudioFile* const file = readFile(path, &owner);
         folders[FileSystem::parentDirPath(file->path())].append(file);
         all.append(new IdAudioFile(file, &owner));
     }

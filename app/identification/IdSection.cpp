@@ -1,5 +1,6 @@
 #include "app/identification/IdSection.h"
 
+#include "app/identification/IdParentCache.h"
 #include "app/identification/IdString.h"
 #include "basalkit/text/StringUtil.h"
 
@@ -16,13 +17,7 @@ IdSection::IdSection(QList<IdWord*> const& words, IdString* parent)
 
 IdString* IdSection::string() const
 {
-    QObject* const p = parent();
-    if (p && p == _string)
-        return _string;
-    IdString* const string = qobject_cast<IdString*>(p);
-    if (string)
-        _string = string;
-    return string;
+    return cachedParentAs(this, _string);
 }
 
 void IdSection::setStringData(QString const& newText)

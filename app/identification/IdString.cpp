@@ -1,6 +1,7 @@
 #include "app/identification/IdString.h"
 
 #include "app/identification/IdAudioFile.h"
+#include "app/identification/IdParentCache.h"
 #include "app/identification/IdStringHandler.h"
 #include "app/identification/IdVersionItem.h"
 #include "basalkit/text/StringUtil.h"
@@ -70,13 +71,7 @@ IdString::IdString(QString const& text, QObject* parent)
 
 IdStringList* IdString::stringList() const
 {
-    QObject* const p = parent();
-    if (p && p == _list)
-        return _list;
-    IdStringList* const list = qobject_cast<IdStringList*>(p);
-    if (list)
-        _list = list;
-    return list;
+    return cachedParentAs(this, _list);
 }
 
 void IdString::createSections()

@@ -1,5 +1,6 @@
 #include "app/identification/IdWord.h"
 
+#include "app/identification/IdParentCache.h"
 #include "app/identification/IdSection.h"
 #include "basalkit/text/StringIterator.h"
 #include "basalkit/text/StringUtil.h"
@@ -40,13 +41,7 @@ UnicodeChar IdWord::characterData() const
 
 IdSection* IdWord::section() const
 {
-    QObject* const p = parent();
-    if (p && p == _section)
-        return _section;
-    IdSection* const section = qobject_cast<IdSection*>(p);
-    if (section)
-        _section = section;
-    return section;
+    return cachedParentAs(this, _section);
 }
 
 IdString* IdWord::string() const

@@ -155,16 +155,20 @@ private:
             appendMarkup(document.createProcessingInstruction(QStringLiteral("xml"), declaration));
     }
 
-    QString const& sharedName(QStringRef const& name)
+    // The one string of the text in the store, made on its first occurrence.
+    static QString const& shared(QStringRef const& text, std::deque<QString>& store,
+                                 std::unordered_map<QStringView, QString const*, NameHash>& index)
     {
-        auto const found = names.find(QStringView(name));
-        if (found != names.end())
+        auto const found = index.find(QStringView(text));
+        if (found != index.end())
             return *found->second;
-        nameStore.push_back(name.toString());
-        QString const& stored = nameStore.back();
-        names.emplace(QStringView(stored), &stored);
+        store.push_back(text.toString());
+        QString const& stored = store.back();
+        index.emplace(QStringView(stored), &stored);
         return stored;
     }
+
+    QString const& sharedName(QStringRef const& name) { return shared(name, nameStore, names); }
 
     // Short values (flags, counts, codes) repeat as names do and are shared the same way, up to a
     // bound; longer ones are made for each attribute.
@@ -172,13 +176,7 @@ private:
     {
         if (value.size() > maxSharedValueSize || (values.size() >= maxSharedValues && !values.count(QStringView(value))))
             return value.toString();
-        auto const found = values.find(QStringView(value));
-        if (found != values.end())
-            return *found->second;
-        valueStore.push_back(value.toString());
-        QString const& stored = valueStore.back();
-        values.emplace(QStringView(stored), &stored);
-        return stored;
+        return shared(value, valueStore, values);
     }
 
     void appendMarkup(QDomNode const& node)

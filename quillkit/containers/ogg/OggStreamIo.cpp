@@ -12,6 +12,8 @@
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 
+#include <QtCore/QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -480,9 +482,7 @@ qint64 OggStreamIo::lastGranulePosition_E(IoStream* stream, qint64 start, quint3
             if (uint32Le(page.constData() + 14) != serialNumber
                 || OggPage::pageChecksum(page) != uint32Le(page.constData() + OggPage::checksumOffset))
                 continue;
-            qint64 granule = 0;
-            for (int b = 7; b >= 0; --b)
-                granule = qint64(quint64(granule) << 8 | quint8(page[6 + b]));
+            qint64 const granule = qFromLittleEndian<qint64>(page.constData() + 6);
             if (granule != -1) {
                 last = granule;
                 break;
