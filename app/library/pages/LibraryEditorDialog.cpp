@@ -1,5 +1,6 @@
 #include "app/library/pages/LibraryEditorDialog.h"
 
+#include "app/library/LibraryRelocationJournal.h"
 #include "app/library/LibraryRelocationThread.h"
 #include "app/library/MusicLibrary.h"
 #include "app/library/pages/LibraryDuplicateSettingsPages.h"
@@ -10,6 +11,7 @@
 #include "app/model/AudioFileSelection.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModifiedSelectionTracker.h"
+#include "app/shell/common/AppSettings.h"
 #include "app/tools/RenameDialog.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/BufferedLogger.h"
@@ -211,6 +213,11 @@ bool LibraryGeneralSettingsPage::relocate(QString const& oldRoot, QString const&
     }
     QObject scratch;
     auto* thread = new LibraryRelocationThread(&scratch, oldRoot, newRoot);
+    // The run keeps its record beside the settings until they name the new root, so that a
+    // process killed in between is taken up at the next start.
+    QString const settingsFile = BrindletuneAppSettings::configFile();
+    thread->journalPath = LibraryRelocationJournal::pathBeside(settingsFile);
+    thread->libraryId = library()->id;
     if (failRelocationForTests)
         thread->failBeforeFileForTests = 0;
     QPointer<LibraryRelocationThread> guard(thread);
@@ -223,6 +230,8 @@ bool LibraryGeneralSettingsPage::relocate(QString const& oldRoot, QString const&
             LogMessageDialog::showDialog(&logger, this->window());
         return false;
     }
+    // The files lie below the new root now: the settings file says so at once.
+    LibraryRelocationJournal::storeNewRoot(library(), newRoot, settingsFile, thread->journalPath);
     LibraryRelocationFollower::followRelocation(*thread, window);
     return true;
 }
