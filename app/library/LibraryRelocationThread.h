@@ -8,7 +8,9 @@
 // one by a detour through a temporary folder beside it, a new root on the same file system that
 // does not exist yet by one rename, anything else entry by entry (merging into an existing
 // folder, after a test that no file would be replaced). The job leaves the content whole in one
-// place: every failure, and a cancel of the entry-by-entry move, puts back what was moved.
+// place: every failure, and a cancel of the entry-by-entry move, puts back what was moved. With a
+// journal path it keeps the record of its steps there (LibraryRelocationJournal), so that the
+// next start finishes a run that was killed.
 class LibraryRelocationThread : public ProgressThread
 {
     Q_OBJECT
@@ -19,6 +21,9 @@ public:
 
     QString oldRootPath;
     QString newRootPath;
+    // Where the run keeps its journal (none when empty), and the library it relocates.
+    QString journalPath;
+    int libraryId = -1;
 
     enum class Strategy { None, Nested, WholeFolder, EntryByEntry };
     // The way the run chose; None before a run and when the roots are one folder.
@@ -49,6 +54,9 @@ private:
     void runNested_E(QString const& oldRoot, QString const& newRoot);
     void runWholeFolder_E(QString const& oldRoot, QString const& newRoot);
     void runEntryByEntry_E(QString const& oldRoot, QString const& newRoot);
+    // The journal of the run: written at each step when there is one.
+    void record_E(int step, QString const& detour = QString());
+    void dropRecord();
 
     Strategy _strategy = Strategy::None;
     bool _relocated = false;

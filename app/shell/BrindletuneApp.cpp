@@ -1,5 +1,6 @@
 #include "app/shell/BrindletuneApp.h"
 
+#include "app/library/LibraryRelocationJournal.h"
 #include "app/library/pages/StartupWizard.h"
 
 #include "app/editors/TagEditorWidgetEventFilter.h"
@@ -228,6 +229,9 @@ int BrindletuneApp::run(QStringList const& arguments)
         loadUserSettings(config);
         // Saves that were killed while they moved a file's bytes in place are rolled back.
         StagedFileCommit::recoverInterruptedSaves();
+        // A relocation of a library that was killed is finished or put back, so that the library's
+        // root names the folder that holds its files.
+        LibraryRelocationJournal::recoverInterrupted(config);
 
         QLocale const locale = guiLocale();
         // Built again only for a language that picks other texts: the tables are the largest part

@@ -1,5 +1,6 @@
 #include "app/library/pages/LibraryEditorDialog.h"
 
+#include "app/library/LibraryRelocationJournal.h"
 #include "app/library/LibraryRelocationThread.h"
 #include "app/library/MusicLibrary.h"
 #include "app/library/pages/LibraryDuplicateSettingsPages.h"
@@ -10,6 +11,7 @@
 #include "app/model/AudioFileSelection.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModifiedSelectionTracker.h"
+#include "app/shell/common/AppSettings.h"
 #include "app/tools/RenameDialog.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/BufferedLogger.h"
@@ -40,6 +42,17 @@ namespace {
 QString generalPageText(unsigned int id)
 {
     return UiString(id).toString(true);
+}
+
+// The file that stands where the folder or one of its parents would have to be; empty when the
+// nearest existing one is a folder.
+QString fileInTheWay(QString const& folder)
+{
+    for (QString path = folder; !path.isEmpty(); path = FileSystem::parentDirPath(path)) {
+        if (FileSystem::exists(path))
+            return FileSystem::isDir(path) ? QString() : path;
+    }
+    return QString();
 }
 
 bool isBelow(QString const& path, QString const& root)
@@ -160,12 +173,21 @@ CommonDialogPage::InputStatus LibraryGeneralSettingsPage::inputStatus() const
         add(MessageType::Error, 0xe7cca2ee);
     else if (!FileSystem::isAbsolute(newRoot))
         add(MessageType::Error, 0xa715f27f);
-    else if (FileSystem::exists(newRoot)) {
+    else {
+        // An unchanged root is only made sure of on OK: a drive that is away must not hold up
+        // the other edits.
         bool const unchanged = library()->id != -1 && !pathHasChanged();
-        if (!unchanged && FileSystem::isDir(newRoot) && !FileSystem::isEmptyDir(newRoot))
+        QString const file = unchanged ? QString() : fileInTheWay(newRoot);
+        if (!file.isEmpty()) {
+            // No folder can be made there; the wizards would say so only at their end.
+            status.notifications.append(
+                UserNotification(MessageType::Error, UiString(pathNamesFileId).arg(QDir::toNativeSeparators(file)).toString(true)));
+            status.acceptable = false;
+        } else if (!FileSystem::exists(newRoot)) {
+            add(MessageType::Info, 0x28c040b1);
+        } else if (!unchanged && FileSystem::isDir(newRoot) && !FileSystem::isEmptyDir(newRoot)) {
             add(MessageType::Warning, 0x5e7a139d);
-    } else {
-        add(MessageType::Info, 0x28c040b1);
+        }
     }
     if (library()->id == -1)
         add(MessageType::Info, 0xb34ceeec);
@@ -191,6 +213,11 @@ bool LibraryGeneralSettingsPage::relocate(QString const& oldRoot, QString const&
     }
     QObject scratch;
     auto* thread = new LibraryRelocationThread(&scratch, oldRoot, newRoot);
+    // The run keeps its record beside the settings until they name the new root, so that a
+    // process killed in between is taken up at the next start.
+    QString const settingsFile = BrindletuneAppSettings::configFile();
+    thread->journalPath = LibraryRelocationJournal::pathBeside(settingsFile);
+    thread->libraryId = library()->id;
     if (failRelocationForTests)
         thread->failBeforeFileForTests = 0;
     QPointer<LibraryRelocationThread> guard(thread);
@@ -203,6 +230,8 @@ bool LibraryGeneralSettingsPage::relocate(QString const& oldRoot, QString const&
             LogMessageDialog::showDialog(&logger, this->window());
         return false;
     }
+    // The files lie below the new root now: the settings file says so at once.
+    LibraryRelocationJournal::storeNewRoot(library(), newRoot, settingsFile, thread->journalPath);
     LibraryRelocationFollower::followRelocation(*thread, window);
     return true;
 }
@@ -211,6 +240,7 @@ bool LibraryGeneralSettingsPage::commitRootPath()
 {
     if (_committed)
         return true;
+    _creationFailed = false;
     QString const oldRoot = FileSystem::cleanPath(library()->rootPath);
     QString const newRoot = newRootPath();
     if (_moveOffered && _moveChoice->isChecked()) {
@@ -222,6 +252,7 @@ bool LibraryGeneralSettingsPage::commitRootPath()
             FileSystem::createDir_E(newRoot);
         } catch (Exception const&) {
             LogMessageDialog::showDialog(&logger, window());
+            _creationFailed = true;
             return false;
         }
     }
@@ -235,7 +266,8 @@ void LibraryGeneralSettingsPage::writeSettings() const
     if (!_nameEdit)
         return;
     library()->name = _nameEdit->text();
-    if (!_committed)
+    // A root that could not be made was reported already: the library keeps its root.
+    if (!_committed && !_creationFailed)
         const_cast<LibraryGeneralSettingsPage*>(this)->commitRootPath();
     if (_committed)
         library()->rootPath = _committedRoot;
@@ -284,9 +316,10 @@ LibraryEditorDialog::LibraryEditorDialog(MusicLibrary* library, QWidget* parent,
 
 void LibraryEditorDialog::accept()
 {
-    // The location first: when its files cannot be moved or its folder cannot be made, nothing is
-    // written and the dialog stays open on the old root.
-    if (_generalPage->isLoaded() && !_generalPage->commitRootPath())
+    // The location first: when its files cannot be moved, nothing is written and the dialog stays
+    // open on the old root. A folder that cannot be made was shown; the library keeps its root and
+    // the other edits are written (a drive that is away must not hold up a new name or pattern).
+    if (_generalPage->isLoaded() && !_generalPage->commitRootPath() && !_generalPage->rootCreationFailed())
         return;
     for (CommonDialogPage* page : pageIndexes.keys()) {
         auto* libraryPage = qobject_cast<LibraryEditorDialogPage*>(page);

@@ -31,9 +31,12 @@ public:
 
     // Makes the new root real before anything is written: moves the files there when the user
     // chose so (modified loaded files below the old root are saved first; the rows follow the
-    // move), else creates the folder. False, after showing what went wrong, when that failed or
-    // the user stopped it: the library keeps its root and the host stays open.
+    // move; the settings file names the new root at once), else creates the folder. False, after
+    // showing what went wrong, when that failed or the user stopped it: the library keeps its
+    // root; the wizards stay open, the editor closes unless the move failed.
     bool commitRootPath();
+    // Whether the last commitRootPath failed because the folder could not be made (it showed why).
+    bool rootCreationFailed() const { return _creationFailed; }
 
     ExtLineEdit* nameEdit() const { return _nameEdit; }
     ExtLineEdit* rootPathEdit() const { return _rootPathEdit; }
@@ -41,6 +44,9 @@ public:
     QRadioButton* moveChoice() const { return _moveChoice; }
     QLabel* folderLabel() const { return _folderLabel; }
     QRadioButton* keepChoice() const { return _keepChoice; }
+
+    // Error: the storage location or one of its parents is a file.
+    static constexpr unsigned int pathNamesFileId = 0x5b86b125;
 
     // Makes the next relocation fail before its first file; for tests.
     inline static bool failRelocationForTests = false;
@@ -63,6 +69,7 @@ private:
     QRadioButton* _keepChoice = nullptr;
     bool _moveOffered = false;
     bool _committed = false;
+    bool _creationFailed = false;
     QString _committedRoot;
 };
 

@@ -1,9 +1,11 @@
 #include "app/library/pages/LibraryRenamingSettingsPages.h"
 
 #include "app/library/MusicLibrary.h"
+#include "app/script/NamingPatternPath.h"
 #include "app/tools/FilePatternEditorWidget.h"
 #include "app/tools/FolderPatternEditorWidget.h"
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/messages/Exception.h"
 #include "basalkit/messages/LogEvent.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/LayoutUtil.h"
@@ -27,6 +29,18 @@ UserNotification notification(MessageType type, unsigned int id)
 }
 
 constexpr unsigned int existingFilesUnaffectedId = 0xaf2cf222;
+
+// The parser's message for the first level of the pattern that is no valid tag script.
+void addParseError(BasicNamingPattern const& pattern, CommonDialogPage::InputStatus& status)
+{
+    try {
+        QObject owner;
+        NamingPatternPath::parseLevels_E(pattern, &owner);
+    } catch (Exception const& e) {
+        status.notifications.append(UserNotification(MessageType::Error, e.message()));
+        status.acceptable = false;
+    }
+}
 
 } // namespace
 
@@ -121,7 +135,13 @@ CommonDialogPage::InputStatus LibraryRenamingSettingsPage::inputStatus() const
     if (file.levels.isEmpty() || BasicNamingPattern::levelScript(file.levels.first()).trimmed().isEmpty()) {
         status.notifications.append(notification(MessageType::Error, 0x9a72a9a0));
         status.acceptable = false;
+    } else {
+        // A pattern that does not parse names no file: the library would plan nothing with it.
+        BasicNamingPattern named = file;
+        named.levels = named.levels.mid(0, 1);
+        addParseError(named, status);
     }
+    addParseError(_folderPatternEditor->pattern(), status);
     if (_subfolderCheckBox->isChecked()) {
         QString const subfolder = subfolderText();
         unsigned int error = 0;

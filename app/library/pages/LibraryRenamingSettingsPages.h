@@ -23,7 +23,6 @@ public:
     InputStatus inputStatus() const override;
 
     QString rootPath() const { return _rootPath; }
-    FilePatternEditorWidget* filePatternEditor() const { return _filePatternEditor; }
     QCheckBox* subfolderCheckBox() const { return _subfolderCheckBox; }
     ExtLineEdit* subfolderEdit() const { return _subfolderEdit; }
     FolderPatternEditorWidget* folderPatternEditor() const { return _folderPatternEditor; }

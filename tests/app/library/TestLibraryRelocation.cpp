@@ -1,20 +1,30 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/library/LibraryRelocationJournal.h"
 #include "app/library/LibraryRelocationThread.h"
+#include "app/library/MusicLibrary.h"
+#include "app/library/MusicLibraryRegistry.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/FileSystemCase.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/LogEvent.h"
 #include "basalkit/progress/CombinedProgressObject.h"
+#include "basalkit/xml/Settings.h"
 #include "tests/app/library/LibraryTestUtil.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <poll.h>
+#include <cstdio>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +60,269 @@ QStringList siblingsOf(QString const& folder)
     return QDir(FileSystem::parentDirPath(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
+// More kills of the random-moment test for a longer run by hand.
+char const killRoundsVariable[] = "BRINDLETUNE_RELOCATION_KILLS";
+
+QString journalOf(QString const& settingsFile)
+{
+    return LibraryRelocationJournal::pathBeside(settingsFile);
+}
+
+// The program's defaults under an empty user document, the registry read again (the texts stay
+// as they are: the kill tests build and read many of these).
+void useDefaultSettings()
+{
+    static QDomDocument const defaults = XmlUtil::createDocumentFromFile_E(BrindletuneApp::defaultsFile);
+    {
+        QMutexLocker locker(&Settings::_mutex);
+        Settings::_cache.clear();
+        Settings::defaultSettings() = defaults.cloneNode(true).toDocument();
+        Settings::settings()
+            = XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"), QStringLiteral("UTF-8"));
+    }
+    MusicLibraryRegistry::rebuild();
+}
+
+// The settings file's document in place of the user document, and the registry read from it.
+void loadSettingsFile(QString const& settingsFile)
+{
+    useDefaultSettings();
+    Settings::load_E(settingsFile);
+    MusicLibraryRegistry::rebuild();
+}
+
+// In the helper process: relocates library 1 of the settings file to the target as the general
+// page does (the job with its journal, then the new root stored), tells "ready" and "done" on the
+// pipe and ends without cleaning up. With a kill point ("step" or "step:index") the process kills
+// itself there.
+[[noreturn]] void runRelocationHelper(QString const& settingsFile, QString const& target, QString const& killAt, int pipe)
+{
+    loadSettingsFile(settingsFile);
+    MusicLibrary* library = MusicLibrary::libraryMap().value(1);
+    if (!library)
+        _exit(5);
+    if (!killAt.isEmpty()) {
+        LibraryRelocationJournal::stepHookForTests = [killAt](char const* step, int index) {
+            QString const here = index < 0 ? QString::fromLatin1(step) : QStringLiteral("%1:%2").arg(QLatin1String(step)).arg(index);
+            if (here == killAt)
+                ::kill(::getpid(), SIGKILL);
+        };
+    }
+    LibraryRelocationThread job(nullptr, library->rootPath, target);
+    job.journalPath = journalOf(settingsFile);
+    job.libraryId = library->id;
+    if (::write(pipe, "ready\n", 6) != 6)
+        _exit(6);
+    job.start();
+    job.wait();
+    if (job.relocated())
+        LibraryRelocationJournal::storeNewRoot(library, target, settingsFile, job.journalPath);
+    if (::write(pipe, "done\n", 5) != 5)
+        _exit(6);
+    _exit(job.relocated() ? 0 : 4);
+}
+
+// A helper process: a child of this test process that runs runRelocationHelper; the test kills
+// it, or it kills itself at its kill point.
+struct RelocationHelper
+{
+    pid_t pid = -1;
+    int output = -1;
+    int status = 0;
+    QByteArray received;
+
+    RelocationHelper() = default;
+    RelocationHelper(RelocationHelper const&) = delete;
+    RelocationHelper& operator=(RelocationHelper const&) = delete;
+    ~RelocationHelper()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            waitForEnd();
+        }
+        if (output >= 0)
+            ::close(output);
+    }
+
+    bool start(QString const& settingsFile, QString const& target, QString const& killAt)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            runRelocationHelper(settingsFile, target, killAt, fds[1]);
+        }
+        ::close(fds[1]);
+        output = fds[0];
+        return pid > 0;
+    }
+
+    // Reads the helper's output up to the line; false when it ends first.
+    bool waitForLine(QByteArray const& line)
+    {
+        for (;;) {
+            int const at = received.indexOf(line + '\n');
+            if (at >= 0) {
+                received.remove(0, at + line.size() + 1);
+                return true;
+            }
+            pollfd ready{output, POLLIN, 0};
+            if (::poll(&ready, 1, 60000) <= 0)
+                return false;
+            char buffer[64];
+            ssize_t const count = ::read(output, buffer, sizeof buffer);
+            if (count <= 0)
+                return false;
+            received.append(buffer, int(count));
+        }
+    }
+
+    void kill() const { ::kill(pid, SIGKILL); }
+
+    void waitForEnd()
+    {
+        while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid = -1;
+    }
+
+    bool killed() const { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
+    int exitCode() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+};
+
+// One library in a settings file of its own: the program's layout, with the work area (the
+// library's folder and its surroundings) apart from the folder of the settings.
+struct KillFixture
+{
+    QTemporaryDir dir;
+    QTemporaryDir shm{QStringLiteral("/dev/shm/library-kill-XXXXXX")};
+    QString settingsFile;
+    QString oldRoot;
+    QString newRoot;
+    // The library's files: path relative to the root, MD5 of the content.
+    QMap<QString, QByteArray> files;
+    // A file of the target folder that is none of the library's.
+    QString foreign;
+
+    // kind: "nested" (into a subfolder of the old root), "whole" (a new folder on the same file
+    // system), "merge" (an existing folder on the same file system), "other" (another file system).
+    bool make(QString const& kind, int fileCount, int fileSize)
+    {
+        if (!dir.isValid() || (kind == QLatin1String("other") && !shm.isValid()))
+            return false;
+        settingsFile = dir.filePath(QStringLiteral("config/settings.xml"));
+        oldRoot = dir.filePath(QStringLiteral("work/lib"));
+        if (kind == QLatin1String("nested"))
+            newRoot = oldRoot + QStringLiteral("/Sorted/All");
+        else if (kind == QLatin1String("other"))
+            newRoot = shm.filePath(QStringLiteral("lib"));
+        else
+            newRoot = dir.filePath(QStringLiteral("work/new"));
+        for (int i = 0; i < fileCount; ++i) {
+            // A folder of the old root that the nested way's new root passes through, too.
+            QString const name = i % 4 == 3 ? QStringLiteral("Sorted/%1.flac").arg(i)
+                                            : QStringLiteral("Artists/%1/%2.flac").arg(QChar('A' + i % 3)).arg(i);
+            QByteArray const bytes = QByteArray(fileSize, char('a' + i % 26)) + QByteArray::number(i);
+            QDir().mkpath(QFileInfo(FileSystem::joinPath(oldRoot, name)).path());
+            TestSupport::writeFile(FileSystem::joinPath(oldRoot, name), bytes);
+            files.insert(name, QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+        }
+        if (kind == QLatin1String("merge")) {
+            foreign = QStringLiteral("Artists/A/someone else's.flac");
+            QDir().mkpath(newRoot + QStringLiteral("/Artists/A"));
+            TestSupport::writeFile(FileSystem::joinPath(newRoot, foreign), "foreign");
+        }
+        useDefaultSettings();
+        auto* library = new FsMusicLibrary();
+        library->restoreDefaultSettings();
+        library->name = QStringLiteral("Sorted Music");
+        library->rootPath = oldRoot;
+        library->writeToSettings();
+        QDir().mkpath(FileSystem::parentDirPath(settingsFile));
+        Settings::save_E(settingsFile);
+        return library->id == 1;
+    }
+
+    bool startHelper(RelocationHelper& helper, QString const& killAt = QString()) const
+    {
+        return helper.start(settingsFile, newRoot, killAt);
+    }
+
+    // The root that the settings file names for the library, as the next start reads it.
+    QString storedRoot() const
+    {
+        loadSettingsFile(settingsFile);
+        MusicLibrary* library = MusicLibrary::libraryMap().value(1);
+        return library ? library->rootPath : QString();
+    }
+
+    // Every file of the work areas, by absolute path (the settings folder aside).
+    QMap<QString, QByteArray> everyFile() const
+    {
+        QMap<QString, QByteArray> all;
+        for (QString const& area : {dir.filePath(QStringLiteral("work")), shm.path()}) {
+            if (area.isEmpty() || !QFileInfo(area).isDir())
+                continue;
+            QMap<QString, QByteArray> const below = LibraryTestUtil::treeState(area);
+            for (auto it = below.cbegin(); it != below.cend(); ++it)
+                all.insert(FileSystem::joinPath(area, it.key()), it.value());
+        }
+        return all;
+    }
+
+    // After the next start: every file of the library, and nothing else, below the root the
+    // settings name; no journal left. Empty when so, else what differs.
+    QString checkAfterStart() const
+    {
+        QString const root = storedRoot();
+        if (root != oldRoot && root != newRoot)
+            return QStringLiteral("the settings name %1").arg(root);
+        QMap<QString, QByteArray> expected;
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            expected.insert(FileSystem::joinPath(root, it.key()), it.value());
+        if (!foreign.isEmpty())
+            expected.insert(FileSystem::joinPath(newRoot, foreign), QCryptographicHash::hash("foreign", QCryptographicHash::Md5).toHex());
+        QMap<QString, QByteArray> const found = everyFile();
+        if (found != expected) {
+            QStringList missing;
+            QStringList orphans;
+            for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+                if (found.value(it.key()) != it.value())
+                    missing.append(it.key());
+            }
+            for (auto it = found.cbegin(); it != found.cend(); ++it) {
+                if (!expected.contains(it.key()))
+                    orphans.append(it.key());
+            }
+            return QStringLiteral("the settings name %1; %2 files missing there (%3), %4 elsewhere (%5)")
+                .arg(root)
+                .arg(missing.size())
+                .arg(missing.mid(0, 2).join(QStringLiteral(", ")))
+                .arg(orphans.size())
+                .arg(orphans.mid(0, 2).join(QStringLiteral(", ")));
+        }
+        if (QFileInfo::exists(journalOf(settingsFile)))
+            return QStringLiteral("the journal is left");
+        return QString();
+    }
+};
+
+// Takes up what the journal names, as the next start does; the ids it logged.
+QList<unsigned int> startAgain(QString const& settingsFile)
+{
+    loadSettingsFile(settingsFile);
+    BufferedLogger logger;
+    LibraryRelocationJournal::recoverInterrupted(settingsFile);
+    QList<unsigned int> ids;
+    for (LogEvent const& event : logger.events())
+        ids.append(event.id());
+    return ids;
+}
+
 } // namespace
 
 class TestLibraryRelocation : public QObject
@@ -57,7 +330,10 @@ class TestLibraryRelocation : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { LibraryTestUtil::resetSettings(); }
+    void initTestCase()
+    {
+        LibraryTestUtil::resetSettings();
+    }
     void cleanup() { FileSystemCase::overrideCaseSensitivity(-1); }
 
     void strategies_data()
@@ -230,6 +506,192 @@ private slots:
         QCOMPARE(result, Outcome::Failed);
         QCOMPARE(LibraryTestUtil::treeState(dir.path()), before);
         QCOMPARE(LibraryTestUtil::treeState(shm.path()), beforeShm);
+    }
+
+    // A relocation killed at each of its steps: the next start finishes it, or, where nothing
+    // moved yet, keeps the old root; the library's root then names every one of its files.
+    void killedAtEachStepComesBack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("killAt");
+        QTest::addColumn<bool>("atNewRoot");
+        QTest::addColumn<unsigned int>("logged");
+        unsigned int const completed = LibraryRelocationJournal::completedId;
+        unsigned int const nothing = LibraryRelocationJournal::nothingMovedId;
+        QTest::newRow("nested, recorded") << "nested" << "recorded" << false << nothing;
+        QTest::newRow("nested, in the detour") << "nested" << "detoured" << true << completed;
+        QTest::newRow("nested, old root made again") << "nested" << "parentMade" << true << completed;
+        QTest::newRow("nested, moved") << "nested" << "moved" << true << completed;
+        QTest::newRow("nested, settings saved") << "nested" << "settingsSaved" << true << completed;
+        QTest::newRow("whole folder, recorded") << "whole" << "recorded" << false << nothing;
+        QTest::newRow("whole folder, moved") << "whole" << "moved" << true << completed;
+        QTest::newRow("merge, half-way") << "merge" << "transferred:5" << true << completed;
+        QTest::newRow("other file system, recorded") << "other" << "recorded" << true << completed;
+        QTest::newRow("other file system, first copy") << "other" << "transferred:0" << true << completed;
+        QTest::newRow("other file system, half the copies") << "other" << "transferred:5" << true << completed;
+        QTest::newRow("other file system, copies stored") << "other" << "flushed" << true << completed;
+        QTest::newRow("other file system, a source removed") << "other" << "sourceRemoved:0" << true << completed;
+        QTest::newRow("other file system, half the sources") << "other" << "sourceRemoved:6" << true << completed;
+        QTest::newRow("other file system, moved") << "other" << "moved" << true << completed;
+    }
+
+    void killedAtEachStepComesBack()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, killAt);
+        QFETCH(bool, atNewRoot);
+        QFETCH(unsigned int, logged);
+        KillFixture fixture;
+        if (!fixture.make(kind, 12, 4096))
+            QSKIP("no temporary folder or no /dev/shm here");
+        RelocationHelper helper;
+        QVERIFY(fixture.startHelper(helper, killAt));
+        helper.waitForEnd();
+        QVERIFY2(helper.killed(), qPrintable(QStringLiteral("ended with %1").arg(helper.exitCode())));
+        QVERIFY2(QFileInfo::exists(journalOf(fixture.settingsFile)), "killed without a journal");
+        QList<unsigned int> const ids = startAgain(fixture.settingsFile);
+        QCOMPARE(fixture.checkAfterStart(), QString());
+        QCOMPARE(fixture.storedRoot(), atNewRoot ? fixture.newRoot : fixture.oldRoot);
+        QVERIFY2(ids.contains(logged), qPrintable(QStringLiteral("logged %1").arg(ids.size())));
+        // No detour folder is left beside the old root.
+        QStringList const beside = QDir(fixture.dir.filePath(QStringLiteral("work"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        QCOMPARE(beside.filter(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$"))), QStringList());
+    }
+
+    // Killed at random moments of a relocation into a subfolder of the old root and of one onto
+    // another file system: after the next start every file lies below the root the settings name,
+    // nothing is left elsewhere and nothing is lost.
+    void killedAtRandomMomentsComesBack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("into a subfolder of the old root") << "nested";
+        QTest::newRow("onto another file system") << "other";
+    }
+
+    void killedAtRandomMomentsComesBack()
+    {
+        QFETCH(QString, kind);
+        int const kills = qMax(20, qEnvironmentVariableIntValue(killRoundsVariable));
+        // The time the helper takes from the start of the job to the stored root, from one run
+        // that is not killed; the kills fall at random moments within it.
+        qint64 window = 0;
+        {
+            KillFixture fixture;
+            if (!fixture.make(kind, 16, 16 * 1024))
+                QSKIP("no temporary folder or no /dev/shm here");
+            RelocationHelper helper;
+            QVERIFY(fixture.startHelper(helper));
+            QVERIFY(helper.waitForLine("ready"));
+            QElapsedTimer timer;
+            timer.start();
+            QVERIFY(helper.waitForLine("done"));
+            window = qMax<qint64>(timer.nsecsElapsed() / 1000, 100);
+            helper.waitForEnd();
+            QCOMPARE(helper.exitCode(), 0);
+            QCOMPARE(fixture.checkAfterStart(), QString());
+            QCOMPARE(fixture.storedRoot(), fixture.newRoot);
+        }
+        int killed = 0;
+        int atNewRoot = 0;
+        int rounds = 0;
+        // A round whose helper ended before its kill counts as no kill.
+        for (; killed < kills && rounds < 4 * kills; ++rounds) {
+            KillFixture fixture;
+            QVERIFY(fixture.make(kind, 16, 16 * 1024));
+            RelocationHelper helper;
+            QVERIFY(fixture.startHelper(helper));
+            QVERIFY(helper.waitForLine("ready"));
+            ::usleep(static_cast<useconds_t>(QRandomGenerator::global()->bounded(static_cast<double>(window))));
+            helper.kill();
+            helper.waitForEnd();
+            if (helper.killed())
+                ++killed;
+            else
+                // The job took less than the first run: the next kills come sooner.
+                window = qMax<qint64>(window * 3 / 4, 100);
+            startAgain(fixture.settingsFile);
+            QString const problem = fixture.checkAfterStart();
+            QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(rounds).arg(problem)));
+            if (fixture.storedRoot() == fixture.newRoot)
+                ++atNewRoot;
+        }
+        qInfo("%d kills in %d rounds within %lld us; %d ended at the new root", killed, rounds, window, atNewRoot);
+        QCOMPARE(killed, kills);
+    }
+
+    // A retry of a relocation onto another file system that was killed after some copies were
+    // made takes those copies as its own; a file of other bytes at a target stays a conflict.
+    void aRetryTakesItsOwnCopies_data()
+    {
+        QTest::addColumn<bool>("foreignBytes");
+        QTest::newRow("own copies") << false;
+        QTest::newRow("a file of other bytes") << true;
+    }
+
+    void aRetryTakesItsOwnCopies()
+    {
+        QFETCH(bool, foreignBytes);
+        KillFixture fixture;
+        if (!fixture.make(QStringLiteral("other"), 12, 4096))
+            QSKIP("no temporary folder or no /dev/shm here");
+        RelocationHelper helper;
+        QVERIFY(fixture.startHelper(helper, QStringLiteral("transferred:5")));
+        helper.waitForEnd();
+        QVERIFY(helper.killed());
+        QString const copy = FileSystem::joinPath(fixture.newRoot, fixture.files.firstKey());
+        QVERIFY(QFileInfo::exists(copy));
+        if (foreignBytes)
+            TestSupport::writeFile(copy, "someone else's");
+        loadSettingsFile(fixture.settingsFile);
+        MusicLibrary* library = MusicLibrary::libraryMap().value(1);
+        BufferedLogger logger;
+        LibraryRelocationThread job(nullptr, library->rootPath, fixture.newRoot);
+        job.journalPath = journalOf(fixture.settingsFile);
+        job.libraryId = 1;
+        QCOMPARE(runJob(job), foreignBytes ? Outcome::Failed : Outcome::Completed);
+        if (foreignBytes) {
+            QCOMPARE(logger.events().last().id(), LibraryRelocationThread::conflictId);
+            return;
+        }
+        QVERIFY(LibraryRelocationJournal::storeNewRoot(library, fixture.newRoot, fixture.settingsFile, job.journalPath));
+        QCOMPARE(fixture.checkAfterStart(), QString());
+        QCOMPARE(fixture.storedRoot(), fixture.newRoot);
+    }
+
+    // What the next start does with a journal it cannot act on.
+    void journalsThatNameNothingToDo_data()
+    {
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<unsigned int>("logged");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("another library's root") << "stale" << LibraryRelocationJournal::staleId << false;
+        QTest::newRow("no such library") << "missing" << LibraryRelocationJournal::staleId << false;
+        QTest::newRow("unreadable") << "garbage" << LibraryRelocationJournal::unreadableId << true;
+    }
+
+    void journalsThatNameNothingToDo()
+    {
+        QFETCH(QString, journal);
+        QFETCH(unsigned int, logged);
+        QFETCH(bool, kept);
+        KillFixture fixture;
+        if (!fixture.make(QStringLiteral("whole"), 3, 100))
+            QSKIP("no temporary folder here");
+        QString const path = journalOf(fixture.settingsFile);
+        LibraryRelocationJournal::Record record;
+        record.libraryId = journal == QLatin1String("missing") ? 7 : 1;
+        record.oldRoot = journal == QLatin1String("stale") ? fixture.dir.filePath(QStringLiteral("elsewhere")) : fixture.oldRoot;
+        record.newRoot = fixture.dir.filePath(QStringLiteral("work/other"));
+        record.strategy = LibraryRelocationThread::Strategy::WholeFolder;
+        LibraryRelocationJournal::write_E(path, record);
+        if (journal == QLatin1String("garbage"))
+            TestSupport::writeFile(path, "<relocation><library>1</lib");
+        QMap<QString, QByteArray> const before = fixture.everyFile();
+        QList<unsigned int> const ids = startAgain(fixture.settingsFile);
+        QVERIFY(ids.contains(logged));
+        QCOMPARE(QFileInfo::exists(path), kept);
+        QCOMPARE(fixture.everyFile(), before);
+        QCOMPARE(fixture.storedRoot(), fixture.oldRoot);
     }
 
     // A process killed at a random moment while it relocates a library entry by entry onto another

@@ -14,6 +14,9 @@
 #include "app/shell/common/AppSettings.h"
 #include "app/shell/common/LegalInfoDialog.h"
 #include "app/shell/common/ModelDataTypeComboBox.h"
+#include "app/tools/AdvancedPatternEditorWidget.h"
+#include "app/tools/FilePatternEditorWidget.h"
+#include "facetkit/widgets/ContentAssistLineEdit.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/FileSystemCase.h"
 #include "basalkit/xml/Settings.h"
@@ -33,6 +36,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QToolButton>
+
+#include <memory>
 
 
 namespace {
@@ -228,6 +233,14 @@ private slots:
                                            << QList<unsigned int>{0x5e7a139d};
         QTest::newRow("backslashes") << true << QStringLiteral("Lib") << QStringLiteral("<dir>\\missing") << true
                                      << QList<unsigned int>{0x28c040b1};
+        // No folder can be made where a file stands: said at once, not at the end of a wizard.
+        QTest::newRow("new library, a file") << false << QStringLiteral("Lib") << QStringLiteral("<dir>/full/x") << false
+                                             << QList<unsigned int>{LibraryGeneralSettingsPage::pathNamesFileId, 0xb34ceeec};
+        QTest::newRow("new library, below a file")
+            << false << QStringLiteral("Lib") << QStringLiteral("<dir>/full/x/lib") << false
+            << QList<unsigned int>{LibraryGeneralSettingsPage::pathNamesFileId, 0xb34ceeec};
+        QTest::newRow("stored, moved onto a file") << true << QStringLiteral("Lib") << QStringLiteral("<dir>/full/x")
+                                                   << false << QList<unsigned int>{LibraryGeneralSettingsPage::pathNamesFileId};
     }
 
     void generalPageInput()
@@ -255,10 +268,86 @@ private slots:
         CommonDialogPage::InputStatus const status = page.inputStatus();
         QCOMPARE(status.acceptable, acceptable);
         QStringList expected;
-        for (unsigned int id : notices)
-            expected.append(uiText(id));
+        for (unsigned int id : notices) {
+            expected.append(id == LibraryGeneralSettingsPage::pathNamesFileId
+                                ? UiString(id).arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("full/x")))).toString(true)
+                                : uiText(id));
+        }
         QCOMPARE(notificationTexts(status), expected);
         QVERIFY(!page.moveQuestionOffered());
+    }
+
+    // A stored library whose unchanged root cannot be made (its drive is away) keeps it, and the
+    // other edits are written all the same; so does one whose new root cannot be made.
+    void editorClosesWhenTheRootCannotBeMade_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("unchanged root") << false;
+        QTest::newRow("new root") << true;
+    }
+
+    void editorClosesWhenTheRootCannotBeMade()
+    {
+        QFETCH(bool, changed);
+        QTemporaryDir dir;
+        QString const root = dir.filePath(QStringLiteral("drive/lib"));
+        MusicLibrary* library = storedLibrary(root, false);
+        QString target = root;
+        std::unique_ptr<ImmutableFile> locked;
+        if (changed) {
+            QDir().mkpath(dir.filePath(QStringLiteral("locked")));
+            target = dir.filePath(QStringLiteral("locked/lib"));
+            if (!TestSupport::runningAsRoot())
+                QSKIP("needs root rights to make a folder immutable");
+            locked = std::make_unique<ImmutableFile>(dir.filePath(QStringLiteral("locked")));
+            if (!locked->made)
+                QSKIP("the folder cannot be made immutable here");
+        } else {
+            // The drive is away; a file stands where its folder was.
+            QDir(dir.filePath(QStringLiteral("drive"))).removeRecursively();
+            TestSupport::writeFile(dir.filePath(QStringLiteral("drive")), "not a folder");
+        }
+        ScriptedUserPrompt prompt;
+        LibraryEditorDialog dialog(library);
+        dialog.show();
+        dialog.generalPage()->nameEdit()->setText(QStringLiteral("Renamed"));
+        dialog.generalPage()->rootPathEdit()->setText(target);
+        QVERIFY(dialog.okButton->isEnabled());
+        dialog.okButton->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(prompt.requestsOf(QStringLiteral("exec")).size(), 1);
+        QCOMPARE(prompt.requestsOf(QStringLiteral("exec")).first().dialogClass, QStringLiteral("LogMessageDialog"));
+        QCOMPARE(library->name, QStringLiteral("Renamed"));
+        QCOMPARE(library->rootPath, root);
+    }
+
+    // An advanced pattern typed with a syntax error holds OK back, with the parser's reason.
+    void editorWaitsForAPatternThatParses()
+    {
+        QTemporaryDir dir;
+        MusicLibrary* library = storedLibrary(dir.filePath(QStringLiteral("lib")), false);
+        NamingPattern const before = library->singleArtistAlbumsPattern;
+        LibraryEditorDialog dialog(library);
+        dialog.show();
+        auto* album = dialog.findChild<LibraryAlbumRenamingSettingsPage*>();
+        dialog.showPage(album, CommonDialogPage::Direct);
+        auto* file = album->findChild<FilePatternEditorWidget*>();
+        QVERIFY(file);
+        file->advancedRadioButton()->click();
+        QVERIFY(file->advancedRadioButton()->isChecked());
+        ContentAssistLineEdit* edit = file->advancedEditor()->lineEdits().first();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("$num(%trackNumber%,2 - %title%"));
+        QTRY_VERIFY(!dialog.okButton->isEnabled());
+        QVERIFY(dialog.notificationLabel->text().contains(QStringLiteral("position")));
+        edit->setCursorPosition(QStringLiteral("$num(%trackNumber%,2").size());
+        QTest::keyClicks(edit, QStringLiteral(")"));
+        QTRY_VERIFY(dialog.okButton->isEnabled());
+        dialog.okButton->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(library->singleArtistAlbumsPattern.file.levels,
+                 (QList<QStringList>{{QStringLiteral("$num(%trackNumber%,2) - %title%")}}));
+        QVERIFY(library->singleArtistAlbumsPattern.folder == before.folder);
     }
 
     void moveQuestion_data()
@@ -457,15 +546,71 @@ private slots:
         QVERIFY(!QFileInfo::exists(_config));
     }
 
-    void newLibraryRootThatCannotBeMade()
+    // Both wizards say at once that a file stands where the storage location would be, and
+    // Next waits until the path is one a folder can be made at.
+    void wizardsRefuseAFileAsTheRoot_data()
     {
+        QTest::addColumn<bool>("startup");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("new library, the file") << false << QStringLiteral("file");
+        QTest::newRow("new library, below the file") << false << QStringLiteral("file/lib");
+        QTest::newRow("start-up, the file") << true << QStringLiteral("file");
+    }
+
+    void wizardsRefuseAFileAsTheRoot()
+    {
+        QFETCH(bool, startup);
+        QFETCH(QString, path);
         QTemporaryDir dir;
         TestSupport::writeFile(dir.filePath(QStringLiteral("file")), "not a folder");
+        ScriptedUserPrompt prompt;
+        std::unique_ptr<WizardDialog> wizard;
+        LibraryGeneralSettingsPage* general = nullptr;
+        if (startup) {
+            auto* made = new StartupWizard();
+            wizard.reset(made);
+            general = made->generalPage;
+        } else {
+            auto* made = new AddNewLibraryWizard();
+            wizard.reset(made);
+            general = made->generalPage;
+        }
+        wizard->show();
+        while (wizard->currentPage() != general && wizard->nextButton->isEnabled())
+            wizard->nextButton->click();
+        QCOMPARE(wizard->currentPage(), static_cast<CommonDialogPage*>(general));
+        general->rootPathEdit()->clear();
+        QTest::keyClicks(general->rootPathEdit(), dir.filePath(path));
+        QTRY_VERIFY(!wizard->nextButton->isEnabled());
+        QString const said = UiString(LibraryGeneralSettingsPage::pathNamesFileId)
+                                 .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("file"))))
+                                 .toString(true);
+        QVERIFY2(wizard->notificationLabel->text().contains(said.toHtmlEscaped()) || wizard->notificationLabel->text().contains(said),
+                 qPrintable(wizard->notificationLabel->text()));
+        wizard->nextButton->click();
+        QCOMPARE(wizard->currentPage(), static_cast<CommonDialogPage*>(general));
+        general->rootPathEdit()->setText(dir.filePath(QStringLiteral("music")));
+        QTRY_VERIFY(wizard->nextButton->isEnabled());
+        wizard->nextButton->click();
+        QVERIFY(wizard->currentPage() != general);
+        QVERIFY(prompt.requestsOf(QStringLiteral("exec")).isEmpty());
+    }
+
+    // A root that turns out not to be makeable only at the end keeps the wizard on the page.
+    void newLibraryRootThatCannotBeMade()
+    {
+        if (!TestSupport::runningAsRoot())
+            QSKIP("needs root rights to make a folder immutable");
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(QStringLiteral("locked")));
+        ImmutableFile locked(dir.filePath(QStringLiteral("locked")));
+        if (!locked.made)
+            QSKIP("the folder cannot be made immutable here");
         ScriptedUserPrompt prompt;
         AddNewLibraryWizard wizard;
         wizard.show();
         wizard.nextButton->click();
-        wizard.generalPage->rootPathEdit()->setText(dir.filePath(QStringLiteral("file/lib")));
+        wizard.generalPage->rootPathEdit()->setText(dir.filePath(QStringLiteral("locked/lib")));
         wizard.nextButton->click();
         wizard.nextButton->click();
         QCOMPARE(wizard.currentPage(), static_cast<CommonDialogPage*>(wizard.finishPage));
@@ -474,7 +619,7 @@ private slots:
         QCOMPARE(wizard.currentPage(), static_cast<CommonDialogPage*>(wizard.generalPage));
         QCOMPARE(prompt.requestsOf(QStringLiteral("exec")).size(), 1);
         QCOMPARE(prompt.requestsOf(QStringLiteral("exec")).first().dialogClass, QStringLiteral("LogMessageDialog"));
-        QVERIFY(wizard.library->rootPath != dir.filePath(QStringLiteral("file/lib")));
+        QVERIFY(wizard.library->rootPath != dir.filePath(QStringLiteral("locked/lib")));
     }
 
     void libraryList()

@@ -22,6 +22,8 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 // A page that counts how often it builds and reads.
@@ -161,16 +163,51 @@ private slots:
         QVERIFY(texts(page.inputStatus()).contains(UiString(0xaf2cf222).toString(true)));
     }
 
-    void anEmptyFilePatternIsRefused()
+    // A pattern that names no file, or does not parse, makes the library plan nothing: the page
+    // refuses it with the reason.
+    void patternsThatNameNothingAreRefused_data()
     {
+        QTest::addColumn<QList<QStringList>>("fileLevels");
+        QTest::addColumn<QList<QStringList>>("folderLevels");
+        QTest::addColumn<bool>("acceptable");
+        QTest::addColumn<QString>("error");
+        using Levels = QList<QStringList>;
+        Levels const folders{{QStringLiteral("%artist%")}};
+        // The parser's message: "%1 at position %2".
+        QString const unclosed = UiString(0xf54c9386).toString(false).section(QStringLiteral("%1"), 1).section(QStringLiteral("%2"), 0, 0);
+        QTest::newRow("empty first file level")
+            << Levels{{QStringLiteral("  ")}, {QStringLiteral("%title%")}} << folders << false << UiString(0x9a72a9a0).toString(true);
+        QTest::newRow("open function in the file name")
+            << Levels{{QStringLiteral("$num(%trackNumber%,2 - %title%")}} << folders << false << unclosed;
+        QTest::newRow("open function in a folder level")
+            << Levels{{QStringLiteral("%title%")}} << Levels{{QStringLiteral("%artist%")}, {QStringLiteral("$if(%album%")}}
+            << false << unclosed;
+        QTest::newRow("valid scripts") << Levels{{QStringLiteral("$num(%trackNumber%,2) - %title%")}} << folders << true
+                                       << QString();
+        // Only the first level of a file pattern names the file.
+        QTest::newRow("a second file level is not read")
+            << Levels{{QStringLiteral("%title%")}, {QStringLiteral("$num(")}} << folders << true << QString();
+    }
+
+    void patternsThatNameNothingAreRefused()
+    {
+        QFETCH(QList<QStringList>, fileLevels);
+        QFETCH(QList<QStringList>, folderLevels);
+        QFETCH(bool, acceptable);
+        QFETCH(QString, error);
         FsMusicLibrary library;
         library.restoreDefaultSettings();
-        library.variousArtistAlbumsPattern.file.levels = {{QStringLiteral("  ")}, {QStringLiteral("%title%")}};
+        library.variousArtistAlbumsPattern.file = {false, fileLevels};
+        library.variousArtistAlbumsPattern.folder = {false, folderLevels};
         LibraryCompilationRenamingSettingsPage page(&library);
         page.load();
         CommonDialogPage::InputStatus const status = page.inputStatus();
-        QVERIFY(!status.acceptable);
-        QVERIFY(texts(status).contains(UiString(0x9a72a9a0).toString(true)));
+        QCOMPARE(status.acceptable, acceptable);
+        if (!error.isEmpty()) {
+            QStringList const shown = texts(status);
+            QVERIFY2(std::any_of(shown.begin(), shown.end(), [&](QString const& text) { return text.contains(error); }),
+                     qPrintable(shown.join(QLatin1Char('|'))));
+        }
     }
 
     void taggingPage()

@@ -168,6 +168,15 @@ private slots:
         QTest::newRow("only some covers, 4 of 5")
             << en << 0x71180ba0u << Counts{4, 1} << QVariantList{4, 5}
             << "Only 4 out of the selected 5 files will be updated, as the other one doesn't have any album covers.";
+        QTest::newRow("only some added, 1 of 2")
+            << en << 0x192afb28u << Counts{1, 2} << QVariantList{1, 2, "h"}
+            << "Only 1 out of 2 audio files could be successfully added to the destination folder. <a href='h'>This "
+               "support article</a> may help to fix the problem.";
+        QTest::newRow("load failed, 1 of 3")
+            << en << 0xaba815f2u << Counts{1, 3} << QVariantList{1, 3} << "Failed to load 1 out of 3 audio files.";
+        QTest::newRow("only some updated, 1 of 3")
+            << en << 0x1986a176u << Counts{1, 2} << QVariantList{1, 3, "Genre"}
+            << "Only 1 out of the selected 3 files will be updated, as the other ones don't have any Genre.";
         QTest::newRow("only some added, 1 of 3, German")
             << de << 0x192afb28u << Counts{1, 3} << QVariantList{1, 3, "h"}
             << "Nur 1 von 3 Audiodateien konnte erfolgreich zum Zielordner hinzugefügt werden. <a href='h'>Dieser "
@@ -188,6 +197,22 @@ private slots:
         QFETCH(QVariantList, arguments);
         QFETCH(QString, expected);
         QCOMPARE(filledForCounts(language, id, counts, arguments), expected);
+    }
+
+    // A form of a text changes only the words its counts decide: in English the words around the
+    // counts ("%1 out of %2") stay those of the text.
+    void everyCountsFormKeepsItsTextsWording()
+    {
+        useLanguage(QLocale::English);
+        for (CountedText::CountsForm const& form : CountedText::countsForms()) {
+            QString const text = UiString(form.id).toString(false);
+            QString const one = UiString(form.form).toString(false);
+            QString const name = QStringLiteral("%1 / %2: %3").arg(form.id, 8, 16, QLatin1Char('0')).arg(form.form, 8, 16, QLatin1Char('0')).arg(one);
+            for (QString const& words : {QStringLiteral("%1 out of %2"), QStringLiteral("%1 out of the selected %2")}) {
+                if (text.contains(words))
+                    QVERIFY2(one.contains(words), qPrintable(name));
+            }
+        }
     }
 
     // Every form of a text with several counts has its text's placeholders and reads differently

@@ -1,3 +1,4 @@
+#include "app/model/CountedText.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
 #include "tests/support/TestSupport.h"
@@ -38,14 +39,34 @@ private slots:
 
     // Each entry has an English and a German text (the codec names only English), well-formed
     // ids of a known kind, and a text that no other entry has; the loaded table gives each id
-    // its German text.
+    // its German text. Only a form of a counted text may read as its text in English, where the
+    // words the counts decide differ in German alone ("1 von 2 Audiodateien konnte").
     void entriesAreComplete()
     {
         UiString::createTranslations_E(german, usEnglish);
+        // Each id of a counted text or of one of its forms to the text's id.
+        QHash<unsigned int, unsigned int> textOfForm;
+        for (CountedText::CountsForm const& form : CountedText::countsForms()) {
+            textOfForm.insert(form.id, form.id);
+            textOfForm.insert(form.form, form.id);
+        }
+        auto const familyOf = [&textOfForm](QList<unsigned int> const& ids) {
+            QSet<unsigned int> family;
+            for (unsigned int id : ids) {
+                if (textOfForm.contains(id))
+                    family.insert(textOfForm.value(id));
+            }
+            return family;
+        };
+        struct Seen
+        {
+            QString german;
+            QSet<unsigned int> family;
+        };
+        QHash<QString, Seen> seenOfText;
         QStringList const englishOnly{"ASCII", "ISO 8859-1", "UTF-8", "UTF-16", "UTF-32"};
         QStringList const kinds{"tr", "throw", "throw_unlogged", "error", "warn", "info"};
         QRegularExpression const idForm(QStringLiteral("^0x[0-9a-f]{8}$"));
-        QHash<QString, QString> entryOfText;
         QStringList faults;
         QDir const folder(QStringLiteral(":/translations"));
         for (QString const& name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
@@ -69,21 +90,26 @@ private slots:
                 bool const needsGerman = !englishOnly.contains(english);
                 if (english.isEmpty() || (needsGerman && texts.value(QStringLiteral("ger-DE")).isEmpty()))
                     faults << where + QStringLiteral(": a text is missing");
-                if (entryOfText.contains(english))
-                    faults << where + QStringLiteral(": same English text as another entry");
-                entryOfText.insert(english, name);
                 QString const expected = needsGerman ? texts.value(QStringLiteral("ger-DE")) : english;
-                int ids = 0;
+                QList<unsigned int> entryIds;
                 for (QDomElement id = entry.firstChildElement(QStringLiteral("id")); !id.isNull();
                      id = id.nextSiblingElement(QStringLiteral("id"))) {
-                    ++ids;
+                    entryIds.append(id.text().toUInt(nullptr, 16));
                     if (!idForm.match(id.text()).hasMatch() || !kinds.contains(id.attribute(QStringLiteral("t"))))
                         faults << where + QStringLiteral(": malformed id ") + id.text();
                     else if (UiString::_translations.value(id.text().toUInt(nullptr, 16)).toString(false) != expected)
                         faults << where + QStringLiteral(": id %1 has another text").arg(id.text());
                 }
-                if (ids == 0)
+                if (entryIds.isEmpty())
                     faults << where + QStringLiteral(": no id");
+                Seen const seen{texts.value(QStringLiteral("ger-DE")), familyOf(entryIds)};
+                auto const earlier = seenOfText.constFind(english);
+                if (earlier != seenOfText.constEnd()) {
+                    bool const germanForm = earlier->family.intersects(seen.family) && earlier->german != seen.german;
+                    if (!germanForm)
+                        faults << where + QStringLiteral(": same English text as another entry");
+                }
+                seenOfText.insert(english, seen);
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

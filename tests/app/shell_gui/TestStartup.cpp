@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/library/LibraryRelocationJournal.h"
 #include "app/library/pages/StartupWizard.h"
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/AppMainWindowCommandBars.h"
@@ -224,9 +225,54 @@ private slots:
     }
 };
 
+// A relocation that was killed with the content in its detour folder is finished at the next
+// start, before the window shows: the settings name the new root and the log says so.
+class TestStartupFinishesARelocation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void run()
+    {
+        StartupRun startup;
+        QString const music = startup.home.filePath(QStringLiteral("music"));
+        QString const oldRoot = music + QStringLiteral("/lib");
+        QString const newRoot = oldRoot + QStringLiteral("/Sorted");
+        QString const detour = music + QStringLiteral("/0123456789abcdef0123456789abcdef");
+        QDir().mkpath(detour + QStringLiteral("/Artists"));
+        TestSupport::writeFile(detour + QStringLiteral("/Artists/song.mp3"), "music");
+        startup.writeConfig(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"3.4.11\">"
+                                           "<firstStart>false</firstStart><internetAccess>false</internetAccess>"
+                                           "<libraries><library><id>1</id><type>fs</type><name>Mine</name>"
+                                           "<rootPath>%1</rootPath></library><nextId>2</nextId></libraries></settings>\n")
+                                .arg(oldRoot)
+                                .toUtf8());
+        LibraryRelocationJournal::Record record;
+        record.libraryId = 1;
+        record.oldRoot = oldRoot;
+        record.newRoot = newRoot;
+        record.strategy = LibraryRelocationThread::Strategy::Nested;
+        record.detour = detour;
+        record.step = LibraryRelocationJournal::Step::Detoured;
+        LibraryRelocationJournal::write_E(LibraryRelocationJournal::pathBeside(startup.config), record);
+        int const code = startup.run([] {
+            if (AppMainWindow::exists() && AppMainWindow::instance()->isVisible())
+                qApp->exit(0);
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(TestSupport::readFile(newRoot + QStringLiteral("/Artists/song.mp3")), QByteArray("music"));
+        QVERIFY(!QFileInfo::exists(detour));
+        QVERIFY(!QFileInfo::exists(LibraryRelocationJournal::pathBeside(startup.config)));
+        QVERIFY(QString::fromUtf8(TestSupport::readFile(startup.config)).contains(QStringLiteral("<rootPath>%1</rootPath>").arg(newRoot)));
+        QVERIFY2(startup.logText().contains(QStringLiteral("[810441f4] [INFO] The relocation of the destination folder \"Mine\"")),
+                 qPrintable(startup.logText()));
+    }
+};
+
 BRINDLE_TEST(TestStartupBrokenSettings)
 BRINDLE_TEST(TestStartupGerman)
 BRINDLE_TEST(TestStartupFrench)
 BRINDLE_TEST(TestStartupAfterFirst)
 BRINDLE_TEST(TestStartupFailure)
+BRINDLE_TEST(TestStartupFinishesARelocation)
 #include "TestStartup.moc"

@@ -14,6 +14,7 @@
 #include "app/library/pages/LibraryConfigDialog.h"
 #include "app/library/pages/LibraryDuplicateSettingsPages.h"
 #include "app/library/pages/LibraryEditorDialog.h"
+#include "app/library/pages/LibraryRenamingSettingsPages.h"
 #include "app/library/pages/StartupWizard.h"
 #include "app/model/AudioFile.h"
 #include "app/shell/BrindletuneApp.h"
@@ -130,9 +131,20 @@ GALLERY_SHOT(libraryEditor)
     camera.shoot(&dialog, QStringLiteral("general-moved"));
     dialog.generalPage()->rootPathEdit()->setText(QStringLiteral("relative\\path"));
     camera.shoot(&dialog, QStringLiteral("general-error"));
+    // A file where the storage location would be.
+    QFile(settings.folder(QStringLiteral("Music/notes.txt"))).open(QIODevice::WriteOnly);
+    dialog.generalPage()->rootPathEdit()->setText(settings.folder(QStringLiteral("Music/notes.txt")));
+    camera.shoot(&dialog, QStringLiteral("general-file"));
     dialog.generalPage()->rootPathEdit()->setText(library->rootPath);
     dialog.setCurrentPageId(LibraryEditorDialog::renamingPageId);
     camera.shoot(&dialog, QStringLiteral("renaming"));
+    // An advanced file name pattern with an open function.
+    auto* album = dialog.findChild<LibraryAlbumRenamingSettingsPage*>();
+    dialog.showPage(album, CommonDialogPage::Direct);
+    NamingPattern broken = library->singleArtistAlbumsPattern;
+    broken.file = {false, {{QStringLiteral("$num(%trackNumber%,2 - %artist% - %title%")}}};
+    album->setPattern(broken);
+    camera.shoot(&dialog, QStringLiteral("renaming-parse-error"));
     auto* resolution = dialog.findChild<LibraryDuplicateResolutionSettingsPage*>();
     dialog.showPage(resolution, CommonDialogPage::Direct);
     resolution->conditions.append(
@@ -171,6 +183,26 @@ GALLERY_SHOT(startupWizard)
     StartupWizard wizard;
     wizard.configPage->configureButton->setChecked(true);
     shootWizardPages(camera, &wizard);
+}
+
+// The general page of both wizards with a file where the storage location would be.
+GALLERY_SHOT(libraryWizardsFileAsRoot)
+{
+    LibrarySettings settings;
+    QString const file = settings.folder(QStringLiteral("Music"));
+    QFile(file).open(QIODevice::WriteOnly);
+    {
+        AddNewLibraryWizard wizard;
+        wizard.show();
+        wizard.nextButton->click();
+        wizard.generalPage->rootPathEdit()->setText(file);
+        camera.shoot(&wizard, QStringLiteral("new"));
+    }
+    StartupWizard wizard;
+    wizard.show();
+    wizard.showPage(wizard.generalPage, CommonDialogPage::Next);
+    wizard.generalPage->rootPathEdit()->setText(file);
+    camera.shoot(&wizard, QStringLiteral("startup"));
 }
 
 GALLERY_SHOT(duplicateConditionValues)
