@@ -209,6 +209,48 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("injected"))));
     }
 
+    // A blank at either end of a name is part of it: the tool gets the file of that name, not
+    // the one beside it without the blank (here a text, which the tool cannot read).
+    void blankNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("trimmed");
+        QTest::newRow("leading blank") << " a.mp3"
+                                       << "a.mp3";
+        QTest::newRow("folder with a trailing blank") << "Album /a.mp3"
+                                                      << "Album/a.mp3";
+        QTest::newRow("folder with a leading blank") << " Album/a.mp3"
+                                                     << "Album/a.mp3";
+    }
+
+    void blankNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, trimmed);
+        QTemporaryDir names;
+        QString const path = names.filePath(name);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(QDir().mkpath(QFileInfo(names.filePath(trimmed)).absolutePath()));
+        QVERIFY(QFile::copy(longFile(QStringLiteral("mp3")), path));
+        TestSupport::writeFile(names.filePath(trimmed), "These are notes, not audio.\n");
+        IdAudioFile* file = analysed(path);
+        QCOMPARE(file->audioFile->path(), path);
+        {
+            BufferedLogger logger;
+            IdFingerprinter fingerprinter;
+            QMap<IdAudioFile*, IdFingerprinter::Fingerprint> const results = fingerprinter.run({file}, nullptr);
+            QVERIFY2(results.contains(file), qPrintable(messagesOf(logger, IdFingerprinter::failedFileId).join('\n')));
+            QCOMPARE(results.value(file).duration, 4000);
+        }
+        QString const record = names.filePath(QStringLiteral("record"));
+        IdFingerprinter::setProgramPathForTests(writeScript(
+            names.filePath(QStringLiteral("fake")),
+            "printf '%s\\n' \"$1\" > '" + record.toUtf8() + "'\necho DURATION=5\necho FINGERPRINT=AQAB"));
+        IdFingerprinter fingerprinter;
+        QVERIFY(fingerprinter.run({file}, nullptr).contains(file));
+        QCOMPARE(QString::fromUtf8(TestSupport::readFile(record)), path + QLatin1Char('\n'));
+    }
+
     void standIns_data()
     {
         QTest::addColumn<QByteArray>("script");
