@@ -37,7 +37,8 @@ class AudioFileReaderThread : public ProgressThread
     Q_OBJECT
 
 public:
-    // The readers of one load share their folders; a reader without them has its own.
+    // The readers of one load share their folders (readers that read files of one folder at the
+    // same time must: each waits until the folder is looked at); a reader without them has its own.
     AudioFileReaderThread(QStringList const& paths, QObject* parent,
                           std::shared_ptr<LoadedFolders> folders = nullptr);
     ~AudioFileReaderThread() override;
