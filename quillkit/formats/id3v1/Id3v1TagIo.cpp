@@ -88,10 +88,24 @@ QString latin1UnitForm(QString const& text)
     return form;
 }
 
+QStringView leftTrimmed(QStringView text)
+{
+    while (!text.isEmpty() && text.front().isSpace())
+        text = text.mid(1);
+    return text;
+}
+
+QStringView rightTrimmed(QStringView text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
 // Whether the ID3v1 text (trimmed) is the Latin-1 form of a value as a field holds it: whole or
 // cut to the field (28 or 30 characters), white space at the ends aside. A run of "?" at either
 // end of the text may stand for white space Latin-1 lacks (a thin or an ideographic space) that
-// the other tag's reader trimmed from the value.
+// the other tag's reader trimmed from the value. Only the field's width of a long value is copied.
 bool isLatin1FieldOf(QString const& text, QString const& form)
 {
     auto const run = [&text](bool fromEnd) {
@@ -102,13 +116,22 @@ bool isLatin1FieldOf(QString const& text, QString const& form)
     };
     int const leading = run(false);
     int const trailing = run(true);
+    QStringView const head = QStringView(form).left(titleSize);
     for (int before = 0; before <= leading; ++before) {
         for (int after = 0; after <= trailing && before + after <= text.size(); ++after) {
-            QString const written = QString(before, QLatin1Char('?')) + form + QString(after, QLatin1Char('?'));
-            if (written.trimmed() == text)
+            // Whole: a "?" is no white space, so only an end without one is trimmed.
+            QStringView middle(form);
+            if (before == 0)
+                middle = leftTrimmed(middle);
+            if (after == 0)
+                middle = rightTrimmed(middle);
+            if (before + middle.size() + after == text.size() && QStringView(text).mid(before, middle.size()) == middle)
                 return true;
             for (int size : {commentSize - trackSize, titleSize}) {
-                if (written.size() > size && QStringView(written).left(size).trimmed() == text)
+                if (before + form.size() + after <= size)
+                    continue;
+                QString const written = (QString(before, QLatin1Char('?')) + head.toString() + QString(after, QLatin1Char('?'))).left(size);
+                if (QStringView(written).trimmed() == text)
                     return true;
             }
         }
