@@ -430,8 +430,9 @@ int readers(int threads, QStringList const& paths)
 {
     QObject owner;
     QList<AudioFileReaderThread*> workers;
+    auto const folders = std::make_shared<LoadedFolders>();
     for (QList<QString> const& list : AudioFileHandler::splitForWorkers(paths, threads))
-        workers.append(new AudioFileReaderThread(list, &owner));
+        workers.append(new AudioFileReaderThread(list, &owner, folders));
     qint64 const resident = residentBytes();
     qint64 const faults = minorFaults();
     qint64 const heap = heapInUseBytes();

@@ -18,6 +18,42 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QThread>
 
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The tool's process, leader of a process group of its own: whatever it starts (a wrapper
+// script's children) is in that group and is stopped with it.
+class ToolProcess : public QProcess
+{
+public:
+    using QProcess::QProcess;
+
+protected:
+    void setupChildProcess() override
+    {
+#ifdef Q_OS_UNIX
+        ::setpgid(0, 0);
+#endif
+    }
+};
+
+// Kills the process and everything else in its group.
+void stopProcessGroup(QProcess* process)
+{
+#ifdef Q_OS_UNIX
+    qint64 const pid = process->processId();
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+#endif
+    process->kill();
+}
+
+} // namespace
+
 IdFingerprinter::IdFingerprinter()
 {
     pollTimer.setInterval(pollIntervalMs);
@@ -31,7 +67,7 @@ IdFingerprinter::~IdFingerprinter()
     for (auto it = processes.begin(); it != processes.end(); ++it) {
         QProcess* process = it.key();
         if (process->state() != QProcess::NotRunning) {
-            process->kill();
+            stopProcessGroup(process);
             process->waitForFinished(1000);
         }
     }
@@ -124,7 +160,7 @@ QMap<IdAudioFile*, IdFingerprinter::Fingerprint> IdFingerprinter::run(QList<IdAu
         progress->setTargetValue(queue.size());
     int const count = processCount(queue.size());
     for (int i = 0; i < count; ++i) {
-        auto* process = new QProcess(this);
+        QProcess* process = new ToolProcess(this);
         // The tool's complaints (it reports decoding ends there) are not read.
         process->setStandardErrorFile(QProcess::nullDevice());
         connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError) {
@@ -135,6 +171,7 @@ QMap<IdAudioFile*, IdFingerprinter::Fingerprint> IdFingerprinter::run(QList<IdAu
         });
         connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
                 &IdFingerprinter::onProcessChanged);
+        connect(process, &QProcess::readyReadStandardOutput, this, [this, process] { onOutput(process); });
         processes.insert(process, Slot());
     }
     if (!processes.isEmpty()) {
@@ -167,10 +204,10 @@ void IdFingerprinter::onPoll()
         if (process->state() == QProcess::NotRunning)
             continue;
         if (canceled) {
-            process->kill();
+            stopProcessGroup(process);
         } else if (it->started.isValid() && it->started.elapsed() > processTimeoutMs() && !it->timedOut) {
             it->timedOut = true;
-            process->kill();
+            stopProcessGroup(process);
         }
     }
     if (canceled)
@@ -204,9 +241,28 @@ void IdFingerprinter::dispatchWork()
         emit finished();
 }
 
+void IdFingerprinter::onOutput(QProcess* process)
+{
+    auto it = processes.find(process);
+    if (it == processes.end())
+        return;
+    // The output waits in the process's buffer until the run ends, so long as it stays small.
+    if (!it->garbled && process->bytesAvailable() > maximumOutputBytes) {
+        it->garbled = true;
+        stopProcessGroup(process);
+    }
+    if (it->garbled)
+        process->readAllStandardOutput();
+}
+
 void IdFingerprinter::collect(QProcess* process, Slot& slot)
 {
     QString const path = QDir::toNativeSeparators(slot.file->audioFile->path());
+    if (slot.garbled) {
+        QString const details = UiString(garbledOutputDetailsId).arg(maximumOutputBytes / 1024).toString(true);
+        Logger::logError(failedFileId, {path, details});
+        return;
+    }
     bool const ran = !slot.errorOccurred && !slot.timedOut && process->exitStatus() == QProcess::NormalExit;
     if (ran) {
         Fingerprint const result = parseOutput(process->readAllStandardOutput());
@@ -233,6 +289,13 @@ void IdFingerprinter::start(QProcess* process, Slot& slot)
     Logger::logInfo(processingFileId, {path});
     slot.errorOccurred = false;
     slot.timedOut = false;
+    slot.garbled = false;
     slot.started.start();
     process->start(program, {path}, QIODevice::ReadOnly);
+#ifdef Q_OS_UNIX
+    // Made a group leader from this side as well, in case the child has not got that far yet (it
+    // refuses once the tool runs, which is then the case already).
+    if (qint64 const pid = process->processId(); pid > 0)
+        ::setpgid(pid_t(pid), pid_t(pid));
+#endif
 }

@@ -18,8 +18,10 @@ class LinearProgressObject;
 //
 // The tool's output decides: a run that printed a duration of at least one second and a
 // fingerprint succeeded, whatever its exit code (some builds exit non-zero after every success).
-// A process that runs longer than the time-out is killed and fails the file; cancelling the
-// progress object kills the running processes and ends the job.
+// A process that runs longer than the time-out or prints more than any fingerprint takes is
+// killed and fails the file; cancelling the progress object kills the running processes and ends
+// the job. Each process runs in a process group of its own, and a kill stops the whole group: a
+// wrapper script's children go with it.
 class IdFingerprinter : public QObject
 {
     Q_OBJECT
@@ -70,6 +72,10 @@ public:
 
     inline static QString const fingerprintProgram = QStringLiteral("fpcalc");
     inline static int const defaultProcessTimeoutMs = 60000;
+    // The most standard output one run may print: the tool fingerprints the first 120 seconds and
+    // prints about 3 KB for them (a whole hour fingerprinted prints 80 KB). A run that prints more
+    // is stopped and its output taken as garbled.
+    inline static int const maximumOutputBytes = 256 * 1024;
     // How often a running job looks at the progress object's cancellation and the time-outs.
     inline static int const pollIntervalMs = 100;
 
@@ -77,6 +83,7 @@ public:
     inline static unsigned int const failedFileId = 0xfabdf752;
     inline static unsigned int const exitCodeDetailsId = 0xfabdf753;
     inline static unsigned int const timedOutDetailsId = 0x4be9a2d6;
+    inline static unsigned int const garbledOutputDetailsId = 0x729d8dad;
 
 signals:
     void finished();
@@ -94,11 +101,15 @@ private:
         IdAudioFile* file = nullptr;
         bool errorOccurred = false;
         bool timedOut = false;
+        bool garbled = false;
         QElapsedTimer started;
     };
 
     void collect(QProcess* process, Slot& slot);
     void start(QProcess* process, Slot& slot);
+    // Keeps the output of a run within maximumOutputBytes: past it, the run is stopped and what
+    // it still prints is dropped.
+    void onOutput(QProcess* process);
 
     QList<IdAudioFile*> queue;
     LinearProgressObject* progress = nullptr;
@@ -107,7 +118,6 @@ private:
     QString program;
     QTimer pollTimer;
     bool canceled = false;
-    bool dispatchArmed = false;
 
     inline static QString _programPathOverride;
     inline static int _timeoutOverride = 0;

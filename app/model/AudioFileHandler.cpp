@@ -163,8 +163,9 @@ void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& fo
 
     QList<ProgressThread*> threads;
     QList<AudioFileReaderThread*> readers;
+    auto const folders = std::make_shared<LoadedFolders>();
     for (QList<QString> const& list : splitForWorkers(candidates, idealThreadCount())) {
-        auto* reader = new AudioFileReaderThread(list, &temporary);
+        auto* reader = new AudioFileReaderThread(list, &temporary, folders);
         readers.append(reader);
         threads.append(reader);
     }

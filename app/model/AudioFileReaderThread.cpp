@@ -1,6 +1,8 @@
 #include "app/model/AudioFileReaderThread.h"
 
 #include "app/model/AudioFile.h"
+#include "basalkit/io/FileSystem.h"
+#include "basalkit/io/SaveJournal.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/platform/HugePageHeapGrowth.h"
@@ -27,10 +29,28 @@ bool hasTagBlock(AudioFile const* file)
 
 } // namespace
 
-AudioFileReaderThread::AudioFileReaderThread(QStringList const& paths, QObject* parent)
+void LoadedFolders::recoverBeforeRead(QString const& filePath)
+{
+    QString const folder = FileSystem::parentDirPath(filePath);
+    // Held while a folder is looked at: a reader of the same folder must wait for it, and the
+    // look is a listing of names, a rollback is rare.
+    QMutexLocker const lock(&_mutex);
+    if (!_userFolderDone) {
+        _userFolderDone = true;
+        SaveJournal::recoverUserFolder();
+    }
+    if (folder.isEmpty() || _done.contains(folder))
+        return;
+    _done.insert(folder);
+    SaveJournal::recoverFolder(folder);
+}
+
+AudioFileReaderThread::AudioFileReaderThread(QStringList const& paths, QObject* parent,
+                                             std::shared_ptr<LoadedFolders> folders)
     : ProgressThread(parent)
     , _paths(paths)
     , _progress(new LinearProgressObject())
+    , _folders(folders ? std::move(folders) : std::make_shared<LoadedFolders>())
 {
     progressObject()->addChildProgress(_progress, 1.0, true);
     _progress->setTargetValue(_paths.size());
@@ -69,6 +89,7 @@ void AudioFileReaderThread::run()
     // place of one per 4 KiB. Not for a few files: the last huge page may stay mostly empty.
     HugePageHeapGrowth heapGrowth(_paths.size() >= hugePageFileCount);
     for (QString const& path : qAsConst(_paths)) {
+        _folders->recoverBeforeRead(path);
         try {
             // Without a parent while it is read: a parent in this thread would be told of the
             // file's move by an event that waits here for good (this thread runs no event loop),

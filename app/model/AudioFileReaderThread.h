@@ -3,20 +3,44 @@
 #include "basalkit/progress/ProgressThread.h"
 
 #include <QtCore/QList>
+#include <QtCore/QMutex>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
+
+#include <memory>
 
 class AudioFile;
 class LinearProgressObject;
 
+// The folders of one load, each looked at once before the first of its files is read: a save
+// killed while it moved a file's bytes in place left a journal beside the file, and the file is
+// rolled back from it before anyone reads it. The readers of one load share it.
+class LoadedFolders
+{
+public:
+    // Rolls back what the journals of the file's folder (and, once, of the per-user folder of
+    // journals) hold, unless that was done for this load already.
+    void recoverBeforeRead(QString const& filePath);
+
+private:
+    QMutex _mutex;
+    QSet<QString> _done;
+    bool _userFolderDone = false;
+};
+
 // Reads the tags and audio attributes of audio files in a worker thread. Each file read is handed
 // to this thread object (and so to the thread it lives in); a file that cannot be read is logged
-// and dropped. Stops after the current file when its progress is canceled.
+// and dropped. Stops after the current file when its progress is canceled. A folder's journals of
+// saves that did not finish are rolled back before its first file is read.
 class AudioFileReaderThread : public ProgressThread
 {
     Q_OBJECT
 
 public:
-    AudioFileReaderThread(QStringList const& paths, QObject* parent);
+    // The readers of one load share their folders (readers that read files of one folder at the
+    // same time must: each waits until the folder is looked at); a reader without them has its own.
+    AudioFileReaderThread(QStringList const& paths, QObject* parent,
+                          std::shared_ptr<LoadedFolders> folders = nullptr);
     ~AudioFileReaderThread() override;
 
     QStringList const& paths() const { return _paths; }
@@ -38,4 +62,5 @@ private:
     QStringList _paths;
     QList<AudioFile*> _results;
     LinearProgressObject* _progress;
+    std::shared_ptr<LoadedFolders> _folders;
 };

@@ -154,7 +154,7 @@ QString FileSystem::unslashPath(QString const& path)
 namespace {
 
 // Whether cleanPath would give the path back as it is: absolute, not a network path, and every
-// component there and not ".", "..", or begun or ended by white space.
+// component there and not "." or "..".
 bool isCleanAbsolute(QString const& path)
 {
     int const size = path.size();
@@ -166,7 +166,7 @@ bool isCleanAbsolute(QString const& path)
         if (i < size && data[i] != QLatin1Char('/'))
             continue;
         int const length = i - start;
-        if (length == 0 || data[start].isSpace() || data[i - 1].isSpace())
+        if (length == 0)
             return false;
         if (data[start] == QLatin1Char('.') && (length == 1 || (length == 2 && data[start + 1] == QLatin1Char('.'))))
             return false;
@@ -186,12 +186,13 @@ QString FileSystem::cleanPath(QString const& path)
 {
     if (isCleanAbsolute(path))
         return path;
-    QString const joined = trimmedParts(path).join(QLatin1Char('/'));
-    if (joined == QLatin1String(":/") || joined == QLatin1String("//"))
-        return joined;
-    QString result = QDir::cleanPath(joined);
+    // White space at the ends of a component is part of its name: " a.wav" and "a.wav" are two
+    // files. Only the names the program makes are trimmed (validateName, validatePath).
+    if (path == QLatin1String(":/") || path == QLatin1String("//"))
+        return path;
+    QString result = QDir::cleanPath(path);
     // Qt keeps the double slash of a network path only on Windows.
-    if (joined.startsWith(QLatin1String("//")) && !result.startsWith(QLatin1String("//")))
+    if (path.startsWith(QLatin1String("//")) && !result.startsWith(QLatin1String("//")))
         result.prepend(QLatin1Char('/'));
     if (isRoot(result))
         result = slashPath(result);

@@ -31,9 +31,11 @@ public:
     static QString toSlashSeparators(QString path);
     static QString slashPath(QString const& path);
     static QString unslashPath(QString const& path);
+    // The path without empty, "." and "dir/.." parts and without a slash at the end (a root keeps
+    // one); a drive letter in upper case. Names stay as they are, white space at their ends too.
     static QString cleanPath(QString const& path);
     // Whether cleanPath gives the path back as it stands: from the root, without an empty, "." or
-    // ".." part, a part that starts or ends with white space, or a slash at the end.
+    // ".." part, or a slash at the end.
     static bool isCleanAbsolutePath(QString const& path);
     static QString joinPath(QString const& a, QString const& b);
     static bool isRoot(QString const& path);

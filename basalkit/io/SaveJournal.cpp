@@ -20,7 +20,9 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -204,14 +206,35 @@ QString putBack(int journalFd, Header const& header)
     return error;
 }
 
+// Of this user and a regular file (not a link), with its status.
+bool isOwnRegularFile(QByteArray const& path, struct stat* info)
+{
+    return ::lstat(path.constData(), info) == 0 && S_ISREG(info->st_mode) && info->st_uid == ::geteuid();
+}
+
+bool isBeforeProcessStart(struct stat const& info)
+{
+    return info.st_mtim.tv_sec < processStart.tv_sec
+           || (info.st_mtim.tv_sec == processStart.tv_sec && info.st_mtim.tv_nsec < processStart.tv_nsec);
+}
+
 // Of this user, a regular file, and written before this process started.
 bool isStaleOwnFile(QByteArray const& path)
 {
     struct stat info {};
-    if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
-        return false;
-    return info.st_mtim.tv_sec < processStart.tv_sec
-           || (info.st_mtim.tv_sec == processStart.tv_sec && info.st_mtim.tv_nsec < processStart.tv_nsec);
+    return isOwnRegularFile(path, &info) && isBeforeProcessStart(info);
+}
+
+// A save holds its journal locked from the moment it is made until it is removed, so that a
+// journal anyone else can lock belongs to a save that ended without removing it: killed, or
+// failed with the bytes not put back.
+enum class JournalLock { Taken, Held, Unsupported };
+
+JournalLock lockJournal(int fd, bool wait)
+{
+    if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0)
+        return JournalLock::Taken;
+    return errno == EWOULDBLOCK ? JournalLock::Held : JournalLock::Unsupported;
 }
 
 QString userJournalFolder()
@@ -220,21 +243,34 @@ QString userJournalFolder()
     return base.isEmpty() ? QString() : base + QStringLiteral("/journals");
 }
 
-// Rolls back or removes one journal found by a later process.
+// Rolls back or removes one journal that a save which did not finish left, of this process or
+// an earlier one; a journal whose save still runs stays.
 void recoverJournal(QString const& journalPath, QString const& requiredFolder)
 {
     QByteArray const name = QFile::encodeName(journalPath);
-    if (!isStaleOwnFile(name))
+    struct stat info {};
+    if (!isOwnRegularFile(name, &info))
         return;
     int const fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return;
+    // Where the file system keeps no locks, only a journal older than this process is surely of
+    // no save still running.
+    bool const earlier = isBeforeProcessStart(info);
+    JournalLock const lock = lockJournal(fd, false);
+    if (lock == JournalLock::Held || (lock == JournalLock::Unsupported && !earlier)) {
+        ::close(fd);
+        return;
+    }
     Header header;
     QString const shown = QDir::toNativeSeparators(journalPath);
     if (!readHeader(fd, &header)) {
-        // Cut short: the save stopped before its first byte moved.
-        Logger::logInfo(0x47d9e01f, {shown});
-        ::unlink(name.constData());
+        // Cut short: the save stopped before its first byte moved. A journal made a moment ago
+        // may not be locked by its save yet: only an earlier process's goes.
+        if (earlier) {
+            Logger::logInfo(0x47d9e01f, {shown});
+            ::unlink(name.constData());
+        }
     } else if (!requiredFolder.isEmpty() && QFileInfo(header.path).absolutePath() != requiredFolder) {
         // A journal beside files is only ever of a file of the same folder.
         Logger::logWarning(0xa8b36c14, {shown, QDir::toNativeSeparators(header.path)});
@@ -328,6 +364,7 @@ std::unique_ptr<SaveJournal> SaveJournal::create_E(int fd, QString const& path, 
             lastError = errno;
             continue;
         }
+        lockJournal(journalFd, true);
         auto journal = std::unique_ptr<SaveJournal>(new SaveJournal());
         journal->_fd = journalFd;
         journal->_path = journalPath;
@@ -378,12 +415,14 @@ bool SaveJournal::isOwnFileOfEarlierProcess(QString const& path)
 void SaveJournal::finish()
 {
 #ifdef Q_OS_UNIX
-    if (_fd >= 0)
-        ::close(_fd);
-    _fd = -1;
+    // Removed before its lock goes with the descriptor: a journal of a finished save, found
+    // unlocked, would be rolled back over the new file.
     if (!_path.isEmpty())
         ::unlink(QFile::encodeName(_path).constData());
     _path.clear();
+    if (_fd >= 0)
+        ::close(_fd);
+    _fd = -1;
 #endif
 }
 
@@ -411,8 +450,19 @@ bool SaveJournal::rollBack()
 void SaveJournal::recoverFolder(QString const& folder)
 {
 #ifdef Q_OS_UNIX
-    recoverFolder(folder, QDir(folder).entryList({QLatin1Char('*') + journalSuffix},
-                                                 QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    // Read for the names alone: a folder is looked at before each load of it.
+    QStringList names;
+    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+        QByteArray const suffix = journalSuffix.toLatin1();
+        while (dirent const* entry = ::readdir(dir)) {
+            std::size_t const length = std::strlen(entry->d_name);
+            if (entry->d_name[0] == '.' && length > std::size_t(suffix.size())
+                && std::memcmp(entry->d_name + length - suffix.size(), suffix.constData(), std::size_t(suffix.size())) == 0)
+                names.append(QFile::decodeName(entry->d_name));
+        }
+        ::closedir(dir);
+    }
+    recoverFolder(folder, names);
 #else
     Q_UNUSED(folder)
 #endif

@@ -6,9 +6,10 @@
 #include <memory>
 
 // The bytes a save in place is about to overwrite, kept in a hidden file until the save is done,
-// so that a save killed while bytes move is rolled back: the next save in the folder (or the next
-// start of the program, for the journals of the per-user data folder) finds the journal, puts the
-// original bytes back, checks them by size and hash and removes it.
+// so that a save killed while bytes move is rolled back: the next load of the folder or save in
+// it (or the next start of the program, for the journals of the per-user data folder) finds the
+// journal, puts the original bytes back, checks them by size and hash and removes it. The save
+// holds its journal locked while it runs, so a journal that can be locked is of a save that ended.
 //
 // A journal lies beside its file (".NAME.XXXXXX.journal") or, when that folder takes no new file,
 // in the folder "journals" of the per-user data folder. It holds the file's device, inode and old
@@ -34,8 +35,10 @@ public:
     bool rollBack();
 
     // Rolls back the journals of the folder (beside its files) that saves which did not finish
-    // left: only files of this user written before this process started, never what a link
-    // points to. A journal that was never completed is removed.
+    // left, of this process or another: only files of this user that no running save holds
+    // (where the file system keeps no locks, only those written before this process started),
+    // never what a link points to. A journal that was never completed is removed once it is
+    // older than this process. Lists the folder only for names that journals can have.
     static void recoverFolder(QString const& folder);
     // The same for the journals among names of the folder's entries (a listing made for more).
     static void recoverFolder(QString const& folder, QStringList const& names);

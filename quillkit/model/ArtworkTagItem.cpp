@@ -97,8 +97,9 @@ LinkResolution resolveLink(QString const& basePath, QString const& fileName, QSt
         return LinkResolution::NoFolder;
     folder = FileSystem::cleanPath(folder);
 
-    // Cleaning trims every component, so " .. " counts as "..". Any such step is refused rather
-    // than resolved, as the file system would resolve it after a symbolic link, not before.
+    // A ".." step, also one written with blanks around it (" .. ", which other programs trim), is
+    // refused rather than resolved, as the file system would resolve it after a symbolic link,
+    // not before.
     for (QString const& component : fileName.split(QLatin1Char('/'))) {
         if (component.trimmed() == QLatin1String(".."))
             return LinkResolution::Refused;

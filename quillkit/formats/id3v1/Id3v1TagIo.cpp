@@ -76,6 +76,69 @@ QString latin1Form(QString const& text, int size = -1)
     return form;
 }
 
+// The text with "?" for every UTF-16 unit above U+00FF, as writers that work in UTF-16 units store
+// it: two for a character beyond the Basic Multilingual Plane.
+QString latin1UnitForm(QString const& text)
+{
+    QString form = text;
+    for (QChar& c : form) {
+        if (c.unicode() > 0xff)
+            c = QLatin1Char('?');
+    }
+    return form;
+}
+
+QStringView leftTrimmed(QStringView text)
+{
+    while (!text.isEmpty() && text.front().isSpace())
+        text = text.mid(1);
+    return text;
+}
+
+QStringView rightTrimmed(QStringView text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
+// Whether the ID3v1 text (trimmed) is the Latin-1 form of a value as a field holds it: whole or
+// cut to the field (28 or 30 characters), white space at the ends aside. A run of "?" at either
+// end of the text may stand for white space Latin-1 lacks (a thin or an ideographic space) that
+// the other tag's reader trimmed from the value. Only the field's width of a long value is copied.
+bool isLatin1FieldOf(QString const& text, QString const& form)
+{
+    auto const run = [&text](bool fromEnd) {
+        int count = 0;
+        while (count < text.size() && text.at(fromEnd ? text.size() - 1 - count : count) == QLatin1Char('?'))
+            ++count;
+        return count;
+    };
+    int const leading = run(false);
+    int const trailing = run(true);
+    QStringView const head = QStringView(form).left(titleSize);
+    for (int before = 0; before <= leading; ++before) {
+        for (int after = 0; after <= trailing && before + after <= text.size(); ++after) {
+            // Whole: a "?" is no white space, so only an end without one is trimmed.
+            QStringView middle(form);
+            if (before == 0)
+                middle = leftTrimmed(middle);
+            if (after == 0)
+                middle = rightTrimmed(middle);
+            if (before + middle.size() + after == text.size() && QStringView(text).mid(before, middle.size()) == middle)
+                return true;
+            for (int size : {commentSize - trackSize, titleSize}) {
+                if (before + form.size() + after <= size)
+                    continue;
+                QString const written = (QString(before, QLatin1Char('?')) + head.toString() + QString(after, QLatin1Char('?'))).left(size);
+                if (QStringView(written).trimmed() == text)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The text as a UTF-8 field of size bytes holds it: cut before the first character that does not fit.
 QString utf8Form(QString const& text, int size)
 {
@@ -346,17 +409,39 @@ bool Id3v1TagIo::isFieldCopyOf(QString const& fieldText, QString const& full)
         return false;
     // Latin-1 bytes that happen to form UTF-8 ("\xc6\xa0" for "Æ" and a no-break space) were read
     // as UTF-8: their Latin-1 reading is compared as well.
-    QByteArray const utf8 = read.toUtf8();
-    QString const asLatin1 = QString::fromLatin1(utf8).trimmed();
-    for (QString const& text : {read, asLatin1}) {
-        for (QString const& whole : {full, full.trimmed()}) {
-            if (latin1Form(whole).trimmed() == text)
-                return true;
+    QString const asLatin1 = QString::fromLatin1(read.toUtf8()).trimmed();
+    QString const texts[] = {read, asLatin1};
+    int const textCount = asLatin1 == read ? 1 : 2;
+    QStringList wholes{full};
+    if (full.trimmed() != full)
+        wholes.append(full.trimmed());
+    for (int i = 0; i < textCount; ++i) {
+        for (QString const& whole : qAsConst(wholes)) {
             for (int size : {commentSize - trackSize, titleSize}) {
-                if (latin1Form(whole, size).trimmed() == text || utf8Form(whole, size).trimmed() == text)
+                if (utf8Form(whole, size).trimmed() == texts[i])
                     return true;
             }
         }
+    }
+    // Latin-1 with "?" for what it lacks, per character or per UTF-16 unit; of the value as it
+    // stands and, for a writer or reader that composed or decomposed accents, in either normal form.
+    auto const isLatin1Copy = [&](QString const& whole) {
+        QString const perCharacter = latin1Form(whole);
+        QString const perUnit = latin1UnitForm(whole);
+        for (int i = 0; i < textCount; ++i) {
+            if (isLatin1FieldOf(texts[i], perCharacter) || (perUnit != perCharacter && isLatin1FieldOf(texts[i], perUnit)))
+                return true;
+        }
+        return false;
+    };
+    if (std::any_of(wholes.begin(), wholes.end(), isLatin1Copy))
+        return true;
+    if (std::all_of(full.begin(), full.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return false;
+    for (QString const& whole : {full.normalized(QString::NormalizationForm_C),
+                                 full.normalized(QString::NormalizationForm_D)}) {
+        if (!wholes.contains(whole) && isLatin1Copy(whole))
+            return true;
     }
     return false;
 }

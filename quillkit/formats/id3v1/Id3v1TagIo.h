@@ -59,9 +59,11 @@ public:
     QList<TagItemType> supportedTags() const override;
 
     // Whether a text read from an ID3v1 field is a copy of the full text of another tag, as an
-    // ID3v1 writer stores it: cut to the field (28 or 30 bytes), in Latin-1 with "?" for the
-    // letters Latin-1 lacks or in UTF-8, white space at either end aside. Such a text is the
-    // same value, never a second one.
+    // ID3v1 writer stores it: cut to the field (28 or 30 bytes), in UTF-8 or in Latin-1 with "?"
+    // for each character Latin-1 lacks (letter or not: emoji, punctuation, spaces, combining
+    // marks; one "?" per character or per UTF-16 unit, of the text composed or decomposed), white
+    // space at either end aside, also where the other tag's reader trimmed white space Latin-1
+    // lacks. Such a text is the same value, never a second one.
     static bool isFieldCopyOf(QString const& fieldText, QString const& full);
 
     // One field of size bytes at the stream position.

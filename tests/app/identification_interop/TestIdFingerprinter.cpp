@@ -16,7 +16,46 @@
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
 
+#include <signal.h>
+
 namespace {
+
+// Whether the process runs (a zombie has ended).
+bool isRunning(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray const line = stat.readAll();
+    int const end = line.lastIndexOf(')');
+    return end > 0 && line.mid(end + 2, 1) != "Z";
+}
+
+// Whether the process has ended within the time, looked at now and then.
+bool endsWithin(qint64 pid, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (isRunning(pid)) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// The peak resident memory of this process, in KiB.
+qint64 peakResidentKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (QByteArray const& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
 
 // The messages of the id, in order, as texts.
 QStringList messagesOf(BufferedLogger const& logger, unsigned int id)
@@ -170,6 +209,48 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("injected"))));
     }
 
+    // A blank at either end of a name is part of it: the tool gets the file of that name, not
+    // the one beside it without the blank (here a text, which the tool cannot read).
+    void blankNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("trimmed");
+        QTest::newRow("leading blank") << " a.mp3"
+                                       << "a.mp3";
+        QTest::newRow("folder with a trailing blank") << "Album /a.mp3"
+                                                      << "Album/a.mp3";
+        QTest::newRow("folder with a leading blank") << " Album/a.mp3"
+                                                     << "Album/a.mp3";
+    }
+
+    void blankNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, trimmed);
+        QTemporaryDir names;
+        QString const path = names.filePath(name);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(QDir().mkpath(QFileInfo(names.filePath(trimmed)).absolutePath()));
+        QVERIFY(QFile::copy(longFile(QStringLiteral("mp3")), path));
+        TestSupport::writeFile(names.filePath(trimmed), "These are notes, not audio.\n");
+        IdAudioFile* file = analysed(path);
+        QCOMPARE(file->audioFile->path(), path);
+        {
+            BufferedLogger logger;
+            IdFingerprinter fingerprinter;
+            QMap<IdAudioFile*, IdFingerprinter::Fingerprint> const results = fingerprinter.run({file}, nullptr);
+            QVERIFY2(results.contains(file), qPrintable(messagesOf(logger, IdFingerprinter::failedFileId).join('\n')));
+            QCOMPARE(results.value(file).duration, 4000);
+        }
+        QString const record = names.filePath(QStringLiteral("record"));
+        IdFingerprinter::setProgramPathForTests(writeScript(
+            names.filePath(QStringLiteral("fake")),
+            "printf '%s\\n' \"$1\" > '" + record.toUtf8() + "'\necho DURATION=5\necho FINGERPRINT=AQAB"));
+        IdFingerprinter fingerprinter;
+        QVERIFY(fingerprinter.run({file}, nullptr).contains(file));
+        QCOMPARE(QString::fromUtf8(TestSupport::readFile(record)), path + QLatin1Char('\n'));
+    }
+
     void standIns_data()
     {
         QTest::addColumn<QByteArray>("script");
@@ -251,6 +332,85 @@ private slots:
         // Two started, none of the others.
         QCOMPARE(messagesOf(logger, IdFingerprinter::processingFileId).size(), 2);
         QVERIFY(messagesOf(logger, IdFingerprinter::failedFileId).isEmpty());
+    }
+
+    // A tool that prints without end is stopped once it has printed more than any fingerprint
+    // takes, long before its time-out, and the file fails as garbled output.
+    void endlessOutput_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::newRow("zero bytes") << QByteArray("exec cat /dev/zero");
+        QTest::newRow("valid lines") << QByteArray("echo FINGERPRINT=AQAB; exec yes DURATION=215");
+        QTest::newRow("one endless line") << QByteArray("printf FINGERPRINT=; exec tr '\\000' A < /dev/zero");
+    }
+
+    void endlessOutput()
+    {
+        QFETCH(QByteArray, script);
+        QTemporaryDir scripts;
+        IdFingerprinter::setProgramPathForTests(writeScript(scripts.filePath(QStringLiteral("fake")), script));
+        IdFingerprinter::setProcessTimeoutMsForTests(3000);
+        IdAudioFile* file = analysed(longFile(QStringLiteral("mp3")));
+        qint64 const peakBefore = peakResidentKib();
+        BufferedLogger logger;
+        IdFingerprinter fingerprinter;
+        QVERIFY(fingerprinter.run({file}, nullptr).isEmpty());
+        QStringList const errors = messagesOf(logger, IdFingerprinter::failedFileId);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(QLatin1String("garbled")), qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(QString::number(IdFingerprinter::maximumOutputBytes / 1024)),
+                 qPrintable(errors.first()));
+        // Nothing near what three seconds of such output would take.
+        QVERIFY2(peakResidentKib() - peakBefore < 64 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB more").arg(peakResidentKib() - peakBefore)));
+    }
+
+    // A wrapper that starts the real work in a child and waits for it: the time-out and Cancel
+    // stop both, not only the wrapper.
+    void wholeGroupStopped_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("time-out") << false;
+        QTest::newRow("cancel") << true;
+    }
+
+    void wholeGroupStopped()
+    {
+        QFETCH(bool, cancel);
+        QTemporaryDir scripts;
+        QString const record = scripts.filePath(QStringLiteral("pids"));
+        IdFingerprinter::setProgramPathForTests(
+            writeScript(scripts.filePath(QStringLiteral("fake")),
+                        "sleep 30 &\necho $$ $! > '" + record.toUtf8() + ".part'\nmv '" + record.toUtf8() + ".part' '"
+                            + record.toUtf8() + "'\nwait"));
+        IdFingerprinter::setProcessTimeoutMsForTests(cancel ? 60000 : 300);
+        IdAudioFile* file = analysed(longFile(QStringLiteral("mp3")));
+        LinearProgressObject progress;
+        // Cancelled once both processes run.
+        QTimer poll;
+        if (cancel) {
+            connect(&poll, &QTimer::timeout, &progress, [&] {
+                if (QFileInfo::exists(record))
+                    progress.cancel();
+            });
+            poll.start(20);
+        }
+        BufferedLogger logger;
+        IdFingerprinter fingerprinter;
+        QVERIFY(fingerprinter.run({file}, &progress).isEmpty());
+        poll.stop();
+        QFile recorded(record);
+        QVERIFY(recorded.open(QIODevice::ReadOnly));
+        QList<QByteArray> const pids = recorded.readAll().trimmed().split(' ');
+        QCOMPARE(pids.size(), 2);
+        qint64 const wrapper = pids.at(0).toLongLong();
+        qint64 const child = pids.at(1).toLongLong();
+        bool const stopped = endsWithin(wrapper, 5000) && endsWithin(child, 5000);
+        // Not left behind when the test fails.
+        if (!stopped && isRunning(child))
+            ::kill(pid_t(child), SIGKILL);
+        QVERIFY2(stopped, "the wrapper or its child still runs");
+        QCOMPARE(messagesOf(logger, IdFingerprinter::failedFileId).size(), cancel ? 0 : 1);
     }
 
     // One process takes the files from the last to the first.

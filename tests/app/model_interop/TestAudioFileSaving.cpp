@@ -214,6 +214,68 @@ private slots:
         QVERIFY(window.changeTracker()->modifiedSelection().isEmpty());
     }
 
+    // A blank at either end of a name is part of it: files and folders that differ from others
+    // only by such blanks are read, shown and saved as themselves, the others beside them
+    // untouched.
+    void blankNamesAreNames()
+    {
+        QString const mp3 = freshFolder().value(4); // the album's MP3
+        QVERIFY(mp3.endsWith(QLatin1String(".mp3")));
+        QString const root = _dir.filePath(QStringLiteral("blanks"));
+        QStringList const names{QStringLiteral("Album/a.mp3"), QStringLiteral("Album/ a.mp3"),
+                                QStringLiteral("Album /a.mp3"), QStringLiteral(" Album/a.mp3")};
+        QStringList paths;
+        QStringList titles;
+        for (QString const& name : names) {
+            QString const path = root + QLatin1Char('/') + name;
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QVERIFY(QFile::copy(mp3, path));
+            paths.append(path);
+            titles.append(QStringLiteral("Title of [%1]").arg(name));
+        }
+        bool ok = false;
+        TestSupport::pythonOutput(QStringLiteral("import sys, mutagen.id3 as m\n"
+                                                 "for path, title in zip(sys.argv[1::2], sys.argv[2::2]):\n"
+                                                 "    t = m.ID3()\n"
+                                                 "    t.add(m.TIT2(encoding=3, text=title))\n"
+                                                 "    t.save(path)"),
+                                  [&] {
+                                      QStringList arguments;
+                                      for (int i = 0; i < paths.size(); ++i)
+                                          arguments << paths.at(i) << titles.at(i);
+                                      return arguments;
+                                  }(),
+                                  &ok);
+        QVERIFY(ok);
+
+        TestMainWindowServices window;
+        ScriptedUserPrompt prompt;
+        AudioFileHandler::addAudioFilesFromPaths({root});
+        QCOMPARE(window.tableModel()->rowCount(), names.size());
+        QHash<QString, AudioFile const*> byPath;
+        for (AudioFile const* file : window.tableModel()->rows())
+            byPath.insert(file->path(), file);
+        for (int i = 0; i < paths.size(); ++i) {
+            AudioFile const* file = byPath.value(paths.at(i));
+            QVERIFY2(file, qPrintable(paths.at(i)));
+            QCOMPARE(file->tag(AudioTagType::All)->tagString(TagItemType::Title), titles.at(i));
+        }
+
+        // Only the files with blanks in their paths are changed and saved.
+        QList<AudioFile const*> blanks;
+        for (int i = 1; i < paths.size(); ++i)
+            blanks.append(byPath.value(paths.at(i)));
+        QByteArray const plain = TestSupport::readFile(paths.at(0));
+        editTitles(window, blanks, QStringLiteral(" (live)"));
+        BufferedLogger logger;
+        QVERIFY(AppTestUtil::saveFromEventLoop(blanks, false));
+        QVERIFY2(logger.lastErrorOrWarning().type() == MessageType::None, qPrintable(logger.lastErrorOrWarning().message()));
+        QHash<QString, QString> const after = mutagenTitles(paths);
+        for (int i = 1; i < paths.size(); ++i)
+            QCOMPARE(after.value(paths.at(i)), titles.at(i) + QStringLiteral(" (live)"));
+        QCOMPARE(TestSupport::readFile(paths.at(0)), plain);
+    }
+
     void unchangedFilesSkipped()
     {
         QStringList const paths = freshFolder().mid(4, 3); // the album's MP3, FLAC and Ogg file

@@ -57,7 +57,7 @@ private slots:
 
         QDateTime const time = QDateTime::fromSecsSinceEpoch(1500000000);
         FileSystem::setDateTime_E(tree.path("a.mp3"), QFileDevice::FileModificationTime, time);
-        QCOMPARE(FileSystem::dateTime_E(tree.path(" a.mp3 "), QFileDevice::FileModificationTime),
+        QCOMPARE(FileSystem::dateTime_E(tree.path("a.mp3"), QFileDevice::FileModificationTime),
                  time);
         QCOMPARE(thrownId([&] {
                      FileSystem::dateTime_E(tree.path("none"), QFileDevice::FileModificationTime);
@@ -101,9 +101,12 @@ private slots:
     void createDir()
     {
         FileTree tree({"file"});
-        FileSystem::createDir_E(tree.path("x/ y /z"));
+        FileSystem::createDir_E(tree.path("x/./y/z"));
         QVERIFY(QFileInfo(tree.path("x/y/z")).isDir());
         FileSystem::createDir_E(tree.path("x/y"));
+        // Blanks at the ends of a name are part of it.
+        FileSystem::createDir_E(tree.path("x/ y /z"));
+        QVERIFY(QFileInfo(tree.path("x/ y /z")).isDir());
         QCOMPARE(thrownId([&] { FileSystem::createDir_E(tree.path("file/sub")); }), 0xbcd351a7u);
     }
 

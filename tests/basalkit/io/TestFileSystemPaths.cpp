@@ -16,8 +16,10 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("blanks, drive, dot-dot") << " c:/ My Music / Album /../a.mp3 "
-                                                << "C:/My Music/a.mp3";
+        // White space belongs to the names: " a.mp3" and "a.mp3" are two files.
+        QTest::newRow("blanks stay, drive, dot-dot") << "c:/ My Music / Album /../a.mp3 "
+                                                     << "C:/ My Music /a.mp3 ";
+        QTest::newRow("a leading blank makes a relative path") << " c:/a" << " c:/a";
         QTest::newRow("bare drive") << "c:"
                                     << "C:/";
         QTest::newRow("empty") << ""
@@ -30,7 +32,7 @@ private slots:
                                                << "//host/share/a/b";
         QTest::newRow("network root gets /") << "//host"
                                              << "//host/";
-        QTest::newRow("network share root") << "// host / share "
+        QTest::newRow("network share root") << "//host/share"
                                             << "//host/share/";
         QTest::newRow("root") << "/"
                               << "/";
@@ -43,8 +45,10 @@ private slots:
         QTest::newRow("lower-case first letter of a Unix path") << "/home/a"
                                                                 << "/home/a";
         // Absolute paths that look clean at first sight.
-        QTest::newRow("blank before a component") << "/home/ a" << "/home/a";
-        QTest::newRow("blank after the last component") << "/home/a\t" << "/home/a";
+        QTest::newRow("blank before a component") << "/home/ a" << "/home/ a";
+        QTest::newRow("blank after the last component") << "/home/a\t" << "/home/a\t";
+        QTest::newRow("blank folder, unclean") << "/home/Album /./a.mp3" << "/home/Album /a.mp3";
+        QTest::newRow("blank name only") << "/home/ /a" << "/home/ /a";
         QTest::newRow("dot component") << "/home/./a" << "/home/a";
         QTest::newRow("dot-dot at the end") << "/home/a/.." << "/home";
         QTest::newRow("dotted names stay") << "/home/.a/..b/a." << "/home/.a/..b/a.";
@@ -330,17 +334,32 @@ private slots:
         file.close();
 
         QVERIFY(!FileSystem::exists(QString()));
-        QVERIFY(FileSystem::exists(dir.path() + "/ sub / a.mp3 "));
+        QVERIFY(FileSystem::exists(dir.path() + "/sub/./a.mp3"));
         QVERIFY(!FileSystem::exists(dir.path() + "/sub/b.mp3"));
         QVERIFY(FileSystem::isDir(dir.path() + "/sub/"));
         QVERIFY(!FileSystem::isDir(folder + "/a.mp3"));
+        // A blank at the ends of a name is part of it: " a.mp3" is another file, and so is
+        // "sub /a.mp3".
+        QVERIFY(!FileSystem::exists(dir.path() + "/ sub / a.mp3 "));
+        QVERIFY(!FileSystem::exists(folder + "/ a.mp3"));
+        TestSupport::writeFile(folder + "/ a.mp3", "blank");
+        QVERIFY(QDir().mkpath(dir.path() + "/sub "));
+        QVERIFY(FileSystem::exists(folder + "/ a.mp3"));
+        QVERIFY(FileSystem::isDir(dir.path() + "/sub /"));
+        QVERIFY(!FileSystem::exists(dir.path() + "/sub /a.mp3"));
+        QCOMPARE(FileSystem::size_E(folder + "/ a.mp3"), qint64(5));
+        QCOMPARE(FileSystem::size_E(folder + "/a.mp3"), qint64(0));
+        QCOMPARE(FileSystem::fileOrDirName(folder + "/ a.mp3"), QString(" a.mp3"));
+        QCOMPARE(FileSystem::parentDirPath(dir.path() + "/sub /x"), dir.path() + "/sub ");
 
         QString const oldCurrent = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder));
-        QString const absolute = FileSystem::absolutePath(" a.mp3");
+        QString const absolute = FileSystem::absolutePath("./a.mp3");
+        QString const blank = FileSystem::absolutePath(" a.mp3");
         QString const root = FileSystem::rootPath("a.mp3");
         QDir::setCurrent(oldCurrent);
         QCOMPARE(QFileInfo(absolute).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+        QCOMPARE(QFileInfo(blank).fileName(), QString(" a.mp3"));
         QCOMPARE(root, QString("/"));
         QCOMPARE(FileSystem::rootPath("/home/a"), QString("/"));
         QCOMPARE(FileSystem::relativePath(dir.path(), folder + "/a.mp3"), QString("sub/a.mp3"));

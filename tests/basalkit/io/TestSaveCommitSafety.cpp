@@ -278,6 +278,8 @@ private slots:
         QTest::newRow("journal cut short") << "cut short" << false << false;
         QTest::newRow("file replaced since") << "replaced" << false << false;
         QTest::newRow("save of this process") << "running" << false << true;
+        // A helper process this one started, killed: its journal is younger than this process.
+        QTest::newRow("killed half-way, since this process started") << "half-way, young" << true << false;
     }
 
     void journalOfAKilledSave()
@@ -290,6 +292,8 @@ private slots:
         QByteArray const original = commitPattern(50000);
         TestSupport::writeFile(path, original);
         QString journalPath;
+        // A save still running holds its journal.
+        std::unique_ptr<SaveJournal> running;
         {
             int const fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
             QVERIFY(fd >= 0);
@@ -297,11 +301,13 @@ private slots:
             ::close(fd);
             QVERIFY(journal);
             journalPath = journal->path();
-            // The save is killed: the journal stays.
+            // Else the save is killed: the journal stays.
+            if (state == QLatin1String("running"))
+                running = std::move(journal);
         }
         QVERIFY(QFileInfo(journalPath).absolutePath() == folder.path());
         QByteArray now = original;
-        if (state == QLatin1String("half-way")) {
+        if (state.startsWith(QLatin1String("half-way"))) {
             now = original.left(1000) + commitPattern(30000, 'n') + original.mid(31000) + QByteArray(700, 'x');
         } else if (state == QLatin1String("moved")) {
             now = original.left(1000) + commitPattern(60000, 'n');
@@ -315,7 +321,7 @@ private slots:
         }
         if (state != QLatin1String("untouched"))
             TestSupport::writeFile(path, now);
-        if (state != QLatin1String("running"))
+        if (state != QLatin1String("running") && !state.endsWith(QLatin1String("young")))
             makeOld(journalPath);
 
         StagedFileCommit::tidyFolder(folder.path());

@@ -404,6 +404,54 @@ private slots:
         QCOMPARE(writeBlock(read.get()), written);
     }
 
+    // What other writers leave in ID3v1 of a value: Latin-1 with "?" for every character it
+    // lacks, letter or not, cut to the field. Such a text is the value, not a second one; a
+    // text that differs in anything else is another value.
+    void copyOfAValue_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("the same") << "Night Ferry" << "Night Ferry" << true;
+        QTest::newRow("letters") << "???? ??" << QString::fromUtf8("東京の夜 空港") << true;
+        QTest::newRow("emoji") << "Ende ?" << QString::fromUtf8("Ende 😀") << true;
+        QTest::newRow("emoji per UTF-16 unit") << "Ende ??" << QString::fromUtf8("Ende 😀") << true;
+        QTest::newRow("quotes and bullets") << "?n ?x? ? y" << QString::fromUtf8("’n “x” • y") << true;
+        QTest::newRow("thin space inside") << "a?b" << QString::fromUtf8("a\u2009b") << true;
+        QTest::newRow("zero-width space") << "a?" << QString::fromUtf8("a\u200b") << true;
+        QTest::newRow("combining mark") << "Cafe?" << QString::fromUtf8("Cafe\u0301") << true;
+        QTest::newRow("combining mark composed by the writer") << QString::fromUtf8("Café")
+                                                               << QString::fromUtf8("Cafe\u0301") << true;
+        QTest::newRow("accent decomposed by the writer") << "Cafe?" << QString::fromUtf8("Café") << true;
+        // The other tag's reader trimmed white space Latin-1 lacks, ID3v1 kept it as "?".
+        QTest::newRow("thin space trimmed at the end") << "Thin?" << "Thin" << true;
+        QTest::newRow("ideographic spaces trimmed at the start") << "??Lead" << "Lead" << true;
+        QTest::newRow("cut to 30") << "xxxxxxxxxxxxxxxxxxxxxxxxxxxxx?"
+                                   << QString::fromUtf8("xxxxxxxxxxxxxxxxxxxxxxxxxxxxx😀 and more") << true;
+        QTest::newRow("cut to 30 inside an emoji per UTF-16 unit")
+            << "xxxxxxxxxxxxxxxxxxxxxxxxxxxxx?" << QString::fromUtf8("xxxxxxxxxxxxxxxxxxxxxxxxxxxxx😀") << true;
+        QTest::newRow("cut to 28, a comment") << "Sleeve ? note ? ????????????"
+                                              << QString::fromUtf8("Sleeve ’ note • 東京の夜空東京の夜空東京の夜空東京") << true;
+        QTest::newRow("cut to 30 after a trimmed space") << "?xxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+                                                         << QString::fromUtf8("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxyz") << true;
+        QTest::newRow("UTF-8, cut") << QString::fromUtf8("xxxxxxxxxxxxxxxxxxxxxxxxxx😀")
+                                    << QString::fromUtf8("xxxxxxxxxxxxxxxxxxxxxxxxxx😀😀") << true;
+        QTest::newRow("another word") << "Night Train" << "Night Ferry" << false;
+        QTest::newRow("a letter in place of the ?") << "Endex" << QString::fromUtf8("Ende😀") << false;
+        QTest::newRow("a ? in place of a Latin-1 letter") << "Caf?" << QString::fromUtf8("Café") << false;
+        QTest::newRow("one ? too many inside") << "a??b" << QString::fromUtf8("a\u2009b") << false;
+        QTest::newRow("a shorter text, not cut") << "Night" << "Night Ferry" << false;
+        QTest::newRow("a ? among letters at the end") << "Thinx?" << "Thin" << false;
+    }
+
+    void copyOfAValue()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(bool, copy);
+        QCOMPARE(Id3v1TagIo::isFieldCopyOf(field, value), copy);
+    }
+
     void genreTable()
     {
         QHash<int, QString> const& genres = Id3v1TagIo::_genreIndexHash;

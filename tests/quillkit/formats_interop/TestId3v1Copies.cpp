@@ -1,6 +1,7 @@
 #include "basalkit/io/FileStream.h"
 #include "quillkit/model/AudioStream.h"
 #include "quillkit/model/AudioTag.h"
+#include "quillkit/model/RecordTagItems.h"
 #include "quillkit/model/TagItem.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -63,6 +64,20 @@ class TestId3v1Copies : public QObject
         return tag ? tag->tagStrings(type) : QStringList();
     }
 
+    // The description and language of each comment of the combined tag.
+    static QStringList commentDescriptors(QString const& path)
+    {
+        AudioStream stream(new FileStream(path));
+        stream.readTag_E();
+        AudioTag const* tag = stream.tag(AudioTagType::All);
+        QStringList descriptors;
+        for (TagItem const* item : tag ? tag->tagItems(TagItemType::Comment) : QList<TagItem*>()) {
+            auto const* comment = static_cast<CommentTagItem const*>(item);
+            descriptors << comment->description + QLatin1Char('/') + QLocale::languageToString(comment->language);
+        }
+        return descriptors;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -81,6 +96,90 @@ private slots:
                                                     QStringLiteral("sine=frequency=440:duration=1"), path});
             QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
             _audio.insert(suffix, TestSupport::readFile(path));
+        }
+    }
+
+    // Every text ID3v1 carries, comments included, holding characters Latin-1 lacks that are no
+    // letters, as other writers leave it: "?" for each such character (or each UTF-16 unit of
+    // it), accents composed first, cut to the field, beside the ID3v2 or APE value it copies.
+    // Read, each value comes once, the comment with the description and language it was written
+    // with, also after a save of ours.
+    void copiesOfAnyText_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("text");
+        QList<QPair<char const*, QString>> const texts{
+            {"emoji", QString::fromUtf8("Ende 😀 Nacht 🎵")},
+            {"quotes and bullets", QString::fromUtf8("’n “x” • y – z…")},
+            {"thin space inside", QString::fromUtf8("a\u2009b")},
+            {"thin space at the end", QString::fromUtf8("Thin\u2009")},
+            {"ideographic space at the start", QString::fromUtf8("\u3000Lead")},
+            {"combining marks", QString::fromUtf8("Cafe\u0301 Ende\u0308")},
+            {"long, cut inside the marks", QString::fromUtf8("xxxxxxxxxxxxxxxxxxxxxxxxx ’ 😀 “Ende” and more")},
+        };
+        for (char const* format : {"mp3 ID3v2.3", "mp3 ID3v2.4", "tta", "tta with APE"}) {
+            for (char const* writer : {"mutagen", "per UTF-16 unit", "composed"}) {
+                for (auto const& [name, text] : texts) {
+                    // Composing changes only decomposed accents.
+                    if (QLatin1String(writer) == QLatin1String("composed") && text.normalized(QString::NormalizationForm_C) == text)
+                        continue;
+                    QTest::addRow("%s, %s, %s", format, writer, name) << QString::fromLatin1(format)
+                                                                      << QString::fromLatin1(writer) << text;
+                }
+            }
+        }
+    }
+
+    void copiesOfAnyText()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, writer);
+        QFETCH(QString, text);
+        QString const suffix = format.left(3);
+        QString const path = _dir.filePath(QStringLiteral("any.") + suffix);
+        TestSupport::writeFile(path, _audio.value(suffix));
+        bool ok = false;
+        TestSupport::pythonOutput(
+            QStringLiteral(R"(
+import sys, unicodedata, mutagen.id3 as m, mutagen.apev2 as ape
+path, kind, writer, text = sys.argv[1:5]
+def latin1(value, size):
+    if writer == 'composed':
+        value = unicodedata.normalize('NFC', value)
+    if writer == 'per UTF-16 unit':
+        value = ''.join(c if ord(c) <= 0xff else '?' * (2 if ord(c) > 0xffff else 1) for c in value)
+    field = value.encode('latin1', 'replace')[:size]
+    return field + b'\0' * (size - len(field))
+if kind == 'tta with APE':
+    tags = ape.APEv2()
+    for key in ('Title', 'Artist', 'Album', 'Comment'):
+        tags[key] = text
+    tags.save(path)
+else:
+    tags = m.ID3()
+    tags.add(m.TIT2(encoding=3, text=text))
+    tags.add(m.TPE1(encoding=3, text=text))
+    tags.add(m.TALB(encoding=3, text=text))
+    tags.add(m.COMM(encoding=3, lang='eng', desc='note', text=text))
+    tags.save(path, v1=0, v2_version=3 if kind.endswith('2.3') else 4)
+# ID3v1 as mutagen writes it, with the comment it leaves out for a comment with a description.
+block = (b'TAG' + latin1(text, 30) + latin1(text, 30) + latin1(text, 30) + b'\0' * 4 + latin1(text, 28)
+         + b'\0\0' + b'\xff')
+with open(path, 'ab') as f:
+    f.write(block)
+)"),
+            {path, format, writer, text}, &ok);
+        QVERIFY(ok);
+        QString const value = text.trimmed();
+        bool const ape = format.endsWith(QLatin1String("APE"));
+        QStringList const descriptor{ape ? QStringLiteral("/English") : QStringLiteral("note/English")};
+        for (int round = 0; round < 2; ++round) {
+            for (TagItemType type : {TagItemType::Title, TagItemType::Artist, TagItemType::Album, TagItemType::Comment})
+                QCOMPARE(combined(path, type), QStringList{value});
+            if (!ape || round == 0)
+                QCOMPARE(commentDescriptors(path), descriptor);
+            edit(path, [&](AudioTag* tag) { set(tag, TagItemType::Genre, QStringLiteral("Edit %1").arg(round)); });
         }
     }
 
