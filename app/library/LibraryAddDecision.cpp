@@ -29,24 +29,36 @@ namespace {
 using LibraryAddPaths::isBelow;
 using LibraryAddPaths::sameFile;
 
-// The disk as the add leaves it step by step: what went and what came so far.
+// The disk as the add leaves it step by step: what went and what came so far. The paths are
+// clean (planned targets, the files' own paths, places in the duplicate folder).
 class Overlay
 {
 public:
-    bool exists(QString const& path) const
+    bool exists(QString const& path)
     {
         QString const key = keyOf(path);
-        return _arrived.contains(key) || (!_left.contains(key) && FileSystem::exists(path));
+        if (_arrived.contains(key))
+            return true;
+        if (_left.contains(key))
+            return false;
+        // Most targets lie in folders the add makes: one look at each folder.
+        QString const folder = path.left(path.lastIndexOf(QLatin1Char('/')));
+        auto found = _folders.constFind(folder);
+        if (found == _folders.constEnd())
+            found = _folders.insert(folder, folder.isEmpty() || FileSystem::isDir(folder));
+        return found.value() && FileSystem::exists(path);
     }
     void arrive(QString const& path)
     {
-        _arrived.insert(keyOf(path));
-        _left.remove(keyOf(path));
+        QString const key = keyOf(path);
+        _arrived.insert(key);
+        _left.remove(key);
     }
     void leave(QString const& path)
     {
-        _left.insert(keyOf(path));
-        _arrived.remove(keyOf(path));
+        QString const key = keyOf(path);
+        _left.insert(key);
+        _arrived.remove(key);
     }
     // Takes back an arrival or a departure of a step that does not happen after all.
     void forgetArrival(QString const& path) { _arrived.remove(keyOf(path)); }
@@ -54,13 +66,13 @@ public:
 
     static QString keyOf(QString const& path)
     {
-        QString const clean = FileSystem::cleanPath(path);
-        return FileSystem::caseSensitivity() == Qt::CaseInsensitive ? clean.toLower() : clean;
+        return FileSystem::caseSensitivity() == Qt::CaseInsensitive ? path.toLower() : path;
     }
 
 private:
     QSet<QString> _arrived;
     QSet<QString> _left;
+    QHash<QString, bool> _folders;
 };
 
 // Works the decision out in the add's order.
@@ -72,6 +84,7 @@ public:
         : _library(library)
         , _planned(plan->newAudioFilePaths)
         , _root(FileSystem::cleanPath(library->rootPath))
+        , _rootSlash(FileSystem::slashPath(_root))
         , _strategy(library->duplicateResolutionStrategy)
         , _move(options.move)
         , _setIndex(plan->duplicateSetIndex())
@@ -79,17 +92,18 @@ public:
         _order = _planned.keys();
         if (FsMusicLibraryOrder::isReversed())
             std::reverse(_order.begin(), _order.end());
-        // No duplicate goes where a planned file goes (a duplicate folder that is the root).
-        for (QString const& target : _planned)
-            _reserved.insert(target);
     }
 
     LibraryAddDecision decide()
     {
-        int index = 0;
-        for (AudioFile const* file : qAsConst(_order)) {
-            if (!isDuplicate(file))
-                _placementIndex.insert(file, index++);
+        _decision.placements.reserve(_order.size());
+        if (!_setIndex.isEmpty()) {
+            // The placement of each kept file, for the losers that share its fate.
+            int index = 0;
+            for (AudioFile const* file : qAsConst(_order)) {
+                if (!isDuplicate(file))
+                    _placementIndex.insert(file, index++);
+            }
         }
         for (AudioFile const* file : qAsConst(_order)) {
             if (isDuplicate(file) && !waitsForKept(file))
@@ -106,6 +120,7 @@ private:
     FsMusicLibrary const* _library;
     QMap<AudioFile const*, QString> const& _planned;
     QString _root;
+    QString _rootSlash;
     int _strategy;
     bool _move;
     QHash<AudioFile const*, DuplicateSet const*> _setIndex;
@@ -114,6 +129,7 @@ private:
     // The first losers (indexes) that share each placement's fate.
     QHash<int, QList<int>> _firstLosersOf;
     QSet<QString> _reserved;
+    bool _reservedPlanned = false;
     Overlay _disk;
     LibraryAddDecision _decision;
 
@@ -139,6 +155,12 @@ private:
     // The free place in the duplicate folder for the relative path; empty when there is none.
     QString duplicateTarget(QString const& relativePath)
     {
+        if (!_reservedPlanned) {
+            // No duplicate goes where a planned file goes (a duplicate folder that is the root).
+            for (QString const& target : _planned)
+                _reserved.insert(target);
+            _reservedPlanned = true;
+        }
         try {
             QString const target = _library->duplicateFolderTarget_E(relativePath, &_reserved);
             _reserved.insert(target);
@@ -174,7 +196,7 @@ private:
             _disk.leave(path);
         if (first.placement >= 0)
             _firstLosersOf[first.placement].append(_decision.firstLosers.size());
-        _decision.firstLosers.append(first);
+        _decision.firstLosers.append(std::move(first));
     }
 
     // The library file stops the placement: it alone stays in the list, the places taken for
@@ -279,7 +301,8 @@ private:
                 _disk.leave(loser.file->path());
             if (placement.outcome == LibraryAddPlacement::Outcome::Place) {
                 bool const differ = QString::compare(src, target, FileSystem::caseSensitivity()) != 0;
-                if ((_move || !differ) && src != target)
+                // A source outside the library is nothing a later step looks at.
+                if ((_move || !differ) && src != target && src.startsWith(_rootSlash, FileSystem::caseSensitivity()))
                     _disk.leave(src);
                 _disk.arrive(target);
             }
@@ -297,7 +320,7 @@ private:
             for (int i : qAsConst(placement.firstLosers))
                 keepFirstLoser(_decision.firstLosers[i].loser);
         }
-        _decision.placements.append(placement);
+        _decision.placements.append(std::move(placement));
     }
 
     void keepFirstLoser(LibraryAddLoser& loser)

@@ -5,6 +5,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVector>
 
 class AudioFile;
 class MusicLibraryProcessingData;
@@ -81,8 +82,8 @@ struct LibraryAddDecision
 
     // The losing files being added, handled before any file is placed (one may stand where a
     // kept file goes).
-    QList<FirstLoser> firstLosers;
-    QList<LibraryAddPlacement> placements;
+    QVector<FirstLoser> firstLosers;
+    QVector<LibraryAddPlacement> placements;
 
     // The decision for the plan as it stands (its kept files as chosen) and the disk as it is now.
     static LibraryAddDecision decide(MusicLibraryProcessingData const* plan, FsMusicLibrary const* library,
