@@ -2,6 +2,7 @@
 #include "app/model/CountedText.h"
 
 #include "app/library/DuplicateGroup.h"
+#include "app/library/LibraryAddDecision.h"
 #include "app/library/MusicLibrary.h"
 #include "app/library/MusicLibraryProcessingData.h"
 #include "app/model/AudioFile.h"
@@ -83,6 +84,41 @@ private:
     QHash<QString, QStringList> _names;
 };
 
+// The parts of the preview's progress, made and added in the order the run goes.
+struct PreviewProgress
+{
+    explicit PreviewProgress(CombinedProgressObject* progress);
+    QObject owner;
+    CombinedProgressObject* plan;
+    LinearProgressObject* scan;
+    LinearProgressObject* paths;
+    LinearProgressObject* related;
+    CombinedProgressObject* detection;
+    LinearProgressObject* collect;
+    LinearProgressObject* existing;
+    LinearProgressObject* groups;
+    LinearProgressObject* resolution;
+};
+
+// The sets of files by the target path they meet at (suffix aside), in the order first met.
+struct DuplicateCandidates
+{
+    QStringList keys;
+    QHash<QString, DuplicateSet> sets;
+    QHash<QString, QString> basePaths;
+};
+
+// The steps of the preview; each false when the run was canceled.
+bool makePlan(MusicLibraryProcessingData* plan, MusicLibrary const* library, PreviewProgress const& parts);
+bool detectDuplicates(MusicLibraryProcessingData* plan, MusicLibrary const* library, FolderListings& listings,
+                      PreviewProgress const& parts);
+bool collectPlannedFiles(MusicLibraryProcessingData const* plan, DuplicateCandidates& candidates,
+                         LinearProgressObject* progress);
+bool collectLibraryFiles(MusicLibraryProcessingData* plan, QSet<Identity> const& addedIdentities,
+                         FolderListings& listings, DuplicateCandidates& candidates, LinearProgressObject* progress);
+bool groupDuplicates(MusicLibraryProcessingData* plan, MusicLibrary const* library,
+                     DuplicateCandidates const& candidates, LinearProgressObject* progress);
+bool resolveDuplicates(MusicLibraryProcessingData* plan, MusicLibrary const* library, LinearProgressObject* progress);
 AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, MusicLibrary const* library,
                                        MusicLibrary::AddFileOptions const& options, FolderListings& listings,
                                        LinearProgressObject* progress);
@@ -172,131 +208,24 @@ void AddToLibraryCreatePreviewThread::runPreview()
         progress->finish();
         return;
     }
-    // The parts of the progress are the progress's own once added; one that a canceled progress
-    // no longer takes goes with this owner.
-    QObject childOwner;
-    auto* planProgress = new CombinedProgressObject(&childOwner);
-    auto* scanProgress = new LinearProgressObject(&childOwner);
-    progress->addChildProgress(planProgress, 35, true);
-    progress->addChildProgress(scanProgress, 10, true);
-    auto* pathProgress = new LinearProgressObject(&childOwner);
-    auto* relatedProgress = new LinearProgressObject(&childOwner);
-    auto* detectionProgress = new CombinedProgressObject(&childOwner);
-    auto* resolutionProgress = new LinearProgressObject(&childOwner);
-    planProgress->addChildProgress(pathProgress, 15, true);
-    planProgress->addChildProgress(relatedProgress, 1, true);
-    planProgress->addChildProgress(detectionProgress, 5, true);
-    planProgress->addChildProgress(resolutionProgress, 1, true);
-
+    PreviewProgress const parts(progress);
     QObject scratch;
     auto* plan = new MusicLibraryProcessingData(&scratch);
     plan->audioFiles = job->audioFiles;
-    plan->createNewAudioFilePaths(library, pathProgress);
-    if (progress->isCanceled())
+    if (!makePlan(plan, library, parts) || progress->isCanceled())
         return;
-    plan->createNewRelatedFilePaths(relatedProgress);
-    if (progress->isCanceled())
-        return;
-
-    QString const root = FileSystem::cleanPath(library->rootPath);
-    Qt::CaseSensitivity const cs = FileSystem::caseSensitivity();
     FolderListings listings;
-
     if (library->duplicateDetectionStrategy & DuplicateFilesGroup::detectSameTargetPath) {
-        auto* collectProgress = new LinearProgressObject(&childOwner);
-        auto* existingProgress = new LinearProgressObject(&childOwner);
-        auto* groupProgress = new LinearProgressObject(&childOwner);
-        detectionProgress->addChildProgress(collectProgress, 1, true);
-        detectionProgress->addChildProgress(existingProgress, 10, true);
-        detectionProgress->addChildProgress(groupProgress, 1, true);
-
-        // The files being added, by identity: a library file found below is never one of them,
-        // whatever way its path is spelled (a linked root, a second link, another letter case).
-        QSet<Identity> addedIdentities;
-        QStringList keys;
-        QHash<QString, DuplicateSet> sets;
-        QHash<QString, QString> basePaths;
-        collectProgress->setTargetValue(plan->newAudioFilePaths.size());
-        for (auto it = plan->newAudioFilePaths.constBegin(); it != plan->newAudioFilePaths.constEnd(); ++it) {
-            Identity const identity = identityOf(it.key()->path());
-            if (identity != Identity())
-                addedIdentities.insert(identity);
-            QString const base = FileSystem::fileCompleteBasePath(it.value());
-            QString const key = setKey(base, cs);
-            if (!sets.contains(key)) {
-                keys.append(key);
-                basePaths.insert(key, base);
-            }
-            sets[key].audioFiles.append(it.key());
-            if (collectProgress->isCanceled())
-                return;
-            collectProgress->increaseCurrentValue();
-        }
-
-        // The library's files: one listing per target folder, suffixes in any letter case.
-        existingProgress->setTargetValue(keys.size());
-        QHash<QString, QStringList> keysByFolder;
-        for (QString const& key : keys)
-            keysByFolder[parentOfPath(basePaths.value(key))].append(key);
-        for (auto it = keysByFolder.constBegin(); it != keysByFolder.constEnd(); ++it) {
-            QString const& folder = it.key();
-            QSet<QString> const folderKeys(it.value().begin(), it.value().end());
-            for (QString const& name : listings.names(folder)) {
-                if (!isAudioName(name))
-                    continue;
-                QString const path = FileSystem::joinPath(folder, name);
-                QString const key = setKey(FileSystem::fileCompleteBasePath(path), cs);
-                if (!folderKeys.contains(key) || addedIdentities.contains(identityOf(path)))
-                    continue;
-                auto* existing = new AudioFile(path, plan);
-                try {
-                    existing->readTag_E();
-                } catch (Exception const&) {
-                }
-                sets[key].audioFiles.append(existing);
-            }
-            existingProgress->increaseCurrentValue(it.value().size());
-            if (existingProgress->isCanceled())
-                return;
-        }
-
-        QList<QString> kept;
-        for (QString const& key : keys) {
-            if (sets.value(key).audioFiles.size() >= 2)
-                kept.append(key);
-        }
-        groupProgress->setTargetValue(kept.size());
-        QHash<QString, DuplicateFilesGroup*> groups;
-        for (QString const& key : kept) {
-            QString const folder = parentOfPath(basePaths.value(key));
-            DuplicateFilesGroup*& group = groups[folder];
-            if (!group) {
-                group = new DuplicateFilesGroup(plan);
-                group->name = QDir::toNativeSeparators(FileSystem::relativePath(root, folder));
-                plan->duplicateGroups.append(group);
-            }
-            group->duplicateSets.append(sets.value(key));
-            if (groupProgress->isCanceled()) {
-                plan->duplicateGroups.clear();
-                return;
-            }
-            groupProgress->increaseCurrentValue();
-        }
-        detectionProgress->finish();
-    }
-
-    resolutionProgress->setTargetValue(plan->duplicateGroups.size());
-    for (DuplicateGroup* group : plan->duplicateGroups) {
-        group->resolveDuplicates(library->duplicateResolutionConditions, plan->audioFiles);
-        if (resolutionProgress->isCanceled())
+        if (!detectDuplicates(plan, library, listings, parts))
             return;
-        resolutionProgress->increaseCurrentValue();
     }
-    planProgress->finish();
+    if (!resolveDuplicates(plan, library, parts.resolution))
+        return;
+    parts.plan->finish();
     if (progress->isCanceled())
         return;
 
-    AddToLibraryPreviewData const lists = previewListsOf(plan, library, job->addFileOptions, listings, scanProgress);
+    AddToLibraryPreviewData const lists = previewListsOf(plan, library, job->addFileOptions, listings, parts.scan);
     if (progress->isCanceled())
         return;
     audioFilePaths = lists.audioFilePaths;
@@ -311,135 +240,190 @@ void AddToLibraryCreatePreviewThread::runPreview()
 
 namespace {
 
-// What the add will do, worked out in the order the add does it, so that the lists match the
-// disk afterwards: the files each folder then holds, what appears and what goes.
-AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, MusicLibrary const* library,
-                                       MusicLibrary::AddFileOptions const& options, FolderListings& listings,
-                                       LinearProgressObject* progress)
+PreviewProgress::PreviewProgress(CombinedProgressObject* progress)
+    : plan(new CombinedProgressObject(&owner))
+    , scan(new LinearProgressObject(&owner))
+    , paths(new LinearProgressObject(&owner))
+    , related(new LinearProgressObject(&owner))
+    , detection(new CombinedProgressObject(&owner))
+    , collect(new LinearProgressObject(&owner))
+    , existing(new LinearProgressObject(&owner))
+    , groups(new LinearProgressObject(&owner))
+    , resolution(new LinearProgressObject(&owner))
+{
+    // The parts are the progress's own once added; one that a canceled progress no longer
+    // takes goes with the owner.
+    progress->addChildProgress(plan, 35, true);
+    progress->addChildProgress(scan, 10, true);
+    plan->addChildProgress(paths, 15, true);
+    plan->addChildProgress(related, 1, true);
+    plan->addChildProgress(detection, 5, true);
+    plan->addChildProgress(resolution, 1, true);
+}
+
+bool makePlan(MusicLibraryProcessingData* plan, MusicLibrary const* library, PreviewProgress const& parts)
+{
+    plan->createNewAudioFilePaths(library, parts.paths);
+    if (parts.paths->isCanceled())
+        return false;
+    plan->createNewRelatedFilePaths(parts.related);
+    return !parts.related->isCanceled();
+}
+
+// The whole names of the library's audio files at a base path, as the naming gives them: what
+// tells a library file of the same song from one of another song when a cut name meets it.
+QStringList libraryNamesAt(QString const& basePath, AudioFileGroupType type, MusicLibrary const* library,
+                           QSet<Identity> const& addedIdentities, FolderListings& listings)
+{
+    Qt::CaseSensitivity const cs = FileSystem::caseSensitivity();
+    QString const folder = parentOfPath(basePath);
+    QString const key = setKey(basePath, cs);
+    QStringList names;
+    for (QString const& name : listings.names(folder)) {
+        if (!isAudioName(name))
+            continue;
+        QString const path = FileSystem::joinPath(folder, name);
+        if (setKey(FileSystem::fileCompleteBasePath(path), cs) != key || addedIdentities.contains(identityOf(path)))
+            continue;
+        AudioFile existing(path);
+        try {
+            existing.readTag_E();
+        } catch (Exception const&) {
+        }
+        names.append(MusicLibraryProcessingData::wholeBasePath(&existing, library, type));
+    }
+    return names;
+}
+
+bool detectDuplicates(MusicLibraryProcessingData* plan, MusicLibrary const* library, FolderListings& listings,
+                      PreviewProgress const& parts)
+{
+    parts.detection->addChildProgress(parts.collect, 1, true);
+    parts.detection->addChildProgress(parts.existing, 10, true);
+    parts.detection->addChildProgress(parts.groups, 1, true);
+    // The files being added, by identity: a library file found below is never one of them,
+    // whatever way its path is spelled (a linked root, a second link, another letter case).
+    QSet<Identity> addedIdentities;
+    for (auto it = plan->newAudioFilePaths.constBegin(); it != plan->newAudioFilePaths.constEnd(); ++it) {
+        Identity const identity = identityOf(it.key()->path());
+        if (identity != Identity())
+            addedIdentities.insert(identity);
+    }
+    // A cut name that meets a library file of another song is numbered first.
+    if (plan->hasCutNames()) {
+        plan->numberCutNames([&](QString const& basePath, AudioFileGroupType type) {
+            return libraryNamesAt(basePath, type, library, addedIdentities, listings);
+        });
+    }
+    DuplicateCandidates candidates;
+    if (!collectPlannedFiles(plan, candidates, parts.collect)
+        || !collectLibraryFiles(plan, addedIdentities, listings, candidates, parts.existing)
+        || !groupDuplicates(plan, library, candidates, parts.groups)) {
+        plan->duplicateGroups.clear();
+        return false;
+    }
+    parts.detection->finish();
+    return true;
+}
+
+bool collectPlannedFiles(MusicLibraryProcessingData const* plan, DuplicateCandidates& candidates,
+                         LinearProgressObject* progress)
+{
+    Qt::CaseSensitivity const cs = FileSystem::caseSensitivity();
+    progress->setTargetValue(plan->newAudioFilePaths.size());
+    for (auto it = plan->newAudioFilePaths.constBegin(); it != plan->newAudioFilePaths.constEnd(); ++it) {
+        QString const base = FileSystem::fileCompleteBasePath(it.value());
+        QString const key = setKey(base, cs);
+        if (!candidates.sets.contains(key)) {
+            candidates.keys.append(key);
+            candidates.basePaths.insert(key, base);
+        }
+        candidates.sets[key].audioFiles.append(it.key());
+        if (progress->isCanceled())
+            return false;
+        progress->increaseCurrentValue();
+    }
+    return true;
+}
+
+// The library's files: one listing per target folder, suffixes in any letter case.
+bool collectLibraryFiles(MusicLibraryProcessingData* plan, QSet<Identity> const& addedIdentities,
+                         FolderListings& listings, DuplicateCandidates& candidates, LinearProgressObject* progress)
+{
+    Qt::CaseSensitivity const cs = FileSystem::caseSensitivity();
+    progress->setTargetValue(candidates.keys.size());
+    QHash<QString, QStringList> keysByFolder;
+    for (QString const& key : qAsConst(candidates.keys))
+        keysByFolder[parentOfPath(candidates.basePaths.value(key))].append(key);
+    for (auto it = keysByFolder.constBegin(); it != keysByFolder.constEnd(); ++it) {
+        QString const& folder = it.key();
+        QSet<QString> const folderKeys(it.value().begin(), it.value().end());
+        for (QString const& name : listings.names(folder)) {
+            if (!isAudioName(name))
+                continue;
+            QString const path = FileSystem::joinPath(folder, name);
+            QString const key = setKey(FileSystem::fileCompleteBasePath(path), cs);
+            if (!folderKeys.contains(key) || addedIdentities.contains(identityOf(path)))
+                continue;
+            auto* existing = new AudioFile(path, plan);
+            try {
+                existing->readTag_E();
+            } catch (Exception const&) {
+            }
+            candidates.sets[key].audioFiles.append(existing);
+        }
+        progress->increaseCurrentValue(it.value().size());
+        if (progress->isCanceled())
+            return false;
+    }
+    return true;
+}
+
+// The sets of two files or more, one group per target folder.
+bool groupDuplicates(MusicLibraryProcessingData* plan, MusicLibrary const* library,
+                     DuplicateCandidates const& candidates, LinearProgressObject* progress)
 {
     QString const root = FileSystem::cleanPath(library->rootPath);
-    auto const* fsLibrary = qobject_cast<FsMusicLibrary const*>(library);
-    int const strategy = library->duplicateResolutionStrategy;
-    bool const move = options.move;
-    Qt::CaseSensitivity const cs = FileSystem::caseSensitivity();
-    QMap<AudioFile const*, QString> const& planned = plan->newAudioFilePaths;
-    // Looked up for every planned file, several times: by hash, not by a walk over all sets.
-    QHash<AudioFile const*, DuplicateSet const*> const setIndex = plan->duplicateSetIndex();
-    auto const setOf = [&setIndex](AudioFile const* file) { return setIndex.value(file, nullptr); };
-    auto const isDuplicate = [&setOf](AudioFile const* file) {
-        DuplicateSet const* set = setOf(file);
-        return set && set->keptAudioFile && set->keptAudioFile != file;
-    };
-
-    QSet<QString> reserved;
-    QStringList arriving;
-    QStringList gone;
-    QSet<QString> goneSet;
-    QSet<Identity> goneIdentities;
-    auto const dupTarget = [&](QString const& relative) {
-        if (!fsLibrary)
-            return QString();
-        try {
-            return fsLibrary->duplicateFolderTarget_E(relative, &reserved);
-        } catch (Exception const&) {
-            return QString();
-        }
-    };
-    auto const deferredLoser = [&](AudioFile const* file) {
-        DuplicateSet const* set = setOf(file);
-        AudioFile const* kept = set ? set->keptAudioFile : nullptr;
-        return strategy == MusicLibrary::DeleteDuplicates && move && kept && planned.contains(kept)
-            && !isDuplicate(kept);
-    };
-    auto const goes = [&](QString const& path, Identity const& identity) {
-        gone.append(path);
-        goneSet.insert(path);
-        goneIdentities.insert(identity);
-    };
-
-    for (auto it = planned.constBegin(); it != planned.constEnd(); ++it) {
-        AudioFile const* file = it.key();
-        if (!isDuplicate(file) || deferredLoser(file))
-            continue;
-        QString target;
-        if (strategy == MusicLibrary::DuplicateFolder)
-            target = dupTarget(FileSystem::fileOrDirName(file->path()));
-        else if (strategy == MusicLibrary::OrganizedDuplicateFolder)
-            target = dupTarget(FileSystem::relativePath(root, it.value()));
-        if (!target.isEmpty()) {
-            reserved.insert(target);
-            arriving.append(target);
-        }
-        if (move && (!target.isEmpty() || strategy == MusicLibrary::DeleteDuplicates))
-            goes(file->path(), identityOf(file->path()));
+    QList<QString> kept;
+    for (QString const& key : candidates.keys) {
+        if (candidates.sets.value(key).audioFiles.size() >= 2)
+            kept.append(key);
     }
-
-    for (auto it = planned.constBegin(); it != planned.constEnd(); ++it) {
-        AudioFile const* file = it.key();
-        if (isDuplicate(file))
-            continue;
-        QString const src = file->path();
-        QString const& target = it.value();
-        Identity const srcIdentity = identityOf(src);
-        QStringList localArriving;
-        QStringList localGone;
-        QSet<QString> localReserved;
-        bool placed = true;
-        if (DuplicateSet const* set = setOf(file)) {
-            for (AudioFile const* other : set->audioFiles) {
-                if (other == file)
-                    continue;
-                QString const path = other->path();
-                if (planned.contains(other)) {
-                    if (deferredLoser(other))
-                        localGone.append(path);
-                    continue;
-                }
-                if (!FileSystem::exists(path) || identityOf(path) == srcIdentity)
-                    continue;
-                if (strategy == MusicLibrary::LeaveDuplicates) {
-                    placed = false;
-                    break;
-                }
-                QString dup;
-                if (strategy == MusicLibrary::DuplicateFolder)
-                    dup = dupTarget(FileSystem::fileOrDirName(path));
-                else if (strategy == MusicLibrary::OrganizedDuplicateFolder)
-                    dup = dupTarget(FileSystem::relativePath(root, path));
-                if (!dup.isEmpty()) {
-                    reserved.insert(dup);
-                    localReserved.insert(dup);
-                    localArriving.append(dup);
-                }
-                if (!dup.isEmpty() || strategy == MusicLibrary::DeleteDuplicates)
-                    localGone.append(path);
-            }
+    progress->setTargetValue(kept.size());
+    QHash<QString, DuplicateFilesGroup*> groups;
+    for (QString const& key : qAsConst(kept)) {
+        QString const folder = parentOfPath(candidates.basePaths.value(key));
+        DuplicateFilesGroup*& group = groups[folder];
+        if (!group) {
+            group = new DuplicateFilesGroup(plan);
+            group->name = QDir::toNativeSeparators(FileSystem::relativePath(root, folder));
+            plan->duplicateGroups.append(group);
         }
-        if (!placed) {
-            for (QString const& dup : localReserved)
-                reserved.remove(dup);
-            continue;
-        }
-        bool const differ = QString::compare(src, target, cs) != 0;
-        bool const targetFreed = std::any_of(localGone.begin(), localGone.end(), [&](QString const& path) {
-            return QString::compare(path, target, cs) == 0;
-        });
-        if (differ && FileSystem::exists(target) && identityOf(target) != srcIdentity && !targetFreed) {
-            for (QString const& dup : localReserved)
-                reserved.remove(dup);
-            continue;
-        }
-        arriving += localArriving;
-        for (QString const& path : localGone)
-            goes(path, identityOf(path));
-        if (!(differ && FileSystem::exists(target) && identityOf(target) == srcIdentity)) {
-            arriving.append(target);
-            if (move && src != target)
-                goes(src, srcIdentity);
-        }
+        group->duplicateSets.append(candidates.sets.value(key));
+        if (progress->isCanceled())
+            return false;
+        progress->increaseCurrentValue();
     }
+    return true;
+}
 
-    // The audio files of every folder that receives one, as they will be.
+bool resolveDuplicates(MusicLibraryProcessingData* plan, MusicLibrary const* library, LinearProgressObject* progress)
+{
+    progress->setTargetValue(plan->duplicateGroups.size());
+    for (DuplicateGroup* group : qAsConst(plan->duplicateGroups)) {
+        group->resolveDuplicates(library->duplicateResolutionConditions, plan->audioFiles);
+        if (progress->isCanceled())
+            return false;
+        progress->increaseCurrentValue();
+    }
+    return true;
+}
+
+// The audio files of every folder that receives one, as they will be: the folders' files that
+// stay, then the arriving ones.
+QStringList audioFilesAfter(QStringList const& arriving, QSet<QString> const& gone, QSet<Identity> const& goneIdentities,
+                            FolderListings& listings, LinearProgressObject* progress, bool* canceled)
+{
     QStringList folders;
     QSet<QString> folderSet;
     for (QString const& path : arriving) {
@@ -452,20 +436,22 @@ AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, M
     progress->setTargetValue(folders.size());
     QStringList audio;
     QSet<QString> listed;
-    for (QString const& folder : folders) {
+    for (QString const& folder : qAsConst(folders)) {
         for (QString const& name : listings.names(folder)) {
             if (!isAudioName(name))
                 continue;
             QString const path = FileSystem::joinPath(folder, name);
-            if (goneSet.contains(path) || goneIdentities.contains(identityOf(path)))
+            if (gone.contains(path) || goneIdentities.contains(identityOf(path)))
                 continue;
             if (!listed.contains(path)) {
                 listed.insert(path);
                 audio.append(path);
             }
         }
-        if (progress->isCanceled())
+        if (progress->isCanceled()) {
+            *canceled = true;
             return {};
+        }
         progress->increaseCurrentValue();
     }
     for (QString const& path : arriving) {
@@ -474,21 +460,24 @@ AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, M
             audio.append(path);
         }
     }
+    return audio;
+}
 
-    AddToLibraryPreviewData data;
-    data.audioFilePaths = audio;
-    data.relatedFilePaths = plan->newRelatedFilePaths.values();
+// What the run creates: the arriving files and related files that are not there (or whose
+// place is emptied first), then the folders missing on their way.
+QStringList createdPaths(QStringList const& arriving, QSet<QString> const& gone, QStringList const& related)
+{
     QStringList created;
     for (QString const& path : arriving) {
-        if (!FileSystem::exists(path) || goneSet.contains(path))
+        if (!FileSystem::exists(path) || gone.contains(path))
             created.append(path);
     }
-    for (QString const& path : plan->newRelatedFilePaths) {
+    for (QString const& path : related) {
         if (!FileSystem::exists(path))
             created.append(path);
     }
     QSet<QString> missing;
-    for (QString const& path : created) {
+    for (QString const& path : qAsConst(created)) {
         for (QString folder = parentOfPath(path); !folder.isEmpty(); folder = parentOfPath(folder)) {
             if (FileSystem::exists(folder) || missing.contains(folder))
                 break;
@@ -497,8 +486,34 @@ AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, M
     }
     QStringList missingFolders = missing.values();
     std::sort(missingFolders.begin(), missingFolders.end());
-    data.newPaths = created + missingFolders;
+    return created + missingFolders;
+}
+
+// The lists show the decision the add carries out: the files each folder then holds, what
+// appears and what goes.
+AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, MusicLibrary const* library,
+                                       MusicLibrary::AddFileOptions const& options, FolderListings& listings,
+                                       LinearProgressObject* progress)
+{
+    auto const* fsLibrary = qobject_cast<FsMusicLibrary const*>(library);
+    if (!fsLibrary)
+        return {};
+    LibraryAddDecision const decision = LibraryAddDecision::decide(plan, fsLibrary, options);
+    QStringList const arriving = decision.arrivingPaths();
+    QStringList const gone = decision.leavingPaths(options.move);
+    QSet<QString> const goneSet(gone.begin(), gone.end());
+    QSet<Identity> goneIdentities;
+    for (QString const& path : gone)
+        goneIdentities.insert(identityOf(path));
+    bool canceled = false;
+    AddToLibraryPreviewData data;
+    data.audioFilePaths = audioFilesAfter(arriving, goneSet, goneIdentities, listings, progress, &canceled);
+    if (canceled)
+        return {};
+    data.relatedFilePaths = plan->newRelatedFilePaths.values();
+    data.newPaths = createdPaths(arriving, goneSet, data.relatedFilePaths);
     data.deletedPaths = gone;
+    QString const root = FileSystem::cleanPath(library->rootPath);
     for (QStringList* list : {&data.audioFilePaths, &data.relatedFilePaths, &data.newPaths, &data.deletedPaths}) {
         AddToLibraryCreatePreviewThread::filterByRootPath(*list, root);
         list->removeDuplicates();

@@ -1,12 +1,14 @@
 #include "app/library/DuplicateGroup.h"
+#include "app/library/FsMusicLibraryAddSteps.h"
+#include "app/library/LibraryAddDecision.h"
 #include "app/library/MusicLibrary.h"
 #include "app/library/MusicLibraryProcessingData.h"
 #include "app/model/AudioFile.h"
 #include "app/script/NamingPatternPath.h"
+#include "basalkit/io/FileIdentity.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
-#include "basalkit/platform/PlatformFileSystem.h"
 #include "basalkit/progress/CombinedProgressObject.h"
 #include "basalkit/progress/LinearProgressObject.h"
 #include "quillkit/model/AudioTag.h"
@@ -21,8 +23,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -39,19 +39,11 @@ constexpr unsigned int relatedFailedId = 0x503e54b4;
 constexpr unsigned int copyingRelatedId = 0x6bc527b3;
 constexpr unsigned int movingRelatedId = 0x0c6e658c;
 constexpr unsigned int removingEmptyFolderId = 0xde884aa9;
-constexpr unsigned int creatingDuplicateFolderId = 0x9aed47bc;
-constexpr unsigned int movingDuplicateId = 0x331e565f;
-constexpr unsigned int copyingDuplicateId = 0xeac2a25a;
 // Errors of the library's own checks and of undoing a failed step.
 constexpr unsigned int duplicateOutsideRootId = 0x2f6a0d97;
 constexpr unsigned int keptFileMissingId = 0x58e1b3c4;
-constexpr unsigned int undoFailedId = 0xc03a91e5;
 constexpr unsigned int restoredAsideId = 0x1b7d4e62;
-
-// The hidden folder below the root where library files wait, under their own relative paths,
-// while the file that replaces them is placed. A run that ended early leaves them there, and the
-// next run puts them back.
-QString const asideFolderName = QStringLiteral(".brindletune-aside");
+constexpr unsigned int setAsideFolderTargetId = 0x4b66ae27;
 
 std::atomic<bool> reversedOrder{false};
 
@@ -60,167 +52,60 @@ QString addNative(QString const& path)
     return QDir::toNativeSeparators(path);
 }
 
-bool isBelow(QString const& path, QString const& root)
-{
-    QString const base = FileSystem::slashPath(FileSystem::cleanPath(root));
-    return !root.isEmpty() && FileSystem::cleanPath(path).startsWith(base, FileSystem::caseSensitivity());
-}
+using LibraryAddPaths::sameFile;
+using LibraryAddSteps::checkUnchanged_E;
+using LibraryAddSteps::copyIntoLibrary_E;
+using LibraryAddSteps::missingFolders;
+using LibraryAddSteps::placeDuplicate_E;
+using LibraryAddSteps::removeCreatedFolders;
+using LibraryAddSteps::sameContent;
+using LibraryAddSteps::setAside_E;
+using LibraryAddSteps::Undo;
+using LibraryAddSteps::undoAll;
 
-bool sameFile(QString const& a, QString const& b)
+// The three parts of an add's progress, children of the caller's progress while the add runs.
+class AddProgress
 {
-    PlatformFileSystem::FileIdentity const x = PlatformFileSystem::fileIdentity(a);
-    return x.isValid() && x == PlatformFileSystem::fileIdentity(b);
-}
-
-bool sameContent(QString const& a, QString const& b)
-{
-    QFile x(a);
-    QFile y(b);
-    if (!x.open(QIODevice::ReadOnly) || !y.open(QIODevice::ReadOnly) || x.size() != y.size())
-        return false;
-    while (!x.atEnd()) {
-        if (x.read(1 << 16) != y.read(1 << 16))
-            return false;
+public:
+    AddProgress(CombinedProgressObject* progress, MusicLibrary::AddFileOptions const& options)
+        : files(new LinearProgressObject(&_scratch))
+        , related(new LinearProgressObject(&_scratch))
+        , folders(new LinearProgressObject(&_scratch))
+        , _progress(progress)
+    {
+        if (!progress)
+            return;
+        progress->addChildProgress(files, 20, false);
+        if (options.considerRelatedFiles)
+            progress->addChildProgress(related, 2, false);
+        if (options.move && options.removeEmptyFolders)
+            progress->addChildProgress(folders, 1, false);
     }
-    return true;
-}
-
-// The folders of the path that do not exist, the outermost first.
-QStringList missingFolders(QString const& folder)
-{
-    QStringList missing;
-    for (QString f = folder; !f.isEmpty() && !FileSystem::exists(f); f = FileSystem::parentDirPath(f))
-        missing.prepend(f);
-    return missing;
-}
-
-void removeCreatedFolders(QStringList const& created)
-{
-    for (int i = created.size() - 1; i >= 0; --i) {
-        if (FileSystem::isEmptyDir(created.at(i)))
-            QDir().rmdir(created.at(i));
-    }
-}
-
-// A step to undo when a file fails: the entry now at current goes back to original.
-struct Undo
-{
-    QString current;
-    QString original;
-};
-
-void undoAll(QList<Undo> const& steps)
-{
-    for (int i = steps.size() - 1; i >= 0; --i) {
-        try {
-            FileSystem::move_E(steps.at(i).current, steps.at(i).original);
-        } catch (Exception const&) {
-            Logger::logError(undoFailedId, {addNative(steps.at(i).current), addNative(steps.at(i).original)});
+    // The parts leave the caller's progress before they are deleted: it may be read in another
+    // thread meanwhile.
+    ~AddProgress()
+    {
+        if (_progress) {
+            for (QObject* part : {static_cast<QObject*>(files), static_cast<QObject*>(related), static_cast<QObject*>(folders)})
+                _progress->removeChildProgress(part);
         }
     }
-}
+    AddProgress(AddProgress const&) = delete;
+    AddProgress& operator=(AddProgress const&) = delete;
 
-std::atomic<FsMusicLibraryFlush::Hook> flushHook{nullptr};
+private:
+    QObject _scratch;
 
-int flushFileSystemOf(QString const& folder)
-{
-    FsMusicLibraryFlush::Hook const hook = flushHook;
-    return hook ? hook(folder) : PlatformFileSystem::flushFileSystem(folder);
-}
+public:
+    LinearProgressObject* const files;
+    LinearProgressObject* const related;
+    LinearProgressObject* const folders;
 
-// A copy into the library: whole under its name or not there, never in place of an entry, and
-// not flushed one by one (the add stores everything it wrote at once).
-void copyIntoLibrary_E(QString const& source, QString const& target)
-{
-    if (int const error = PlatformFileSystem::copyFileUnflushed(source, target)) {
-        throw Exception(0xd2010c73, {addNative(source), addNative(target), QString::fromLocal8Bit(std::strerror(error))});
-    }
-}
+private:
+    CombinedProgressObject* _progress;
+};
 
 } // namespace
-
-// What one add wrote, in order, and the deletions that wait until it is stored.
-struct FsMusicLibraryAddRecord
-{
-    // An entry the add made or moved: a copy to remove, or an entry to move back to original.
-    struct Step
-    {
-        QString current;
-        QString original;
-        bool copy = false;
-    };
-    // An entry that goes once the kept file is stored, with the way back when it cannot go.
-    struct Deletion
-    {
-        QString path;
-        unsigned int messageId = 0;
-        QString keptPath;
-        QList<Step> undo;
-    };
-    QList<Step> steps;
-    QList<Deletion> deletions;
-
-    void copied(QString const& path) { steps.append({path, QString(), true}); }
-    void moved(QString const& current, QString const& original) { steps.append({current, original, false}); }
-
-    // Stores everything written (one flush per file system written to); false when that failed.
-    bool flush() const
-    {
-        QSet<QString> folders;
-        for (Step const& step : steps)
-            folders.insert(FileSystem::parentDirPath(step.current));
-        for (Deletion const& deletion : deletions)
-            folders.insert(FileSystem::parentDirPath(deletion.keptPath));
-        QHash<quint64, QString> byDevice;
-        for (QString const& folder : qAsConst(folders)) {
-            struct stat info;
-            if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && !byDevice.contains(info.st_dev))
-                byDevice.insert(info.st_dev, folder);
-        }
-        for (QString const& folder : qAsConst(byDevice)) {
-            if (int const error = flushFileSystemOf(folder)) {
-                Logger::logError(FsMusicLibrary::flushFailedId,
-                                 {addNative(folder), QString::fromLocal8Bit(std::strerror(error))});
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // Undoes every step, the last first.
-    void undo() const
-    {
-        for (int i = steps.size() - 1; i >= 0; --i) {
-            Step const& step = steps.at(i);
-            if (step.copy)
-                QFile::remove(step.current);
-            else
-                undoAll({{step.current, step.original}});
-        }
-    }
-
-    void deleteWaiting() const
-    {
-        for (Deletion const& deletion : deletions) {
-            try {
-                if (!FileSystem::exists(deletion.keptPath) || sameFile(deletion.keptPath, deletion.path))
-                    throw Exception(keptFileMissingId, {addNative(deletion.path)});
-                Logger::logInfo(deletion.messageId, {addNative(deletion.path)});
-                FileSystem::remove_E(deletion.path);
-            } catch (Exception const&) {
-                for (Step const& step : deletion.undo)
-                    undoAll({{step.current, step.original}});
-            }
-        }
-    }
-};
-
-namespace FsMusicLibraryFlush {
-void setHookForTests(Hook hook)
-{
-    flushHook = hook;
-}
-} // namespace FsMusicLibraryFlush
 
 namespace FsMusicLibraryOrder {
 // Processes the planned files in the reverse of their usual order (tests use it to show that the
@@ -228,6 +113,11 @@ namespace FsMusicLibraryOrder {
 void setReversed(bool reversed)
 {
     reversedOrder = reversed;
+}
+
+bool isReversed()
+{
+    return reversedOrder;
 }
 } // namespace FsMusicLibraryOrder
 
@@ -239,6 +129,9 @@ QString FsMusicLibrary::duplicateFolderTarget_E(QString const& relativePath, QSe
     QString const target = NamingPatternPath::pathBelowRoot(root, components);
     if (target.isEmpty())
         throw Exception(duplicateOutsideRootId, {addNative(relativePath), addNative(root)});
+    // The set-aside folder is emptied into the library at the end of each run.
+    if (components.first().compare(setAsideFolderName, Qt::CaseInsensitive) == 0)
+        throw Exception(setAsideFolderTargetId, {addNative(target), addNative(root)});
     QString candidate = target;
     QString const suffix = FileSystem::fileSuffix(target);
     QString const base = FileSystem::fileCompleteBasePath(target);
@@ -255,18 +148,7 @@ QString FsMusicLibrary::duplicateFolderTarget_E(QString const& relativePath, QSe
 QString FsMusicLibrary::putFileIntoDuplicateFolder_E(QString const& path, QString const& relativePath, bool move) const
 {
     QString const candidate = duplicateFolderTarget_E(relativePath);
-    QString const folder = FileSystem::parentDirPath(candidate);
-    if (!FileSystem::exists(folder)) {
-        Logger::logInfo(creatingDuplicateFolderId, {addNative(folder)});
-        FileSystem::createDir_E(folder);
-    }
-    if (move) {
-        Logger::logInfo(movingDuplicateId, {addNative(path), addNative(candidate)});
-        FileSystem::move_E(path, candidate);
-    } else {
-        Logger::logInfo(copyingDuplicateId, {addNative(path), addNative(candidate)});
-        copyIntoLibrary_E(path, candidate);
-    }
+    placeDuplicate_E(path, candidate, move);
     return candidate;
 }
 
@@ -281,29 +163,177 @@ void FsMusicLibrary::tagAudioFile_E(QString const& path, AudioTag const* tag) co
     file.saveTag_E();
 }
 
+namespace {
+
+// The two passes over the planned files: first the losers being added (one may stand where a
+// kept file goes), then the kept files, each with what it replaces. A loser that shares its kept
+// file's fate counts as added only with it, and comes back when it is not placed.
+class PlannedFilesRun
+{
+public:
+    PlannedFilesRun(FsMusicLibrary const& library, MusicLibraryProcessingData const* data,
+                    LibraryAddDecision const& decision, MusicLibrary::AddFileOptions const& options,
+                    FsMusicLibraryAddRecord& record, LinearProgressObject* progress, QList<AudioFile const*>& result)
+        : _library(library)
+        , _planned(data->newAudioFilePaths)
+        , _decision(decision)
+        , _options(options)
+        , _record(record)
+        , _progress(progress)
+        , _result(result)
+        , _wentFirst(decision.firstLosers.size(), false)
+    {
+    }
+
+    // False when canceled; the losers whose kept files were not handled yet are back then.
+    bool run() { return addFirstLosers() && addPlacements(); }
+
+private:
+    FsMusicLibrary const& _library;
+    QMap<AudioFile const*, QString> const& _planned;
+    LibraryAddDecision const& _decision;
+    MusicLibrary::AddFileOptions const& _options;
+    FsMusicLibraryAddRecord& _record;
+    LinearProgressObject* _progress;
+    QList<AudioFile const*>& _result;
+    // The losers that went first and wait for the fate of their kept file.
+    QVector<bool> _wentFirst;
+
+    void failed(AudioFile const* file) const
+    {
+        Logger::logError(addFailedId, {addNative(file->path()), addNative(_planned.value(file))});
+    }
+
+    bool addFirstLosers()
+    {
+        for (int i = 0; i < _decision.firstLosers.size(); ++i) {
+            LibraryAddDecision::FirstLoser const& first = _decision.firstLosers.at(i);
+            // A loser that shares its kept file's fate is tagged once that file is placed, so
+            // that it comes back as it was when the kept file fails.
+            LibraryAddLoser going = first.loser;
+            if (first.placement >= 0)
+                going.tagged = false;
+            try {
+                _library.addDuplicateFile_E(going, _options);
+                if (first.placement < 0)
+                    _result.append(first.loser.file);
+                else
+                    _wentFirst[i] = true;
+            } catch (Exception const&) {
+                failed(first.loser.file);
+            }
+            if (_progress->isCanceled()) {
+                putBackFrom(0);
+                return false;
+            }
+            _progress->increaseCurrentValue();
+        }
+        return true;
+    }
+
+    bool addPlacements()
+    {
+        for (int j = 0; j < _decision.placements.size(); ++j) {
+            LibraryAddPlacement const& placement = _decision.placements.at(j);
+            bool placed = false;
+            bool threw = false;
+            try {
+                placed = _library.addLibraryFile_E(placement, _options);
+            } catch (Exception const&) {
+                threw = true;
+                failed(placement.file);
+            }
+            if (placed) {
+                _result.append(placement.file);
+                keepFirstLosers(placement);
+                for (LibraryAddLoser const& loser : placement.waitingLosers)
+                    _result.append(loser.file);
+            } else {
+                putBack(placement, threw);
+            }
+            if (_progress->isCanceled()) {
+                putBackFrom(j + 1);
+                return false;
+            }
+            _progress->increaseCurrentValue(1 + placement.waitingLosers.size());
+        }
+        return true;
+    }
+
+    // Its kept file is placed: the losers that went first are tagged there and count as added.
+    void keepFirstLosers(LibraryAddPlacement const& placement)
+    {
+        for (int i : placement.firstLosers) {
+            LibraryAddLoser const& loser = _decision.firstLosers.at(i).loser;
+            if (!_wentFirst.at(i))
+                continue;
+            try {
+                if (loser.tagged)
+                    _library.tagAudioFile_E(loser.target, loser.file->tag(AudioTagType::All));
+                _result.append(loser.file);
+            } catch (Exception const&) {
+                _record.putBack(loser.file);
+                _wentFirst[i] = false;
+                failed(loser.file);
+            }
+        }
+    }
+
+    // Its kept file is not placed: the losers that went first come back and count as not added.
+    void putBack(LibraryAddPlacement const& placement, bool afterFailure)
+    {
+        for (int i : placement.firstLosers) {
+            if (!_wentFirst.at(i))
+                continue;
+            AudioFile const* loser = _decision.firstLosers.at(i).loser.file;
+            _record.putBack(loser);
+            _wentFirst[i] = false;
+            if (afterFailure)
+                failed(loser);
+        }
+    }
+
+    void putBackFrom(int placement)
+    {
+        for (int j = placement; j < _decision.placements.size(); ++j)
+            putBack(_decision.placements.at(j), false);
+    }
+};
+
+} // namespace
+
+namespace {
+
+// Stores what the add wrote (one flush per file system written to), then deletes what waited for
+// that; when the flush fails, everything is undone and nothing counts as added.
+bool commitAdd(FsMusicLibraryAddRecord const& record, QMap<AudioFile const*, QString> const& planned,
+               QList<AudioFile const*>& result)
+{
+    if (record.steps.isEmpty() && record.deletions.isEmpty())
+        return true;
+    if (!record.flush()) {
+        record.undo();
+        for (AudioFile const* file : qAsConst(result))
+            Logger::logError(addFailedId, {addNative(file->path()), addNative(planned.value(file))});
+        result.clear();
+        return false;
+    }
+    record.deleteWaiting();
+    return true;
+}
+
+void logRefusedRelatedFiles(MusicLibraryProcessingData const* data)
+{
+    for (QString const& path : data->refusedRelatedFilePaths)
+        Logger::logWarning(FsMusicLibrary::relatedNameRefusedId, {addNative(path)});
+}
+
+} // namespace
+
 QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData const* data, AddFileOptions const& options,
                                                  CombinedProgressObject* progress)
 {
-    QObject scratch;
-    auto* fileProgress = new LinearProgressObject(&scratch);
-    auto* relatedProgress = new LinearProgressObject(&scratch);
-    auto* folderProgress = new LinearProgressObject(&scratch);
-    // The parts leave the caller's progress before the scratch object deletes them: it may be read
-    // in another thread meanwhile.
-    auto const leaveProgress = qScopeGuard([&] {
-        if (progress) {
-            for (QObject* part : {static_cast<QObject*>(fileProgress), static_cast<QObject*>(relatedProgress),
-                                  static_cast<QObject*>(folderProgress)})
-                progress->removeChildProgress(part);
-        }
-    });
-    if (progress) {
-        progress->addChildProgress(fileProgress, 20, false);
-        if (options.considerRelatedFiles)
-            progress->addChildProgress(relatedProgress, 2, false);
-        if (options.move && options.removeEmptyFolders)
-            progress->addChildProgress(folderProgress, 1, false);
-    }
+    AddProgress const parts(progress, options);
     taggingOptions = AudioTaggingOptions::readFromSettings(taggingOptionsSetting);
     QList<AudioFile const*> result;
     if (!data) {
@@ -313,105 +343,33 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
     }
     restoreSetAsideFiles();
 
-    QMap<AudioFile const*, QString> const planned = data->newAudioFilePaths;
     // Files are copied without a flush each; what the add wrote is stored at once before any file
     // it replaces goes and before it counts anything as added. When that fails, every step is
     // undone and no file counts as added.
     FsMusicLibraryAddRecord record;
     _addRecord = &record;
     auto const forgetRecord = qScopeGuard([this] { _addRecord = nullptr; });
-    auto const commit = [&] {
+    QMap<AudioFile const*, QString> const planned = data->newAudioFilePaths;
+    LibraryAddDecision const decision = LibraryAddDecision::decide(data, this, options);
+    parts.files->setTargetValue(planned.size());
+    if (!PlannedFilesRun(*this, data, decision, options, record, parts.files, result).run()) {
         _addRecord = nullptr;
-        if (record.steps.isEmpty() && record.deletions.isEmpty())
-            return true;
-        if (!record.flush()) {
-            record.undo();
-            for (AudioFile const* file : qAsConst(result))
-                Logger::logError(addFailedId, {addNative(file->path()), addNative(planned.value(file))});
-            result.clear();
-            return false;
-        }
-        record.deleteWaiting();
-        return true;
-    };
-    QList<AudioFile const*> order = planned.keys();
-    if (reversedOrder)
-        std::reverse(order.begin(), order.end());
-    fileProgress->setTargetValue(order.size());
-    bool const deleting = duplicateResolutionStrategy == DeleteDuplicates;
-
-    // Looked up for every planned file: by hash, not by a walk over all sets.
-    QHash<AudioFile const*, DuplicateSet const*> const setIndex = data->duplicateSetIndex();
-    auto const setOf = [&setIndex](AudioFile const* file) { return setIndex.value(file, nullptr); };
-    auto const isDuplicate = [&setOf](AudioFile const* file) {
-        DuplicateSet const* set = setOf(file);
-        return set && set->keptAudioFile && set->keptAudioFile != file;
-    };
-
-    // Planned losers whose deletion waits for the file that is kept in their place.
-    QSet<AudioFile const*> deferred;
-    auto const canceled = [&] { return fileProgress->isCanceled(); };
-
-    // First every planned file that loses goes where its strategy says; those whose deletion
-    // must wait for their kept file are left for the second pass.
-    for (AudioFile const* file : order) {
-        if (!isDuplicate(file))
-            continue;
-        DuplicateSet const* set = setOf(file);
-        AudioFile const* kept = set ? set->keptAudioFile : nullptr;
-        if (deleting && options.move && kept && planned.contains(kept) && !isDuplicate(kept)) {
-            deferred.insert(file);
-            continue;
-        }
-        try {
-            addDuplicateFile_E(file, planned.value(file), options, kept);
-            result.append(file);
-        } catch (Exception const&) {
-            Logger::logError(addFailedId, {addNative(file->path()), addNative(planned.value(file))});
-        }
-        if (canceled()) {
-            commit();
-            return result;
-        }
-        fileProgress->increaseCurrentValue();
+        commitAdd(record, planned, result);
+        return result;
     }
-
-    // Then each kept file: the library files it replaces are set aside, it is placed and tagged,
-    // and only then are they and its deferred planned losers deleted or left in the duplicate
-    // folder. A failure puts everything back.
-    for (AudioFile const* file : order) {
-        if (isDuplicate(file))
-            continue;
-        QList<AudioFile const*> losers;
-        if (DuplicateSet const* set = setOf(file)) {
-            for (AudioFile const* other : set->audioFiles) {
-                if (deferred.contains(other))
-                    losers.append(other);
-            }
-        }
-        QString const newPath = planned.value(file);
-        try {
-            if (addLibraryFile_E(file, newPath, options, data, losers))
-                result.append(file);
-            result += losers;
-        } catch (Exception const&) {
-            Logger::logError(addFailedId, {addNative(file->path()), addNative(newPath)});
-        }
-        if (canceled()) {
-            commit();
-            return result;
-        }
-        fileProgress->increaseCurrentValue(1 + losers.size());
+    bool relatedDone = true;
+    if (options.considerRelatedFiles) {
+        logRefusedRelatedFiles(data);
+        relatedDone = addRelatedFiles(data, options, parts.related);
     }
-
-    bool const relatedDone = !options.considerRelatedFiles || addRelatedFiles(data, options, relatedProgress);
-    bool const stored = commit();
+    _addRecord = nullptr;
+    bool const stored = commitAdd(record, planned, result);
     // Nothing stays set aside: what was not deleted goes back, the hidden folder goes.
     restoreSetAsideFiles();
     if (!relatedDone)
         return result;
     if (stored && options.move && options.removeEmptyFolders) {
-        if (!removeEmptySourceFolders(planned, folderProgress))
+        if (!removeEmptySourceFolders(planned, parts.folders))
             return result;
     }
     if (progress)
@@ -419,62 +377,54 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
     return result;
 }
 
-void FsMusicLibrary::addDuplicateFile_E(AudioFile const* file, QString const& newPath, AddFileOptions const& options,
-                                        AudioFile const* kept) const
+
+void FsMusicLibrary::addDuplicateFile_E(LibraryAddLoser const& loser, AddFileOptions const& options) const
 {
+    AudioFile const* file = loser.file;
     QString const path = file->path();
     Logger::logInfo(plannedDuplicateId, {addNative(path)});
-    if (duplicateResolutionStrategy == LeaveDuplicates)
+    if (loser.fate == LibraryAddLoser::Fate::Stays)
         return;
+    if (loser.fate == LibraryAddLoser::Fate::Blocked) {
+        // Throws the reason why it has no place.
+        duplicateFolderTarget_E(loser.target);
+        throw Exception(duplicateOutsideRootId, {addNative(loser.target), addNative(rootPath)});
+    }
     // The file only goes while the one kept in its place is there and is another file.
+    AudioFile const* kept = loser.kept;
     if (options.move && (!kept || !FileSystem::exists(kept->path()) || sameFile(kept->path(), path)))
         throw Exception(keptFileMissingId, {addNative(path)});
-    auto const record = [this, &options, &path](QString const& target) {
-        if (!_addRecord)
-            return;
-        if (options.move)
-            _addRecord->moved(target, path);
-        else
-            _addRecord->copied(target);
-    };
-    if (duplicateResolutionStrategy == DuplicateFolder) {
-        record(putFileIntoDuplicateFolder_E(path, FileSystem::fileOrDirName(path), options.move));
-    } else if (duplicateResolutionStrategy == OrganizedDuplicateFolder) {
-        QString const target = putFileIntoDuplicateFolder_E(path, FileSystem::relativePath(rootPath, newPath),
-                                                            options.move);
+    checkUnchanged_E(file);
+    if (loser.fate == LibraryAddLoser::Fate::Deleted) {
+        Logger::logInfo(removingPlannedDuplicateId, {addNative(path)});
+        FileSystem::remove_E(path);
+        return;
+    }
+    placeDuplicate_E(path, loser.target, options.move);
+    if (loser.tagged) {
         try {
-            tagAudioFile_E(target, file->tag(AudioTagType::All));
+            tagAudioFile_E(loser.target, file->tag(AudioTagType::All));
         } catch (Exception const&) {
             // Nothing half-done stays: the copy goes, a moved file returns.
             if (options.move)
-                undoAll({{target, path}});
+                undoAll({{loser.target, path}});
             else
-                QFile::remove(target);
+                QFile::remove(loser.target);
             throw;
         }
-        record(target);
-    } else if (duplicateResolutionStrategy == DeleteDuplicates && options.move) {
-        Logger::logInfo(removingPlannedDuplicateId, {addNative(path)});
-        FileSystem::remove_E(path);
     }
-}
-
-QString FsMusicLibrary::setAside_E(QString const& path) const
-{
-    QString const root = FileSystem::cleanPath(rootPath);
-    QString const target = NamingPatternPath::pathBelowRoot(
-        root, QStringList{asideFolderName} + FileSystem::relativePath(root, path).split(QLatin1Char('/')));
-    if (target.isEmpty() || FileSystem::exists(target))
-        throw Exception(duplicateOutsideRootId, {addNative(path), addNative(root)});
-    FileSystem::createDir_E(FileSystem::parentDirPath(target));
-    FileSystem::move_E(path, target);
-    return target;
+    if (_addRecord) {
+        if (options.move)
+            _addRecord->moved(loser.target, path, file);
+        else
+            _addRecord->copied(loser.target, file);
+    }
 }
 
 void FsMusicLibrary::restoreSetAsideFiles() const
 {
     QString const root = FileSystem::cleanPath(rootPath);
-    QString const aside = FileSystem::joinPath(root, asideFolderName);
+    QString const aside = FileSystem::joinPath(root, setAsideFolderName);
     if (root.isEmpty() || !FileSystem::isDir(aside))
         return;
     try {
@@ -496,135 +446,197 @@ void FsMusicLibrary::restoreSetAsideFiles() const
     }
 }
 
-bool FsMusicLibrary::addLibraryFile_E(AudioFile const* file, QString const& newPath, AddFileOptions const& options,
-                                      MusicLibraryProcessingData const* data,
-                                      QList<AudioFile const*> const& deferredLosers) const
+// What placing one kept file did so far, to undo it or to keep it.
+struct FsMusicLibraryPlacementSteps
 {
-    QString const src = file->path();
     QList<Undo> undo;
-    // Entries to delete once the file is in place: set-aside library files and planned losers.
-    QList<QPair<QString, unsigned int>> toDelete;
+    // Entries to delete once the file is in place: set-aside library files and waiting losers.
+    struct ToDelete
+    {
+        QString path;
+        unsigned int messageId = 0;
+        FileIdentity identity;
+    };
+    QList<ToDelete> toDelete;
     QStringList createdFolders;
-    bool placed = false;
     bool copied = false;
     bool moved = false;
-    try {
-        if (DuplicateSet const* set = data->duplicateSetOf(file)) {
-            for (AudioFile const* other : set->audioFiles) {
-                if (other == file || data->newAudioFilePaths.contains(other))
-                    continue;
-                QString const path = other->path();
-                // One file under two names (a link, another spelling) is not its own duplicate.
-                if (!FileSystem::exists(path) || sameFile(path, src))
-                    continue;
-                Logger::logInfo(existingDuplicateId, {addNative(path)});
-                if (duplicateResolutionStrategy == LeaveDuplicates)
-                    return true;
-                if (duplicateResolutionStrategy == DuplicateFolder) {
-                    undo.append({putFileIntoDuplicateFolder_E(path, FileSystem::fileOrDirName(path), true), path});
-                } else if (duplicateResolutionStrategy == OrganizedDuplicateFolder) {
-                    undo.append({putFileIntoDuplicateFolder_E(path, FileSystem::relativePath(rootPath, path), true),
-                                 path});
-                } else if (duplicateResolutionStrategy == DeleteDuplicates) {
-                    QString const aside = setAside_E(path);
-                    undo.append({aside, path});
-                    toDelete.append({aside, removingExistingDuplicateId});
-                }
-            }
-            for (AudioFile const* loser : deferredLosers) {
-                QString const path = loser->path();
-                if (isBelow(path, rootPath)) {
-                    // A library file being added again may stand where this file goes.
-                    QString const aside = setAside_E(path);
-                    undo.append({aside, path});
-                    toDelete.append({aside, removingPlannedDuplicateId});
-                } else {
-                    toDelete.append({path, removingPlannedDuplicateId});
-                }
-            }
-        }
 
-        QString const folder = FileSystem::parentDirPath(newPath);
-        if (!FileSystem::exists(folder)) {
-            Logger::logInfo(creatingFolderId, {addNative(folder)});
-            createdFolders = missingFolders(folder);
-            FileSystem::createDir_E(folder);
-        }
-        bool const differ = QString::compare(src, newPath, FileSystem::caseSensitivity()) != 0;
-        if (differ && FileSystem::exists(newPath)) {
-            if (sameFile(src, newPath)) {
-                // Already there under another name (a linked root, a second link): nothing moves.
-                placed = true;
-            } else {
-                Logger::logWarning(targetExistsId, {addNative(src), addNative(newPath)});
-                undoAll(undo);
-                removeCreatedFolders(createdFolders);
-                return false;
+    // Nothing half-done: a copy goes, a moved file returns, the files set aside come back.
+    void undoAll(QString const& src, QString const& target) const
+    {
+        if (copied)
+            QFile::remove(target);
+        else if (moved)
+            ::undoAll({{target, src}});
+        ::undoAll(undo);
+        removeCreatedFolders(createdFolders);
+    }
+
+    // In an add: the steps join its record, and the files the placed file replaces go once the
+    // add has stored what it wrote.
+    void keepIn(FsMusicLibraryAddRecord& record, QString const& src, QString const& target) const
+    {
+        for (Undo const& step : undo)
+            record.moved(step.current, step.original);
+        if (copied)
+            record.copied(target);
+        else if (moved)
+            record.moved(target, src);
+        for (ToDelete const& entry : toDelete) {
+            FsMusicLibraryAddRecord::Deletion deletion{entry.path, entry.messageId, target, {}, entry.identity};
+            for (Undo const& step : undo) {
+                if (step.current == entry.path)
+                    deletion.undo.append({step.current, step.original, false});
             }
-        } else if (differ && !options.move) {
-            Logger::logInfo(copyingId, {addNative(src), addNative(newPath)});
-            copyIntoLibrary_E(src, newPath);
-            placed = true;
-            copied = true;
+            record.deletions.append(deletion);
+        }
+    }
+
+    // Alone, with the placed file stored: the files it replaces go now, each only while the placed
+    // file is there and it is as it was loaded; one that cannot go comes back.
+    void deleteReplaced(QString const& target) const
+    {
+        for (ToDelete const& entry : toDelete) {
+            try {
+                if (!FileSystem::exists(target) || sameFile(target, entry.path))
+                    throw Exception(keptFileMissingId, {addNative(entry.path)});
+                if (entry.identity.valid && FileIdentity::ofPath(entry.path) != entry.identity)
+                    throw Exception(FileIdentity::changedOnDiskId, {addNative(entry.path)});
+                Logger::logInfo(entry.messageId, {addNative(entry.path)});
+                FileSystem::remove_E(entry.path);
+            } catch (Exception const&) {
+                for (Undo const& step : undo) {
+                    if (step.current == entry.path)
+                        ::undoAll({step});
+                }
+            }
+        }
+    }
+};
+
+namespace {
+
+// The library files of the set go into the duplicate folder or aside, each checked first.
+void disposeOfLibraryLosers_E(FsMusicLibrary const& library, LibraryAddPlacement const& placement,
+                              FsMusicLibraryPlacementSteps& steps)
+{
+    for (LibraryAddLoser const& loser : placement.libraryLosers) {
+        QString const path = loser.file->path();
+        Logger::logInfo(existingDuplicateId, {addNative(path)});
+        checkUnchanged_E(loser.file);
+        if (loser.fate == LibraryAddLoser::Fate::ToDuplicateFolder) {
+            placeDuplicate_E(path, loser.target, true);
+            steps.undo.append({loser.target, path});
+        } else if (loser.fate == LibraryAddLoser::Fate::Deleted) {
+            QString const aside = setAside_E(library.rootPath, path);
+            steps.undo.append({aside, path});
+            steps.toDelete.append({aside, removingExistingDuplicateId, loser.file->fileIdentity()});
+        }
+    }
+}
+
+// The losers being added that go once the file is placed: those in the library wait aside (one
+// may stand where the file goes), the others where they are.
+void setWaitingLosersAside_E(FsMusicLibrary const& library, LibraryAddPlacement const& placement,
+                             FsMusicLibraryPlacementSteps& steps)
+{
+    for (LibraryAddLoser const& loser : placement.waitingLosers) {
+        QString const path = loser.file->path();
+        checkUnchanged_E(loser.file);
+        if (loser.setAside) {
+            QString const aside = setAside_E(library.rootPath, path);
+            steps.undo.append({aside, path});
+            steps.toDelete.append({aside, removingPlannedDuplicateId, loser.file->fileIdentity()});
         } else {
-            Logger::logInfo(movingId, {addNative(src), addNative(newPath)});
-            FileSystem::move_E(src, newPath);
-            moved = differ || src != newPath;
-            placed = true;
+            steps.toDelete.append({path, removingPlannedDuplicateId, loser.file->fileIdentity()});
+        }
+    }
+}
+
+// Copies or moves the file to its target; false when another file holds it.
+bool placeFile_E(LibraryAddPlacement const& placement, MusicLibrary::AddFileOptions const& options,
+                 FsMusicLibraryPlacementSteps& steps)
+{
+    QString const src = placement.file->path();
+    QString const& newPath = placement.target;
+    QString const folder = FileSystem::parentDirPath(newPath);
+    if (!FileSystem::exists(folder)) {
+        Logger::logInfo(creatingFolderId, {addNative(folder)});
+        steps.createdFolders = missingFolders(folder);
+        FileSystem::createDir_E(folder);
+    }
+    bool const differ = QString::compare(src, newPath, FileSystem::caseSensitivity()) != 0;
+    if (differ && FileSystem::exists(newPath)) {
+        // Already there under another name (a linked root, a second link): nothing moves.
+        if (sameFile(src, newPath))
+            return true;
+        Logger::logWarning(targetExistsId, {addNative(src), addNative(newPath)});
+        return false;
+    }
+    if (differ && !options.move) {
+        Logger::logInfo(copyingId, {addNative(src), addNative(newPath)});
+        copyIntoLibrary_E(src, newPath);
+        steps.copied = true;
+        // Nothing changed the source while it was copied.
+        checkUnchanged_E(placement.file);
+    } else {
+        Logger::logInfo(movingId, {addNative(src), addNative(newPath)});
+        FileSystem::move_E(src, newPath);
+        steps.moved = differ || src != newPath;
+    }
+    return true;
+}
+
+} // namespace
+
+bool FsMusicLibrary::addLibraryFile_E(LibraryAddPlacement const& placement, AddFileOptions const& options) const
+{
+    AudioFile const* file = placement.file;
+    QString const src = file->path();
+    QString const& newPath = placement.target;
+    switch (placement.outcome) {
+    case LibraryAddPlacement::Outcome::Left:
+        // A library file of its set stays, and so does the file: it counts as handled.
+        Logger::logInfo(existingDuplicateId, {addNative(placement.libraryLosers.first().file->path())});
+        return true;
+    case LibraryAddPlacement::Outcome::Blocked:
+        Logger::logInfo(existingDuplicateId, {addNative(placement.libraryLosers.first().file->path())});
+        duplicateFolderTarget_E(placement.libraryLosers.first().target);
+        throw Exception(duplicateOutsideRootId, {addNative(placement.libraryLosers.first().target), addNative(rootPath)});
+    case LibraryAddPlacement::Outcome::Refused:
+        Logger::logWarning(targetExistsId, {addNative(src), addNative(newPath)});
+        return false;
+    case LibraryAddPlacement::Outcome::Place:
+    case LibraryAddPlacement::Outcome::AlreadyThere:
+        break;
+    }
+    FsMusicLibraryPlacementSteps steps;
+    try {
+        checkUnchanged_E(file);
+        disposeOfLibraryLosers_E(*this, placement, steps);
+        setWaitingLosersAside_E(*this, placement, steps);
+        if (!placeFile_E(placement, options, steps)) {
+            steps.undoAll(src, newPath);
+            return false;
         }
         tagAudioFile_E(newPath, file->tag(AudioTagType::All));
         // Alone (outside an add, which stores everything it wrote at once), the file is stored
         // before anything it replaces goes.
-        if (!_addRecord && !toDelete.isEmpty()) {
+        if (!_addRecord && !steps.toDelete.isEmpty()) {
             QString const folder = FileSystem::parentDirPath(newPath);
-            if (int const error = flushFileSystemOf(folder))
+            if (int const error = LibraryAddSteps::flushFileSystemOf(folder))
                 throw Exception(flushFailedId, {addNative(folder), QString::fromLocal8Bit(std::strerror(error))});
         }
     } catch (Exception const&) {
-        // Nothing half-done: a copy goes, a moved file returns, the files set aside come back.
-        if (placed && !options.move && QString::compare(src, newPath, FileSystem::caseSensitivity()) != 0
-            && !sameFile(src, newPath))
-            QFile::remove(newPath);
-        else if (moved)
-            undoAll({{newPath, src}});
-        undoAll(undo);
-        removeCreatedFolders(createdFolders);
+        steps.undoAll(src, newPath);
         throw;
     }
 
-    if (_addRecord) {
-        // The files it replaces go once the add has stored what it wrote.
-        for (Undo const& step : undo)
-            _addRecord->moved(step.current, step.original);
-        if (copied)
-            _addRecord->copied(newPath);
-        else if (moved)
-            _addRecord->moved(newPath, src);
-        for (auto const& [path, messageId] : toDelete) {
-            FsMusicLibraryAddRecord::Deletion deletion{path, messageId, newPath, {}};
-            for (Undo const& step : undo) {
-                if (step.current == path)
-                    deletion.undo.append({step.current, step.original, false});
-            }
-            _addRecord->deletions.append(deletion);
-        }
-        return true;
-    }
-
-    // Only now, with the file in place and stored, the files it replaces go.
-    for (auto const& [path, messageId] : toDelete) {
-        try {
-            if (!FileSystem::exists(newPath) || sameFile(newPath, path))
-                throw Exception(keptFileMissingId, {addNative(path)});
-            Logger::logInfo(messageId, {addNative(path)});
-            FileSystem::remove_E(path);
-        } catch (Exception const&) {
-            for (Undo const& step : undo) {
-                if (step.current == path)
-                    undoAll({step});
-            }
-        }
-    }
+    if (_addRecord)
+        steps.keepIn(*_addRecord, src, newPath);
+    else
+        steps.deleteReplaced(newPath);
     return true;
 }
 

@@ -17,6 +17,8 @@ class LinearProgressObject;
 class AudioTag;
 class MusicLibraryProcessingData;
 struct FsMusicLibraryAddRecord;
+struct LibraryAddLoser;
+struct LibraryAddPlacement;
 
 // One rule that chooses which of several colliding files a library keeps.
 struct DuplicateResolutionCondition
@@ -152,31 +154,35 @@ public:
     QList<AudioFile const*> removeFiles(QList<AudioFile const*> const& files, RemoveFileOptions const& options,
                                         CombinedProgressObject* progress) override;
 
+    // The folder below the root where library files wait, under their own relative paths, while
+    // the file that replaces them is placed; the next run puts back what an earlier one left there.
+    // No naming places a file in it.
+    inline static QString const setAsideFolderName = QStringLiteral(".brindletune-aside");
+
     // Where a file goes in the duplicate folder: the folder joined with the relative path, made
     // free by " (2)", " (3)" ... before the suffix. Throws when the result does not lie below the
-    // library's root. Names in reserved count as taken (a preview of several files).
+    // library's root or lies in the set-aside folder. Names in reserved count as taken (a preview
+    // of several files).
     QString duplicateFolderTarget_E(QString const& relativePath, QSet<QString> const* reserved = nullptr) const;
     QString putFileIntoDuplicateFolder_E(QString const& path, QString const& relativePath, bool move) const;
     void tagAudioFile_E(QString const& path, AudioTag const* tag) const;
 
-    // A planned file that loses its duplicate resolution, kept being the file kept in its place.
-    void addDuplicateFile_E(AudioFile const* file, QString const& newPath, AddFileOptions const& options,
-                            AudioFile const* kept) const;
-    // A planned file that is kept: the library files it replaces go aside, it is placed and
-    // tagged, then they and the deferred losers are disposed of. False when it could not be
-    // placed because another file holds its target (nothing changed then). Throws after undoing
-    // what it did.
-    bool addLibraryFile_E(AudioFile const* file, QString const& newPath, AddFileOptions const& options,
-                          MusicLibraryProcessingData const* data, QList<AudioFile const*> const& deferredLosers) const;
+    // A planned file that loses its duplicate resolution: it goes where the decision says.
+    void addDuplicateFile_E(LibraryAddLoser const& loser, AddFileOptions const& options) const;
+    // A planned file that is kept: the library files it replaces go aside, it is checked against
+    // what was loaded, placed and tagged, then they and its waiting losers are disposed of. False
+    // when another file holds its target (nothing changed then). Throws after undoing what it did.
+    bool addLibraryFile_E(LibraryAddPlacement const& placement, AddFileOptions const& options) const;
 
     // Error of an add whose written files could not be stored on their file system.
     static constexpr unsigned int flushFailedId = 0xd5d66b24;
+    // Warning for a related file whose name the library's names do not allow: it stays.
+    static constexpr unsigned int relatedNameRefusedId = 0x74dc7e5b;
 
 private:
     // What the running add wrote and what waits until that is stored; null outside addFiles.
     mutable FsMusicLibraryAddRecord* _addRecord = nullptr;
 
-    QString setAside_E(QString const& path) const;
     void restoreSetAsideFiles() const;
     bool addRelatedFiles(MusicLibraryProcessingData const* data, AddFileOptions const& options,
                          LinearProgressObject* progress) const;
@@ -186,6 +192,7 @@ private:
 // Processes the planned files of an add in the reverse of their usual order; for tests.
 namespace FsMusicLibraryOrder {
 void setReversed(bool reversed);
+bool isReversed();
 }
 
 // Replaces the storing of what an add wrote: the hook gets one folder on each file system written

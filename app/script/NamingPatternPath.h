@@ -47,8 +47,26 @@ public:
     static QString filePath(QString const& root, QString const& subfolderPath, QList<TsExpression*> const& folderLevels,
                             QList<TsExpression*> const& fileLevels, AudioFile const* file);
 
+    // The texts of a level's pieces for a file, evaluated in file-name context with "\" made "/":
+    // the parts of a concatenation (a simple pattern's parts) one by one, else the whole level.
+    // Joined they are the level's text.
+    static QStringList levelPieces(TsExpression const* level, AudioFile const* file);
+    // One name made of pieces, trimmed (as a path with isPath) with trim and validated. A name
+    // longer than maximumNameBytes less reservedBytes is cut within its longest pieces first, each
+    // keeping its start and ending at a code point, so that the short pieces (a track number, a
+    // title) stay whole; cut tells whether it was cut. whole, when given, receives the name as it
+    // is before any cut.
+    static QString fittedName(QStringList const& pieces, bool trim, bool isPath, int reservedBytes,
+                              bool* cut = nullptr, QString* whole = nullptr);
+    // The folder names the levels give for a file, as folderComponents gives them, each cut as
+    // fittedName cuts; whole, when given, receives them before any cut.
+    static QStringList fittedFolderComponents(QList<TsExpression*> const& levels, AudioFile const* file, bool trim,
+                                              bool* cut = nullptr, QStringList* whole = nullptr);
+
     // The root and the components joined and cleaned; empty unless the result lies below the root.
     static QString pathBelowRoot(QString const& root, QStringList const& components);
+    // The name validated (FileSystem::validateName until nothing changes), not cut.
+    static QString validName(QString const& name);
     // The name cut to maximumNameBytes of UTF-8 (reserving room for a suffix), never inside a
     // code point, and validated again.
     static QString limitedName(QString const& name, int reservedBytes = 0);

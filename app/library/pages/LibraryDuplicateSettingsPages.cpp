@@ -2,6 +2,7 @@
 
 #include "app/library/pages/DuplicateResolutionConditionEditorDialog.h"
 #include "app/model/ModelDataProvider.h"
+#include "app/script/NamingPatternPath.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/IUserPrompt.h"
@@ -28,7 +29,8 @@ bool hasParentFolderComponent(QString const& path)
     return path.split(QLatin1Char('/')).contains(QStringLiteral(".."));
 }
 
-// The error of a duplicate folder with a ".." component, as the renaming pages give it.
+// The error of a duplicate folder with a ".." component, or one that is the root itself, as the
+// renaming pages give it.
 constexpr unsigned int duplicateParentFolderId = 0x5d2e8b71;
 
 } // namespace
@@ -129,8 +131,8 @@ CommonDialogPage::InputStatus LibraryDuplicateActionSettingsPage::inputStatus() 
             error = 0xe7cca2ee;
         else if (FileSystem::isAbsolute(subfolder))
             error = 0x3a4adc90;
-        else if (hasParentFolderComponent(subfolder))
-            // The duplicates would land beside the library instead of in it.
+        else if (hasParentFolderComponent(subfolder) || NamingPatternPath::pathComponents(subfolder).isEmpty())
+            // The duplicates would land beside the library, or among its files at the root.
             error = duplicateParentFolderId;
         if (error) {
             status.notifications.append(UserNotification(MessageType::Error, duplicatePageText(error)));

@@ -185,6 +185,77 @@ private slots:
             QVERIFY(name.toUtf8().size() >= 250);
     }
 
+    void longNamesAreCutWithinTheirLongestParts_data()
+    {
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expectedFolder");
+        QTest::addColumn<QString>("expectedName");
+        QString const e = QString(QChar(0xe9));
+        QTest::newRow("a long artist, the title stays")
+            << QString(300, QLatin1Char('a')) << QStringLiteral("Night Train") << QString(255, QLatin1Char('a'))
+            << QString(236, QLatin1Char('a')) + QStringLiteral(" - Night Train.mp3");
+        QTest::newRow("both long, cut alike, whole letters")
+            << e.repeated(200) << e.repeated(150) << e.repeated(127) << e.repeated(61) + QStringLiteral(" - ") + e.repeated(61) + QStringLiteral(".mp3");
+        QTest::newRow("short enough, as it is")
+            << QString(120, QLatin1Char('a')) << QString(120, QLatin1Char('t')) << QString(120, QLatin1Char('a'))
+            << QString(120, QLatin1Char('a')) + QStringLiteral(" - ") + QString(120, QLatin1Char('t')) + QStringLiteral(".mp3");
+    }
+
+    void longNamesAreCutWithinTheirLongestParts()
+    {
+        QFETCH(QString, artist);
+        QFETCH(QString, title);
+        QFETCH(QString, expectedFolder);
+        QFETCH(QString, expectedName);
+        QObject owner;
+        FsMusicLibrary* library = defaultLibrary(&owner);
+        AudioFile* file = fileWith(QStringLiteral("/in/a.mp3"), {artist, {}, {}, title}, &owner);
+        QString const path = planOf(library, {file}).value(file);
+        QVERIFY(staysBelowRoot(path));
+        QCOMPARE(FileSystem::fileOrDirName(path), expectedName);
+        QCOMPARE(FileSystem::fileOrDirName(FileSystem::parentDirPath(path)), expectedFolder);
+    }
+
+    void aFolderLevelIsCutWithinItsLongestPart()
+    {
+        QObject owner;
+        FsMusicLibrary* library = defaultLibrary(&owner);
+        // An album of four tracks.
+        QList<AudioFile const*> files;
+        for (int track = 1; track <= 4; ++track) {
+            files.append(fileWith(QStringLiteral("/in/%1.mp3").arg(track),
+                                  {QStringLiteral("Ola Brenner"), QStringLiteral("Ola Brenner"), QString(300, QLatin1Char('b')),
+                                   QStringLiteral("Night Train"), track, 2019},
+                                  &owner));
+        }
+        QString const path = planOf(library, files).value(files.first());
+        QCOMPARE(FileSystem::fileOrDirName(FileSystem::parentDirPath(path)),
+                 QStringLiteral("2019 - ") + QString(248, QLatin1Char('b')));
+        QVERIFY(FileSystem::fileOrDirName(path).endsWith(QStringLiteral(" - Night Train.mp3")));
+    }
+
+    // Two names that differ only where they were cut meet at one name: the second is numbered.
+    // Two files whose whole names are the same are one song and keep one target.
+    void namesMeetingAfterTheCutAreNumbered()
+    {
+        QObject owner;
+        FsMusicLibrary* library = defaultLibrary(&owner);
+        QString const stem(260, QLatin1Char('a'));
+        AudioFile* x = fileWith(QStringLiteral("/in/x.mp3"), {stem + QLatin1Char('X'), {}, {}, QStringLiteral("Song")}, &owner);
+        AudioFile* y = fileWith(QStringLiteral("/in/y.flac"), {stem + QLatin1Char('Y'), {}, {}, QStringLiteral("Song")}, &owner);
+        AudioFile* z = fileWith(QStringLiteral("/in/z.ogg"), {stem + QLatin1Char('Y'), {}, {}, QStringLiteral("Song")}, &owner);
+        QMap<AudioFile const*, QString> const paths = planOf(library, {x, y, z});
+        QString const folder = root + QStringLiteral("/Artists/") + QString(255, QLatin1Char('a')) + QLatin1Char('/');
+        // Every name leaves room for the longest suffix, so that one song's files of two formats
+        // keep one name.
+        QString const first = QString(243, QLatin1Char('a')) + QStringLiteral(" - Song");
+        QString const second = QString(239, QLatin1Char('a')) + QStringLiteral(" - Song (2)");
+        QCOMPARE(paths.value(x), folder + first + QStringLiteral(".mp3"));
+        QCOMPARE(paths.value(y), folder + second + QStringLiteral(".flac"));
+        QCOMPARE(paths.value(z), folder + second + QStringLiteral(".ogg"));
+    }
+
     void aFileWithoutSuffixGetsNone()
     {
         QObject owner;

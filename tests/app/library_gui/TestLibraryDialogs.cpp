@@ -123,6 +123,10 @@ private slots:
         QTest::newRow("organised, empty folder") << 1 << 2 << QStringLiteral("  ") << false << 0xe7cca2eeu << 2;
         QTest::newRow("absolute folder") << 1 << 1 << QStringLiteral("/x") << false << 0x3a4adc90u << 1;
         QTest::newRow("parent folder") << 1 << 1 << QStringLiteral("../x") << false << 0x5d2e8b71u << 1;
+        // The root itself: the duplicates would stand among the library's files.
+        QTest::newRow("the root, organised") << 1 << 2 << QStringLiteral(".") << false << 0x5d2e8b71u << 2;
+        QTest::newRow("the root with a slash") << 1 << 1 << QStringLiteral("./") << false << 0x5d2e8b71u << 1;
+        QTest::newRow("a folder below the root") << 1 << 1 << QStringLiteral("./Dups") << true << 0u << 1;
         QTest::newRow("delete warns") << 1 << 3 << QString() << true << 0xb5c8dcf9u << 3;
         QTest::newRow("stored outside 0-3") << 9 << -1 << QStringLiteral("Dups") << true << 0u << 4;
     }

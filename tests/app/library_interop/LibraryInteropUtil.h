@@ -12,7 +12,9 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
 #include <QtCore/QSet>
+#include <QtCore/QStorageInfo>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -44,6 +46,28 @@ print(json.dumps({p: title(p) for p in sys.argv[1:]}))
     for (auto it = object.begin(); it != object.end(); ++it)
         titles.insert(it.key(), it.value().toString());
     return titles;
+}
+
+// Sets tags of a file through mutagen's simple names ("artist", "title", ...), as another
+// program re-tagging it would; true when mutagen saved it.
+inline bool mutagenRetag(QString const& path, QMap<QString, QString> const& tags)
+{
+    static QString const script = QStringLiteral(R"(
+import sys, mutagen
+f = mutagen.File(sys.argv[1], easy=True)
+if f.tags is None:
+    f.add_tags()
+for i in range(2, len(sys.argv), 2):
+    f[sys.argv[i]] = [sys.argv[i + 1]]
+f.save()
+print('saved')
+)");
+    QStringList arguments{path};
+    for (auto it = tags.begin(); it != tags.end(); ++it)
+        arguments << it.key() << it.value();
+    bool ok = false;
+    QByteArray const out = TestSupport::pythonOutput(script, arguments, &ok);
+    return ok && out.trimmed() == "saved";
 }
 
 // The MD5 of the decoded audio.
@@ -122,6 +146,95 @@ inline QSet<QString> audioFilesIn(QString const& root, QStringList const& relati
     return found;
 }
 
+// Set in the child process that runs a test in a mount namespace of its own.
+inline char const privateMountsVariable[] = "BRINDLETUNE_TEST_PRIVATE_MOUNTS";
+
+// Whether this process runs in the mount namespace of its own that runInPrivateMountNamespace made.
+inline bool inPrivateMountNamespace()
+{
+    return qEnvironmentVariableIsSet(privateMountsVariable);
+}
+
+// Runs the test function (with its data row, "function:row") of the test class again in a child
+// process with a mount namespace of its own, so that it can mount a file system for the library
+// that nothing else sees; skips where that is not permitted.
+inline void runInPrivateMountNamespace(QString const& testClass, QString const& functionAndRow)
+{
+    if (!TestSupport::runningAsRoot())
+        QSKIP("needs root rights to mount a file system in a mount namespace of its own");
+    QString const unshare = TestSupport::findProgram(QStringLiteral("unshare"));
+    if (unshare.isEmpty() || TestSupport::findProgram(QStringLiteral("mount")).isEmpty())
+        QSKIP("needs unshare and mount (util-linux)");
+    QStringList const isolated{QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private")};
+    TestSupport::ProgramRun const probe = TestSupport::runProgram(unshare, isolated + QStringList{QStringLiteral("true")});
+    if (!probe.succeeded())
+        QSKIP(qPrintable(QStringLiteral("no mount namespace of its own here: %1").arg(QString::fromLocal8Bit(probe.err).trimmed())));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(privateMountsVariable), QStringLiteral("1"));
+    // The parent process checks for leaks on the same paths; the child's tracer would need its own rerun.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(unshare, isolated + QStringList{QCoreApplication::applicationFilePath(), testClass, functionAndRow});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForFinished(240000));
+    QByteArray const output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QString const function = functionAndRow.section(QLatin1Char(':'), 0, 0);
+    QVERIFY2(output.contains(QStringLiteral("PASS   : %1::%2(").arg(testClass, function).toUtf8()), output.constData());
+}
+
+// A small tmpfs mounted on a folder while the object lives (in a mount namespace of its own).
+struct SmallFileSystem
+{
+    QString path;
+    bool mount(QString const& folder, QString const& size = QStringLiteral("2m"))
+    {
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                        QStringLiteral("size=") + size, QStringLiteral("tmpfs"), folder})
+            != 0)
+            return false;
+        path = folder;
+        return true;
+    }
+    ~SmallFileSystem()
+    {
+        if (!path.isEmpty())
+            QProcess::execute(QStringLiteral("umount"), {path});
+    }
+};
+
+// A FLAC file by Ola Brenner, titled Copper River, of at least the size (noise does not
+// compress); empty on failure.
+inline QString largeFlac(QString const& path, qint64 size)
+{
+    TestSupport::ProgramRun const run = TestSupport::runProgram(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("anoisesrc=duration=20:sample_rate=44100:amplitude=0.5"), QStringLiteral("-ac"),
+         QStringLiteral("2"), QStringLiteral("-metadata"), QStringLiteral("artist=Ola Brenner"), QStringLiteral("-metadata"),
+         QStringLiteral("title=Copper River"), QStringLiteral("-y"), path});
+    if (!run.succeeded() || QFileInfo(path).size() < size) {
+        qWarning("ffmpeg: %s (%lld bytes)", run.err.constData(), QFileInfo(path).size());
+        return QString();
+    }
+    return path;
+}
+
+// Every file and folder below root (links not followed), relative to it, with the MD5 of each
+// file's content (folders: empty).
+inline QMap<QString, QByteArray> entriesBelow(QString const& root)
+{
+    QMap<QString, QByteArray> entries = LibraryTestUtil::treeState(root);
+    QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString const path = it.next();
+        entries.insert(QDir(root).relativeFilePath(path), QByteArray());
+    }
+    return entries;
+}
+
 // The preview lists agree with the disk after the run.
 inline void checkPreview(AddToLibraryPreviewData const& preview, QString const& root)
 {
@@ -137,6 +250,29 @@ inline void checkPreview(AddToLibraryPreviewData const& preview, QString const& 
     }
     QSet<QString> const listed(preview.audioFilePaths.begin(), preview.audioFilePaths.end());
     QCOMPARE(audioFilesIn(root, folders), listed);
+}
+
+// The preview told the whole change of the library (before: entriesBelow(root) before the run):
+// every file and folder that appeared is among its new paths, every file that went among its
+// deleted paths, and the touched folders hold the audio files it listed.
+inline void comparePreviewWithDisk(AddToLibraryPreviewData const& preview, QMap<QString, QByteArray> const& before,
+                                   QString const& root)
+{
+    checkPreview(preview, root);
+    if (QTest::currentTestFailed())
+        return;
+    QMap<QString, QByteArray> const after = entriesBelow(root);
+    QSet<QString> const created(preview.newPaths.begin(), preview.newPaths.end());
+    QSet<QString> const deleted(preview.deletedPaths.begin(), preview.deletedPaths.end());
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (!before.contains(it.key()))
+            QVERIFY2(created.contains(it.key()), qPrintable(QStringLiteral("not in the preview's new paths: ") + it.key()));
+    }
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        // Folders (no content) that went are emptied source folders, which the lists leave out.
+        if (!it.value().isEmpty() && !after.contains(it.key()))
+            QVERIFY2(deleted.contains(it.key()), qPrintable(QStringLiteral("not in the preview's deleted paths: ") + it.key()));
+    }
 }
 
 } // namespace LibraryInteropUtil

@@ -132,6 +132,7 @@ private slots:
         }
         QMap<QString, QByteArray> sourceState = LibraryTestUtil::treeState(source);
         QMap<QString, QByteArray> libraryState = LibraryTestUtil::treeState(root);
+        QMap<QString, QByteArray> const libraryBefore = entriesBelow(root);
         QByteArray const mp3 = LibraryTestUtil::treeState(fixture(QStringLiteral("Ola Brenner - Harbour Lights"))).value(
             QStringLiteral("01 Night Train.mp3"));
 
@@ -184,7 +185,7 @@ private slots:
             QCOMPARE(mutagenTitles({keptPath}).value(keptPath), QStringLiteral("Copper River"));
             QCOMPARE(audioMd5(keptPath), _flacAudio);
         }
-        checkPreview(run.preview, root);
+        comparePreviewWithDisk(run.preview, libraryBefore, root);
     }
 };
 

@@ -26,8 +26,6 @@ QString const edgeCopperRiver = QStringLiteral("Ola Brenner - Harbour Lights/02 
 QString const signalSong = QStringLiteral("Loose/Mira Quill - Signal.mp3");
 constexpr unsigned int addFailedId = 0x916fcebf;
 constexpr unsigned int targetExistsId = 0xbeb0e8c6;
-// Set in the child process that runs a test in a mount namespace of its own.
-char const privateMountsVariable[] = "BRINDLETUNE_TEST_PRIVATE_MOUNTS";
 
 int count(BufferedLogger const& logger, unsigned int id)
 {
@@ -131,52 +129,6 @@ class TestAddingFilesEdges : public QObject
     }
 
     QMap<QString, QByteArray> state() const { return LibraryTestUtil::treeState(_dir->path()); }
-
-    // A FLAC file by Ola Brenner of at least the size (noise does not compress); empty on failure.
-    static QString largeFlac(QString const& path, qint64 size)
-    {
-        TestSupport::ProgramRun const run = TestSupport::runProgram(
-            QStringLiteral("ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("anoisesrc=duration=20:sample_rate=44100:amplitude=0.5"), QStringLiteral("-ac"),
-             QStringLiteral("2"), QStringLiteral("-metadata"), QStringLiteral("artist=Ola Brenner"), QStringLiteral("-metadata"),
-             QStringLiteral("title=Copper River"), QStringLiteral("-y"), path});
-        if (!run.succeeded() || QFileInfo(path).size() < size) {
-            qWarning("ffmpeg: %s (%lld bytes)", run.err.constData(), QFileInfo(path).size());
-            return QString();
-        }
-        return path;
-    }
-
-    // Runs the test function (with its data row) again in a child process with a mount namespace
-    // of its own, so that it can mount a file system for the library that nothing else sees; skips
-    // where that is not permitted.
-    static void runInPrivateMountNamespace(QString const& function)
-    {
-        if (!TestSupport::runningAsRoot())
-            QSKIP("needs root rights to mount a file system in a mount namespace of its own");
-        QString const unshare = TestSupport::findProgram(QStringLiteral("unshare"));
-        if (unshare.isEmpty() || TestSupport::findProgram(QStringLiteral("mount")).isEmpty())
-            QSKIP("needs unshare and mount (util-linux)");
-        QStringList const isolated{QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private")};
-        TestSupport::ProgramRun const probe = TestSupport::runProgram(unshare, isolated + QStringList{QStringLiteral("true")});
-        if (!probe.succeeded())
-            QSKIP(qPrintable(QStringLiteral("no mount namespace of its own here: %1").arg(QString::fromLocal8Bit(probe.err).trimmed())));
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(privateMountsVariable), QStringLiteral("1"));
-        // The parent process checks for leaks on the same paths; the child's tracer would need its own rerun.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(unshare, isolated + QStringList{QCoreApplication::applicationFilePath(),
-                                                    QStringLiteral("TestAddingFilesEdges"), function});
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForFinished(240000));
-        QByteArray const output = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-        QVERIFY2(output.contains("PASS   : TestAddingFilesEdges::failuresHalfWay("), output.constData());
-    }
 
 private slots:
     void initTestCase()
@@ -483,26 +435,16 @@ private slots:
         bool const full = cause == QLatin1String("full file system");
         if (immutable && (!TestSupport::runningAsRoot() || TestSupport::findProgram(QStringLiteral("chattr")).isEmpty()))
             QSKIP("needs chattr and root rights");
-        if (full && !qEnvironmentVariableIsSet(privateMountsVariable)) {
-            runInPrivateMountNamespace(QStringLiteral("failuresHalfWay:%1").arg(QString::fromUtf8(QTest::currentDataTag())));
+        if (full && !inPrivateMountNamespace()) {
+            runInPrivateMountNamespace(QStringLiteral("TestAddingFilesEdges"),
+                                       QStringLiteral("failuresHalfWay:%1").arg(QString::fromUtf8(QTest::currentDataTag())));
             return;
         }
         // Unmounted however the function ends, so that the temporary folder can go.
-        struct Unmount
-        {
-            QString path;
-            ~Unmount()
-            {
-                if (!path.isEmpty())
-                    QProcess::execute(QStringLiteral("umount"), {path});
-            }
-        } unmount;
+        SmallFileSystem small;
         if (full) {
             // This process has a mount namespace of its own: the library gets a small file system.
-            QCOMPARE(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                                 QStringLiteral("size=2m"), QStringLiteral("tmpfs"), _root}),
-                     0);
-            unmount.path = _root;
+            QVERIFY(small.mount(_root));
             QVERIFY(QStorageInfo(_root).bytesTotal() <= 2 * 1024 * 1024);
         }
         // The library's smaller MP3 loses to the FLAC file, which cannot be placed; a second file can.

@@ -154,6 +154,11 @@ GALLERY_SHOT(libraryEditor)
     auto* action = dialog.findChild<LibraryDuplicateActionSettingsPage*>();
     dialog.showPage(action, CommonDialogPage::Direct);
     camera.shoot(&dialog, QStringLiteral("action"));
+    // The root itself as the duplicate folder is refused.
+    action->actionChoices().at(2)->click();
+    action->subfolderEdit()->setText(QStringLiteral("."));
+    action->updateGui();
+    camera.shoot(&dialog, QStringLiteral("action-root"));
     action->actionChoices().at(3)->click();
     camera.shoot(&dialog, QStringLiteral("action-delete"));
 }
