@@ -4,6 +4,7 @@
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileStream.h"
 #include "basalkit/messages/Exception.h"
+#include "basalkit/messages/UiString.h"
 #include "basalkit/text/StringUtil.h"
 #include "basalkit/text/TextCodec.h"
 
@@ -50,7 +51,8 @@ bool isXmlBlank(QString const& text)
 // dropped. Nothing outside the document is ever read: an entity the reader does not resolve (an
 // external one) stays a reference without content. The entities a document declares may not
 // expand it beyond maxEntityText characters, or its own size where that is larger; the reader
-// itself only bounds each reference on its own.
+// itself only bounds each reference on its own. An element below XmlUtil::maxDepth levels ends
+// the reading at its start tag, so a deep document costs no more than its first levels.
 class DomStreamBuilder
 {
 public:
@@ -74,6 +76,11 @@ public:
                 break;
             case QXmlStreamReader::StartElement:
                 start(false);
+                // The open nodes are the document and the elements around this one.
+                if (open.size() > std::size_t(XmlUtil::maxDepth)) {
+                    reader.raiseError(UiString::message(XmlUtil::tooDeepId, {XmlUtil::maxDepth}));
+                    break;
+                }
                 startElement();
                 break;
             case QXmlStreamReader::EndElement:
@@ -294,7 +301,7 @@ private:
         if (references * longest > allowed && ampersandsCountReferences())
             references = bytes.count('&');
         if (references * longest > allowed)
-            reader.raiseError(QStringLiteral("The entities of the document expand to more than %1 characters.").arg(allowed));
+            reader.raiseError(UiString::message(XmlUtil::entitiesTooLongId, {allowed}));
     }
 
     QByteArray const bytes;
