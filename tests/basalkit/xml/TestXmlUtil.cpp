@@ -288,6 +288,18 @@ private slots:
                                 << QString();
         QTest::newRow("recursive") << QByteArray("<!DOCTYPE r [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><r>&a;</r>")
                                    << QString();
+        // Each entity standing for the next one, 256 and 100,000 deep.
+        QByteArray shortChain = "<!DOCTYPE r [";
+        for (int i = 0; i < 255; ++i)
+            shortChain += "<!ENTITY e" + QByteArray::number(i) + " \"&e" + QByteArray::number(i + 1) + ";\">";
+        shortChain += "<!ENTITY e255 \"end\">]>";
+        QTest::newRow("a chain of 256 entities") << QByteArray(shortChain + "<r>&e0;</r>") << "end";
+        QByteArray chain = "<!DOCTYPE r [";
+        for (int i = 0; i < 100000; ++i)
+            chain += "<!ENTITY e" + QByteArray::number(i) + " \"&e" + QByteArray::number(i + 1) + ";\">";
+        chain += "<!ENTITY e100000 \"end\">]>";
+        QTest::newRow("a chain of 100,000 entities, unused") << QByteArray(chain + "<r>x</r>") << QString();
+        QTest::newRow("a chain of 100,000 entities") << QByteArray(chain + "<r>&e0;</r>") << QString();
         QTest::newRow("undeclared") << QByteArray("<r>&nbsp;</r>") << QString();
     }
 
