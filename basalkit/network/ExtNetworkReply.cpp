@@ -3,10 +3,10 @@
 #include "basalkit/io/IoStream.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
+#include "basalkit/network/UrlUtil.h"
 #include "basalkit/progress/CombinedProgressObject.h"
 #include "basalkit/progress/LinearProgressObject.h"
 #include "basalkit/progress/TimeoutProgressObject.h"
-#include "basalkit/network/UrlUtil.h"
 
 #include <QtNetwork/QSslCipher>
 #include <QtNetwork/QSslConfiguration>

@@ -34,14 +34,14 @@ QDomNode rootOf(QDomDocument const& document)
     return roots.isEmpty() ? QDomNode() : roots.first();
 }
 
-struct KeyStep
+struct SettingsKeyStep
 {
     QString name;
     int index = 0;
 };
 
 // Whether the path language reads the name as nothing but the test for elements of that name.
-bool isPlainName(QString const& name)
+bool isPlainElementName(QString const& name)
 {
     if (name.isEmpty() || !(name.at(0).isLetter() || name.at(0) == QLatin1Char('_')))
         return false;
@@ -55,14 +55,14 @@ bool isPlainName(QString const& name)
 
 // The parts of a key whose names are all plain; false for any other key, which is read through
 // the path query.
-bool plainSteps(QString const& key, QVector<KeyStep>& steps)
+bool plainKeySteps(QString const& key, QVector<SettingsKeyStep>& steps)
 {
     QStringList const parts = key.split(QLatin1Char('/'), Qt::KeepEmptyParts);
     steps.reserve(parts.size());
     for (QString const& part : parts) {
-        KeyStep step;
+        SettingsKeyStep step;
         Settings::parseKeyPart(part, step.name, &step.index);
-        if (!isPlainName(step.name))
+        if (!isPlainElementName(step.name))
             return false;
         steps.append(step);
     }
@@ -73,8 +73,8 @@ bool plainSteps(QString const& key, QVector<KeyStep>& steps)
 // name under the element the other parts reach, each part at its index; empty when they reach
 // none. This is what the path of the key without its last index reaches, found by a walk over
 // each list on the way that the cache keeps.
-QVector<QDomElement> const& listOf(Settings::Cache::Lists& lists, QDomDocument const& document,
-                                   QVector<KeyStep> const& steps)
+QVector<QDomElement> const& cachedListOf(Settings::Cache::Lists& lists, QDomDocument const& document,
+                                         QVector<SettingsKeyStep> const& steps)
 {
     static QVector<QDomElement> const none;
     if (!(lists.document == document)) {
@@ -86,7 +86,7 @@ QVector<QDomElement> const& listOf(Settings::Cache::Lists& lists, QDomDocument c
         return none;
     QString key;
     for (int i = 0;; ++i) {
-        KeyStep const& step = steps.at(i);
+        SettingsKeyStep const& step = steps.at(i);
         key += QLatin1Char('/') + step.name;
         auto found = lists.children.find(key);
         if (found == lists.children.end()) {
@@ -106,7 +106,7 @@ QVector<QDomElement> const& listOf(Settings::Cache::Lists& lists, QDomDocument c
 }
 
 // The value of an element as the path "text()" gives it: its first text node, untrimmed.
-QString firstText(QDomElement const& element)
+QString firstTextNodeValue(QDomElement const& element)
 {
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (child.isText())
@@ -143,14 +143,14 @@ QString Settings::stringValue(QString const& key, int index)
         return cached.value();
 
     QString value;
-    QVector<KeyStep> steps;
-    if (plainSteps(cacheKey, steps)) {
-        QVector<QDomElement> const* entries = &listOf(_cache.user, settings(), steps);
+    QVector<SettingsKeyStep> steps;
+    if (plainKeySteps(cacheKey, steps)) {
+        QVector<QDomElement> const* entries = &cachedListOf(_cache.user, settings(), steps);
         if (entries->isEmpty())
-            entries = &listOf(_cache.defaults, defaultSettings(), steps);
+            entries = &cachedListOf(_cache.defaults, defaultSettings(), steps);
         int const entry = steps.last().index;
         if (entry >= 0 && entry < entries->size())
-            value = firstText(entries->at(entry));
+            value = firstTextNodeValue(entries->at(entry));
     } else {
         QDomDocument const& source =
             XmlUtil::query(settings(), keyToXPath(cacheKey, false)).isEmpty() ? defaultSettings() : settings();
@@ -175,10 +175,10 @@ int Settings::intValue(QString const& key, int index)
 int Settings::count(QString const& key)
 {
     QMutexLocker locker(&_mutex);
-    QVector<KeyStep> steps;
-    if (plainSteps(key, steps)) {
-        int const n = listOf(_cache.user, settings(), steps).size();
-        return n > 0 ? n : listOf(_cache.defaults, defaultSettings(), steps).size();
+    QVector<SettingsKeyStep> steps;
+    if (plainKeySteps(key, steps)) {
+        int const n = cachedListOf(_cache.user, settings(), steps).size();
+        return n > 0 ? n : cachedListOf(_cache.defaults, defaultSettings(), steps).size();
     }
     QString const path = keyToXPath(key, false);
     int n = XmlUtil::query(settings(), path).size();
