@@ -10,6 +10,7 @@
 #include "basalkit/network/ExtNetworkAccessManager.h"
 #include "basalkit/network/ExtNetworkReply.h"
 #include "basalkit/network/ExtNetworkRequest.h"
+#include "basalkit/network/UrlUtil.h"
 #include "basalkit/platform/PlatformUtil.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
@@ -126,7 +127,7 @@ void ServerApiCall::executeHelper_E(CombinedProgressObject* progress, int timeou
     QUrl const url = apiUrl();
     // Nothing is sent to an address that would carry the key and the user's data in the clear.
     if (!isAllowedApiUrl(url))
-        throw Exception(executeFailedId, {command, UiString::message(insecureAddressId, {url.toDisplayString()})});
+        throw Exception(executeFailedId, {command, UiString::message(insecureAddressId, {UrlUtil::displayText(url)})});
 
     ExtNetworkRequest networkRequest(url);
     networkRequest.body = body;

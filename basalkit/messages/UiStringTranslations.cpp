@@ -4,6 +4,7 @@
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/text/LocaleUtil.h"
+#include "basalkit/xml/XmlUtil.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QXmlStreamReader>
@@ -58,21 +59,74 @@ struct LocaleCodes
     }
 };
 
+// A stream reader that counts the nesting of elements and ends the reading with an error at an
+// element deeper than every document of the program may be (XmlUtil::maxDepth).
+class DepthBoundedReader
+{
+public:
+    explicit DepthBoundedReader(QByteArray const& bytes) : _reader(bytes) {}
+
+    QXmlStreamReader::TokenType readNext()
+    {
+        QXmlStreamReader::TokenType const token = _reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++_depth > XmlUtil::maxDepth) {
+            _reader.raiseError(UiString::message(XmlUtil::tooDeepId, {XmlUtil::maxDepth}));
+            return QXmlStreamReader::Invalid;
+        }
+        if (token == QXmlStreamReader::EndElement)
+            --_depth;
+        return token;
+    }
+
+    // As QXmlStreamReader's functions of the same names, through readNext().
+    bool readNextStartElement()
+    {
+        for (;;) {
+            QXmlStreamReader::TokenType const token = readNext();
+            if (token == QXmlStreamReader::StartElement)
+                return true;
+            if (token == QXmlStreamReader::EndElement || token == QXmlStreamReader::Invalid)
+                return false;
+        }
+    }
+
+    void skipCurrentElement()
+    {
+        int open = 1;
+        while (open > 0) {
+            QXmlStreamReader::TokenType const token = readNext();
+            if (token == QXmlStreamReader::StartElement)
+                ++open;
+            else if (token == QXmlStreamReader::EndElement)
+                --open;
+            else if (token == QXmlStreamReader::Invalid)
+                return;
+        }
+    }
+
+    QXmlStreamReader const& reader() const { return _reader; }
+
+private:
+    QXmlStreamReader _reader;
+    int _depth = 0;
+};
+
 // The character data of the element the reader stands on, up to its end tag: the text of its
 // direct children, with the blanks between child elements dropped, as in a document whose layout
 // white space is removed. Nested elements are skipped.
-QString directText(QXmlStreamReader& reader)
+QString directText(DepthBoundedReader& bounded)
 {
+    QXmlStreamReader const& reader = bounded.reader();
     QString text;
     QString blanks;
     bool hasChildElements = false;
     while (!reader.atEnd()) {
-        QXmlStreamReader::TokenType const token = reader.readNext();
+        QXmlStreamReader::TokenType const token = bounded.readNext();
         if (token == QXmlStreamReader::EndElement)
             break;
         if (token == QXmlStreamReader::StartElement) {
             hasChildElements = true;
-            reader.skipCurrentElement();
+            bounded.skipCurrentElement();
         } else if (token == QXmlStreamReader::Characters) {
             if (reader.isWhitespace() && !reader.isCDATA())
                 blanks += reader.text();
@@ -98,26 +152,27 @@ QList<UiString::Text> textsOfFile_E(QString const& path, QLocale::Language uiLan
     }
     LocaleCodes codes;
     QList<UiString::Text> texts;
-    QXmlStreamReader reader(bytes);
-    if (reader.readNextStartElement() && reader.name() == QLatin1String("text")) {
-        while (reader.readNextStartElement()) {
+    DepthBoundedReader bounded(bytes);
+    QXmlStreamReader const& reader = bounded.reader();
+    if (bounded.readNextStartElement() && reader.name() == QLatin1String("text")) {
+        while (bounded.readNextStartElement()) {
             if (reader.name() != QLatin1String("t")) {
-                reader.skipCurrentElement();
+                bounded.skipCurrentElement();
                 continue;
             }
             QList<UiString::TextTranslation> translations;
             QStringList ids;
-            while (reader.readNextStartElement()) {
+            while (bounded.readNextStartElement()) {
                 if (reader.name() == QLatin1String("tr")) {
                     QString const code = reader.attributes().value(QLatin1String("l")).toString();
-                    QString const text = directText(reader);
+                    QString const text = directText(bounded);
                     UiString::TextTranslation translation = codes.translation(code, text);
                     if (translation.language == uiLanguage || translation.language == fallbackLanguage)
                         translations.append(translation);
                 } else if (reader.name() == QLatin1String("id")) {
-                    ids.append(directText(reader));
+                    ids.append(directText(bounded));
                 } else {
-                    reader.skipCurrentElement();
+                    bounded.skipCurrentElement();
                 }
             }
             for (QString const& idText : qAsConst(ids)) {
@@ -134,7 +189,7 @@ QList<UiString::Text> textsOfFile_E(QString const& path, QLocale::Language uiLan
     }
     // The rest of the file is read too, so that a fault after the entries is found.
     while (!reader.atEnd())
-        reader.readNext();
+        bounded.readNext();
     if (reader.hasError())
         throw Exception(0xa4690abc, {QDir::toNativeSeparators(path)});
     return texts;

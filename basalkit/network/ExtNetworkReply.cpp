@@ -3,6 +3,7 @@
 #include "basalkit/io/IoStream.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
+#include "basalkit/network/UrlUtil.h"
 #include "basalkit/progress/CombinedProgressObject.h"
 #include "basalkit/progress/LinearProgressObject.h"
 #include "basalkit/progress/TimeoutProgressObject.h"
@@ -146,7 +147,7 @@ void ExtNetworkReply::onSslErrors(QList<QSslError> const& errors)
 {
     for (QSslError const& error : errors) {
         if (error.error() != QSslError::NoError)
-            _errorStrings.append(error.errorString());
+            _errorStrings.append(shownText(error.errorString()));
     }
     if (!_reply)
         return;
@@ -183,8 +184,16 @@ void ExtNetworkReply::recordError(QNetworkReply::NetworkError code, QString cons
     _inactivityTimer.stop();
     _totalTimer.stop();
     if (!text.isEmpty())
-        _errorStrings.prepend(text);
+        _errorStrings.prepend(shownText(text));
     emit errorOccurred(code);
+}
+
+QString ExtNetworkReply::shownText(QString const& text) const
+{
+    // Qt's texts name the address in full, with the user name and password it may carry.
+    if (!_reply)
+        return UrlUtil::withoutUserInfo(text);
+    return UrlUtil::withoutUserInfo(text, {_reply->url(), _reply->request().url()});
 }
 
 // Compiled here rather than with every other class of the library, so that a program that does not

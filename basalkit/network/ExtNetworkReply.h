@@ -33,7 +33,8 @@ public:
     // The first error recorded, 0 for none.
     int error() const { return _error; }
     QStringList const& errorStrings() const { return _errorStrings; }
-    // The error texts joined by " | "; empty when there are none.
+    // The error texts joined by " | "; empty when there are none. Addresses in them are shown
+    // without their user information.
     QString errorString() const;
 
     // The answer's bytes beyond this many fail the reply (also when its Content-Length announces
@@ -72,6 +73,8 @@ private:
     // Aborts the reply without a signal, then records the error as the first one.
     void fail(QNetworkReply::NetworkError code, QString const& text);
     void recordError(QNetworkReply::NetworkError code, QString const& text);
+    // An error text as it is kept: every address in it without its user information.
+    QString shownText(QString const& text) const;
 
     QNetworkReply* _reply;
     QTimer _inactivityTimer;

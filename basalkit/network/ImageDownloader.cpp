@@ -7,6 +7,7 @@
 #include "basalkit/network/ExtNetworkAccessManager.h"
 #include "basalkit/network/ExtNetworkReply.h"
 #include "basalkit/network/ExtNetworkRequest.h"
+#include "basalkit/network/UrlUtil.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QMutexLocker>
@@ -16,8 +17,9 @@ namespace {
 
 [[noreturn]] void failDownload(QString const& url, QString const& details)
 {
-    Logger::logWarning(ImageDownloader::downloadFailedWarningId, {url, details});
-    throw Exception(ImageDownloader::downloadFailedId, {url, details}, false);
+    QString const shown = UrlUtil::displayText(url);
+    Logger::logWarning(ImageDownloader::downloadFailedWarningId, {shown, details});
+    throw Exception(ImageDownloader::downloadFailedId, {shown, details}, false);
 }
 
 // The bytes at the URL after every redirection, checked hop by hop.
@@ -29,7 +31,7 @@ QByteArray download(QString const& url)
 
     QUrl current(url, QUrl::TolerantMode);
     if (!ImageDownloader::isDownloadableUrl(current))
-        failDownload(url, UiString::message(ImageDownloader::unsupportedUrlId, {current.toDisplayString()}));
+        failDownload(url, UiString::message(ImageDownloader::unsupportedUrlId, {UrlUtil::displayText(current)}));
     QSet<QUrl> visited;
     int redirections = 0;
     for (;;) {
@@ -51,16 +53,16 @@ QByteArray download(QString const& url)
 
         QUrl const next = current.resolved(target.toUrl());
         if (visited.contains(next)) {
-            QList<QVariant> const arguments{url, next.toDisplayString()};
+            QList<QVariant> const arguments{UrlUtil::displayText(url), UrlUtil::displayText(next)};
             Logger::logWarning(ImageDownloader::circularRedirectionWarningId, arguments);
             throw Exception(ImageDownloader::circularRedirectionId, arguments, false);
         }
         if (++redirections > ImageDownloader::maxRedirections)
             failDownload(url, UiString::message(ImageDownloader::tooManyRedirectionsId, {ImageDownloader::maxRedirections}));
         if (!ImageDownloader::isDownloadableUrl(next))
-            failDownload(url, UiString::message(ImageDownloader::unsupportedUrlId, {next.toDisplayString()}));
+            failDownload(url, UiString::message(ImageDownloader::unsupportedUrlId, {UrlUtil::displayText(next)}));
         if (current.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https"))
-            failDownload(url, UiString::message(ImageDownloader::insecureRedirectionId, {next.toDisplayString()}));
+            failDownload(url, UiString::message(ImageDownloader::insecureRedirectionId, {UrlUtil::displayText(next)}));
         current = next;
     }
 }
@@ -80,7 +82,7 @@ CodedImage ImageDownloader::downloadImage_E(QString const& url)
     // The network lock is released before the image takes its own.
     CodedImage const image(download(url));
     if (image.data().isEmpty() || image.image().isNull())
-        throw Exception(notAnImageId, {url}, false);
+        throw Exception(notAnImageId, {UrlUtil::displayText(url)}, false);
 
     _totalCacheSize += image.data().size();
     _imageCache.insert(url, CachedImage{QDateTime::currentMSecsSinceEpoch(), image});

@@ -8,6 +8,7 @@
 #include "basalkit/text/TextCodec.h"
 
 #include <QtCore/QChar>
+#include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVector>
@@ -359,47 +360,96 @@ int StringUtil::editDistance(QString const& a, QString const& b)
 {
     if (a == b)
         return 0;
-    if (a.isEmpty())
-        return unicodeSize(b);
-    if (b.isEmpty())
-        return unicodeSize(a);
-
-    QVector<uint> const x = codePoints(a);
-    QVector<uint> const y = codePoints(b);
+    QVector<uint> x = codePoints(a);
+    QVector<uint> y = codePoints(b);
+    // The distance is symmetric: the shorter text is the one whose positions the bits stand for.
+    if (x.size() > y.size())
+        std::swap(x, y);
     int const rows = x.size();
     int const columns = y.size();
-    // Each row of the alignment table needs only the two rows above it.
-    std::vector<int> storage(3 * std::size_t(columns + 1), 0);
-    int* twoAbove = storage.data();
-    int* above = twoAbove + columns + 1;
-    int* current = above + columns + 1;
-    for (int j = 0; j <= columns; ++j)
-        above[j] = j;
-    uint const* const yData = y.constData();
-    for (int i = 1; i <= rows; ++i) {
-        uint const xi = x.at(i - 1);
-        uint const xBefore = i > 1 ? x.at(i - 2) : 0;
-        bool const canTranspose = i > 1;
-        int left = i; // current[j - 1]
-        int diagonal = above[0]; // above[j - 1]
-        current[0] = i;
-        for (int j = 1; j <= columns; ++j) {
-            uint const yj = yData[j - 1];
-            int const up = above[j];
-            int const cost = xi == yj ? 0 : 1;
-            int value = std::min(std::min(left, up) + 1, diagonal + cost);
-            if (canTranspose && j > 1 && xi == yData[j - 2] && xBefore == yj)
-                value = std::min(value, twoAbove[j - 2] + cost);
-            current[j] = value;
-            left = value;
-            diagonal = up;
+    if (rows == 0)
+        return columns;
+
+    // The alignment table is computed a column at a time, 64 rows to a word, as differences
+    // between neighbouring cells (Myers' bit-vector algorithm, in Hyyrö's form with adjacent
+    // transpositions). Bit r of a word of block k stands for row 64 k + r + 1.
+    //
+    // The rows where each code point of x stands, as words of the blocks that hold it: a list per
+    // distinct code point, so that the whole takes room linear in the length of x.
+    struct MatchWord
+    {
+        int block;
+        quint64 bits;
+    };
+    QHash<uint, int> ids;
+    ids.reserve(rows);
+    std::vector<std::vector<MatchWord>> matches;
+    for (int i = 0; i < rows; ++i) {
+        auto found = ids.find(x.at(i));
+        if (found == ids.end()) {
+            found = ids.insert(x.at(i), int(matches.size()));
+            matches.emplace_back();
         }
-        int* const reused = twoAbove;
-        twoAbove = above;
-        above = current;
-        current = reused;
+        std::vector<MatchWord>& words = matches[std::size_t(found.value())];
+        int const block = i >> 6;
+        quint64 const bit = quint64(1) << (i & 63);
+        if (!words.empty() && words.back().block == block)
+            words.back().bits |= bit;
+        else
+            words.push_back(MatchWord{block, bit});
     }
-    return above[columns];
+    std::vector<MatchWord> const none;
+
+    int const blocks = (rows + 63) >> 6;
+    // Per row of the current column: the vertical difference to the cell above is +1 (vp) or -1
+    // (vn), and whether the cell equals its upper left neighbour (zero, kept for the transposition
+    // test of the next column).
+    std::vector<quint64> vp(std::size_t(blocks), ~quint64(0));
+    std::vector<quint64> vn(std::size_t(blocks), 0);
+    std::vector<quint64> zero(std::size_t(blocks), 0);
+    quint64 const lastRow = quint64(1) << ((rows - 1) & 63);
+    int distance = rows;
+    std::vector<MatchWord> const* before = &none;
+    for (int j = 0; j < columns; ++j) {
+        int const id = ids.value(y.at(j), -1);
+        std::vector<MatchWord> const& current = id < 0 ? none : matches[std::size_t(id)];
+        auto match = current.begin();
+        auto matchBefore = before->begin();
+        // The difference along the top row is +1: the first row of the table counts up.
+        int carry = 1;
+        quint64 transposableCarry = 0;
+        for (int k = 0; k < blocks; ++k) {
+            quint64 eq = 0;
+            if (match != current.end() && match->block == k)
+                eq = (match++)->bits;
+            quint64 eqBefore = 0;
+            if (matchBefore != before->end() && matchBefore->block == k)
+                eqBefore = (matchBefore++)->bits;
+            quint64 const p = vp[std::size_t(k)];
+            quint64 const m = vn[std::size_t(k)];
+            // x[i-1] x[i] = y[j] y[j-1] reaches the cell from two rows and columns back with one
+            // edit: as cheap as the diagonal where the cell up left is one more than that one.
+            quint64 const transposable = ~zero[std::size_t(k)] & eq;
+            quint64 const transposition = ((transposable << 1) | transposableCarry) & eqBefore;
+            transposableCarry = transposable >> 63;
+            // A difference of -1 coming in from the block above starts a run of equal diagonals.
+            quint64 const start = carry < 0 ? eq | 1 : eq;
+            quint64 const d0 = ((((start & p) + p) ^ p) | start | m | transposition);
+            quint64 hp = m | ~(d0 | p);
+            quint64 hn = p & d0;
+            quint64 const bottom = k == blocks - 1 ? lastRow : quint64(1) << 63;
+            int const out = (hp & bottom) ? 1 : (hn & bottom) ? -1 : 0;
+            hp = (hp << 1) | (carry > 0 ? 1 : 0);
+            hn = (hn << 1) | (carry < 0 ? 1 : 0);
+            vp[std::size_t(k)] = hn | ~(d0 | hp);
+            vn[std::size_t(k)] = hp & d0;
+            zero[std::size_t(k)] = d0;
+            carry = out;
+        }
+        distance += carry;
+        before = &current;
+    }
+    return distance;
 }
 
 bool StringUtil::isSimilarIndexString(QString const& a, QString const& b)

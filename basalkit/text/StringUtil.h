@@ -64,7 +64,8 @@ public:
 
     // Optimal string alignment distance over code points, case-sensitive: insertions, deletions,
     // substitutions and transpositions of adjacent code points cost 1 each, and no substring is
-    // edited twice. Needs memory linear in the length of b.
+    // edited twice. Takes time proportional to the product of the lengths divided by 64, and
+    // memory linear in them.
     static int editDistance(QString const& a, QString const& b);
 
     // The edit distance when it is at most limit, else limit + 1; takes time linear in the length

@@ -34,7 +34,95 @@ QDomNode rootOf(QDomDocument const& document)
     return roots.isEmpty() ? QDomNode() : roots.first();
 }
 
+struct SettingsKeyStep
+{
+    QString name;
+    int index = 0;
+};
+
+// Whether the path language reads the name as nothing but the test for elements of that name.
+bool isPlainElementName(QString const& name)
+{
+    if (name.isEmpty() || !(name.at(0).isLetter() || name.at(0) == QLatin1Char('_')))
+        return false;
+    for (QChar const c : name) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-') && c != QLatin1Char('.')
+            && c != QLatin1Char(':'))
+            return false;
+    }
+    return true;
+}
+
+// The parts of a key whose names are all plain; false for any other key, which is read through
+// the path query.
+bool plainKeySteps(QString const& key, QVector<SettingsKeyStep>& steps)
+{
+    QStringList const parts = key.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    steps.reserve(parts.size());
+    for (QString const& part : parts) {
+        SettingsKeyStep step;
+        Settings::parseKeyPart(part, step.name, &step.index);
+        if (!isPlainElementName(step.name))
+            return false;
+        steps.append(step);
+    }
+    return true;
+}
+
+// The entries of the list a key names in one document: the child elements of the last part's
+// name under the element the other parts reach, each part at its index; empty when they reach
+// none. This is what the path of the key without its last index reaches, found by a walk over
+// each list on the way that the cache keeps.
+QVector<QDomElement> const& cachedListOf(Settings::Cache::Lists& lists, QDomDocument const& document,
+                                         QVector<SettingsKeyStep> const& steps)
+{
+    static QVector<QDomElement> const none;
+    if (!(lists.document == document)) {
+        lists.children.clear();
+        lists.document = document;
+    }
+    QDomElement parent = document.documentElement();
+    if (parent.isNull() || parent.tagName() != rootName())
+        return none;
+    QString key;
+    for (int i = 0;; ++i) {
+        SettingsKeyStep const& step = steps.at(i);
+        key += QLatin1Char('/') + step.name;
+        auto found = lists.children.find(key);
+        if (found == lists.children.end()) {
+            QVector<QDomElement> children;
+            for (QDomElement child = parent.firstChildElement(step.name); !child.isNull();
+                 child = child.nextSiblingElement(step.name))
+                children.append(child);
+            found = lists.children.insert(key, children);
+        }
+        if (i == steps.size() - 1)
+            return found.value();
+        if (step.index < 0 || step.index >= found.value().size())
+            return none;
+        parent = found.value().at(step.index);
+        key += QLatin1Char('[') + QString::number(step.index) + QLatin1Char(']');
+    }
+}
+
+// The value of an element as the path "text()" gives it: its first text node, untrimmed.
+QString firstTextNodeValue(QDomElement const& element)
+{
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText())
+            return child.nodeValue();
+    }
+    return QString();
+}
+
 } // namespace
+
+void Settings::Cache::clear()
+{
+    values.clear();
+    user = Lists();
+    defaults = Lists();
+}
 
 QDomDocument& Settings::settings()
 {
@@ -50,14 +138,25 @@ QString Settings::stringValue(QString const& key, int index)
 {
     QMutexLocker locker(&_mutex);
     QString const cacheKey = withIndex(key, index);
-    auto const cached = _cache.constFind(cacheKey);
-    if (cached != _cache.constEnd())
+    auto const cached = _cache.values.constFind(cacheKey);
+    if (cached != _cache.values.constEnd())
         return cached.value();
 
-    QDomDocument const& source =
-        XmlUtil::query(settings(), keyToXPath(cacheKey, false)).isEmpty() ? defaultSettings() : settings();
-    QString const value = XmlUtil::querySingleText(source, keyToXPath(cacheKey, true) + QStringLiteral("/text()"));
-    _cache.insert(cacheKey, value);
+    QString value;
+    QVector<SettingsKeyStep> steps;
+    if (plainKeySteps(cacheKey, steps)) {
+        QVector<QDomElement> const* entries = &cachedListOf(_cache.user, settings(), steps);
+        if (entries->isEmpty())
+            entries = &cachedListOf(_cache.defaults, defaultSettings(), steps);
+        int const entry = steps.last().index;
+        if (entry >= 0 && entry < entries->size())
+            value = firstTextNodeValue(entries->at(entry));
+    } else {
+        QDomDocument const& source =
+            XmlUtil::query(settings(), keyToXPath(cacheKey, false)).isEmpty() ? defaultSettings() : settings();
+        value = XmlUtil::querySingleText(source, keyToXPath(cacheKey, true) + QStringLiteral("/text()"));
+    }
+    _cache.values.insert(cacheKey, value);
     return value;
 }
 
@@ -76,6 +175,11 @@ int Settings::intValue(QString const& key, int index)
 int Settings::count(QString const& key)
 {
     QMutexLocker locker(&_mutex);
+    QVector<SettingsKeyStep> steps;
+    if (plainKeySteps(key, steps)) {
+        int const n = cachedListOf(_cache.user, settings(), steps).size();
+        return n > 0 ? n : cachedListOf(_cache.defaults, defaultSettings(), steps).size();
+    }
     QString const path = keyToXPath(key, false);
     int n = XmlUtil::query(settings(), path).size();
     if (n == 0)

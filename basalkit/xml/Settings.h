@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <QtCore/QRecursiveMutex>
 #include <QtCore/QSettings>
 #include <QtCore/QString>
+#include <QtCore/QVector>
 #include <QtXml/QDomDocument>
+#include <QtXml/QDomElement>
 
 // The settings store: a user document over a defaults document, both with the root "settings".
 //
@@ -18,8 +21,28 @@
 class Settings
 {
 public:
+    // What was read since the last change: the value of every key read, and the entries of every
+    // list met on the way to one, so that reading a list, or a list of records, walks it once
+    // rather than once per entry. Whoever changes a document other than through Settings clears it.
+    struct Cache
+    {
+        void clear();
+
+        struct Lists
+        {
+            // The document the lists were taken from; a replaced document makes them void.
+            QDomDocument document;
+            // The child elements of one name, in document order, under the element a key names:
+            // keyed by that key in the form "name[index]/name[index]", "/" and the name.
+            QHash<QString, QVector<QDomElement>> children;
+        };
+        QMap<QString, QString> values;
+        Lists user;
+        Lists defaults;
+    };
+
     inline static QRecursiveMutex _mutex;
-    inline static QMap<QString, QString> _cache;
+    inline static Cache _cache;
 
     static QDomDocument& settings();
     static QDomDocument& defaultSettings();

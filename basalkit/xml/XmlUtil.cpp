@@ -4,6 +4,7 @@
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileStream.h"
 #include "basalkit/messages/Exception.h"
+#include "basalkit/messages/UiString.h"
 #include "basalkit/text/StringUtil.h"
 #include "basalkit/text/TextCodec.h"
 
@@ -50,7 +51,8 @@ bool isXmlBlank(QString const& text)
 // dropped. Nothing outside the document is ever read: an entity the reader does not resolve (an
 // external one) stays a reference without content. The entities a document declares may not
 // expand it beyond maxEntityText characters, or its own size where that is larger; the reader
-// itself only bounds each reference on its own.
+// itself only bounds each reference on its own. An element below XmlUtil::maxDepth levels ends
+// the reading at its start tag, so a deep document costs no more than its first levels.
 class DomStreamBuilder
 {
 public:
@@ -74,6 +76,11 @@ public:
                 break;
             case QXmlStreamReader::StartElement:
                 start(false);
+                // The open nodes are the document and the elements around this one.
+                if (open.size() > std::size_t(XmlUtil::maxDepth)) {
+                    reader.raiseError(UiString::message(XmlUtil::tooDeepId, {XmlUtil::maxDepth}));
+                    break;
+                }
                 startElement();
                 break;
             case QXmlStreamReader::EndElement:
@@ -233,17 +240,29 @@ private:
         parent.hasText = true;
     }
 
-    // The characters an entity stands for once every entity in its value is expanded; -1 for an
-    // entity whose expansion never ends.
-    static qint64 expandedLength(QString const& name, QHash<QString, QString> const& values,
-                                 QHash<QString, qint64>& lengths)
+    // What an entity stands for once every entity in its value is expanded: its length in
+    // characters (-1 for an expansion that never ends) and how many entities deep it goes.
+    struct Expansion
     {
-        auto const known = lengths.constFind(name);
-        if (known != lengths.constEnd())
-            return known.value();
-        lengths.insert(name, -1);
+        qint64 length = -1;
+        int depth = 0;
+    };
+
+    // Goes no deeper than XmlUtil::maxDepth entities below the first (the result's depth then
+    // tells so), so that a long chain of entities, each standing for the next, is measured
+    // without a recursion as deep as the chain.
+    static Expansion expansion(QString const& name, QHash<QString, QString> const& values,
+                               QHash<QString, Expansion>& known, int level)
+    {
+        auto const found = known.constFind(name);
+        if (found != known.constEnd())
+            return found.value();
+        if (level > XmlUtil::maxDepth)
+            return Expansion{0, XmlUtil::maxDepth + 1};
+        // While it is measured, a reference back to it never ends.
+        known.insert(name, Expansion{-1, 0});
         QString const value = values.value(name);
-        qint64 length = value.size();
+        Expansion result{value.size(), 1};
         for (int at = 0; at < value.size(); ++at) {
             if (value.at(at) != QLatin1Char('&') && value.at(at) != QLatin1Char('%'))
                 continue;
@@ -252,15 +271,18 @@ private:
                 break;
             QString const inner = value.mid(at + 1, end - at - 1);
             if (values.contains(inner)) {
-                qint64 const part = expandedLength(inner, values, lengths);
-                if (part < 0)
-                    return -1;
-                length = qMin(length + part - (end - at + 1), maxEntityText + 1);
+                Expansion const part = expansion(inner, values, known, level + 1);
+                result.depth = qMax(result.depth, qMin(part.depth + 1, XmlUtil::maxDepth + 1));
+                if (part.length < 0 || result.depth > XmlUtil::maxDepth) {
+                    result.length = part.length < 0 ? -1 : result.length;
+                    break;
+                }
+                result.length = qMin(result.length + part.length - (end - at + 1), maxEntityText + 1);
             }
             at = end;
         }
-        lengths.insert(name, length);
-        return length;
+        known.insert(name, result);
+        return result;
     }
 
     // Whether a reference can be counted by the ampersand bytes of the document: so in encodings
@@ -280,11 +302,15 @@ private:
         QHash<QString, QString> values;
         for (QXmlStreamEntityDeclaration const& declaration : declarations)
             values.insert(declaration.name().toString(), declaration.value().toString());
-        QHash<QString, qint64> lengths;
+        QHash<QString, Expansion> known;
         qint64 longest = 0;
         for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-            qint64 const length = expandedLength(it.key(), values, lengths);
-            longest = length < 0 ? maxEntityText + 1 : qMax(longest, length);
+            Expansion const measured = expansion(it.key(), values, known, 1);
+            if (measured.depth > XmlUtil::maxDepth) {
+                reader.raiseError(UiString::message(XmlUtil::tooDeepId, {XmlUtil::maxDepth}));
+                return;
+            }
+            longest = measured.length < 0 ? maxEntityText + 1 : qMax(longest, measured.length);
         }
         if (longest == 0)
             return;
@@ -294,7 +320,7 @@ private:
         if (references * longest > allowed && ampersandsCountReferences())
             references = bytes.count('&');
         if (references * longest > allowed)
-            reader.raiseError(QStringLiteral("The entities of the document expand to more than %1 characters.").arg(allowed));
+            reader.raiseError(UiString::message(XmlUtil::entitiesTooLongId, {allowed}));
     }
 
     QByteArray const bytes;

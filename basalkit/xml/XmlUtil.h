@@ -26,6 +26,16 @@ public:
     // Serialises all parsing of the process.
     inline static QRecursiveMutex _mutex;
 
+    // The deepest nesting of elements a document may have, its root element counting as level 1.
+    // Every document the program reads is far shallower; a deeper one is refused while it is read,
+    // before its deep part is built, so that nothing that walks a tree by recursion (the DOM's own
+    // destructor and text functions among them) ever meets one.
+    static constexpr int maxDepth = 256;
+    // The details of a parse failure: a document nested deeper than maxDepth, and a document whose
+    // entities expand beyond their bound.
+    inline static unsigned int const tooDeepId = 0x8f261ece;
+    inline static unsigned int const entitiesTooLongId = 0x4a968649;
+
     // A new document: an XML declaration when version or encoding is given, and an empty root.
     static QDomDocument createDocument(QString const& rootName, QString const& version, QString const& encoding);
     static QDomDocument createDocumentFromByteArray_E(QByteArray const& bytes);

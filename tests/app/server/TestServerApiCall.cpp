@@ -1,8 +1,12 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/server/DbRecords.h"
 #include "app/server/GetAppVersionApiCall.h"
+#include "app/server/ManualLookupApiCall.h"
 #include "app/server/PingApiCall.h"
+#include "app/server/ReleaseGroupLookupApiCall.h"
 #include "app/server/ServerApi.h"
+#include "app/server/TrackLookupApiCall.h"
 #include "basalkit/common/DateTimeUtil.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -209,6 +213,60 @@ private slots:
             QCOMPARE(outcome.arguments.value(1).toString(), detail);
         // A refusing answer is kept; one that did not parse leaves none.
         QCOMPARE(call.responseDocument().isNull(), id == 0x5dca8c39u);
+    }
+
+    // A successful answer nested to the depth (r and d count), with the elements every reader
+    // reads in turn, read by each reader: the deepest the program reads is read to its end; one
+    // level more, and any deeper, is refused before it is built, so that no reader, nor the
+    // document's destruction with the call, walks more than that.
+    void nestedAnswers_data()
+    {
+        QTest::addColumn<int>("depth");
+        for (int depth : {256, 257, 10000, 200000, 1000000})
+            QTest::addRow("%d levels", depth) << depth;
+    }
+
+    void nestedAnswers()
+    {
+        QFETCH(int, depth);
+        QList<QByteArray> const names{"a", "rg", "r", "m", "t", "g", "f", "x", "v", "i", "d"};
+        QByteArray answer = "<r><s c=\"0\" t=\"1\"/><d>";
+        for (int level = 3; level <= depth; ++level)
+            answer += "<" + names.at(level % names.size()) + " i=\"1\" n=\"x\" k=\"1\" v=\"y\" p=\"1\" t=\"1\">";
+        for (int level = depth; level >= 3; --level)
+            answer += "</" + names.at(level % names.size()) + ">";
+        answer += "</d></r>";
+        bool const read = depth <= XmlUtil::maxDepth;
+        QString const refusal = UiString::message(XmlUtil::tooDeepId, {XmlUtil::maxDepth});
+
+        auto check = [&](ServerApiCall& call, std::function<void()> const& readData) {
+            AnswerOutcome const outcome = readAnswer(call, answer);
+            if (read) {
+                QCOMPARE(outcome.id, 0u);
+                readData();
+            } else {
+                QCOMPARE(outcome.id, 0x5dca8c39u);
+                QCOMPARE(outcome.arguments.value(2).toString(), refusal);
+                QVERIFY(call.responseDocument().isNull());
+            }
+        };
+        GetAppVersionApiCall version;
+        check(version, [&] { version.latestReleaseVersion(); });
+        QObject records;
+        ManualLookupApiCall manual(QStringLiteral("a"), QStringLiteral("r"), QStringLiteral("t"), &records);
+        check(manual, [&] { manual.readResponse(); });
+        ManualImageLookupApiCall covers(QString(), QStringLiteral("r"), QString());
+        check(covers, [&] { covers.readEntries(); });
+        DbAlbumGroup group;
+        ReleaseGroupLookupApiCall releases(&group);
+        check(releases, [&] { releases.readResponse(); });
+        TrackLookupApiCall tracks;
+        check(tracks, [&] {
+            QObject owner;
+            QMap<TagItemType, QList<TagItem*>> const release = tracks.readReleaseMetadata(false, &owner);
+            for (TrackLookupApiCall::TrackElement const& track : tracks.trackElements())
+                tracks.readTrackMetadata(track.element, release, false, &owner);
+        });
     }
 
     // The answers' numbers, read as QString::toInt reads them.

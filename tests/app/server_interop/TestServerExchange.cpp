@@ -4,12 +4,14 @@
 #include "app/server/PingApiCall.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
+#include "basalkit/messages/LogEvent.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/network/ExtNetworkAccessManager.h"
 #include "basalkit/network/ExtNetworkReply.h"
 #include "basalkit/network/ImageDownloader.h"
 #include "basalkit/progress/CombinedProgressObject.h"
 #include "basalkit/xml/Settings.h"
+#include "basalkit/xml/XmlUtil.h"
 #include "tests/support/LoopbackServer.h"
 
 #include <QtCore/QElapsedTimer>
@@ -145,6 +147,14 @@ private slots:
         QTest::newRow("truncated") << QByteArray(R"({"mode": "truncate", "document": "version-newer.xml"})") << 5000
                                    << 0x5dca8c39u << "";
         QTest::newRow("entity bomb") << QByteArray(R"({"document": "entity-bomb.xml"})") << 5000 << 0x5dca8c39u << "";
+        // Nested as deep as a 7 MB answer can be, and just beyond what is read.
+        QString const tooDeep = UiString::message(XmlUtil::tooDeepId, {XmlUtil::maxDepth});
+        QTest::newRow("nested 1,000,000 levels") << QByteArray(R"({"mode": "nested", "depth": 1000000})") << 5000
+                                                 << 0x5dca8c39u << tooDeep;
+        QTest::newRow("nested 255 levels in the data") << QByteArray(R"({"mode": "nested", "depth": 255})") << 5000
+                                                       << 0x5dca8c39u << tooDeep;
+        QTest::newRow("nested 254 levels in the data passes") << QByteArray(R"({"mode": "nested", "depth": 254})")
+                                                              << 5000 << 0u << "";
         QTest::newRow("temporarily unavailable") << QByteArray(R"({"document": "status-unavailable.xml"})") << 5000
                                                  << 0x8ccbf554u << "";
     }
@@ -167,6 +177,41 @@ private slots:
             QVERIFY(outcome.message.contains(QStringLiteral("5d81fc49")));
             QVERIFY(call.responseDocument().isNull());
         }
+    }
+
+    // A service address may carry a user name and a password; neither is ever logged or shown,
+    // also where the network library's error text names the address.
+    void userInformationIsNeverShown_data()
+    {
+        QTest::addColumn<QByteArray>("behaviourJson");
+        QTest::addColumn<uint>("id");
+        QTest::newRow("500") << QByteArray(R"({"mode": "status", "status": 500})") << ServerApiCall::executeFailedId;
+        QTest::newRow("404") << QByteArray(R"({"mode": "status", "status": 404})") << ServerApiCall::executeFailedId;
+        QTest::newRow("broken answer") << QByteArray(R"({"mode": "truncate", "document": "version-newer.xml"})")
+                                       << 0x5dca8c39u;
+    }
+
+    void userInformationIsNeverShown()
+    {
+        QFETCH(QByteArray, behaviourJson);
+        QFETCH(uint, id);
+        QString const address = server.apiUrl().replace(QLatin1String("http://"), QLatin1String("http://ad%20min:s3cr%40t@"));
+        Settings::setValue(ServerApiCall::liveApiUrlSetting, address);
+        server.setBehaviour(QStringLiteral("*"), behaviour(behaviourJson));
+        BufferedLogger logger;
+        QuickCall call(5000);
+        CallOutcome const outcome = runCall(call);
+        QCOMPARE(outcome.id, id);
+        QCOMPARE(server.apiRequests().size(), 1);
+        QStringList texts{outcome.message};
+        for (LogEvent const& event : logger.events())
+            texts << event.message();
+        for (QString const& text : texts) {
+            for (char const* secret : {"s3cr", "ad%20min", "ad min", "admin"})
+                QVERIFY2(!text.contains(QLatin1String(secret)), qPrintable(text));
+        }
+        if (id == ServerApiCall::executeFailedId)
+            QVERIFY2(outcome.message.contains(server.apiUrl()), qPrintable(outcome.message));
     }
 
     void unreachable_data()

@@ -73,45 +73,62 @@ QByteArray settingsWithLocale(QString const& locale)
         .toUtf8();
 }
 
+// A start-up with a settings file that cannot be read: the box comes before the window, the run
+// goes on with the defaults, a copy of the file is kept; an event loop ending with a code returns
+// it.
+void checkStartWithUnreadableSettings(QByteArray const& contents)
+{
+    StartupRun startup;
+    startup.writeConfig(contents);
+    int const code = startup.run([] {
+        if (AppMainWindow::exists())
+            qApp->exit(3);
+    });
+    QCOMPARE(code, 3);
+    QList<ScriptedUserPrompt::Request> const dialogs = startup.prompt.requestsOf(QStringLiteral("exec"));
+    // The log first, before the window; then the defaults make it a first start.
+    QCOMPARE(dialogs.size(), 2);
+    QCOMPARE(dialogs.first().dialogClass, QStringLiteral("LogMessageDialog"));
+    QCOMPARE(dialogs.last().dialogClass, QStringLiteral("StartupWizard"));
+    QVERIFY(!startup.windowExistedAtFirstDialog);
+    // The defaults hold: English, ribbon.
+    QVERIFY(AppMainWindow::instance()->commandBars()->ribbonBar());
+    QCOMPARE(AppMainWindow::instance()->commandBars()->ribbonBar()->page(0)->title(), QStringLiteral("File"));
+    QString const log = startup.logText();
+    QVERIFY2(log.contains(QStringLiteral("[20f41137] [WARNING] Failed to load the settings file ")), qPrintable(log.left(4000)));
+    QVERIFY(log.contains(QStringLiteral("[7ff5536d] [ERROR] Stopping Brindletune version 3.4.11 with exit code 3.")));
+    QStringList const copies =
+        QDir(QFileInfo(startup.config).path()).entryList({QStringLiteral("settings-unreadable-*.xml")});
+    QCOMPARE(copies.size(), 1);
+    QVERIFY(log.contains(copies.first()));
+    QVERIFY(TestSupport::readFile(QFileInfo(startup.config).path() + QLatin1Char('/') + copies.first()) == contents);
+    QCOMPARE(QApplication::font().pointSize(), 9);
+    QVERIFY(!qApp->styleSheet().isEmpty());
+    QVERIFY(!QApplication::windowIcon().availableSizes().isEmpty());
+}
+
 } // namespace
 
-// A settings file that cannot be read: the box comes before the window, the run goes on with
-// the defaults, a copy of the file is kept; an event loop ending with a code returns it.
 class TestStartupBrokenSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void run() { checkStartWithUnreadableSettings("<settings><locale>de_DE</loc"); }
+};
+
+// A settings file nested far deeper than any the program writes, which every later save of the
+// settings would have had to walk, is refused when it is read.
+class TestStartupDeepSettings : public QObject
 {
     Q_OBJECT
 
 private slots:
     void run()
     {
-        StartupRun startup;
-        startup.writeConfig("<settings><locale>de_DE</loc");
-        int const code = startup.run([] {
-            if (AppMainWindow::exists())
-                qApp->exit(3);
-        });
-        QCOMPARE(code, 3);
-        QList<ScriptedUserPrompt::Request> const dialogs = startup.prompt.requestsOf(QStringLiteral("exec"));
-        // The log first, before the window; then the defaults make it a first start.
-        QCOMPARE(dialogs.size(), 2);
-        QCOMPARE(dialogs.first().dialogClass, QStringLiteral("LogMessageDialog"));
-        QCOMPARE(dialogs.last().dialogClass, QStringLiteral("StartupWizard"));
-        QVERIFY(!startup.windowExistedAtFirstDialog);
-        // The defaults hold: English, ribbon.
-        QVERIFY(AppMainWindow::instance()->commandBars()->ribbonBar());
-        QCOMPARE(AppMainWindow::instance()->commandBars()->ribbonBar()->page(0)->title(), QStringLiteral("File"));
-        QString const log = startup.logText();
-        QVERIFY2(log.contains(QStringLiteral("[20f41137] [WARNING] Failed to load the settings file ")), qPrintable(log));
-        QVERIFY(log.contains(QStringLiteral("[7ff5536d] [ERROR] Stopping Brindletune version 3.4.11 with exit code 3.")));
-        QStringList const copies =
-            QDir(QFileInfo(startup.config).path()).entryList({QStringLiteral("settings-unreadable-*.xml")});
-        QCOMPARE(copies.size(), 1);
-        QVERIFY(log.contains(copies.first()));
-        QCOMPARE(TestSupport::readFile(QFileInfo(startup.config).path() + QLatin1Char('/') + copies.first()),
-                 QByteArray("<settings><locale>de_DE</loc"));
-        QCOMPARE(QApplication::font().pointSize(), 9);
-        QVERIFY(!qApp->styleSheet().isEmpty());
-        QVERIFY(!QApplication::windowIcon().availableSizes().isEmpty());
+        checkStartWithUnreadableSettings("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"3.4.11\">" +
+                                         QByteArray("<a>").repeated(10000) + QByteArray("</a>").repeated(10000) +
+                                         "</settings>\n");
     }
 };
 
@@ -270,6 +287,7 @@ private slots:
 };
 
 BRINDLE_TEST(TestStartupBrokenSettings)
+BRINDLE_TEST(TestStartupDeepSettings)
 BRINDLE_TEST(TestStartupGerman)
 BRINDLE_TEST(TestStartupFrench)
 BRINDLE_TEST(TestStartupAfterFirst)

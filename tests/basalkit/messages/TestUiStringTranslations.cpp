@@ -2,6 +2,7 @@
 #include "basalkit/messages/UiStringTranslations.h"
 #include "tests/support/TestSupport.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <algorithm>
 
@@ -101,6 +102,37 @@ private slots:
         }
         QVERIFY(threw);
         QCOMPARE(sortedIds(table), keptIds);
+    }
+
+    // A file nested deeper than any document the program reads is refused as a malformed one is.
+    void depthLimit_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("256 levels") << 256 << true;
+        QTest::newRow("257 levels") << 257 << false;
+        QTest::newRow("100,000 levels") << 100000 << false;
+    }
+
+    void depthLimit()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, read);
+        // text, t and tr are the first three levels; the rest is markup inside the translation.
+        QByteArray const inner = QByteArray("<b>").repeated(depth - 3) + QByteArray("</b>").repeated(depth - 3);
+        QTemporaryDir folder;
+        TestSupport::writeFile(folder.filePath(QStringLiteral("deep.xml")),
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<text><t><tr l=\"eng-US\">Deep" + inner +
+                                   "</tr><id t=\"tr\">0x1234</id></t></text>\n");
+        QHash<unsigned int, UiString> table;
+        try {
+            UiStringTranslations::addFolder_E(table, folder.path(), usEnglish, usEnglish);
+            QVERIFY(read);
+            QCOMPARE(table.value(0x1234).toString(false), QStringLiteral("Deep"));
+        } catch (Exception const& e) {
+            QVERIFY(!read);
+            QCOMPARE(e.id(), 0xa4690abcu);
+        }
     }
 
     void unreadableFolder_data()

@@ -1,4 +1,5 @@
 #include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/LogEvent.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/network/ExtNetworkAccessManager.h"
@@ -51,6 +52,8 @@ private slots:
     void redirectionLimit();
     void failures_data();
     void failures();
+    void userInformationIsNeverShown_data();
+    void userInformationIsNeverShown();
     void leastRecentlyUsedEviction();
 
 private:
@@ -310,6 +313,50 @@ void TestImageDownloader::failures()
     QCOMPARE(log.events().size(), warned ? 1 : 0);
     QVERIFY(ImageDownloader::_imageCache.isEmpty());
     QCOMPARE(ImageDownloader::_totalCacheSize, 0);
+}
+
+void TestImageDownloader::userInformationIsNeverShown_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<unsigned int>("id");
+
+    QTest::newRow("404") << "/status/404" << ImageDownloader::downloadFailedId;
+    QTest::newRow("not an image") << "/html" << ImageDownloader::notAnImageId;
+    QTest::newRow("circular redirection") << "/cycle/0?period=1" << ImageDownloader::circularRedirectionId;
+    QTest::newRow("redirection to a refused address with a password")
+        << "/redirect?to=" + percent(QStringLiteral("ftp://user:secret@127.0.0.1/x")) << ImageDownloader::downloadFailedId;
+}
+
+// An address with a user name and a password is logged and reported without them, also in the
+// network library's own error texts.
+void TestImageDownloader::userInformationIsNeverShown()
+{
+    QFETCH(QString, path);
+    QFETCH(unsigned int, id);
+
+    QString const plain = _server.http(path);
+    QString const url = QString(plain).replace(QLatin1String("http://"), QLatin1String("http://user:secret@"));
+    BufferedLogger log;
+    QList<QList<QVariant>> reported;
+    try {
+        ImageDownloader::downloadImage_E(url);
+        QFAIL("no exception");
+    } catch (Exception const& e) {
+        QCOMPARE(e.id(), id);
+        QCOMPARE(e.arguments().value(0).toString(), plain);
+        reported << e.arguments();
+    }
+    for (LogEvent const& event : log.events())
+        reported << event.arguments();
+    for (QList<QVariant> const& arguments : reported) {
+        QStringList parts;
+        for (QVariant const& argument : arguments)
+            parts << argument.toString();
+        QString const text = parts.join(QLatin1Char('|'));
+        // (The redirection's target stands in the first address's query, percent-encoded.)
+        QVERIFY2(!text.contains(QLatin1String("user:")) && !text.contains(QLatin1String("secret@")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("127.0.0.1")), qPrintable(text));
+    }
 }
 
 void TestImageDownloader::leastRecentlyUsedEviction()

@@ -109,6 +109,23 @@ private slots:
         QTest::newRow("supplementary transposition") << fromUcs4(U"\U0001F600\U0001F601") << fromUcs4(U"\U0001F601\U0001F600") << 1;
         QTest::newRow("supplementary against one unit") << fromUcs4(U"\U0001F600") << QStringLiteral("x") << 1;
         QTest::newRow("shared high surrogate") << fromUcs4(U"\U0001F600") << fromUcs4(U"\U0001F601") << 1;
+        // Texts longer than one machine word of rows, edited where two words meet.
+        QString swapped = letters(130);
+        swapped.replace(63, 2, QStringLiteral("ml"));
+        QTest::newRow("transposition across 64 rows") << letters(130) << swapped << 1;
+        QString inserted = letters(200);
+        inserted.insert(64, QLatin1Char('#'));
+        inserted.insert(128, QLatin1Char('#'));
+        QTest::newRow("insertions at two words' starts") << letters(200) << inserted << 2;
+        QTest::newRow("one letter against 200") << QStringLiteral("c") << letters(200) << 199;
+        QTest::newRow("200 against 199 shifted") << letters(200) << letters(200).mid(1) << 1;
+        std::u32string supplementary;
+        for (int i = 0; i < 4096; ++i)
+            supplementary += char32_t(0x1F600 + i % 50);
+        std::u32string edited = supplementary;
+        edited[100] = U'x';
+        std::swap(edited[3000], edited[3001]);
+        QTest::newRow("4,096 code points beyond the BMP, two edits") << fromUcs4(supplementary) << fromUcs4(edited) << 2;
     }
 
     void editDistance()
@@ -133,9 +150,30 @@ private slots:
                 text += char32_t(alphabet.at(random.bounded(alphabet.size())));
             return fromUcs4(text);
         };
-        for (int round = 0; round < 2000; ++round) {
-            QString const a = randomText(round < 1000 ? 6 : 14);
-            QString const b = randomText(round < 1000 ? 6 : 14);
+        // Short texts, then texts of several words of rows (with their ends at every row of a word).
+        for (int round = 0; round < 2400; ++round) {
+            int const length = round < 1000 ? 6 : round < 2000 ? 14 : 300;
+            QString const a = randomText(length);
+            QString const b = round < 2200 || a.isEmpty() ? randomText(length) : [&] {
+                // A few edits of a, so that long runs of equal diagonals cross the words' ends.
+                QString edited = a;
+                for (int e = random.bounded(6); e > 0 && edited.size() > 1; --e) {
+                    int const at = random.bounded(edited.size() - 1);
+                    if (edited.at(at).isSurrogate() || edited.at(at + 1).isSurrogate())
+                        continue;
+                    switch (random.bounded(3)) {
+                    case 0:
+                        edited.replace(at, 2, QString(edited.at(at + 1)) + edited.at(at));
+                        break;
+                    case 1:
+                        edited.remove(at, 1);
+                        break;
+                    default:
+                        edited.insert(at, QLatin1Char('b'));
+                    }
+                }
+                return edited;
+            }();
             int const expected = referenceDistance(a, b);
             int const actual = StringUtil::editDistance(a, b);
             if (actual != expected)

@@ -96,6 +96,99 @@ private slots:
         QCOMPARE(entries(QStringLiteral("relatedFiles/suffix")), QStringLiteral("jpg jpeg png txt m3u"));
     }
 
+    // Long lists, and lists of records, read entry by entry as the program reads them: the values in
+    // their order, from the document that holds the list.
+    void readsLongLists()
+    {
+        int const size = 20000;
+        QByteArray file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings><appMainWindow><columns>";
+        for (int i = 0; i < size; ++i)
+            file += "<column>c" + QByteArray::number(i) + "</column>";
+        file += "</columns></appMainWindow><libraries>";
+        for (int i = 0; i < size / 10; ++i)
+            file += "<library><id>" + QByteArray::number(i) + "</id><!-- n --><name>n" + QByteArray::number(i) +
+                    "</name></library>";
+        file += "</libraries></settings>";
+        QTemporaryDir dir;
+        QString const path = dir.filePath(QStringLiteral("settings.xml"));
+        writeFile(path, file);
+        Settings::load_E(path);
+
+        QString const columns = QStringLiteral("appMainWindow/columns/column");
+        QCOMPARE(Settings::count(columns), size);
+        QStringList read;
+        for (int i = 0; i < size; ++i)
+            read.append(Settings::stringValue(columns, i));
+        QStringList expected;
+        for (int i = 0; i < size; ++i)
+            expected.append(QStringLiteral("c%1").arg(i));
+        QCOMPARE(read, expected);
+        QCOMPARE(Settings::stringValue(columns, size), QString());
+        QCOMPARE(Settings::stringValue(QStringLiteral("appMainWindow/columns[1]/column"), 0), QString());
+
+        QCOMPARE(Settings::count(QStringLiteral("libraries/library")), size / 10);
+        for (int i = 0; i < size / 10; i += 7) {
+            QString const record = QStringLiteral("libraries/library[%1]/").arg(i);
+            QCOMPARE(Settings::intValue(record + QStringLiteral("id")), i);
+            QCOMPARE(Settings::stringValue(record + QStringLiteral("name")), QStringLiteral("n%1").arg(i));
+        }
+        // The lists the file lacks come from the defaults.
+        QCOMPARE(entries(QStringLiteral("relatedFiles/suffix")), QStringLiteral("jpg jpeg png txt m3u"));
+
+        // A change is read at once, in the list and in a list the change makes.
+        QVERIFY(Settings::setValue(columns, QStringLiteral("changed"), 12345));
+        QVERIFY(Settings::setValue(QStringLiteral("relatedFiles/suffix"), QStringLiteral("flac"), 0));
+        QCOMPARE(Settings::stringValue(columns, 12345), QStringLiteral("changed"));
+        QCOMPARE(Settings::stringValue(columns, 12346), QStringLiteral("c12346"));
+        QCOMPARE(entries(QStringLiteral("relatedFiles/suffix")), QStringLiteral("flac"));
+    }
+
+    // Values and counts are what the key's path gives: the list from the user document when it
+    // holds one element of the key's last name, else from the defaults; the entry's first text.
+    void readsWhatTheKeysPathReaches_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (char const* key : {"a/b", "a/b[1]", "a/b[2]", "a/b[3]", "a/b[]", "a/b[-1]", "a/b[*1]", "a[1]/b", "a[0]/b[1]",
+                                "a/c", "a/d", "a/e", "a/f", "relatedFiles/suffix", "relatedFiles/suffix[4]",
+                                "appMainWindow/columns/column[1]", "appMainWindow/columns[1]/column", "separator",
+                                "missing/deeper/key", "a", "a/*", "a/b[x]", "", "a//b", "a/.", "a/../a/b"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+
+    void readsWhatTheKeysPathReaches()
+    {
+        QFETCH(QString, key);
+        QVERIFY(Settings::setValue(QStringLiteral("a/b"), QStringLiteral("b0"), 0));
+        QVERIFY(Settings::setValue(QStringLiteral("a/b"), QStringLiteral("b1"), 1));
+        QVERIFY(Settings::setValue(QStringLiteral("a/b"), QString(), 2));
+        QVERIFY(Settings::setValue(QStringLiteral("a[1]/b"), QStringLiteral("second a"), 0));
+        QDomElement a = Settings::settings().documentElement().firstChildElement(QStringLiteral("a"));
+        QDomElement c = a.appendChild(Settings::settings().createElement(QStringLiteral("c"))).toElement();
+        c.appendChild(Settings::settings().createComment(QStringLiteral("note")));
+        c.appendChild(Settings::settings().createElement(QStringLiteral("inner")));
+        c.appendChild(Settings::settings().createCDATASection(QStringLiteral(" cdata ")));
+        c.appendChild(Settings::settings().createTextNode(QStringLiteral("text")));
+        a.appendChild(Settings::settings().createElement(QStringLiteral("d"))).toElement().setAttribute(QStringLiteral("v"), 1);
+        QDomElement e = a.appendChild(Settings::settings().createElement(QStringLiteral("e"))).toElement();
+        e.appendChild(Settings::settings().createElement(QStringLiteral("f")));
+        Settings::_cache.clear();
+
+        for (int index : {0, 1, 2, 5}) {
+            QString const cacheKey = key.endsWith(QLatin1Char(']')) ? key : QStringLiteral("%1[%2]").arg(key).arg(index);
+            QDomDocument const& source = XmlUtil::query(Settings::settings(), Settings::keyToXPath(cacheKey, false)).isEmpty()
+                                             ? Settings::defaultSettings()
+                                             : Settings::settings();
+            QString const expected =
+                XmlUtil::querySingleText(source, Settings::keyToXPath(cacheKey, true) + QStringLiteral("/text()"));
+            QCOMPARE(Settings::stringValue(key, index), expected);
+        }
+        QString const path = Settings::keyToXPath(key, false);
+        int expectedCount = XmlUtil::query(Settings::settings(), path).size();
+        if (expectedCount == 0)
+            expectedCount = XmlUtil::query(Settings::defaultSettings(), path).size();
+        QCOMPARE(Settings::count(key), expectedCount);
+    }
+
     void writeIndexes_data()
     {
         QTest::addColumn<QString>("key");
@@ -171,10 +264,10 @@ private slots:
             QVERIFY(Settings::setValue(QStringLiteral("l/e"), QString(QChar('a' + i)), i));
         QCOMPARE(Settings::stringValue(QStringLiteral("l/e"), 2), QStringLiteral("c"));
         QCOMPARE(Settings::stringValue(QStringLiteral("l/e[2]"), 7), QStringLiteral("c"));
-        QCOMPARE(Settings::_cache.keys(), QStringList{QStringLiteral("l/e[2]")});
+        QCOMPARE(Settings::_cache.values.keys(), QStringList{QStringLiteral("l/e[2]")});
 
         QVERIFY(Settings::setValue(QStringLiteral("l/e[2]"), QStringLiteral("z")));
-        QVERIFY(Settings::_cache.isEmpty());
+        QVERIFY(Settings::_cache.values.isEmpty());
         QCOMPARE(Settings::stringValue(QStringLiteral("l/e"), 2), QStringLiteral("z"));
         QVERIFY(Settings::remove(QStringLiteral("l/e[2]")));
         QCOMPARE(Settings::stringValue(QStringLiteral("l/e"), 2), QString());
@@ -352,6 +445,20 @@ private slots:
         QCOMPARE(thrownId([&] { Settings::load_E(dir.filePath(QStringLiteral("missing.xml"))); }), 0xa4690abcu);
         QCOMPARE(Settings::stringValue(QStringLiteral("kept")), QStringLiteral("yes"));
         QCOMPARE(Settings::settings().documentElement().tagName(), QStringLiteral("settings"));
+    }
+
+    // A file nested deeper than any settings file is refused as a broken one is, before it is built.
+    void refusesDeepFiles()
+    {
+        QVERIFY(Settings::setValue(QStringLiteral("kept"), QStringLiteral("yes")));
+        QTemporaryDir dir;
+        QString const deep = dir.filePath(QStringLiteral("deep.xml"));
+        writeFile(deep, "<settings>" + QByteArray("<a>").repeated(10000) + QByteArray("</a>").repeated(10000) +
+                            "</settings>");
+        QCOMPARE(thrownId([&] { Settings::load_E(deep); }), 0xa4690abcu);
+        QCOMPARE(Settings::stringValue(QStringLiteral("kept")), QStringLiteral("yes"));
+        // So nothing can be saved that would not be read again.
+        Settings::save_E(dir.filePath(QStringLiteral("saved.xml")));
     }
 
     void filePath()

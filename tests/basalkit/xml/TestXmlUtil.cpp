@@ -1,4 +1,5 @@
 #include "basalkit/messages/Exception.h"
+#include "basalkit/messages/UiString.h"
 #include "basalkit/xml/XmlUtil.h"
 #include "tests/support/TestSupport.h"
 
@@ -52,6 +53,12 @@ QDomDocument parse(QByteArray const& bytes)
     return XmlUtil::createDocumentFromByteArray_E(bytes);
 }
 
+// Elements nested to the depth, the root at level 1, each but the deepest opening with a text.
+QByteArray nested(int depth)
+{
+    return QByteArray("<e>t").repeated(depth - 1) + "<e/>" + QByteArray("</e>").repeated(depth - 1);
+}
+
 } // namespace
 
 class TestXmlUtil : public QObject
@@ -63,6 +70,8 @@ class TestXmlUtil : public QObject
 private slots:
     void initTestCase()
     {
+        QLocale const english(QLocale::English, QLocale::UnitedStates);
+        UiString::createTranslations_E(english, english);
         _paths = XmlUtil::createDocumentFromFile_E(TestSupport::dataPath(QStringLiteral("xml/paths.xml")));
     }
 
@@ -279,6 +288,18 @@ private slots:
                                 << QString();
         QTest::newRow("recursive") << QByteArray("<!DOCTYPE r [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><r>&a;</r>")
                                    << QString();
+        // Each entity standing for the next one, 256 and 100,000 deep.
+        QByteArray shortChain = "<!DOCTYPE r [";
+        for (int i = 0; i < 255; ++i)
+            shortChain += "<!ENTITY e" + QByteArray::number(i) + " \"&e" + QByteArray::number(i + 1) + ";\">";
+        shortChain += "<!ENTITY e255 \"end\">]>";
+        QTest::newRow("a chain of 256 entities") << QByteArray(shortChain + "<r>&e0;</r>") << "end";
+        QByteArray chain = "<!DOCTYPE r [";
+        for (int i = 0; i < 100000; ++i)
+            chain += "<!ENTITY e" + QByteArray::number(i) + " \"&e" + QByteArray::number(i + 1) + ";\">";
+        chain += "<!ENTITY e100000 \"end\">]>";
+        QTest::newRow("a chain of 100,000 entities, unused") << QByteArray(chain + "<r>x</r>") << QString();
+        QTest::newRow("a chain of 100,000 entities") << QByteArray(chain + "<r>&e0;</r>") << QString();
         QTest::newRow("undeclared") << QByteArray("<r>&nbsp;</r>") << QString();
     }
 
@@ -299,6 +320,50 @@ private slots:
         QCOMPARE(XmlUtil::nodeText(root), text);
         if (root.hasAttribute(QStringLiteral("a")))
             QCOMPARE(root.attribute(QStringLiteral("a")), QStringLiteral("hello"));
+    }
+
+    // A document nested deeper than the limit is refused at the start tag that goes one level too
+    // deep: the column shows that nothing after it was read, nor built, nor destroyed by the DOM's
+    // recursion, which overflows the stack some ten thousand levels down.
+    void depthLimit_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<int>("refusedAtColumn");
+        QTest::newRow("256 levels") << nested(256) << 0;
+        QTest::newRow("257 levels") << nested(257) << 256 * 4;
+        QTest::newRow("257 levels below a declaration and a comment")
+            << QByteArray("<?xml version=\"1.0\"?><!-- x -->" + nested(257)) << 31 + 256 * 4;
+        QTest::newRow("10,000 levels") << nested(10000) << 256 * 4;
+        QTest::newRow("200,000 levels") << nested(200000) << 256 * 4;
+        QTest::newRow("1,000,000 levels") << nested(1000000) << 256 * 4;
+        // An entity's markup is part of the document where it is used.
+        QTest::newRow("through an entity")
+            << QByteArray("<!DOCTYPE e [<!ENTITY x \"" + nested(200) + "\">]>" + QByteArray("<e>").repeated(100) + "&x;" +
+                          QByteArray("</e>").repeated(100))
+            << -1;
+    }
+
+    void depthLimit()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(int, refusedAtColumn);
+        try {
+            QDomDocument const parsed = parse(document);
+            QCOMPARE(refusedAtColumn, 0);
+            int depth = 0;
+            for (QDomElement e = parsed.documentElement(); !e.isNull(); e = e.lastChildElement())
+                ++depth;
+            QCOMPARE(depth, XmlUtil::maxDepth);
+        } catch (Exception const& e) {
+            QVERIFY2(refusedAtColumn != 0, qPrintable(e.message()));
+            QCOMPARE(e.id(), 0x5dca8c39u);
+            QCOMPARE(e.arguments().value(0).toInt(), 1);
+            // The tag that goes too deep starts at that column and is at most four characters long.
+            int const column = e.arguments().value(1).toInt();
+            if (refusedAtColumn > 0)
+                QVERIFY2(column >= refusedAtColumn && column <= refusedAtColumn + 4, qPrintable(QString::number(column)));
+            QCOMPARE(e.arguments().value(2).toString(), QStringLiteral("The document is nested deeper than 256 levels."));
+        }
     }
 
     void parseErrors()

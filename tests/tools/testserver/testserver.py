@@ -48,6 +48,7 @@ The web service's endpoint (the same on every port):
         empty     200 with no body
         binary    200 with SIZE (default 4096) bytes of noise
         big       200 with a well-formed document of SIZE bytes of small elements
+        nested    200 with a successful status and DEPTH elements nested inside the data element
         lookup    for the automatic lookup: status 0 and a "g" that repeats the request's group
                   values, then one "f" per file of the request with the values it sent ("m" and
                   "x") and the [KEY, VALUE] pairs of FILEVALUES; DROP files left out at the end;
@@ -167,6 +168,12 @@ def big_document(size):
     element = b"<x/>"
     count = max(0, (min(size, MAX_BIG) - len(head) - len(tail)) // len(element))
     return head + element * count + tail
+
+
+def nested_document(depth):
+    head = b'<?xml version="1.0" encoding="UTF-8"?><r><s c="0" t="1"/><d>'
+    depth = max(0, min(depth, MAX_BIG // 8))
+    return head + b"<v>" * depth + b"</v>" * depth + b"</d></r>"
 
 
 catalogues = {}
@@ -418,6 +425,9 @@ class Handler(BaseHTTPRequestHandler):
             return 200
         if mode == "big":
             self.send_body(200, big_document(int(behaviour.get("size", 0))), "application/xml")
+            return 200
+        if mode == "nested":
+            self.send_body(200, nested_document(int(behaviour.get("depth", 0))), "application/xml")
             return 200
         if mode == "truncate":
             self.send_body(200, document[: len(document) // 2], "application/xml")
