@@ -119,7 +119,12 @@ QString LibraryGeneralSettingsPage::newRootPath() const
         return FileSystem::cleanPath(library()->rootPath);
     QString text = _rootPathEdit->text();
     text.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return FileSystem::cleanPath(text);
+    QString const asTyped = FileSystem::cleanPath(text);
+    // A folder whose name begins or ends with a blank is used as it is; otherwise blanks typed or
+    // pasted around the path are no part of the folder to be made.
+    if (asTyped.isEmpty() || FileSystem::isDir(asTyped))
+        return asTyped;
+    return FileSystem::cleanPath(text.trimmed());
 }
 
 bool LibraryGeneralSettingsPage::pathHasChanged() const

@@ -281,6 +281,37 @@ private slots:
         QVERIFY(!page.moveQuestionOffered());
     }
 
+    // The root is the folder as typed when one of that name exists, blanks at its ends included;
+    // blanks around a path that names no folder yet are no part of the folder to be made.
+    void rootPathAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("root");
+        QTest::newRow("plain") << QStringLiteral("<dir>/lib") << QStringLiteral("<dir>/lib");
+        QTest::newRow("blanks around a new folder") << QStringLiteral("  <dir>/new lib ") << QStringLiteral("<dir>/new lib");
+        QTest::newRow("a folder ending in a blank") << QStringLiteral("<dir>/Album ") << QStringLiteral("<dir>/Album ");
+        QTest::newRow("a folder beginning with a blank") << QStringLiteral("<dir>/ Album")
+                                                         << QStringLiteral("<dir>/ Album");
+        QTest::newRow("inside a folder ending in a blank")
+            << QStringLiteral("<dir>/Album /new ") << QStringLiteral("<dir>/Album /new");
+    }
+
+    void rootPathAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, root);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Album "))));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral(" Album"))));
+        FsMusicLibrary library;
+        library.restoreDefaultSettings();
+        library.rootPath = dir.filePath(QStringLiteral("lib"));
+        LibraryGeneralSettingsPage page(&library);
+        page.load();
+        page.rootPathEdit()->setText(typed.replace(QStringLiteral("<dir>"), dir.path()));
+        QCOMPARE(page.newRootPath(), root.replace(QStringLiteral("<dir>"), dir.path()));
+    }
+
     // A stored library whose unchanged root cannot be made (its drive is away) keeps it, and the
     // other edits are written all the same; so does one whose new root cannot be made.
     void editorClosesWhenTheRootCannotBeMade_data()
