@@ -259,7 +259,7 @@ bool DbTaggerWizard::sendPingRequest()
         PingApiCall call;
         call.execute_E(nullptr);
     } catch (Exception const&) {
-        Logger::logError(serverAccessErrorId, {serverAccessHelpLink()});
+        ServerApiCall::logAccessError(serverAccessErrorId, serverAccessHelpLink());
         answered = false;
     }
     setBusy(false);

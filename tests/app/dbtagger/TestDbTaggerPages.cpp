@@ -31,6 +31,7 @@
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -884,6 +885,39 @@ private slots:
         ModelDataProvider::setUiLocale(before);
         QCOMPARE(actual, link);
         QVERIFY(QFile::exists(QStringLiteral(":/") + link));
+        // The first cause it names is the address that was never set.
+        QString const text = QString::fromUtf8(TestSupport::readFile(QStringLiteral(":/") + link));
+        int const first = text.indexOf(QStringLiteral("\n1. "));
+        int const second = text.indexOf(QStringLiteral("\n2. "));
+        QVERIFY(first > 0 && second > first);
+        QVERIFY(text.mid(first, second - first).contains(QStringLiteral("\"server/liveApiUrl\"")));
+    }
+
+    // No address of the service set (the built-in placeholder): the search for tags and the cover
+    // search say so and name the setting, with the help link, instead of a server that failed.
+    void noAddressSet_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("tags") << int(DbTaggerWizard::MetadataLookup);
+        QTest::newRow("covers") << int(DbTaggerWizard::ArtworkLookup);
+    }
+    void noAddressSet()
+    {
+        QFETCH(int, mode);
+        QString const address = Settings::stringValue(ServerApiCall::liveApiUrlSetting);
+        Settings::setValue(ServerApiCall::liveApiUrlSetting, QString());
+        auto const restore = qScopeGuard([&address] { Settings::setValue(ServerApiCall::liveApiUrlSetting, address); });
+        DbTaggerWizard wizard(DbTaggerWizard::LookupMode(mode), window->dialogParent());
+        wizard.inputPage->artistLineEdit->setText(QStringLiteral("Ola Brenner"));
+        wizard.inputPage->albumLineEdit->setText(QStringLiteral("Night Garden"));
+        wizard.nextButton->click();
+        QCOMPARE(wizard.currentPage(), wizard.errorPage);
+        LogEvent const error = wizard.logger->lastError();
+        QCOMPARE(error.id(), ServerApiCall::noApiUrlErrorId);
+        QCOMPARE(error.arguments().value(0).toString(), QStringLiteral("server/liveApiUrl"));
+        QCOMPARE(error.arguments().value(2).toString(), DbTaggerWizard::serverAccessHelpLink());
+        QVERIFY(!wizard.logger->containsId(DbTaggerWizard::serverAccessErrorId));
+        QVERIFY(wizard.errorPage->logMessageWidget->messageLabel->text().contains(QStringLiteral("server/liveApiUrl")));
     }
 
     // The server down at the first check: the error page with the help link, which opens the help
