@@ -423,6 +423,7 @@ void DbTaggerWizard::showArtworkResult(DbTaggerLookupThread* thread)
     page->lookupResult = result;
     page->lookupResult.tooManyResults = false;
     page->selectedFlags.clear();
+    page->failedEntries.clear();
     for (int i = 0; i < result.entries.size(); ++i)
         page->selectedFlags.append(false);
     page->preselect();

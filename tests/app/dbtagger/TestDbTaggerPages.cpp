@@ -771,6 +771,53 @@ private slots:
         QCOMPARE(fronts->item(0)->data(Qt::DecorationRole).value<QPixmap>().toImage(), before);
     }
 
+    // The link names the covers left to download in the singular or plural; covers whose download
+    // failed are not offered again but counted in a warning of their own.
+    void downloadLinkCounts_data()
+    {
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("one left") << 1 << 0 << "There is 1 more album cover available. <a href='.'>Download it.</a>" << "";
+        QTest::newRow("three left") << 3 << 0 << "There are 3 more album covers available. <a href='.'>Download them.</a>" << "";
+        QTest::newRow("one failed, none left") << 1 << 1 << "" << "1 album cover could not be downloaded from its website.";
+        QTest::newRow("two failed, one left")
+            << 3 << 2 << "There is 1 more album cover available. <a href='.'>Download it.</a>"
+            << "2 album covers could not be downloaded from their websites.";
+    }
+    void downloadLinkCounts()
+    {
+        QFETCH(int, missing);
+        QFETCH(int, failed);
+        QFETCH(QString, link);
+        QFETCH(QString, warning);
+        DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, window->dialogParent());
+        DbTaggerLookupThread* thread = search(&wizard);
+        thread->imageLookupResult.entries << cover(DbAlbumImageType::FrontCover, 300, 300);
+        for (int i = 0; i < missing; ++i)
+            thread->imageLookupResult.entries << cover(DbAlbumImageType::BackCover, 0, 0);
+        complete(&wizard, thread);
+        DbTaggerImageSelectionPage* page = wizard.imageSelectionPage;
+        QCOMPARE(wizard.currentPage(), page);
+        for (int i = 0; i < failed; ++i)
+            page->failedEntries.insert(1 + i);
+        page->updateDownloadLinkLabel();
+        QCOMPARE(page->downloadableCount(), missing - failed);
+        QCOMPARE(page->downloadLinkLabel->isVisibleTo(page), !link.isEmpty());
+        if (!link.isEmpty())
+            QVERIFY2(page->downloadLinkLabel->text().contains(link), qPrintable(page->downloadLinkLabel->text()));
+        QCOMPARE(page->downloadFailedLabel->isVisibleTo(page), !warning.isEmpty());
+        if (!warning.isEmpty())
+            QVERIFY2(page->downloadFailedLabel->text().contains(warning), qPrintable(page->downloadFailedLabel->text()));
+        // A new search offers every cover again.
+        DbTaggerLookupThread* again = search(&wizard);
+        again->imageLookupResult.entries << cover(DbAlbumImageType::FrontCover, 300, 300)
+                                         << cover(DbAlbumImageType::BackCover, 0, 0);
+        complete(&wizard, again);
+        QVERIFY(page->failedEntries.isEmpty());
+    }
+
     void coverPreselection_data()
     {
         QTest::addColumn<int>("preferred");
