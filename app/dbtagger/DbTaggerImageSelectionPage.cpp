@@ -3,6 +3,7 @@
 #include "app/dbtagger/DbTaggerLookupCalls.h"
 #include "app/dbtagger/DbTaggerWaitCursor.h"
 #include "app/dbtagger/DbTaggerWizard.h"
+#include "app/model/CountedText.h"
 #include "app/model/ImageHandler.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
@@ -35,12 +36,17 @@ DbTaggerImageSelectionDownloadThread::~DbTaggerImageSelectionDownloadThread()
 
 void DbTaggerImageSelectionDownloadThread::run()
 {
-    int const missing = lookupResult.entries.size() - lookupResult.downloadedImageCount();
+    auto const wanted = [this](int i) {
+        return lookupResult.entries[i].codedImage.data().isEmpty() && !skippedEntries.contains(i);
+    };
+    int missing = 0;
+    for (int i = 0; i < lookupResult.entries.size(); ++i)
+        missing += wanted(i) ? 1 : 0;
     auto* progress = new LinearProgressObject();
     progressObject()->addChildProgress(progress, 1.0, true);
     progress->setTargetValue(missing);
     for (int i = 0; i < lookupResult.entries.size(); ++i) {
-        if (!lookupResult.entries[i].codedImage.data().isEmpty())
+        if (!wanted(i))
             continue;
         try {
             lookupResult.downloadImage_E(i);
@@ -49,6 +55,8 @@ void DbTaggerImageSelectionDownloadThread::run()
         }
         if (progress->isCanceled())
             return;
+        if (lookupResult.entries[i].codedImage.data().isEmpty())
+            failedEntries.append(i);
         progress->increaseCurrentValue(1);
     }
     progress->finish();
@@ -71,6 +79,12 @@ DbTaggerImageSelectionPage::DbTaggerImageSelectionPage(DbTaggerWizard* wizard, Q
     downloadLinkLabel->setTextFormat(Qt::RichText);
     downloadLinkLabel->hide();
     layout->addWidget(downloadLinkLabel);
+    downloadFailedLabel = new QLabel(this);
+    downloadFailedLabel->setAlignment(Qt::AlignCenter);
+    downloadFailedLabel->setContextMenuPolicy(Qt::NoContextMenu);
+    downloadFailedLabel->setTextFormat(Qt::RichText);
+    downloadFailedLabel->hide();
+    layout->addWidget(downloadFailedLabel);
     connect(downloadLinkLabel, &QLabel::linkActivated, this, &DbTaggerImageSelectionPage::onDownloadLinkClicked);
 }
 
@@ -195,14 +209,34 @@ void DbTaggerImageSelectionPage::createTabs()
     }
 }
 
+int DbTaggerImageSelectionPage::downloadableCount() const
+{
+    int count = 0;
+    for (int i = 0; i < lookupResult.entries.size(); ++i) {
+        if (lookupResult.entries[i].codedImage.data().isEmpty() && !failedEntries.contains(i))
+            ++count;
+    }
+    return count;
+}
+
 void DbTaggerImageSelectionPage::updateDownloadLinkLabel()
 {
-    int const missing = lookupResult.entries.size() - lookupResult.downloadedImageCount();
+    int const missing = downloadableCount();
     QString const text = QStringLiteral("%1 <a href='.'>%2</a>")
-                             .arg(UiString(moreCoversId).arg(missing).toString(true),
-                                  UiString(downloadThemId).toString(true));
+                             .arg(UiString(CountedText::id(moreCoversId, missing)).arg(missing).toString(true),
+                                  UiString(CountedText::id(downloadThemId, missing)).toString(true));
     downloadLinkLabel->setText(UserNotification(MessageType::Info, text).toRichText());
     downloadLinkLabel->setVisible(missing > 0);
+
+    int failed = 0;
+    for (int index : qAsConst(failedEntries)) {
+        if (index >= 0 && index < lookupResult.entries.size() && lookupResult.entries[index].codedImage.data().isEmpty())
+            ++failed;
+    }
+    downloadFailedLabel->setText(
+        UserNotification(MessageType::Warning, UiString(CountedText::id(coversFailedId, failed)).arg(failed).toString(true))
+            .toRichText());
+    downloadFailedLabel->setVisible(failed > 0);
 }
 
 void DbTaggerImageSelectionPage::onItemClicked(QListWidgetItem* item)
@@ -218,9 +252,12 @@ void DbTaggerImageSelectionPage::onDownloadLinkClicked()
 {
     QObject temporary;
     auto* thread = new DbTaggerImageSelectionDownloadThread(lookupResult, &temporary);
+    thread->skippedEntries = failedEntries;
     if (!ProgressDialog::executeProgressThread(thread, true, this))
         return;
     lookupResult = thread->lookupResult;
+    for (int index : qAsConst(thread->failedEntries))
+        failedEntries.insert(index);
     int const tab = tabWidget->currentIndex();
     createTabs();
     tabWidget->setCurrentIndex(tab);

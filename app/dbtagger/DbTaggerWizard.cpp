@@ -259,7 +259,7 @@ bool DbTaggerWizard::sendPingRequest()
         PingApiCall call;
         call.execute_E(nullptr);
     } catch (Exception const&) {
-        Logger::logError(serverAccessErrorId, {serverAccessHelpLink()});
+        ServerApiCall::logAccessError(serverAccessErrorId, serverAccessHelpLink());
         answered = false;
     }
     setBusy(false);
@@ -423,6 +423,7 @@ void DbTaggerWizard::showArtworkResult(DbTaggerLookupThread* thread)
     page->lookupResult = result;
     page->lookupResult.tooManyResults = false;
     page->selectedFlags.clear();
+    page->failedEntries.clear();
     for (int i = 0; i < result.entries.size(); ++i)
         page->selectedFlags.append(false);
     page->preselect();

@@ -393,7 +393,11 @@ void ArtworkTagEditorWidget::fitLeastHeight()
     _fittedWidgets = shown;
     // The dock keeps the height of what is shown: an empty editor's task list asks less than a
     // cover with its tool bar, and neither is squeezed. Hidden widgets count for nothing in the
-    // layouts' hints, which the visibility changes above have invalidated.
+    // layouts' hints, which the visibility changes above have invalidated; the hints the layouts
+    // keep of their widgets too (the tool bar's window keeps the content's hint of the previous
+    // fit otherwise: the navigation shown one cover late).
+    for (QWidget* widget : findChildren<QWidget*>())
+        widget->updateGeometry();
     for (QLayout* layout : findChildren<QLayout*>())
         layout->invalidate();
     int const needed = sizeHint().height();

@@ -33,6 +33,10 @@ QHash<unsigned int, unsigned int> const& singularForms()
         {0x8786021c, 0x07f78c76},
         {0x8aa613ec, 0x62bbf4e2},
         {0xc6917e28, 0x2612c903},
+        // The covers of a search that are still to download, and those that could not be.
+        {0x2d967874, 0x12311494},
+        {0x7d435844, 0xde5e5e73},
+        {0xecd1267c, 0x846e22e5},
     };
     return forms;
 }

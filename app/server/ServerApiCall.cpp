@@ -11,11 +11,13 @@
 #include "basalkit/network/ExtNetworkReply.h"
 #include "basalkit/network/ExtNetworkRequest.h"
 #include "basalkit/network/UrlUtil.h"
+#include "basalkit/progress/CombinedProgressObject.h"
 #include "basalkit/platform/PlatformUtil.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QLocale>
 #include <QtCore/QThread>
 #include <QtCore/QVariant>
@@ -84,13 +86,48 @@ QString ServerApiCall::clientKey()
     return Static::constant([] { return PlatformUtil::machineIdentifier(); });
 }
 
-QUrl ServerApiCall::apiUrl()
+namespace {
+
+bool usesTestServer()
 {
     QCoreApplication const* const app = QCoreApplication::instance();
-    bool const test = app && app->property("useTestserver").toBool();
-    QString const configured = Settings::stringValue(test ? testApiUrlSetting : liveApiUrlSetting).trimmed();
+    return app && app->property("useTestserver").toBool();
+}
+
+} // namespace
+
+QUrl ServerApiCall::apiUrl()
+{
+    bool const test = usesTestServer();
+    QString const configured = Settings::stringValue(apiUrlSetting()).trimmed();
     QString const url = !configured.isEmpty() ? configured : test ? testApiUrl : liveApiUrl;
     return QUrl(url, QUrl::StrictMode);
+}
+
+QString ServerApiCall::apiUrlSetting()
+{
+    return usesTestServer() ? testApiUrlSetting : liveApiUrlSetting;
+}
+
+bool ServerApiCall::hasApiUrl()
+{
+    return !isPlaceholderApiUrl(apiUrl());
+}
+
+bool ServerApiCall::isPlaceholderApiUrl(QUrl const& url)
+{
+    QString host = url.host().toLower();
+    if (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    return host == QLatin1String("example") || host.endsWith(QLatin1String(".example"));
+}
+
+void ServerApiCall::logAccessError(unsigned int id, QString const& helpLink)
+{
+    if (hasApiUrl())
+        Logger::logError(id, {helpLink});
+    else
+        Logger::logError(noApiUrlErrorId, {apiUrlSetting(), QDir::toNativeSeparators(Settings::filePath()), helpLink});
 }
 
 bool ServerApiCall::isAllowedApiUrl(QUrl const& url)
@@ -125,6 +162,9 @@ void ServerApiCall::executeHelper_E(CombinedProgressObject* progress, int timeou
     QByteArray const body = requestBytes();
 
     QUrl const url = apiUrl();
+    // The built-in address is a placeholder that no name server knows.
+    if (isPlaceholderApiUrl(url))
+        throw Exception(executeFailedId, {command, UiString::message(noApiUrlId, {apiUrlSetting()})});
     // Nothing is sent to an address that would carry the key and the user's data in the clear.
     if (!isAllowedApiUrl(url))
         throw Exception(executeFailedId, {command, UiString::message(insecureAddressId, {UrlUtil::displayText(url)})});
@@ -146,6 +186,9 @@ void ServerApiCall::executeHelper_E(CombinedProgressObject* progress, int timeou
             ExtNetworkAccessManager::runRequest(networkRequest, ExtNetworkAccessManager::Operation::Post, &owner);
         _lastRequestTimestamp.store(DateTimeUtil::currentMSecsSinceEpoch());
 
+        // A transfer the caller canceled is no failure: it ends the call without an error in the log.
+        if (reply && !reply->succeeded() && progress && progress->isCanceled())
+            throw Exception(executeFailedId, {command, reply->errorString()}, false);
         if (!reply || !reply->succeeded())
             throw Exception(executeFailedId, {command, reply ? reply->errorString() : QString()});
         // Qt records no error for a redirection it does not follow: every answer but 200 fails,

@@ -70,6 +70,16 @@ public:
     // The endpoint used: the test endpoint when the program runs with its test-server switch, else
     // the production one; each overridden by its setting when that is not empty.
     static QUrl apiUrl();
+    // The setting that names the endpoint used (the test endpoint's with the test-server switch).
+    static QString apiUrlSetting();
+    // Whether a real address of the web service is in use: false while the endpoint is a built-in
+    // placeholder, a host under the reserved top-level domain "example", which never answers.
+    static bool hasApiUrl();
+    // Whether the address is such a placeholder.
+    static bool isPlaceholderApiUrl(QUrl const& url);
+    // Logs that the service could not be reached before a lookup: the error id with the link to
+    // the help text, or, while no address is set, noApiUrlErrorId, which says where to set it.
+    static void logAccessError(unsigned int id, QString const& helpLink);
     // Whether requests may be sent to the address: https, or plain http to this computer only
     // (the request carries the client key and, for the lookups, the user's tags).
     static bool isAllowedApiUrl(QUrl const& url);
@@ -100,6 +110,9 @@ public:
     inline static unsigned int const executedId = 0xa5de1cbc;
     inline static unsigned int const insecureAddressId = 0x9bcef575;
     inline static unsigned int const httpStatusId = 0xd0f3858f;
+    // The details of a call made while no address is set.
+    inline static unsigned int const noApiUrlId = 0xf4c1af1a;
+    inline static unsigned int const noApiUrlErrorId = 0xebf2ac3d;
 
 protected:
     // The exchange: spacing, sending under the lock, waiting, parsing, the status. The progress

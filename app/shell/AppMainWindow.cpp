@@ -224,18 +224,25 @@ void AppMainWindow::createStatusBar()
 
 void AppMainWindow::initializeWindowStateAndGeometry()
 {
-    if (Settings::boolValue(BrindletuneApp::firstStartSetting)) {
-        _docks->arrangeForFirstStart();
+    auto const firstStartGeometry = [this] {
         QScreen const* screen = QGuiApplication::primaryScreen();
         QSize size = firstStartSize(screen ? screen->geometry().size() : QSize());
         // Never beyond the screen's work area (the least size is taller than a laptop's screen).
         if (screen)
             size = size.boundedTo(screen->availableGeometry().size());
         resize(size);
+    };
+    if (Settings::boolValue(BrindletuneApp::firstStartSetting)) {
+        _docks->arrangeForFirstStart();
+        firstStartGeometry();
         return;
     }
-    restoreGeometry(ByteArrayUtil::fromBase64(Settings::stringValue(windowGeometrySetting)));
-    restoreState(ByteArrayUtil::fromBase64(Settings::stringValue(windowStateSetting)), 0);
+    // A window that was never closed saved nothing (the program ended otherwise): it starts as
+    // at the first start, not with the docks at Qt's own sizes.
+    if (!restoreGeometry(ByteArrayUtil::fromBase64(Settings::stringValue(windowGeometrySetting))))
+        firstStartGeometry();
+    if (!restoreState(ByteArrayUtil::fromBase64(Settings::stringValue(windowStateSetting)), 0))
+        _docks->arrangeForFirstStart();
 }
 
 QList<ModelDataType> AppMainWindow::columnsFromSettings()

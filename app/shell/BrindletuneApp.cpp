@@ -191,6 +191,7 @@ int BrindletuneApp::run(QStringList const& arguments)
     QApplication::setApplicationName(appName);
     QApplication::setApplicationVersion(appVersion);
     QApplication::setOrganizationDomain(appWebsite);
+    QGuiApplication::setDesktopFileName(desktopFileName);
     if (auto* app = qobject_cast<BrindletuneApp*>(qApp))
         app->useTestserver = arguments.contains(useTestserverArg);
 

@@ -21,6 +21,9 @@ public:
     inline static QString const appName = QStringLiteral("Brindletune");
     inline static QString const appVersion = QStringLiteral("3.4.11");
     inline static QString const appWebsite = QStringLiteral("https://brindletune.example");
+    // The name of the installed desktop entry, without ".desktop" (also the id of its AppStream
+    // metainfo and the name of its icon): a desktop matches the windows to the entry by it.
+    inline static QString const desktopFileName = QStringLiteral("example.brindletune.Brindletune");
 
     inline static QString const versionArg = QStringLiteral("--version");
     inline static QString const stdoutLoggingArg = QStringLiteral("--stdout-logging");

@@ -236,7 +236,7 @@ void CommonActionCode::autoTagSelectedFiles()
         ping.execute_E(nullptr);
     } catch (Exception const&) {
         services->setBusyCursor(false);
-        Logger::logError(0x83e8d6ee, {AudioFileHandler::serverAccessErrorHelp()});
+        ServerApiCall::logAccessError(0x83e8d6ee, AudioFileHandler::serverAccessErrorHelp());
         services->showLogMessages(logger);
         return;
     }

@@ -96,6 +96,15 @@ QString LogEvent::message() const
     return UiString::message(_id, _arguments);
 }
 
+QString LogEvent::plainMessage() const
+{
+    if (_type == MessageType::None)
+        return QString();
+    if (_id == 0)
+        return _text;
+    return UiString::plainMessage(_id, _arguments);
+}
+
 QString LogEvent::toString(bool showTime, bool showId, bool showType) const
 {
     if (_type == MessageType::None)
@@ -127,5 +136,5 @@ QString LogEvent::toString(bool showTime, bool showId, bool showType) const
             break;
         }
     }
-    return line + message();
+    return line + plainMessage();
 }

@@ -36,8 +36,10 @@ public:
 
     // The filled text: empty for type None, the raw text for id 0, else the id's text.
     QString message() const;
-    // "[yyyy-MM-dd hh:mm:ss.zzz] [id8] [LEVEL] message", each part but the message optional;
-    // empty for type None. No line break.
+    // The filled text as plain text (UiString::plainMessage): what a log file holds.
+    QString plainMessage() const;
+    // "[yyyy-MM-dd hh:mm:ss.zzz] [id8] [LEVEL] message", each part but the message optional, the
+    // message as plain text; empty for type None. No line break.
     QString toString(bool showTime, bool showId, bool showType) const;
 
     // An equal event whose texts (its raw text, its string and byte array arguments) and argument

@@ -2,6 +2,8 @@
 
 #include "basalkit/text/StringUtil.h"
 
+#include <QtCore/QRegularExpression>
+
 UiString::UiString(unsigned int id)
     : _text(_translations.value(id)._text)
 {
@@ -70,6 +72,69 @@ QString UiString::message(unsigned int id, QList<QVariant> const& arguments)
     for (int i = 0; i < count; ++i)
         text.arg(arguments.at(i).toString());
     return text.toString(true);
+}
+
+QString UiString::plainMessage(unsigned int id, QList<QVariant> const& arguments)
+{
+    UiString text(plainText(UiString(id)._text));
+    int const count = qMin(StringUtil::argCount(text.toString(true)), arguments.size());
+    for (int i = 0; i < count; ++i)
+        text.arg(arguments.at(i).toString());
+    return text.toString(true);
+}
+
+QString UiString::plainText(QString const& richText)
+{
+    // Only the elements the message texts are written with count as markup; "<invalid>" is text.
+    static QRegularExpression const link(
+        QStringLiteral("<a\\s+[^>]*?href\\s*=\\s*(['\"])(.*?)\\1[^>]*>(.*?)</a\\s*>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static QRegularExpression const breaks(
+        QStringLiteral("<br\\s*/?>|</?(p|ul|ol|li|div)(\\s[^>]*)?>"), QRegularExpression::CaseInsensitiveOption);
+    static QRegularExpression const inline_(
+        QStringLiteral("</?(b|i|u|em|strong|span|font|tt|code|nobr|big|small|sub|sup)(\\s[^>]*)?>|<img(\\s[^>]*)?/?>"),
+        QRegularExpression::CaseInsensitiveOption);
+    static QRegularExpression const spaces(QStringLiteral("[ \\t]{2,}"));
+    if (!richText.contains(QLatin1Char('<')))
+        return richText;
+    QString text = richText;
+    bool marked = false;
+    QString linked;
+    int last = 0;
+    QRegularExpressionMatchIterator links = link.globalMatch(text);
+    while (links.hasNext()) {
+        QRegularExpressionMatch const match = links.next();
+        marked = true;
+        linked += text.mid(last, match.capturedStart() - last);
+        QString const target = match.captured(2);
+        QString const label = match.captured(3);
+        linked += label;
+        // A link inside the program (a page, "#..." or ".") says nothing in a file.
+        if (!target.isEmpty() && target != label && !target.startsWith(QLatin1Char('#')) && target != QLatin1String("."))
+            linked += QStringLiteral(" (%1)").arg(target);
+        last = match.capturedEnd();
+    }
+    if (marked)
+        text = linked + text.mid(last);
+    if (text.contains(breaks)) {
+        marked = true;
+        text.replace(breaks, QStringLiteral(" "));
+    }
+    if (text.contains(inline_)) {
+        marked = true;
+        text.remove(inline_);
+    }
+    if (!marked)
+        return richText;
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    text.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    text.replace(spaces, QStringLiteral(" "));
+    return text.trimmed();
 }
 
 // --- Number texts ----------------------------------------------------------------------------

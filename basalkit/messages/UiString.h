@@ -50,6 +50,13 @@ public:
     // The text of the id filled with the arguments, one after another, as many as the text has
     // placeholders; capitalized. The message text of exceptions and log events.
     static QString message(unsigned int id, QList<QVariant> const& arguments);
+    // The same as plain text, for log files and copied logs: the markup of the text (links,
+    // emphasis, paragraphs and lists) is taken out before the arguments are filled in, so the
+    // arguments stay as they are. A link keeps its target after its text: "text (target)".
+    static QString plainMessage(unsigned int id, QList<QVariant> const& arguments);
+    // A text with the markup the messages use taken out and its character entities decoded; a
+    // text without such markup is returned as it is (a "<" of its own stays).
+    static QString plainText(QString const& richText);
 
     // Display texts of numbers, in the notation of the default locale.
     // A byte count in KiB, MiB or GiB (powers of 1024); with binaryUnits false in kB, MB or GB

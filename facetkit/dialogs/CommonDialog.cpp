@@ -147,6 +147,27 @@ void CommonDialog::showPage(CommonDialogPage* page, CommonDialogPage::UpdateReas
         emit currentPageChanged(currentPage());
     }
     updateDialogGui();
+    growToContent();
+}
+
+void CommonDialog::growToContent()
+{
+    QLayout* top = layout();
+    if (!isVisible() || !top)
+        return;
+    // A page loaded after the dialog opened (a wizard builds its pages when they are first shown)
+    // may need more height than the dialog took: short of it, its widgets overlap the buttons.
+    // The layout grows the dialog to its least size itself, but not for wrapped texts.
+    top->activate();
+    QRect const available = LayoutUtil::availableGeometry(this);
+    int const least = top->hasHeightForWidth() ? top->minimumHeightForWidth(width()) : top->minimumSize().height();
+    if (least > height()) {
+        int const frame = frameGeometry().height() - height();
+        resize(width(), available.isValid() ? qMin(least, available.height() - frame) : least);
+    }
+    // Grown beyond the bottom of the screen: up as far as it needs.
+    if (available.isValid() && frameGeometry().bottom() > available.bottom())
+        move(x(), qMax(available.top(), available.bottom() - frameGeometry().height() + 1));
 }
 
 void CommonDialog::setCurrentPage(CommonDialogPage* page, CommonDialogPage::UpdateReason updateReason)

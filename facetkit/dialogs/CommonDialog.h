@@ -93,4 +93,6 @@ protected:
 
     // The pages of the stack in stack order.
     QList<CommonDialogPage*> pagesInStackOrder() const;
+    // Makes a shown dialog as tall as its content needs, within the available desktop area.
+    void growToContent();
 };

@@ -5,7 +5,6 @@
 #include "facetkit/util/ColorUtil.h"
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/util/StyleIcons.h"
-#include "facetkit/util/LayoutUtil.h"
 
 #include <QtCore/QDateTime>
 #include <QtGui/QTextDocument>
@@ -55,6 +54,9 @@ LogTableWidget::LogTableWidget(BufferedLogger const* logger, QWidget* parent)
     setColumnCount(4);
     setHorizontalHeaderLabels({UiString(typeColumnId).toString(true), UiString(idColumnId).toString(true),
                                UiString(timestampColumnId).toString(true), UiString(messageColumnId).toString(true)});
+    // A long message wraps in the width the table has rather than widening its column past the view.
+    setWordWrap(true);
+    horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     refresh();
 }
 
@@ -115,9 +117,18 @@ void LogTableWidget::refresh()
         row += newestFirst ? 1 : -1;
     }
 
-    LayoutUtil::resizeColumnsToContents(this);
+    int contentsWidth = 0;
+    for (int column = 0; column < 3; ++column) {
+        resizeColumnToContents(column);
+        contentsWidth += columnWidth(column);
+    }
+    contentsWidth += qMax(sizeHintForColumn(3), horizontalHeader()->sectionSizeHint(3));
+    // Rows as tall as their wrapped message; a very long log keeps one line per row, which is
+    // cheap to lay out again at every change of the width.
+    verticalHeader()->setSectionResizeMode(rows <= wrappedRowLimit ? QHeaderView::ResizeToContents
+                                                                   : QHeaderView::Interactive);
     QSize const base = ExtTableWidget::sizeHint();
-    sizeHintValue = QSize(qMin(qMax(horizontalHeader()->length() + 100, base.width()), 1600),
+    sizeHintValue = QSize(qMin(qMax(contentsWidth + 100, base.width()), 1600),
                           qMin(qMax(verticalHeader()->length() + 100, base.height()), 1200));
     updateGeometry();
 }

@@ -34,6 +34,8 @@ public:
     inline static unsigned int const timestampColumnId = 0x1cb4a6e7;
     inline static unsigned int const messageColumnId = 0x37ac93e0;
     inline static int const refreshDelayMs = 500;
+    // Up to this many rows, the rows grow to their wrapped messages.
+    inline static int const wrappedRowLimit = 500;
 
 public slots:
     void refresh();

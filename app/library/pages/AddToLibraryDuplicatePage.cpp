@@ -11,6 +11,7 @@
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/widgets/ExtTreeWidget.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
 #include <QtWidgets/QApplication>
@@ -42,6 +43,11 @@ AddToLibraryDuplicatePage::AddToLibraryDuplicatePage(AddToLibraryWizard* wizard)
     treeWidget = new ExtTreeWidget(this);
     treeWidget->setHeaderHidden(false);
     treeWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The values and the keep mark stay in view: the file names take the width left to them, and
+    // a name too long for it loses its middle.
+    treeWidget->setTextElideMode(Qt::ElideMiddle);
+    treeWidget->header()->setStretchLastSection(false);
+    treeWidget->viewport()->installEventFilter(this);
     layout->addWidget(treeWidget, 1);
     auto* column = new QVBoxLayout();
     column->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
@@ -123,12 +129,75 @@ void AddToLibraryDuplicatePage::rebuildTree()
         }
     }
     treeWidget->expandAll();
-    // Every column as wide as its values and its header, so that no header is cut.
-    for (int column = 0; column < treeWidget->columnCount(); ++column)
-        treeWidget->resizeColumnToContents(column);
+    fitColumns();
     updateGui();
     if (busy)
         busy->unsetCursor();
+}
+
+void AddToLibraryDuplicatePage::fitColumns()
+{
+    int const count = treeWidget->columnCount();
+    if (count == 0)
+        return;
+    QHeaderView const* header = treeWidget->header();
+    // Every column as wide as its values and its header, so that no header is cut.
+    QList<int> widths;
+    for (int column = 0; column < count; ++column) {
+        treeWidget->resizeColumnToContents(column);
+        widths << treeWidget->columnWidth(column);
+    }
+    // The file names and the columns of the conditions (texts of any length) may give up width;
+    // the five fixed values and the mark keep theirs.
+    QList<int> flexible{0};
+    for (int column = 6; column < count - 1; ++column)
+        flexible << column;
+    int const available = treeWidget->viewport()->width();
+    int total = 0;
+    for (int width : qAsConst(widths))
+        total += width;
+    if (total > available) {
+        // Each keeps its header and a readable width where the tree has room for it, else a
+        // sliver; within that, the widest give up width first: the largest cap at which all fits.
+        bool readable = true;
+        auto const floorOf = [&](int column) {
+            int const least = readable ? qMax(narrowestTextColumn, header->sectionSizeHint(column)) : narrowestSliver;
+            return qMin(widths.at(column), least);
+        };
+        auto const cappedTotal = [&](int cap) {
+            int sum = total;
+            for (int column : flexible)
+                sum -= widths.at(column) - qMax(floorOf(column), qMin(widths.at(column), cap));
+            return sum;
+        };
+        if (cappedTotal(0) > available)
+            readable = false;
+        int low = 0;
+        int high = 0;
+        for (int column : flexible)
+            high = qMax(high, widths.at(column));
+        while (low < high) {
+            int const middle = (low + high + 1) / 2;
+            if (cappedTotal(middle) <= available)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        for (int column : flexible)
+            widths[column] = qMax(floorOf(column), qMin(widths.at(column), low));
+    } else {
+        // Room to spare goes to the names.
+        widths[0] += available - total;
+    }
+    for (int column = 0; column < count; ++column)
+        treeWidget->setColumnWidth(column, widths.at(column));
+}
+
+bool AddToLibraryDuplicatePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == treeWidget->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return CommonDialogPage::eventFilter(watched, event);
 }
 
 void AddToLibraryDuplicatePage::addAudioFileItems(QList<AudioFile const*> const& files, QTreeWidgetItem* groupItem,

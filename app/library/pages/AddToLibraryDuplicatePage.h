@@ -27,6 +27,16 @@ public:
     InputStatus inputStatus() const override;
     void updatePage(UpdateReason reason) override;
     void addAudioFileItems(QList<AudioFile const*> const& files, QTreeWidgetItem* groupItem, bool isNew);
+    // Sizes the columns to their contents; where they are wider than the tree, the file names and
+    // the columns of texts give up width (their texts lose their middle), so that the values and
+    // the keep mark stay in view. Runs again when the tree changes its width.
+    void fitColumns();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The least width a column that gives up width keeps, and where the tree is too narrow even
+    // for that.
+    inline static int const narrowestTextColumn = 160;
+    inline static int const narrowestSliver = 40;
 
     AddToLibraryWizard* wizard = nullptr;
     ExtTreeWidget* treeWidget = nullptr;

@@ -13,6 +13,7 @@
 #include "facetkit/widgets/DateTimeValidator.h"
 #include "facetkit/widgets/ExtSpinBox.h"
 
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
@@ -74,6 +75,11 @@ DuplicateResolutionConditionEditorDialog::DuplicateResolutionConditionEditorDial
 
     auto* content = new QVBoxLayout();
     content->setAlignment(Qt::AlignTop);
+    // The dialog takes the width of its content; the title bar needs room for the whole title
+    // beside the window's icon and buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    content->addStrut(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + titleBarReserve);
     auto* typeRow = new QHBoxLayout();
     typeRow->addWidget(new QLabel(UiString(0x2271e5b4).toString(true), this));
     _dataTypeBox = new ModelDataTypeComboBox(conditionTypes().keys(), DataTypeModelFlag::EmptyItem | DataTypeModelFlag::NonTextItems, this);

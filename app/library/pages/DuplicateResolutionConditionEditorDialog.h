@@ -42,6 +42,9 @@ public:
     DateTimeEditor* dateEditor() const { return _dateEditor; }
     QLabel* unitLabel() const { return _unitLabel; }
 
+    // The width a title bar takes beside its title: the window's icon, its buttons and margins.
+    inline static int const titleBarReserve = 160;
+
 public slots:
     void updateGui();
     void accept() override;

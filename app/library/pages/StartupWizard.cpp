@@ -156,8 +156,11 @@ StartupWizardQuickStartPage::StartupWizardQuickStartPage(QWidget* parent)
 {
     setTitle(startupText(0x8fe7146e));
     QGridLayout* grid = centredGrid(this, 1, 1);
-    QString const item = QStringLiteral("<li style='margin: 20px;'><img src='%1'/> %2</li>");
-    QString const text = QStringLiteral("<p style='margin-bottom: 40px;'>%1</p><ul>%2%3%4</ul>")
+    // One row per command, its icon for the bullet and its text beside it, both in the middle of
+    // the row: a list's bullet and an inline picture would stand at the top of the first line.
+    QString const item = QStringLiteral("<tr><td valign='middle' style='padding: 10px 12px 10px 20px;'><img src='%1'/></td>"
+                                        "<td valign='middle' style='padding: 10px 0px;'>%2</td></tr>");
+    QString const text = QStringLiteral("<p style='margin-bottom: 30px;'>%1</p><table cellspacing='0'>%2%3%4</table>")
                              .arg(startupText(0x93d93e18))
                              .arg(item.arg(IconProvider::iconUrl("addFile", 32), startupText(0xc8a3ec5e)))
                              .arg(item.arg(IconProvider::iconUrl("addFolder", 32), startupText(0x9b1acdc9)))

@@ -31,6 +31,7 @@
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -770,6 +771,53 @@ private slots:
         QCOMPARE(fronts->item(0)->data(Qt::DecorationRole).value<QPixmap>().toImage(), before);
     }
 
+    // The link names the covers left to download in the singular or plural; covers whose download
+    // failed are not offered again but counted in a warning of their own.
+    void downloadLinkCounts_data()
+    {
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("one left") << 1 << 0 << "There is 1 more album cover available. <a href='.'>Download it.</a>" << "";
+        QTest::newRow("three left") << 3 << 0 << "There are 3 more album covers available. <a href='.'>Download them.</a>" << "";
+        QTest::newRow("one failed, none left") << 1 << 1 << "" << "1 album cover could not be downloaded from its website.";
+        QTest::newRow("two failed, one left")
+            << 3 << 2 << "There is 1 more album cover available. <a href='.'>Download it.</a>"
+            << "2 album covers could not be downloaded from their websites.";
+    }
+    void downloadLinkCounts()
+    {
+        QFETCH(int, missing);
+        QFETCH(int, failed);
+        QFETCH(QString, link);
+        QFETCH(QString, warning);
+        DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, window->dialogParent());
+        DbTaggerLookupThread* thread = search(&wizard);
+        thread->imageLookupResult.entries << cover(DbAlbumImageType::FrontCover, 300, 300);
+        for (int i = 0; i < missing; ++i)
+            thread->imageLookupResult.entries << cover(DbAlbumImageType::BackCover, 0, 0);
+        complete(&wizard, thread);
+        DbTaggerImageSelectionPage* page = wizard.imageSelectionPage;
+        QCOMPARE(wizard.currentPage(), page);
+        for (int i = 0; i < failed; ++i)
+            page->failedEntries.insert(1 + i);
+        page->updateDownloadLinkLabel();
+        QCOMPARE(page->downloadableCount(), missing - failed);
+        QCOMPARE(page->downloadLinkLabel->isVisibleTo(page), !link.isEmpty());
+        if (!link.isEmpty())
+            QVERIFY2(page->downloadLinkLabel->text().contains(link), qPrintable(page->downloadLinkLabel->text()));
+        QCOMPARE(page->downloadFailedLabel->isVisibleTo(page), !warning.isEmpty());
+        if (!warning.isEmpty())
+            QVERIFY2(page->downloadFailedLabel->text().contains(warning), qPrintable(page->downloadFailedLabel->text()));
+        // A new search offers every cover again.
+        DbTaggerLookupThread* again = search(&wizard);
+        again->imageLookupResult.entries << cover(DbAlbumImageType::FrontCover, 300, 300)
+                                         << cover(DbAlbumImageType::BackCover, 0, 0);
+        complete(&wizard, again);
+        QVERIFY(page->failedEntries.isEmpty());
+    }
+
     void coverPreselection_data()
     {
         QTest::addColumn<int>("preferred");
@@ -884,6 +932,39 @@ private slots:
         ModelDataProvider::setUiLocale(before);
         QCOMPARE(actual, link);
         QVERIFY(QFile::exists(QStringLiteral(":/") + link));
+        // The first cause it names is the address that was never set.
+        QString const text = QString::fromUtf8(TestSupport::readFile(QStringLiteral(":/") + link));
+        int const first = text.indexOf(QStringLiteral("\n1. "));
+        int const second = text.indexOf(QStringLiteral("\n2. "));
+        QVERIFY(first > 0 && second > first);
+        QVERIFY(text.mid(first, second - first).contains(QStringLiteral("\"server/liveApiUrl\"")));
+    }
+
+    // No address of the service set (the built-in placeholder): the search for tags and the cover
+    // search say so and name the setting, with the help link, instead of a server that failed.
+    void noAddressSet_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("tags") << int(DbTaggerWizard::MetadataLookup);
+        QTest::newRow("covers") << int(DbTaggerWizard::ArtworkLookup);
+    }
+    void noAddressSet()
+    {
+        QFETCH(int, mode);
+        QString const address = Settings::stringValue(ServerApiCall::liveApiUrlSetting);
+        Settings::setValue(ServerApiCall::liveApiUrlSetting, QString());
+        auto const restore = qScopeGuard([&address] { Settings::setValue(ServerApiCall::liveApiUrlSetting, address); });
+        DbTaggerWizard wizard(DbTaggerWizard::LookupMode(mode), window->dialogParent());
+        wizard.inputPage->artistLineEdit->setText(QStringLiteral("Ola Brenner"));
+        wizard.inputPage->albumLineEdit->setText(QStringLiteral("Night Garden"));
+        wizard.nextButton->click();
+        QCOMPARE(wizard.currentPage(), wizard.errorPage);
+        LogEvent const error = wizard.logger->lastError();
+        QCOMPARE(error.id(), ServerApiCall::noApiUrlErrorId);
+        QCOMPARE(error.arguments().value(0).toString(), QStringLiteral("server/liveApiUrl"));
+        QCOMPARE(error.arguments().value(2).toString(), DbTaggerWizard::serverAccessHelpLink());
+        QVERIFY(!wizard.logger->containsId(DbTaggerWizard::serverAccessErrorId));
+        QVERIFY(wizard.errorPage->logMessageWidget->messageLabel->text().contains(QStringLiteral("server/liveApiUrl")));
     }
 
     // The server down at the first check: the error page with the help link, which opens the help

@@ -375,9 +375,15 @@ private slots:
         QCOMPARE(page->lookupResult.downloadedImageCount(), 1);
         QCOMPARE(page->selectedFlags, (QList<bool>{false, false, false, true, false}));
         QVERIFY(page->downloadLinkLabel->text().contains(UiString(0x2d967874).arg(4).toString(true)));
+        QVERIFY(!page->downloadFailedLabel->isVisibleTo(page));
         page->downloadLinkLabel->linkActivated(QStringLiteral("."));
         QCOMPARE(page->lookupResult.downloadedImageCount(), 4);
-        QVERIFY(page->downloadLinkLabel->text().contains(UiString(0x2d967874).arg(1).toString(true)));
+        // The picture the server does not have is not offered again: the page says it did not come.
+        QVERIFY(!page->downloadLinkLabel->isVisibleTo(page));
+        QVERIFY(page->downloadFailedLabel->isVisibleTo(page));
+        QVERIFY2(page->downloadFailedLabel->text().contains(QStringLiteral("1 album cover could not be downloaded from its website.")),
+                 qPrintable(page->downloadFailedLabel->text()));
+        QCOMPARE(page->failedEntries, QSet<int>{1});
         QCOMPARE(page->tabWidget->count(), 3);
         auto* backs = qobject_cast<QListWidget*>(page->tabWidget->widget(1));
         QVERIFY(backs);

@@ -31,8 +31,10 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 
 #include <atomic>
@@ -500,6 +502,40 @@ private slots:
             QVERIFY(library->keptFiles.contains(other));
             QVERIFY(library->keptFiles.contains(losers.at(1)));
             wizard->okButton->click();
+        });
+    }
+
+    // Long names and a condition on a text, in a wizard as narrow as a small screen makes it: no
+    // sideways scrolling, the keep mark and the fixed values whole; the long texts give up width
+    // and get it back when the wizard is widened.
+    void duplicatePageKeepsTheMarkInView()
+    {
+        auto* library = registerLibrary(QStringLiteral("Dups"), root(QStringLiteral("dups")));
+        library->duplicateResolutionConditions.append(
+            {ModelDataType(ModelDataTypeCategory::TagItemTypeCategory, int(TagItemType::Title)), 1, QVariant(0)});
+        QString const title = QStringLiteral("Night Train to the Northern Harbour (Extended Version, Live at the Old Lighthouse)");
+        QString const album = QStringLiteral("Harbour Lights and Other Songs of the Coast, Remastered");
+        loadFiles({album + "|Ola Brenner|Ola Brenner||" + title, album + "|Ola Brenner|Ola Brenner||" + title});
+        runCommand(true, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            wizard->resize(1000, 600);
+            wizard->previewPage->manualResolutionCheckBox->click();
+            wizard->nextButton->click();
+            AddToLibraryDuplicatePage* page = wizard->duplicatePage;
+            QCOMPARE(wizard->currentPage(), page);
+            QTreeWidget* tree = page->treeWidget;
+            QHeaderView* header = tree->header();
+            int const last = tree->columnCount() - 1;
+            QTRY_COMPARE(tree->horizontalScrollBar()->maximum(), 0);
+            QVERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <= tree->viewport()->width());
+            for (int column = 1; column < 6; ++column)
+                QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(QString::number(column)));
+            QVERIFY(header->sectionSize(last) >= header->sectionSizeHint(last));
+            int const narrowTitle = header->sectionSize(6);
+            wizard->resize(1900, 600);
+            QTRY_VERIFY(header->sectionSize(6) > narrowTitle);
+            QCOMPARE(tree->horizontalScrollBar()->maximum(), 0);
+            wizard->reject();
         });
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/library/MusicLibrary.h"
 #include "app/library/pages/DuplicateResolutionConditionEditorDialog.h"
+#include "basalkit/messages/UiString.h"
 #include "app/library/pages/LibraryRenamingSettingsPages.h"
 #include "app/shell/common/ModelDataTypeComboBox.h"
 #include "app/tools/FilePatternEditorWidget.h"
@@ -14,6 +15,7 @@
 #include "tests/app/library/LibraryTestUtil.h"
 #include "tests/support/AppTestUtil.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -310,6 +312,33 @@ private slots:
         dialog.okButton->click();
         QCOMPARE(dialog.condition.type, 1);
         QCOMPARE(dialog.condition.preferredValue, QVariant(0));
+    }
+
+    // The dialog is as wide as its content, which is narrower than its German title: wide enough
+    // for a title bar to show the whole title beside its buttons.
+    void conditionEditorFitsItsTitle_data()
+    {
+        QTest::addColumn<QLocale::Language>("language");
+        QTest::newRow("English") << QLocale::English;
+        QTest::newRow("German") << QLocale::German;
+    }
+    void conditionEditorFitsItsTitle()
+    {
+        QFETCH(QLocale::Language, language);
+        QLocale const english(QLocale::English, QLocale::UnitedStates);
+        UiString::createTranslations_E(QLocale(language, language == QLocale::German ? QLocale::Germany : QLocale::UnitedStates),
+                                       english);
+        auto const restore = qScopeGuard([&english] { UiString::createTranslations_E(english, english); });
+        DuplicateResolutionConditionEditorDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (language == QLocale::German)
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Bedingung zur Auflösung von Duplikaten hinzufügen"));
+        QFont bold = dialog.font();
+        bold.setBold(true);
+        QVERIFY2(dialog.width() >= QFontMetrics(bold).horizontalAdvance(dialog.windowTitle())
+                                       + DuplicateResolutionConditionEditorDialog::titleBarReserve,
+                 qPrintable(QString::number(dialog.width())));
     }
 };
 

@@ -73,6 +73,19 @@ private slots:
             << de << 0x5450b26cu << QVariantList{1}
             << "Es gibt 1 Audiodatei mit ungespeicherten Änderungen. Wollen Sie ihre Änderungen vor dem Schließen "
                "speichern oder verwerfen?";
+        QTest::newRow("covers left, one") << en << 0x2d967874u << QVariantList{1} << "There is 1 more album cover available.";
+        QTest::newRow("covers left, two") << en << 0x2d967874u << QVariantList{2} << "There are 2 more album covers available.";
+        QTest::newRow("covers left, one, German") << de << 0x2d967874u << QVariantList{1} << "Es ist 1 weiteres Albumcover verfügbar.";
+        QTest::newRow("covers left, two, German") << de << 0x2d967874u << QVariantList{2} << "Es sind 2 weitere Albumcover verfügbar.";
+        QTest::newRow("download them, one") << en << 0x7d435844u << QVariantList{1} << "Download it.";
+        QTest::newRow("download them, one, German") << de << 0x7d435844u << QVariantList{1} << "Laden Sie es herunter.";
+        QTest::newRow("download them, four, German") << de << 0x7d435844u << QVariantList{4} << "Laden Sie sie herunter.";
+        QTest::newRow("covers failed, one") << en << 0xecd1267cu << QVariantList{1} << "1 album cover could not be downloaded from its website.";
+        QTest::newRow("covers failed, two") << en << 0xecd1267cu << QVariantList{2} << "2 album covers could not be downloaded from their websites.";
+        QTest::newRow("covers failed, one, German")
+            << de << 0xecd1267cu << QVariantList{1} << "1 Albumcover konnte nicht von seiner Website heruntergeladen werden.";
+        QTest::newRow("covers failed, two, German")
+            << de << 0xecd1267cu << QVariantList{2} << "2 Albumcover konnten nicht von ihren Websites heruntergeladen werden.";
         QTest::newRow("added from a folder, one, German")
             << de << 0x54db796du << QVariantList{1, "/m"} << "1 Datei aus Ordner /m erfolgreich hinzugefügt.";
     }

@@ -381,6 +381,78 @@ private slots:
         QVERIFY(logger.containsId(ServerApiCall::executeFailedId));
         QCOMPARE(ServerApiCall::_lastRequestTimestamp.load(), before);
     }
+
+    // The built-in addresses stand for an address the user has to set: hosts under the reserved
+    // top-level domain "example", which no name server knows.
+    void placeholderAddresses_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("testServer");
+        QTest::addColumn<bool>("placeholder");
+        QTest::newRow("nothing set: the built-in address") << "" << false << true;
+        QTest::newRow("nothing set, test server: its built-in address") << "" << true << true;
+        QTest::newRow("blanks only") << "  " << false << true;
+        QTest::newRow("a host under example") << "https://api.example/api.php" << false << true;
+        QTest::newRow("the domain itself, absolute") << "https://EXAMPLE./api.php" << false << true;
+        QTest::newRow("a real host") << "https://live.example.org/api.php" << false << false;
+        QTest::newRow("this computer") << "http://127.0.0.1:9/api.php" << false << false;
+        QTest::newRow("a name ending like it") << "https://counterexample/api.php" << false << false;
+    }
+    void placeholderAddresses()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, testServer);
+        QFETCH(bool, placeholder);
+        qApp->setProperty("useTestserver", testServer);
+        Settings::setValue(testServer ? ServerApiCall::testApiUrlSetting : ServerApiCall::liveApiUrlSetting, setting);
+        QCOMPARE(ServerApiCall::hasApiUrl(), !placeholder);
+        QCOMPARE(ServerApiCall::apiUrlSetting(),
+                 testServer ? QStringLiteral("server/testApiUrl") : QStringLiteral("server/liveApiUrl"));
+    }
+
+    // A call to the placeholder is not sent: it fails at once and names the setting to fill.
+    void placeholderIsNotAsked()
+    {
+        qint64 const before = ServerApiCall::_lastRequestTimestamp.load();
+        BufferedLogger logger;
+        PingApiCall call;
+        try {
+            call.execute_E(nullptr);
+            QFAIL("no exception");
+        } catch (Exception const& e) {
+            QCOMPARE(e.id(), ServerApiCall::executeFailedId);
+            QVERIFY2(e.message().contains(QStringLiteral("Details: No address of the online music database is set (\"server/liveApiUrl\" in the settings file)")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(ServerApiCall::_lastRequestTimestamp.load(), before);
+    }
+
+    // Before a lookup the user reads why the service was not reached: with no address set, that
+    // none is set, the setting and the settings file; otherwise the caller's message.
+    void accessErrorSaysWhatHappened()
+    {
+        QString const help = QStringLiteral("help/server-access-error-en.txt");
+        {
+            BufferedLogger logger;
+            ServerApiCall::logAccessError(0x83e8d6ee, help);
+            LogEvent const error = logger.lastError();
+            QCOMPARE(error.id(), ServerApiCall::noApiUrlErrorId);
+            QCOMPARE(error.arguments().value(0).toString(), QStringLiteral("server/liveApiUrl"));
+            QCOMPARE(error.arguments().value(1).toString(), QDir::toNativeSeparators(Settings::filePath()));
+            QCOMPARE(error.arguments().value(2).toString(), help);
+            QString const text = error.message();
+            QVERIFY2(text.startsWith(QStringLiteral("No address of the online music database is set: enter it as "
+                                                    "\"server/liveApiUrl\" in the settings file ")),
+                     qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("<a href='%1'>").arg(help)));
+            QVERIFY(!logger.containsId(0x83e8d6ee));
+        }
+        Settings::setValue(ServerApiCall::liveApiUrlSetting, QStringLiteral("https://live.example.org/api.php"));
+        BufferedLogger logger;
+        ServerApiCall::logAccessError(0x83e8d6ee, help);
+        QCOMPARE(logger.lastError().id(), 0x83e8d6eeu);
+        QCOMPARE(logger.lastError().arguments(), QList<QVariant>{help});
+    }
 };
 
 BRINDLE_TEST(TestServerApiCall)

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/editors/ArtworkTagEditorWidget.h"
 #include "app/editors/TagEditorDockWidget.h"
 #include "app/editors/TagEditorWidget.h"
 #include "app/editors/TagEditorWidgetEventFilter.h"
@@ -24,6 +25,8 @@
 #include <QtCore/QBuffer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAction>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -145,6 +148,62 @@ private slots:
                      qPrintable(QStringLiteral("dock ends at %1, status bar starts at %2")
                                     .arg(dock->geometry().bottom())
                                     .arg(window->statusBar()->geometry().top())));
+        window->hide();
+    }
+
+    // On a laptop's screen, from a file with one cover to one with two: the editor claims the
+    // height of the navigation that comes in addition, so the dock grows and the picture's caption
+    // and the position under it stay below the picture.
+    void coverDockOnASmallScreen()
+    {
+        AppMainWindow* window = AppMainWindow::instance();
+        window->resize(1366, 740);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* dock = qobject_cast<TagEditorDockWidget*>(window->docks()->artworkDock());
+        auto* editor = qobject_cast<ArtworkTagEditorWidget*>(dock->editor());
+        QVERIFY(editor);
+        // First a file with one cover, then the file with two: the navigation comes in addition.
+        QImage picture(600, 600, QImage::Format_RGB32);
+        picture.fill(Qt::darkMagenta);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+        AudioFile* file = AppTestUtil::taggedFile(QStringLiteral("/nonexistent/covers/2.mp3"),
+                                                  QStringLiteral("Album|Ola Brenner|Ola Brenner||Other"), nullptr);
+        auto* tag = new AudioTag();
+        tag->appendTagItem(new ArtworkTagItem(CodedImage(buffer.data()), ArtworkTagType::FrontCover, QString()));
+        file->setTag(tag, AudioTagType::All);
+        auto* operation = new ModelInsertOperation(AudioFileSelection(window->appModel()->model()));
+        operation->setAudioFiles({file});
+        window->services()->operationQueue()->apply(operation);
+        QAbstractItemModel* model = window->services()->tableView()->model();
+        QItemSelectionModel* selection = window->services()->tableView()->selectionModel();
+        int one = -1;
+        for (int row = 0; row < model->rowCount() && one < 0; ++row) {
+            for (int column = 0; column < model->columnCount() && one < 0; ++column)
+                one = model->index(row, column).data().toString() == QLatin1String("2.mp3") ? row : -1;
+        }
+        QCOMPARE(model->rowCount(), 2);
+        QVERIFY(one >= 0);
+        selection->setCurrentIndex(model->index(one, 0), QItemSelectionModel::ClearAndSelect);
+        ArtworkTagEditorWidget::Widgets const& w = editor->widgets();
+        QTRY_VERIFY(w.infoLabel->isVisible() && !w.positionLabel->isVisible());
+        QTest::qWait(100);
+        selection->setCurrentIndex(model->index(1 - one, 0), QItemSelectionModel::ClearAndSelect);
+        QTRY_VERIFY(w.infoLabel->isVisible() && w.positionLabel->isVisible());
+        // The least height the editor claims is that of what it shows now, navigation included.
+        QTRY_COMPARE(editor->minimumHeight(), editor->sizeHint().height());
+        auto const place = [editor](QWidget* widget) { return QRect(widget->mapTo(editor, QPoint(0, 0)), widget->size()); };
+        QTRY_VERIFY2(place(w.infoLabel).top() > place(w.previewStack).bottom(),
+                     qPrintable(QStringLiteral("preview %1-%2, caption at %3, dock %4, editor %5 (least %6)")
+                                    .arg(place(w.previewStack).top())
+                                    .arg(place(w.previewStack).bottom())
+                                    .arg(place(w.infoLabel).top())
+                                    .arg(dock->height())
+                                    .arg(editor->height())
+                                    .arg(editor->minimumHeight())));
+        QVERIFY(place(w.positionLabel).top() > place(w.infoLabel).bottom());
         window->hide();
     }
 

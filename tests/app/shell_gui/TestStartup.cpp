@@ -4,6 +4,7 @@
 #include "app/library/pages/StartupWizard.h"
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/AppMainWindowCommandBars.h"
+#include "app/shell/AppMainWindowDocks.h"
 #include "app/shell/BrindletuneApp.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
@@ -11,7 +12,9 @@
 #include "facetkit/ribbon/RibbonPage.h"
 #include "tests/support/ScriptedUserPrompt.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
+#include <QtWidgets/QDockWidget>
 
 #include <functional>
 #include <memory>
@@ -199,6 +202,56 @@ private slots:
     }
 };
 
+// A start after the first whose window was never closed (no saved window state, no address of the
+// service): the docks as at the first start, not Qt's own layout with the program log and the
+// search results sharing the table's height; the version check fails at once against the
+// built-in placeholder, and the log file holds its message as plain text, without markup.
+class TestStartupWithoutWindowState : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void run()
+    {
+        StartupRun startup;
+        startup.writeConfig("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"3.4.11\">"
+                            "<firstStart>false</firstStart><internetAccess>true</internetAccess>"
+                            "<versionCheck>true</versionCheck></settings>\n");
+        QElapsedTimer clock;
+        clock.start();
+        bool logDockShown = true;
+        bool resultsDockShown = true;
+        bool tagEditorShown = false;
+        int const code = startup.run([&] {
+            if (clock.elapsed() > 30000)
+                qApp->exit(9);
+            if (!AppMainWindow::exists() || !AppMainWindow::instance()->isVisible())
+                return;
+            if (!startup.logText().contains(QStringLiteral("[2ea1bf92]")))
+                return;
+            AppMainWindowDocks* docks = AppMainWindow::instance()->docks();
+            logDockShown = docks->logDock()->isVisible();
+            resultsDockShown = docks->findReplaceDock()->isVisible();
+            tagEditorShown = docks->tagEditorDock()->isVisible();
+            qApp->exit(0);
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(!logDockShown);
+        QVERIFY(!resultsDockShown);
+        QVERIFY(tagEditorShown);
+
+        QString const log = startup.logText();
+        QVERIFY2(log.contains(QStringLiteral("[e998cb2c] [ERROR] Failed to execute API 74008092. Details: No address of "
+                                             "the online music database is set (\"server/liveApiUrl\" in the settings file)")),
+                 qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("[2ea1bf92] [ERROR] Failed to check whether there is a new update "
+                                             "available. Please visit %1 to manually check for updates.")
+                                  .arg(BrindletuneApp::appWebsite)),
+                 qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("<a ")) && !log.contains(QStringLiteral("</")), qPrintable(log));
+    }
+};
+
 // A language without Qt texts is logged and the run goes on.
 class TestStartupFrench : public QObject
 {
@@ -291,6 +344,7 @@ BRINDLE_TEST(TestStartupDeepSettings)
 BRINDLE_TEST(TestStartupGerman)
 BRINDLE_TEST(TestStartupFrench)
 BRINDLE_TEST(TestStartupAfterFirst)
+BRINDLE_TEST(TestStartupWithoutWindowState)
 BRINDLE_TEST(TestStartupFailure)
 BRINDLE_TEST(TestStartupFinishesARelocation)
 #include "TestStartup.moc"

@@ -27,6 +27,7 @@
 #include "tests/support/TestMainWindowServices.h"
 
 #include <QtCore/QDirIterator>
+#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
@@ -201,7 +202,8 @@ private slots:
         QCOMPARE(shownDialogs, QStringList{QStringLiteral("LogMessageDialog")});
     }
 
-    // Cancel in a slow answer: the command waits for the worker, then the files may go.
+    // Cancel while the service takes its time to answer: the command waits for the worker, then
+    // the files may go. A cancel is no error: the log says it was canceled and nothing else.
     void cancelLeavesTheTable()
     {
         server.setBehaviour(AutoLookupApiCall::commandIdentifier,
@@ -211,9 +213,24 @@ private slots:
         load(window);
         int const history = window.operationQueue()->undoStack().size();
         BufferedLogger logger;
-        QTimer::singleShot(300, [&window] { window.cancelNextProgress(); });
+        // Canceled once the lookup waits for its answer.
+        QTimer asked;
+        asked.setInterval(50);
+        connect(&asked, &QTimer::timeout, this, [this, &window, &asked] {
+            for (QJsonValue const& request : server.apiRequests()) {
+                if (request[QStringLiteral("command")].toString() == AutoLookupApiCall::commandIdentifier) {
+                    asked.stop();
+                    window.cancelNextProgress();
+                    return;
+                }
+            }
+        });
+        asked.start();
         AppTestUtil::fromEventLoop([] { CommonActionCode::autoTagSelectedFiles(); });
+        QVERIFY(!asked.isActive());
         QCOMPARE(autoTagCountOf(logger, 0x37efbad2), 1);
+        QVERIFY2(logger.lastErrorOrWarning().type() == MessageType::None,
+                 qPrintable(logger.lastErrorOrWarning().message()));
         QCOMPARE(window.operationQueue()->undoStack().size(), history);
         for (QString const& path : qAsConst(paths))
             QVERIFY(!titleOf(fileOf(window, path)).contains(QLatin1String("Late")));
@@ -255,6 +272,26 @@ private slots:
         QVERIFY(linked);
         QCOMPARE(shownDialogs, QStringList{QStringLiteral("LogMessageDialog")});
         QVERIFY(autoTagCountOf(logger, IdMainHandlerThread::failedId) == 0);
+    }
+
+    // Without an address of the service (the built-in placeholder) the command says so, and where
+    // to set it, instead of pointing at a server that did not answer; nothing is sent.
+    void noAddressSet()
+    {
+        Settings::setValue(ServerApiCall::liveApiUrlSetting, QString());
+        TestMainWindowServices window;
+        ScriptedUserPrompt prompt;
+        recordDialogs(prompt);
+        load(window);
+        BufferedLogger logger;
+        AppTestUtil::fromEventLoop([] { CommonActionCode::autoTagSelectedFiles(); });
+        QCOMPARE(autoTagCountOf(logger, ServerApiCall::noApiUrlErrorId), 1);
+        QCOMPARE(autoTagCountOf(logger, 0x83e8d6ee), 0);
+        QCOMPARE(logger.lastError().id(), ServerApiCall::noApiUrlErrorId);
+        QVERIFY(logger.lastError().message().contains(QStringLiteral("\"server/liveApiUrl\"")));
+        QVERIFY(logger.lastError().message().contains(AudioFileHandler::serverAccessErrorHelp()));
+        QCOMPARE(shownDialogs, QStringList{QStringLiteral("LogMessageDialog")});
+        QVERIFY(server.apiRequests().isEmpty());
     }
 
     // The hint on the destination folders after a run; "don't show again" is stored.

@@ -22,6 +22,7 @@ unsigned int const failedId = 0x25b67c78;
 unsigned int const threeId = 0x4d1e7f20;
 unsigned int const eventId = 0x00000abc;
 unsigned int const plainId = 0x5e6f7a8b;
+unsigned int const linkedId = 0x6c1d2e3f;
 
 QString const stampPattern = QStringLiteral("\\[\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] ");
 
@@ -52,6 +53,8 @@ private slots:
         UiString::_translations.insert(threeId, UiString(QStringLiteral("%1-%2-%3")));
         UiString::_translations.insert(eventId, UiString(QStringLiteral("event %1 of thread %2")));
         UiString::_translations.insert(plainId, UiString(QStringLiteral("line one\r\nline two\rline three\n")));
+        UiString::_translations.insert(
+            linkedId, UiString(QStringLiteral("Failed to reach %1. <a href='%2'>This support article</a> may <b>help</b>.")));
     }
 
     void cleanupTestCase() { UiString::_translations = _saved; }
@@ -284,6 +287,57 @@ private slots:
         QByteArray expected = "earlier run\n[25b67c78] [ERROR] Copy failed" + native
             + "[5e6f7a8b] [INFO] Line one" + native + "line two" + native + "line three" + native + native;
         QCOMPARE(file.readAll(), expected);
+    }
+
+    // Log files and copied logs hold plain text: the markup the messages are written with goes, a
+    // link keeps its target; a "<" that is no such markup stays.
+    void plainText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("no markup") << "Copy failed" << "Copy failed";
+        QTest::newRow("a link with its target")
+            << "Failed to access the server. <a href='help/server-access-error-en.txt'>This support article</a> may help."
+            << "Failed to access the server. This support article (help/server-access-error-en.txt) may help.";
+        QTest::newRow("a link that is its target") << "Please visit <a href='https://a.example'>https://a.example</a> now."
+                                                   << "Please visit https://a.example now.";
+        QTest::newRow("a link inside the program") << "Done. <a href='.'>Show more</a>" << "Done. Show more";
+        QTest::newRow("double quotes, more attributes") << "See <a style=\"x\" href=\"x.txt\">this</a>." << "See this (x.txt).";
+        QTest::newRow("emphasis and entities") << "You <b>CAN NOT UNDO</b> this &amp; that &lt;3!"
+                                               << "You CAN NOT UNDO this & that <3!";
+        QTest::newRow("a list") << "Try:<ul><li>one.</li><li>two.</li></ul>" << "Try: one. two.";
+        QTest::newRow("a line break and a picture") << "<img src='x.png'/> first<br/>second" << "first second";
+        QTest::newRow("a placeholder in angle brackets") << "<invalid>" << "<invalid>";
+        QTest::newRow("a comparison") << "a < b and c > d" << "a < b and c > d";
+    }
+    void plainText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, plain);
+        QCOMPARE(UiString::plainText(text), plain);
+    }
+
+    // The arguments are filled in after the markup is gone: a file name that looks like markup
+    // stays as it is. The widgets still get the message with its link.
+    void fileLoggerWritesPlainText()
+    {
+        QTemporaryDir dir;
+        QString const path = dir.filePath(QStringLiteral("run.log"));
+        FileLogger logger;
+        QVERIFY(logger.open(path));
+        logger.setShowTime(false);
+        logger.setEnabled(true);
+        BufferedLogger buffered;
+        Logger::logError(linkedId, {QStringLiteral("<b>Tom</b> & Jerry.mp3"), QStringLiteral("help/x.txt")});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray const native = StringUtil::lineDelimiter(LineBreakType::Native).toUtf8();
+        QCOMPARE(QString::fromUtf8(file.readAll()),
+                 QString::fromUtf8("[6c1d2e3f] [ERROR] Failed to reach <b>Tom</b> & Jerry.mp3. This support article "
+                                   "(help/x.txt) may help." + native));
+        QCOMPARE(buffered.lastError().message(),
+                 QStringLiteral("Failed to reach <b>Tom</b> & Jerry.mp3. <a href='help/x.txt'>This support article</a> "
+                                "may <b>help</b>."));
     }
 
     void fileLoggerWithoutFile()

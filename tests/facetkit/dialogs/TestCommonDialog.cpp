@@ -8,6 +8,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -26,6 +27,31 @@ private:
     QSize hint;
 };
 
+// Builds its content when it is first shown, as the pages of a wizard do: more than the dialog
+// was opened for.
+class LateContentPage : public CommonDialogPage
+{
+public:
+    bool isLoaded() const override { return _loaded; }
+    void load() override
+    {
+        if (_loaded)
+            return;
+        _loaded = true;
+        auto* layout = new QVBoxLayout(this);
+        // A wrapped text: the dialog's least height depends on its width.
+        auto* text = new QLabel(QStringLiteral("A description that wraps at the width of the dialog. ").repeated(8));
+        text->setWordWrap(true);
+        layout->addWidget(text);
+        auto* tall = new QWidget;
+        tall->setMinimumHeight(400);
+        layout->addWidget(tall);
+    }
+
+private:
+    bool _loaded = false;
+};
+
 } // namespace
 
 class TestCommonDialog : public QObject
@@ -36,6 +62,33 @@ private slots:
     void initTestCase()
     {
         loadEnglishTexts();
+    }
+
+    // A page whose content came after the dialog opened gets the height it needs, within the
+    // screen: nothing of it lies under the buttons.
+    void growsForALaterPage()
+    {
+        CommonDialog dialog;
+        auto* first = new CommonDialogPage;
+        auto* later = new LateContentPage;
+        dialog.setTopLevelPages({first, later});
+        dialog.showPage(first, CommonDialogPage::Direct);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        int const before = dialog.height();
+        QVERIFY(before < 400);
+        dialog.showPage(later, CommonDialogPage::Direct);
+        QVERIFY(dialog.height() > before);
+        QVERIFY2(later->geometry().bottom() < dialog.okButton->mapTo(&dialog, QPoint(0, 0)).y(),
+                 qPrintable(QStringLiteral("page ends at %1, buttons start at %2")
+                                .arg(later->geometry().bottom())
+                                .arg(dialog.okButton->mapTo(&dialog, QPoint(0, 0)).y())));
+        QRect const screen = dialog.screen()->availableGeometry();
+        QVERIFY(screen.contains(dialog.frameGeometry()));
+        // Back on the small page it keeps its size.
+        int const grown = dialog.height();
+        dialog.showPage(first, CommonDialogPage::Direct);
+        QCOMPARE(dialog.height(), grown);
     }
 
     void buttons()

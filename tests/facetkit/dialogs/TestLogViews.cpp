@@ -11,7 +11,9 @@
 
 #include <QtGui/QDesktopServices>
 #include <QtTest/QtTest>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QPlainTextEdit>
 
 namespace {
@@ -103,6 +105,31 @@ private slots:
         QCOMPARE(table.item(0, 3)->text(), QStringLiteral("Read 3 files."));
         QVERIFY(!table.item(0, 0)->data(Qt::BackgroundRole).isValid());
         QCOMPARE(table.item(2, 0)->background().color(), ColorUtil::warningColor);
+    }
+
+    // A long message wraps within the table's width: nothing to scroll sideways, its row grows;
+    // the size hint still asks for the message on one line.
+    void longMessagesWrap()
+    {
+        BufferedLogger logger;
+        QStringList words;
+        for (int i = 0; i < 60; ++i)
+            words << QStringLiteral("track%1.mp3").arg(i);
+        Logger::logError(plainId, {words.join(QLatin1Char(' '))});
+        Logger::logError(0xabcd, {});
+        LogTableWidget table(&logger);
+        table.resize(600, 300);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QTRY_COMPARE(table.horizontalScrollBar()->maximum(), 0);
+        int const line = table.fontMetrics().lineSpacing();
+        QTRY_VERIFY2(table.rowHeight(1) > 3 * line, qPrintable(QString::number(table.rowHeight(1))));
+        QVERIFY(table.rowHeight(0) < 2 * line + 10);
+        QVERIFY(table.sizeHint().width() > 600);
+        // Wider, the message needs fewer lines.
+        int const narrow = table.rowHeight(1);
+        table.resize(1200, 300);
+        QTRY_VERIFY(table.rowHeight(1) < narrow);
     }
 
     // An event of a type not shown changes no row, and a burst of events leads to one refresh

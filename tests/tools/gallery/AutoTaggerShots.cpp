@@ -105,6 +105,14 @@ GALLERY_SHOT(autoTagger)
     window.selectAll();
     AppTestUtil::fromEventLoop([] { CommonActionCode::autoTagSelectedFiles(); });
     camera.shoot(window.window(), QStringLiteral("result"));
+
+    // No address of the service set (the built-in placeholder): the command says so, and where.
     Settings::setValue(ServerApiCall::liveApiUrlSetting, QString());
+    camera.execHandler = [&camera](QDialog* dialog) {
+        camera.shoot(dialog, QStringLiteral("noaddress"));
+        return int(QDialog::Accepted);
+    };
+    window.selectAll();
+    AppTestUtil::fromEventLoop([] { CommonActionCode::autoTagSelectedFiles(); });
     server.stop();
 }

@@ -150,8 +150,13 @@ GALLERY_SHOT(dbTaggerMetadata)
                         QJsonObject{{QStringLiteral("mode"), QStringLiteral("status")}, {QStringLiteral("status"), 503}});
     wizard.nextButton->click();
     camera.shoot(&wizard, QStringLiteral("error"));
-    wizard.hide();
+
+    // No address of the service set (the built-in placeholder): the error page says so, and where.
     Settings::setValue(ServerApiCall::liveApiUrlSetting, QString());
+    wizard.backButton->click();
+    wizard.nextButton->click();
+    camera.shoot(&wizard, QStringLiteral("noaddress"));
+    wizard.hide();
     server.stop();
 }
 
@@ -197,6 +202,10 @@ GALLERY_SHOT(dbTaggerCovers)
     }
     completeSearch(&wizard, thread);
     camera.shoot(&wizard, QStringLiteral("selection"));
+    // Two of the three covers without picture failed to download: one is left to offer.
+    wizard.imageSelectionPage->failedEntries = {5, 6};
+    wizard.imageSelectionPage->updateDownloadLinkLabel();
+    camera.shoot(&wizard, QStringLiteral("selection-failed"));
     wizard.nextButton->click();
     camera.shoot(&wizard, QStringLiteral("preview"));
     wizard.hide();

@@ -28,6 +28,8 @@
 #include "tests/support/AppTestUtil.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFileInfo>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMutexLocker>
 #include <QtCore/QTemporaryDir>
@@ -261,4 +263,44 @@ GALLERY_SHOT(addToLibraryWizard)
     Logger::logInfo(AddToLibraryWorkerThread::allAddedId, {6});
     wizard.showPage(wizard.finishedPage, CommonDialogPage::Direct);
     camera.shoot(&wizard, QStringLiteral("finished"));
+}
+
+// The duplicate page over real files (sizes, durations, bitrates and codecs to show) with the long
+// names an album of long titles gets, and a condition of its own column.
+GALLERY_SHOT(addToLibraryDuplicates)
+{
+    if (qEnvironmentVariableIsEmpty("BRINDLETUNE_SOURCE_DIR"))
+        qputenv("BRINDLETUNE_SOURCE_DIR", BRINDLETUNE_GALLERY_SOURCE_TREE);
+    LibrarySettings settings;
+    MusicLibrary* library = settings.addLibrary(QStringLiteral("My Sorted Music Folder"));
+    library->duplicateResolutionConditions.append(
+        {ModelDataType::tagItem(int(TagItemType::Title)), DuplicateResolutionCondition::KeepLarger, QVariant(0)});
+    QTemporaryDir dir;
+    if (!AppTestUtil::makeAudioFolder(dir.path(), {QStringLiteral("--seconds"), QStringLiteral("2")}))
+        return;
+    QStringList sources;
+    QDirIterator it(dir.path(), {QStringLiteral("*.mp3"), QStringLiteral("*.flac")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        sources << it.next();
+    sources.sort();
+    QStringList const titles{QStringLiteral("Night Train to the Northern Harbour (Extended Version)"),
+                             QStringLiteral("Copper River Lullaby (Live at the Old Lighthouse, 2019)"),
+                             QStringLiteral("Amber Wire and the Falling Static (Remastered)")};
+    QObject owner;
+    QList<AudioFile*> files;
+    for (int i = 0; i < titles.size() && i < sources.size(); ++i) {
+        QString const copy = dir.filePath(QStringLiteral("copy-%1.%2").arg(i).arg(QFileInfo(sources.at(i)).suffix()));
+        QFile::copy(sources.at(i), copy);
+        QString const description = QStringLiteral("Harbour Lights and Other Songs of the Coast|Ola Brenner|Ola Brenner||")
+                                    + titles.at(i);
+        files << AppTestUtil::taggedFile(sources.at(i), description, &owner)
+              << AppTestUtil::taggedFile(copy, description, &owner);
+    }
+    AddToLibraryWizard wizard(true, AppTestUtil::constFiles(files));
+    wizard.start();
+    if (!settle([&wizard] { return wizard.currentPage() == wizard.previewPage; }))
+        return;
+    wizard.previewPage->manualResolutionCheckBox->click();
+    wizard.nextButton->click();
+    camera.shoot(&wizard);
 }

@@ -6,7 +6,14 @@
 #include "tests/tools/gallery/Gallery.h"
 
 #include "app/editors/TagEditorWidgetEventFilter.h"
+#include "app/model/AudioFile.h"
 #include "app/model/AudioFileModelData.h"
+#include "app/model/AudioFileSelection.h"
+#include "app/model/ModelUpdateOperation.h"
+#include "app/model/OperationQueue.h"
+#include "basalkit/image/CodedImage.h"
+#include "quillkit/model/ArtworkTagItem.h"
+#include "quillkit/model/AudioTag.h"
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModelDataProvider.h"
 #include "app/model/UpdateSet.h"
@@ -38,6 +45,7 @@
 #include <QtCore/QMutexLocker>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
+#include <QtGui/QColor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAction>
@@ -273,6 +281,31 @@ PROGRAM_SHOT(coverColumn)
         view->scrollTo(model->index(0, cover), QAbstractItemView::PositionAtCenter);
     waitFor([] { return false; }, 100);
     camera.shoot(window());
+}
+
+// A file with two large covers in the cover dock of the first start's layout: the tool bar, the
+// picture, its caption and the navigation, none over another.
+PROGRAM_SHOT(coverDockTwoCovers)
+{
+    loadFolder(camera);
+    selectRows(1);
+    AudioFileSelection const selection = window()->services()->currentSelection();
+    auto* operation = new ModelUpdateOperation(selection);
+    for (AudioFile const* file : selection.audioFiles()) {
+        AudioTag* tag = operation->newAudioTag(file);
+        tag->appendTagItem(new ArtworkTagItem(coverImage(QSize(600, 600), QColor(0x1f, 0x4e, 0x79), QColor(0x8a, 0xb6, 0xd6),
+                                                         QStringLiteral("Harbour")),
+                                              ArtworkTagType::FrontCover, QStringLiteral("Front"), tag->newItemParent()));
+        tag->appendTagItem(new ArtworkTagItem(coverImage(QSize(500, 500), QColor(0x6b, 0x2d, 0x12), QColor(0xe0, 0x9b, 0x5a),
+                                                         QStringLiteral("Low Tide")),
+                                              ArtworkTagType::BackCover, QStringLiteral("Back"), tag->newItemParent()));
+    }
+    window()->services()->operationQueue()->apply(operation);
+    selectRows(2);
+    selectRows(1);
+    waitFor([] { return false; }, 300);
+    camera.shoot(window());
+    window()->services()->operationQueue()->undo();
 }
 
 PROGRAM_SHOT(fileTagger)
