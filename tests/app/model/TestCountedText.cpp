@@ -68,10 +68,10 @@ private slots:
         QTest::newRow("saved, one, German") << de << 0xbfc04bffu << QVariantList{1} << "1 Audiodatei erfolgreich gespeichert.";
         QTest::newRow("saved, two, German") << de << 0xbfc04bffu << QVariantList{2} << "2 Audiodateien erfolgreich gespeichert.";
         QTest::newRow("remove the selected, one, German")
-            << de << 0xc9fb5c98u << QVariantList{1} << "Wollen Sie die ausgewählte Datei wirklich aus dem Programm entfernen?";
+            << de << 0xc9fb5c98u << QVariantList{1} << "Möchten Sie die ausgewählte Datei wirklich aus dem Programm entfernen?";
         QTest::newRow("unsaved on closing, one, German")
             << de << 0x5450b26cu << QVariantList{1}
-            << "Es gibt 1 Audiodatei mit ungespeicherten Änderungen. Wollen Sie ihre Änderungen vor dem Schließen "
+            << "Es gibt 1 Audiodatei mit ungespeicherten Änderungen. Möchten Sie ihre Änderungen vor dem Schließen "
                "speichern oder verwerfen?";
         QTest::newRow("added from a folder, one, German")
             << de << 0x54db796du << QVariantList{1, "/m"} << "1 Datei aus Ordner /m erfolgreich hinzugefügt.";
@@ -171,7 +171,7 @@ private slots:
         QTest::newRow("only some added, 1 of 3, German")
             << de << 0x192afb28u << Counts{1, 3} << QVariantList{1, 3, "h"}
             << "Nur 1 von 3 Audiodateien konnte erfolgreich zum Zielordner hinzugefügt werden. <a href='h'>Dieser "
-               "Hilfeartikel</a> kann bei der Lösung des Problems helfen.";
+               "Hilfeartikel</a> kann helfen, das Problem zu beheben.";
         QTest::newRow("restore failed, 1 and 0")
             << en << 0x2b8e63d1u << Counts{1, 0} << QVariantList{"/a", 1, "/b", 0}
             << "Failed to restore the destination folder: 1 file remains in /a and 0 files in /b.";

@@ -134,7 +134,7 @@ private slots:
         NAME(OriginalArtistMbid, "MusicBrainz original artist ID", "MusicBrainz-Original-Künstler-ID");
         NAME(OriginalLyricist, "original lyricist", "originaler Texter");
         NAME(OriginalReleaseDate, "original release date", "originales Veröffentlichungsdatum");
-        NAME(PartOfCompilation, "part of compilation", "Teil einer Compilation");
+        NAME(PartOfCompilation, "part of compilation", "Teil einer Kompilation");
         NAME(PaymentWebsiteUrl, "music store website", "Musikladen-Website");
         NAME(PhonographicCopyright, "phonographic copyright", "phonografisches Urheberrecht");
         NAME(PlaybackDelay, "playback delay", "Wiedergabeverzögerung");
@@ -210,7 +210,7 @@ private slots:
         NAME(ClassicalMusic, "classical music", "klassische Musik");
         NAME(People, "people", "Personen");
         NAME(SortNames, "sort names", "Sortiernamen");
-        NAME(WebsiteLinks, "website links", "Webseiten-Links");
+        NAME(WebsiteLinks, "website links", "Website-Links");
         NAME(Podcast, "podcast", "Podcast");
         NAME(Identifiers, "identifiers", "Kennungen");
         NAME(PlaybackTags, "playback tags", "Wiedergabe-Tags");
