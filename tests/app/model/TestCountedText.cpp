@@ -164,7 +164,7 @@ private slots:
             << "Nur 1 der 2 ausgewählten Dateien wird aktualisiert, da die andere keinen Wert für Genre hat.";
         QTest::newRow("only some covers, 1 of 5, German")
             << de << 0x71180ba0u << Counts{1, 4} << QVariantList{1, 5}
-            << "Nur 1 der ausgewählten 5 Dateien wird geändert, da die anderen keine Albumcover haben.";
+            << "Nur 1 der 5 ausgewählten Dateien wird aktualisiert, da die anderen keine Albumcover haben.";
         QTest::newRow("only some covers, 4 of 5")
             << en << 0x71180ba0u << Counts{4, 1} << QVariantList{4, 5}
             << "Only 4 out of the selected 5 files will be updated, as the other one doesn't have any album covers.";
