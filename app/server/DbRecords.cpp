@@ -85,6 +85,38 @@ UiString toUiString(DbAlbumStatus status)
     }
 }
 
+namespace {
+
+// A content type as the first part of a compound with the rest of the type line: "live %1"
+// ("Live-%1" in German, "Kompilations%1" where German writes the parts as one word).
+UiString compoundTemplate(DbAlbumGroupContentType type)
+{
+    static unsigned int const ids[] = {0x7e0b1f9d, 0xf4fc72fc, 0x1073a76d, 0x6891ab38, 0x2dea6e2a, 0xcf1361fc,
+                                       0xbb7228db, 0x6be71be9, 0x5d75670d, 0xff115137, 0xfdedb179};
+    return UiString(ids[int(type) - 1]);
+}
+
+// The template filled with the rest. A template that joins its part to the rest without a space or
+// a hyphen ("Kompilations%1") continues a rest of one plain word in lower case
+// ("Kompilationsalbum"); a rest that is hyphenated itself or begins with an abbreviation follows a
+// hyphen ("Kompilations-Remix-Album", "Kompilations-EP").
+QString joinedCompound(QString const& pattern, QString const& rest)
+{
+    int const place = pattern.indexOf(QLatin1String("%1"));
+    if (place < 1 || !pattern.at(place - 1).isLetter() || rest.isEmpty())
+        return UiString(pattern).arg(rest).toString(false);
+    bool const plainWord = !rest.contains(QLatin1Char('-')) && !rest.contains(QLatin1Char(' '))
+                           && !(rest.size() > 1 && rest.at(1).isUpper());
+    QString joined = rest;
+    if (plainWord)
+        joined[0] = rest.at(0).toLower();
+    else
+        joined.prepend(QLatin1Char('-'));
+    return UiString(pattern).arg(joined).toString(false);
+}
+
+} // namespace
+
 QString DbArtist::displayName() const
 {
     if (comment.isEmpty())
@@ -110,14 +142,25 @@ QString DbAlbumGroup::typeDescription(DbAlbumStatus status) const
         types.removeAt(live);
         types.prepend(DbAlbumGroupContentType::Live);
     }
-    UiString contents = UiString::enumString(types.size(), QStringLiteral(" "));
-    for (DbAlbumGroupContentType const type : types)
-        contents.arg(toUiString(type));
-    QString const contentText = contents.toString(false);
-    if (!contentText.isEmpty())
-        text += contentText + QLatin1Char(' ');
-
-    text += toUiString(type).toString(false);
+    QString const typeText = toUiString(type).toString(false);
+    bool const allKnown =
+        std::all_of(types.cbegin(), types.cend(), [](auto t) { return int(t) >= 1 && int(t) <= 11; });
+    if (!typeText.isEmpty() && allKnown) {
+        // Each content type leads the compound of the rest: "live compilation album", and in
+        // German "Live-Kompilationsalbum".
+        QString compound = typeText;
+        for (auto it = types.crbegin(); it != types.crend(); ++it)
+            compound = joinedCompound(compoundTemplate(*it).toString(false), compound);
+        text += compound;
+    } else {
+        UiString contents = UiString::enumString(types.size(), QStringLiteral(" "));
+        for (DbAlbumGroupContentType const type : types)
+            contents.arg(toUiString(type));
+        QString const contentText = contents.toString(false);
+        if (!contentText.isEmpty())
+            text += contentText + QLatin1Char(' ');
+        text += typeText;
+    }
     return UiString(text).toString(true).trimmed();
 }
 

@@ -88,8 +88,8 @@ class DbAlbumGroup : public QObject
 public:
     explicit DbAlbumGroup(QObject* parent = nullptr) : QObject(parent) {}
 
-    // The type line, such as "Bootleg live compilation album", for the group's own status or one
-    // of its releases'.
+    // The type line, such as "Bootleg live compilation album" (in German one compound after the
+    // status: "Bootleg Live-Kompilationsalbum"), for the group's own status or one of its releases'.
     QString typeDescription(DbAlbumStatus status) const;
 
     int id = 0;

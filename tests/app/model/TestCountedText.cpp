@@ -68,10 +68,10 @@ private slots:
         QTest::newRow("saved, one, German") << de << 0xbfc04bffu << QVariantList{1} << "1 Audiodatei erfolgreich gespeichert.";
         QTest::newRow("saved, two, German") << de << 0xbfc04bffu << QVariantList{2} << "2 Audiodateien erfolgreich gespeichert.";
         QTest::newRow("remove the selected, one, German")
-            << de << 0xc9fb5c98u << QVariantList{1} << "Wollen Sie die ausgewählte Datei wirklich aus dem Programm entfernen?";
+            << de << 0xc9fb5c98u << QVariantList{1} << "Möchten Sie die ausgewählte Datei wirklich aus dem Programm entfernen?";
         QTest::newRow("unsaved on closing, one, German")
             << de << 0x5450b26cu << QVariantList{1}
-            << "Es gibt 1 Audiodatei mit ungespeicherten Änderungen. Wollen Sie ihre Änderungen vor dem Schließen "
+            << "Es gibt 1 Audiodatei mit ungespeicherten Änderungen. Möchten Sie ihre Änderungen vor dem Schließen "
                "speichern oder verwerfen?";
         QTest::newRow("covers left, one") << en << 0x2d967874u << QVariantList{1} << "There is 1 more album cover available.";
         QTest::newRow("covers left, two") << en << 0x2d967874u << QVariantList{2} << "There are 2 more album covers available.";
@@ -177,7 +177,7 @@ private slots:
             << "Nur 1 der 2 ausgewählten Dateien wird aktualisiert, da die andere keinen Wert für Genre hat.";
         QTest::newRow("only some covers, 1 of 5, German")
             << de << 0x71180ba0u << Counts{1, 4} << QVariantList{1, 5}
-            << "Nur 1 der ausgewählten 5 Dateien wird geändert, da die anderen keine Albumcover haben.";
+            << "Nur 1 der 5 ausgewählten Dateien wird aktualisiert, da die anderen keine Albumcover haben.";
         QTest::newRow("only some covers, 4 of 5")
             << en << 0x71180ba0u << Counts{4, 1} << QVariantList{4, 5}
             << "Only 4 out of the selected 5 files will be updated, as the other one doesn't have any album covers.";
@@ -193,7 +193,7 @@ private slots:
         QTest::newRow("only some added, 1 of 3, German")
             << de << 0x192afb28u << Counts{1, 3} << QVariantList{1, 3, "h"}
             << "Nur 1 von 3 Audiodateien konnte erfolgreich zum Zielordner hinzugefügt werden. <a href='h'>Dieser "
-               "Hilfeartikel</a> kann bei der Lösung des Problems helfen.";
+               "Hilfeartikel</a> kann helfen, das Problem zu beheben.";
         QTest::newRow("restore failed, 1 and 0")
             << en << 0x2b8e63d1u << Counts{1, 0} << QVariantList{"/a", 1, "/b", 0}
             << "Failed to restore the destination folder: 1 file remains in /a and 0 files in /b.";

@@ -44,22 +44,39 @@ private slots:
 
     void typeDescription_data()
     {
+        QTest::addColumn<QLocale::Language>("language");
         QTest::addColumn<int>("status");
         QTest::addColumn<QList<int>>("contentTypes");
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("text");
-        QTest::newRow("album") << 1 << QList<int>() << 1 << "Album";
-        QTest::newRow("bootleg, live first") << 3 << QList<int>{7, 6, 1} << 1 << "Bootleg live compilation remix album";
-        QTest::newRow("no type") << 1 << QList<int>() << 11 << "";
-        QTest::newRow("live only") << 1 << QList<int>{6} << 11 << "Live";
-        QTest::newRow("pseudo-release live") << 4 << QList<int>{6} << 11 << "Pseudo-release live";
-        QTest::newRow("live twice") << 1 << QList<int>{6, 6, 1} << 11 << "Live compilation live";
-        QTest::newRow("unknown values") << 9 << QList<int>{42} << 5 << "";
-        QTest::newRow("promotion broadcast") << 2 << QList<int>() << 12 << "Promotion broadcast";
+        QLocale::Language const en = QLocale::English;
+        QLocale::Language const de = QLocale::German;
+        QTest::newRow("album") << en << 1 << QList<int>() << 1 << "Album";
+        QTest::newRow("bootleg, live first") << en << 3 << QList<int>{7, 6, 1} << 1 << "Bootleg live compilation remix album";
+        QTest::newRow("no type") << en << 1 << QList<int>() << 11 << "";
+        QTest::newRow("live only") << en << 1 << QList<int>{6} << 11 << "Live";
+        QTest::newRow("pseudo-release live") << en << 4 << QList<int>{6} << 11 << "Pseudo-release live";
+        QTest::newRow("live twice") << en << 1 << QList<int>{6, 6, 1} << 11 << "Live compilation live";
+        QTest::newRow("unknown values") << en << 9 << QList<int>{42} << 5 << "";
+        QTest::newRow("promotion broadcast") << en << 2 << QList<int>() << 12 << "Promotion broadcast";
+        QTest::newRow("compilation EP") << en << 1 << QList<int>{1} << 3 << "Compilation EP";
+        QTest::newRow("live DJ-mix single") << en << 1 << QList<int>{8, 6} << 2 << "Live DJ-mix single";
+        // German joins the content types and the type into one compound; without a type the
+        // content types stay words of their own.
+        QTest::newRow("German album") << de << 1 << QList<int>() << 1 << "Album";
+        QTest::newRow("German live compilation album") << de << 1 << QList<int>{1, 6} << 1 << "Live-Kompilationsalbum";
+        QTest::newRow("German bootleg, three parts")
+            << de << 3 << QList<int>{7, 6, 1} << 1 << "Bootleg Live-Kompilations-Remix-Album";
+        QTest::newRow("German compilation EP") << de << 1 << QList<int>{1} << 3 << "Kompilations-EP";
+        QTest::newRow("German live single") << de << 1 << QList<int>{6} << 2 << "Live-Single";
+        QTest::newRow("German live broadcast") << de << 1 << QList<int>{6} << 12 << "Live-Sendung";
+        QTest::newRow("German spoken word album") << de << 1 << QList<int>{3} << 1 << "Wortbeitragsalbum";
+        QTest::newRow("German live only") << de << 1 << QList<int>{6} << 11 << "Live";
     }
 
     void typeDescription()
     {
+        QFETCH(QLocale::Language, language);
         QFETCH(int, status);
         QFETCH(QList<int>, contentTypes);
         QFETCH(int, type);
@@ -68,7 +85,11 @@ private slots:
         group.type = DbAlbumGroupPrimaryType(type);
         for (int const value : contentTypes)
             group.contentTypes << DbAlbumGroupContentType(value);
-        QCOMPARE(group.typeDescription(DbAlbumStatus(status)), text);
+        QLocale const english(QLocale::English, QLocale::UnitedStates);
+        UiString::createTranslations_E(QLocale(language, QLocale::AnyCountry), english);
+        QString const description = group.typeDescription(DbAlbumStatus(status));
+        UiString::createTranslations_E(english, english);
+        QCOMPARE(description, text);
     }
 
     void media_data()

@@ -90,10 +90,10 @@ private slots:
         NAME(Conductor, "conductor", "Dirigent");
         NAME(Copyright, "copyright", "Urheberrecht");
         NAME(Description, "description", "Beschreibung");
-        NAME(DiscCount, "disc count", "Disk-Anzahl");
+        NAME(DiscCount, "disc count", "Diskanzahl");
         NAME(DiscIdMusicBrainz, "MusicBrainz disc ID", "MusicBrainz-Disk-ID");
         NAME(DiscNumber, "disc number", "Disknummer");
-        NAME(DiscSubtitle, "disc title", "Disk-Titel");
+        NAME(DiscSubtitle, "disc title", "Disktitel");
         NAME(DiscToc, "binary disc TOC", "Disk-Inhaltsverzeichnis");
         NAME(EncapsulatedObject, "encapsulated object", "eingebettetes Objekt");
         NAME(EncodedBy, "encoding person", "kodierende Person");
@@ -126,7 +126,7 @@ private slots:
         NAME(Mixer, "mixer", "Mixer");
         NAME(Mood, "mood", "Stimmung");
         NAME(Movement, "movement", "Satz");
-        NAME(MovementCount, "movement count", "Satz-Anzahl");
+        NAME(MovementCount, "movement count", "Satzanzahl");
         NAME(MovementNumber, "movement number", "Satznummer");
         NAME(OriginalAlbum, "original album", "originales Album");
         NAME(OriginalAlbumMbid, "MusicBrainz original album ID", "MusicBrainz-Original-Album-ID");
@@ -134,7 +134,7 @@ private slots:
         NAME(OriginalArtistMbid, "MusicBrainz original artist ID", "MusicBrainz-Original-Künstler-ID");
         NAME(OriginalLyricist, "original lyricist", "originaler Texter");
         NAME(OriginalReleaseDate, "original release date", "originales Veröffentlichungsdatum");
-        NAME(PartOfCompilation, "part of compilation", "Teil einer Compilation");
+        NAME(PartOfCompilation, "part of compilation", "Teil einer Kompilation");
         NAME(PaymentWebsiteUrl, "music store website", "Musikladen-Website");
         NAME(PhonographicCopyright, "phonographic copyright", "phonografisches Urheberrecht");
         NAME(PlaybackDelay, "playback delay", "Wiedergabeverzögerung");
@@ -155,11 +155,11 @@ private slots:
         NAME(RecordingMbid, "MusicBrainz recording ID", "MusicBrainz-Aufnahme-ID");
         NAME(RecordLabel, "record label", "Plattenlabel");
         NAME(RecordLabelWebsiteUrl, "record label website", "Plattenlabel-Website");
-        NAME(ReleaseCountry, "release country", "Veröffentlichungs-Land");
+        NAME(ReleaseCountry, "release country", "Veröffentlichungsland");
         NAME(ReleaseDate, "release date", "Veröffentlichungsdatum");
         NAME(ReleaseGroupMbid, "MusicBrainz release group ID", "MusicBrainz-Veröffentlichungsgruppen-ID");
-        NAME(ReleaseStatus, "release status", "Veröffentlichungs-Status");
-        NAME(ReleaseType, "release type", "Veröffentlichungs-Typ");
+        NAME(ReleaseStatus, "release status", "Veröffentlichungsstatus");
+        NAME(ReleaseType, "release type", "Veröffentlichungstyp");
         NAME(Remixer, "remixer", "Remixer");
         NAME(Script, "script", "Schriftsystem");
         NAME(SongWebsiteUrl, "song website", "Lied-Website");
@@ -168,7 +168,7 @@ private slots:
         NAME(TaggingDate, "tagging date", "Tagging-Datum");
         NAME(Title, "title", "Titel");
         NAME(TitleSortName, "title sort name", "Sortiername des Titels");
-        NAME(TrackCount, "track count", "Titel-Anzahl");
+        NAME(TrackCount, "track count", "Titelanzahl");
         NAME(TrackMbid, "MusicBrainz track ID", "MusicBrainz-Titel-ID");
         NAME(TrackNumber, "track number", "Titelnummer");
         NAME(UserDefinedLink, "user defined link", "benutzerdefinierter Link");
@@ -210,7 +210,7 @@ private slots:
         NAME(ClassicalMusic, "classical music", "klassische Musik");
         NAME(People, "people", "Personen");
         NAME(SortNames, "sort names", "Sortiernamen");
-        NAME(WebsiteLinks, "website links", "Webseiten-Links");
+        NAME(WebsiteLinks, "website links", "Website-Links");
         NAME(Podcast, "podcast", "Podcast");
         NAME(Identifiers, "identifiers", "Kennungen");
         NAME(PlaybackTags, "playback tags", "Wiedergabe-Tags");

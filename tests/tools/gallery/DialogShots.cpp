@@ -139,14 +139,14 @@ public:
                             : QStringLiteral("The check needs an internet connection. See also "
                                              "<a href='appearance'>Appearance</a>."));
         auto* single = new EnumSettingEditorWidget(keyPrefix + "/single", EnumSettingEditorWidget::SingleChoice);
-        single->addValue(de ? QStringLiteral("Menüleiste und Werkzeugleisten") : QStringLiteral("Menu bar and tool bars"), 0);
+        single->addValue(de ? QStringLiteral("Menüleiste und Symbolleisten") : QStringLiteral("Menu bar and tool bars"), 0);
         single->addValue(de ? QStringLiteral("Menüband mit Seiten, Gruppen und großen Schaltflächen")
                             : QStringLiteral("Ribbon with pages, groups and large buttons"),
                          1);
         addSettingWidget(single, de ? QStringLiteral("Befehlsleisten") : QStringLiteral("Command bars"), QString());
         auto* multiple = new EnumSettingEditorWidget(keyPrefix + "/multiple", EnumSettingEditorWidget::MultipleChoice);
         multiple->addValue(de ? QStringLiteral("Titel") : QStringLiteral("Title"), "title");
-        multiple->addValue(de ? QStringLiteral("Interpret, auch mit mehreren Namen, durch Semikolon getrennt")
+        multiple->addValue(de ? QStringLiteral("Künstler, auch mit mehreren Namen, durch Semikolon getrennt")
                               : QStringLiteral("Artist, also with several names separated by semicolons"),
                            "artist");
         multiple->addValue(QStringLiteral("Album"), "album");
@@ -350,7 +350,7 @@ GALLERY_SHOT(hint)
     DidYouKnowDialog dialog;
     QString const text =
         de ? QStringLiteral("Um die Tags der ausgewählten Audiodateien automatisch zu erkennen und zu korrigieren, "
-                            "verwenden Sie diese Schaltfläche der Werkzeugleiste:")
+                            "verwenden Sie diese Schaltfläche der Symbolleiste:")
            : QStringLiteral("To automatically identify and fix the tags of the selected audio files, use this toolbar "
                             "button:");
     dialog.label->setText(QStringLiteral("<p style='margin-bottom: 30px;'>%1</p><p align='center'><img src='%2'/> <b>%3</b></p>")

@@ -156,7 +156,7 @@ QMainWindow* ribbonWindow(bool german)
     auto* table = new ExtTableWidget;
     table->initialize();
     table->setColumnCount(4);
-    table->setHorizontalHeaderLabels(german ? QStringList{"Titel", "Interpret", "Album", "Jahr"}
+    table->setHorizontalHeaderLabels(german ? QStringList{"Titel", "Künstler", "Album", "Jahr"}
                                             : QStringList{"Title", "Artist", "Album", "Year"});
     window->setCentralWidget(table);
     return window;
@@ -177,8 +177,8 @@ public:
         };
         QList<QPair<QString, QList<Field>>> const groups = {
             {german ? QStringLiteral("Tag-Felder") : QStringLiteral("Tag fields"),
-             {{"%artist%", "The artist of the track", "Der Interpret des Titels"},
-              {"%albumartist%", "The artist of the whole album", "Der Interpret des ganzen Albums"},
+             {{"%artist%", "The artist of the track", "Der Künstler des Titels"},
+              {"%albumartist%", "The artist of the whole album", "Der Künstler des ganzen Albums"},
               {"%album%", "The title of the album", "Der Titel des Albums"},
               {"%title%", "The title of the track", "Der Titel des Stücks"},
               {"%track%", "The track number", "Die Titelnummer"}}},
@@ -347,7 +347,7 @@ GALLERY_SHOT(dateEditor)
     window.setWindowTitle(de ? QStringLiteral("Datum") : QStringLiteral("Date"));
     auto* layout = new QFormLayout(&window);
     auto* other = new QLineEdit(QStringLiteral("Harbour Lights"));
-    layout->addRow(de ? QStringLiteral("Interpret:") : QStringLiteral("Artist:"), other);
+    layout->addRow(de ? QStringLiteral("Künstler:") : QStringLiteral("Artist:"), other);
     auto* editor = new DateTimeEditor;
     editor->setText(QStringLiteral("2024-02"));
     layout->addRow(de ? QStringLiteral("Erscheinungsdatum:") : QStringLiteral("Release date:"), editor);
