@@ -83,7 +83,7 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
         sourceStrings.append(FileTaggerSplitter::sourceStrings(file->path()));
     doAutoSplit();
 
-    setWindowTitle(UiString(0x6d4285df).toString(true));
+    setWindowTitle(UiString(titleId).toString(true));
     setWindowIcon(IconProvider::icon("fileTag"));
 
     auto* grid = new QGridLayout();
@@ -93,19 +93,19 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     grid->setRowStretch(1, 2);
 
     // How to split.
-    auto* splitBox = new QGroupBox(UiString(0x7776a178).toString(true));
+    auto* splitBox = new QGroupBox(UiString(howToSplitId).toString(true));
     auto* splitLayout = new QVBoxLayout(splitBox);
-    _widgets.autoSplitButton = new QRadioButton(UiString(0xa3476ea7).toString(true));
-    _widgets.characterSplitButton = new QRadioButton(UiString(0xcab2f084).toString(true));
+    _widgets.autoSplitButton = new QRadioButton(UiString(splitAutomaticallyId).toString(true));
+    _widgets.characterSplitButton = new QRadioButton(UiString(splitByCharactersId).toString(true));
     _widgets.characterEdit = new ExtLineEdit(QStringLiteral("-"));
-    _widgets.formatPatternButton = new QRadioButton(UiString(0xa4156416).toString(true));
+    _widgets.formatPatternButton = new QRadioButton(UiString(formatPatternId).toString(true));
     _widgets.formatPatternEdit = new ContentAssistLineEdit();
     _widgets.formatPatternEdit->setContentAssistPopup(new TagScriptPopup(TagScriptPopupType::TagItemsOnly));
     _widgets.formatPatternEdit->setAutoTrigger(true);
-    _widgets.regexSplitButton = new QRadioButton(UiString(0x8a41dfc7).toString(true));
+    _widgets.regexSplitButton = new QRadioButton(UiString(splitByRegExpId).toString(true));
     _widgets.regexSplitEdit = new ContentAssistLineEdit();
     _widgets.regexSplitEdit->setContentAssistPopup(new RegExpPopup());
-    _widgets.regexPatternButton = new QRadioButton(UiString(0x80d03314).toString(true));
+    _widgets.regexPatternButton = new QRadioButton(UiString(regExpPatternId).toString(true));
     _widgets.regexPatternEdit = new ContentAssistLineEdit();
     _widgets.regexPatternEdit->setContentAssistPopup(new RegExpPopup());
     splitLayout->addWidget(_widgets.autoSplitButton);
@@ -128,11 +128,11 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     grid->addWidget(splitBox, 0, 0);
 
     // How to interpret.
-    auto* interpretBox = new QGroupBox(UiString(0x72b91289).toString(true));
+    auto* interpretBox = new QGroupBox(UiString(howToInterpretId).toString(true));
     auto* interpretLayout = new QVBoxLayout(interpretBox);
     auto* modes = new QHBoxLayout();
-    _widgets.simpleButton = new QRadioButton(UiString(0xbe2176ed).toString(true));
-    _widgets.advancedButton = new QRadioButton(UiString(0xf3743fba).toString(true));
+    _widgets.simpleButton = new QRadioButton(UiString(simpleInterpretationId).toString(true));
+    _widgets.advancedButton = new QRadioButton(UiString(advancedInterpretationId).toString(true));
     _widgets.simpleButton->setChecked(true);
     modes->addWidget(_widgets.simpleButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
     modes->addWidget(_widgets.advancedButton, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -154,12 +154,12 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     auto* advancedLayout = new QVBoxLayout();
     _widgets.addButton = new QToolButton();
     _widgets.addButton->setIcon(IconProvider::icon("add"));
-    _widgets.addButton->setText(UiString(0xd8b51ed0).toString(true));
+    _widgets.addButton->setText(UiString(addId).toString(true));
     _widgets.addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(_widgets.addButton, &QToolButton::clicked, this, &FileTaggerDialog::onAddButtonClicked);
     advancedLayout->addWidget(_widgets.addButton, 0, Qt::AlignLeft);
     _widgets.advancedGrid = new QGridLayout();
-    _widgets.eraserButton = new QRadioButton(UiString(0xb112b369).toString(true));
+    _widgets.eraserButton = new QRadioButton(UiString(noItemSelectedId).toString(true));
     _widgets.advancedGrid->addWidget(_widgets.eraserButton, 0, 0);
     advancedLayout->addLayout(_widgets.advancedGrid);
     advancedLayout->addStretch();
@@ -170,7 +170,7 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     grid->addWidget(interpretBox, 0, 1);
 
     // Preview.
-    auto* previewBox = new QGroupBox(UiString(0x1c38b2fb).toString(true));
+    auto* previewBox = new QGroupBox(UiString(previewId).toString(true));
     _widgets.previewTable = new ExtTableWidget();
     _widgets.previewTable->initialize();
     _widgets.previewTable->setSelectionMode(QAbstractItemView::NoSelection);
@@ -250,7 +250,7 @@ void FileTaggerDialog::addAdvancedInterpretationEntry(TagItemType type, QColor c
     auto* buttons = new QHBoxLayout();
     entry.colorButton = new QToolButton();
     entry.colorButton->setIcon(IconProvider::icon("color"));
-    entry.colorButton->setToolTip(UiString(0x083ae47d).arg(typeName(type)).toString(true));
+    entry.colorButton->setToolTip(UiString(changeColorId).arg(typeName(type)).toString(true));
     connect(entry.colorButton, &QToolButton::clicked, this, &FileTaggerDialog::onColorButtonClicked);
     buttons->addWidget(entry.colorButton);
     buttons->addStretch();
@@ -273,7 +273,7 @@ void FileTaggerDialog::addSimpleInterpretationEntry(TagItemType type)
     int const n = simpleEntries.size();
     SimpleInterpretationEntry entry;
     entry.type = type;
-    entry.label = new QLabel(UiString(0xe2e536ba).arg(qlonglong(n + 1)).toString(true));
+    entry.label = new QLabel(UiString(columnId).arg(qlonglong(n + 1)).toString(true));
     _widgets.simpleGrid->addWidget(entry.label, n, 0);
     entry.comboBox = new ModelDataTypeComboBox(ModelDataType::byTypeCategory(ModelDataTypeCategory::TagItemTypeCategory),
                                                DataTypeModelFlags(EmptyItem));
@@ -435,7 +435,7 @@ void FileTaggerDialog::onAddButtonClicked()
 {
     CommonDialog dialog(this);
     dialog.setWindowIcon(IconProvider::icon("add"));
-    dialog.setWindowTitle(UiString(0x64b02201).toString(true));
+    dialog.setWindowTitle(UiString(addItemsId).toString(true));
     auto* view = new ModelDataTypeTreeView(Checkable, DataTypeModelFlags());
     view->setHeaderHidden(true);
     view->setUniformRowHeights(true);
@@ -522,14 +522,14 @@ void FileTaggerDialog::updatePreviewTableHeaders()
     for (int c = 0; c < _widgets.previewTable->columnCount(); ++c) {
         auto* item = new QTableWidgetItem();
         if (c == 0) {
-            item->setText(UiString(0x349a3bb8).toString(true));
+            item->setText(UiString(fileNameId).toString(true));
         } else if (!advanced && c - 1 < simpleEntries.size() && simpleEntries.at(c - 1).type != noType) {
             item->setText(typeName(simpleEntries.at(c - 1).type));
             QFont font = item->font();
             font.setWeight(75);
             item->setFont(font);
         } else {
-            item->setText(UiString(0xe2e536ba).arg(qlonglong(c)).toString(true));
+            item->setText(UiString(columnId).arg(qlonglong(c)).toString(true));
         }
         _widgets.previewTable->setHorizontalHeaderItem(c, item);
     }
@@ -651,20 +651,20 @@ CommonDialogPage::InputStatus FileTaggerDialog::inputStatus() const
     if (!_widgets.characterSplitButton)
         return status;
     static QString const separator = QString(QDir::separator());
-    QString const invalid = UiString(0x4fc6a915).toString(true);
+    QString const invalid = UiString(invalidRegExpId).toString(true);
     if (_widgets.formatPatternButton->isChecked())
-        status.notifications.append(UserNotification(MessageType::Info, UiString(0xe734bada).arg(separator).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Info, UiString(pathSeparatorHintId).arg(separator).toString(true)));
     if (_widgets.regexSplitButton->isChecked() && !FileTaggerSplitter::createRegex(_widgets.regexSplitEdit->text()).isValid())
         status.notifications.append(UserNotification(MessageType::Error, invalid));
     if (_widgets.regexPatternButton->isChecked()) {
         QString const shownSeparator = separator == QLatin1String("\\") ? QStringLiteral("\\\\") : separator;
-        status.notifications.append(UserNotification(MessageType::Info, UiString(0xe734bada).arg(shownSeparator).toString(true)));
-        status.notifications.append(UserNotification(MessageType::Info, UiString(0x1cb533c2).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Info, UiString(pathSeparatorHintId).arg(shownSeparator).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Info, UiString(capturingGroupsHintId).toString(true)));
         if (!FileTaggerSplitter::createRegex(_widgets.regexPatternEdit->text()).isValid())
             status.notifications.append(UserNotification(MessageType::Error, invalid));
     }
     if (_widgets.advancedButton->isChecked())
-        status.notifications.append(UserNotification(MessageType::Info, UiString(0xbacbc5d7).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Info, UiString(paintHintId).toString(true)));
     for (UserNotification const& notification : status.notifications)
         if (notification.type == MessageType::Error)
             status.acceptable = false;
