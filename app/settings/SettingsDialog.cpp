@@ -109,21 +109,21 @@ SettingsDialog::SettingsDialog(QWidget* parent, Qt::WindowFlags flags)
     , _updateSetSavesAtOpening(UpdateSetConfigDialog::saveCount())
 {
     setWindowIcon(IconProvider::icon("settings"));
-    setWindowTitle(settingsText(0x70a00605));
+    setWindowTitle(settingsText(titleId));
 
-    restoreDefaultsButton = new QPushButton(settingsText(0x5fed4110), this);
+    restoreDefaultsButton = new QPushButton(settingsText(restoreDefaultsId), this);
     auto* restoreMenu = new QMenu(restoreDefaultsButton);
-    restorePageDefaultsAction = restoreMenu->addAction(settingsText(0xa9f75fbd));
-    restoreAllDefaultsAction = restoreMenu->addAction(settingsText(0x5fb6994f));
+    restorePageDefaultsAction = restoreMenu->addAction(settingsText(restorePageDefaultsId));
+    restoreAllDefaultsAction = restoreMenu->addAction(settingsText(restoreAllDefaultsId));
     restoreDefaultsButton->setMenu(restoreMenu);
     connect(restorePageDefaultsAction, &QAction::triggered, this, &SettingsDialog::onRestorePageDefaults);
     connect(restoreAllDefaultsAction, &QAction::triggered, this, &SettingsDialog::onRestoreAllDefaults);
     buttonLayout->addWidget(restoreDefaultsButton);
 
-    importExportButton = new QPushButton(settingsText(0xca6a8863), this);
+    importExportButton = new QPushButton(settingsText(importExportId), this);
     auto* fileMenu = new QMenu(importExportButton);
-    importAction = fileMenu->addAction(settingsText(0x6a9a47d0));
-    exportAction = fileMenu->addAction(settingsText(0xeca075d5));
+    importAction = fileMenu->addAction(settingsText(importSettingsId));
+    exportAction = fileMenu->addAction(settingsText(exportSettingsId));
     importExportButton->setMenu(fileMenu);
     connect(importAction, &QAction::triggered, this, &SettingsDialog::onImportSettings);
     connect(exportAction, &QAction::triggered, this, &SettingsDialog::onExportSettings);
@@ -132,71 +132,71 @@ SettingsDialog::SettingsDialog(QWidget* parent, Qt::WindowFlags flags)
     QString const tagging = BrindletuneAppSettings::audioTaggingSetting;
     auto const format = [&tagging](QString const& group) { return tagging + QLatin1Char('/') + group; };
 
-    internetAccessPage = settingsPage<InternetAccessSettingsPage>(QString(), settingsText(0x60a32d92), "internet",
+    internetAccessPage = settingsPage<InternetAccessSettingsPage>(QString(), settingsText(internetAccessId), "internet",
                                                                   InternetAccessSettingsPage::id);
-    auto* artworkDownloadPage = settingsPage<ArtworkDownloadSettingsPage>(QString(), settingsText(0x9e74d4f0), "download",
+    auto* artworkDownloadPage = settingsPage<ArtworkDownloadSettingsPage>(QString(), settingsText(downloadId), "download",
                                                                           ArtworkDownloadSettingsPage::id);
     connect(artworkDownloadPage, &CommonDialogPage::pageIdLinkActivated, artworkDownloadPage,
             &ArtworkDownloadSettingsPage::onPageIdLinkActivated);
     auto* artworkFormattingPage = settingsPage<ArtworkFormattingSettingsPage>(
-        QString(), settingsText(0x1ccc6912), "convertImage", ArtworkFormattingSettingsPage::id);
+        QString(), settingsText(reformatCoversId), "convertImage", ArtworkFormattingSettingsPage::id);
     artworkFormattingPage->childPages = {
-        settingsPage<ArtworkImageFormatSettingsPage>(QString(), settingsText(0x705a7c5b), "convertImage"),
-        settingsPage<ArtworkResizingSettingsPage>(QString(), settingsText(0x2fe64958), "resizeImage"),
+        settingsPage<ArtworkImageFormatSettingsPage>(QString(), settingsText(imageFormatId), "convertImage"),
+        settingsPage<ArtworkResizingSettingsPage>(QString(), settingsText(resizingId), "resizeImage"),
     };
 
     QList<CommonDialogPage*> const pages = {
         internetAccessPage,
-        groupPage(settingsText(0xcf939b97), "autoTag",
+        groupPage(settingsText(automaticTaggerId), "autoTag",
                   {
-                      settingsPage<AutoTaggerArtistNameSettingsPage>(QString(), settingsText(0x4a4d4770), "user",
+                      settingsPage<AutoTaggerArtistNameSettingsPage>(QString(), settingsText(artistNamesId), "user",
                                                                      AutoTaggerArtistNameSettingsPage::id),
-                      settingsPage<AutoTaggerAlbumSettingsPage>(QString(), settingsText(0xef09ded6), "disc"),
-                      settingsPage<AutoTaggerCapitalizationSettingsPage>(QString(), settingsText(0x4d38d594), "capitalize"),
-                      settingsPage<AutoTaggerChangedTagsSettingsPage>(QString(), settingsText(0x5e5102b3), "editTag"),
-                      settingsPage<AutoTaggerLocalizationSettingsPage>(QString(), settingsText(0x61636dbd), "comment",
+                      settingsPage<AutoTaggerAlbumSettingsPage>(QString(), settingsText(albumsId), "disc"),
+                      settingsPage<AutoTaggerCapitalizationSettingsPage>(QString(), settingsText(textCapitalizationId), "capitalize"),
+                      settingsPage<AutoTaggerChangedTagsSettingsPage>(QString(), settingsText(changedTagsId), "editTag"),
+                      settingsPage<AutoTaggerLocalizationSettingsPage>(QString(), settingsText(preferredLanguageCountryId), "comment",
                                                                        AutoTaggerLocalizationSettingsPage::id),
                   }),
         groupPage(toUiString(TagItemType::Artwork).toString(true), "image",
                   {
                       artworkDownloadPage,
-                      settingsPage<ArtworkSizeSettingsPage>(QString(), settingsText(0xf5d40153), "resizeImage",
+                      settingsPage<ArtworkSizeSettingsPage>(QString(), settingsText(preferredSizeId), "resizeImage",
                                                             ArtworkSizeSettingsPage::id),
                       artworkFormattingPage,
                   }),
-        groupPage(settingsText(0x8fbcd59e), "find",
+        groupPage(settingsText(userInterfaceId), "find",
                   {
-                      settingsPage<UserInterfaceLanguageSettingsPage>(QString(), settingsText(0xea109f2f), "comment",
+                      settingsPage<UserInterfaceLanguageSettingsPage>(QString(), settingsText(languageId), "comment",
                                                                       UserInterfaceLanguageSettingsPage::id),
-                      settingsPage<UserInterfaceColumnsSettingsPage>(QString(), settingsText(0xddef22b9), "column",
+                      settingsPage<UserInterfaceColumnsSettingsPage>(QString(), settingsText(columnsId), "column",
                                                                      UserInterfaceColumnsSettingsPage::id),
-                      settingsPage<UserInterfaceColorsSettingsPage>(QString(), settingsText(0xa17f20b3), "color",
+                      settingsPage<UserInterfaceColorsSettingsPage>(QString(), settingsText(colorsId), "color",
                                                                     UserInterfaceColorsSettingsPage::id),
-                      settingsPage<UserInterfaceMenuStyleSettingsPage>(QString(), settingsText(0x5067b2ea), "menu"),
+                      settingsPage<UserInterfaceMenuStyleSettingsPage>(QString(), settingsText(menuStyleId), "menu"),
                   }),
-        settingsPage<AudioFileSettingsPage>(QString(), settingsText(0x3003f18b), "audioFile"),
-        groupPage(settingsText(0x29dd7b0e), "tag",
+        settingsPage<AudioFileSettingsPage>(QString(), settingsText(audioFilesId), "audioFile"),
+        groupPage(settingsText(taggingId), "tag",
                   {
-                      settingsPage<TaggingGeneralSettingsPage>(tagging, settingsText(0x9fcdc338), "tag"),
-                      settingsPage<TaggingFormatsSettingsPage>(tagging, settingsText(0x6cbe2404), "tag"),
+                      settingsPage<TaggingGeneralSettingsPage>(tagging, settingsText(generalId), "tag"),
+                      settingsPage<TaggingFormatsSettingsPage>(tagging, settingsText(taggingFormatsId), "tag"),
                       settingsPage<TaggingId3v1SettingsPage>(format(AudioTaggingOptions::id3v1Setting),
-                                                             settingsText(0x3357e1ca), "tag"),
+                                                             settingsText(id3v1Id), "tag"),
                       settingsPage<TaggingId3v2SettingsPage>(format(AudioTaggingOptions::id3v2Setting),
-                                                             settingsText(0xe12b72f5), "tag"),
+                                                             settingsText(id3v2Id), "tag"),
                       settingsPage<TaggingVorbisSettingsPage>(format(AudioTaggingOptions::vorbisSetting),
-                                                              settingsText(0x41589dae), "tag"),
+                                                              settingsText(vorbisId), "tag"),
                       settingsPage<TaggingFlacSettingsPage>(format(AudioTaggingOptions::flacSetting),
-                                                            settingsText(0xa5b22f63), "tag"),
+                                                            settingsText(flacId), "tag"),
                       settingsPage<TaggingSpeexSettingsPage>(format(AudioTaggingOptions::speexSetting),
-                                                             settingsText(0xf0c621c7), "tag"),
+                                                             settingsText(speexId), "tag"),
                       settingsPage<TaggingAsfSettingsPage>(format(AudioTaggingOptions::asfSetting),
-                                                           settingsText(0x24bdbfae), "tag"),
+                                                           settingsText(asfId), "tag"),
                       settingsPage<TaggingMp4SettingsPage>(format(AudioTaggingOptions::mp4Setting),
-                                                           settingsText(0x053f24f9), "tag"),
+                                                           settingsText(mp4Id), "tag"),
                       settingsPage<TaggingRiffSettingsPage>(format(AudioTaggingOptions::riffSetting),
-                                                            settingsText(0x942cc5fa), "tag"),
+                                                            settingsText(riffId), "tag"),
                       settingsPage<TaggingAiffSettingsPage>(format(AudioTaggingOptions::aiffSetting),
-                                                            settingsText(0x8bed42d5), "tag"),
+                                                            settingsText(aiffId), "tag"),
                   }),
     };
     setTopLevelPages(pages);
@@ -257,7 +257,7 @@ CommonDialogPage::InputStatus SettingsDialog::inputStatus() const
         internetAccessPage->load();
         if (!internetAccessPage->isInternetAccessChecked()) {
             status.notifications.append(UserNotification(
-                MessageType::Warning, UiString(0x0fe5ae2e).arg(InternetAccessSettingsPage::id).toString(true)));
+                MessageType::Warning, UiString(internetAccessNeededId).arg(InternetAccessSettingsPage::id).toString(true)));
         }
     }
     return status;
@@ -301,7 +301,7 @@ void SettingsDialog::onRestorePageDefaults()
 
 void SettingsDialog::onRestoreAllDefaults()
 {
-    if (IUserPrompt::instance()->question(this, windowTitle(), settingsText(0x88dad466), QMessageBox::Yes | QMessageBox::No,
+    if (IUserPrompt::instance()->question(this, windowTitle(), settingsText(restoreAllQuestionId), QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
@@ -330,12 +330,12 @@ void SettingsDialog::settingsReplaced()
 void SettingsDialog::onImportSettings()
 {
     QWidget* parent = messageParent();
-    QString const filter = QStringLiteral("%1 (*.xml)").arg(settingsText(0x3cdfb7ec));
+    QString const filter = QStringLiteral("%1 (*.xml)").arg(settingsText(settingsFileId));
     QString const path =
-        FileSystem::toSlashSeparators(IUserPrompt::instance()->openFileName(parent, settingsText(0x6a9a47d0), QString(), filter));
+        FileSystem::toSlashSeparators(IUserPrompt::instance()->openFileName(parent, settingsText(importSettingsId), QString(), filter));
     if (path.isEmpty())
         return;
-    if (IUserPrompt::instance()->question(parent, messageTitle(), settingsText(0xb41dd1ba), QMessageBox::Yes | QMessageBox::No,
+    if (IUserPrompt::instance()->question(parent, messageTitle(), settingsText(importQuestionId), QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
@@ -345,9 +345,9 @@ void SettingsDialog::onImportSettings()
         // Refuses a file that is no settings document and then changes nothing.
         Settings::load_E(path);
         settingsReplaced();
-        Logger::logInfo(0xddfc77ab, {shownPath});
+        Logger::logInfo(importedId, {shownPath});
     } catch (Exception const&) {
-        Logger::logError(0x42f9205e, {shownPath});
+        Logger::logError(importFailedId, {shownPath});
     }
     LogMessageDialog::showDialog(&logger, parent);
 }
@@ -355,9 +355,9 @@ void SettingsDialog::onImportSettings()
 void SettingsDialog::onExportSettings()
 {
     QWidget* parent = messageParent();
-    QString const filter = QStringLiteral("%1 (*.xml)").arg(settingsText(0x3cdfb7ec));
+    QString const filter = QStringLiteral("%1 (*.xml)").arg(settingsText(settingsFileId));
     QString const path =
-        FileSystem::toSlashSeparators(IUserPrompt::instance()->saveFileName(parent, settingsText(0xeca075d5), QString(), filter));
+        FileSystem::toSlashSeparators(IUserPrompt::instance()->saveFileName(parent, settingsText(exportSettingsId), QString(), filter));
     if (path.isEmpty())
         return;
     writeSettings();
@@ -365,9 +365,9 @@ void SettingsDialog::onExportSettings()
     QString const shownPath = QDir::toNativeSeparators(path);
     try {
         Settings::save_E(path);
-        Logger::logInfo(0x11463d2a, {shownPath});
+        Logger::logInfo(exportedId, {shownPath});
     } catch (Exception const&) {
-        Logger::logError(0x60c1e9e9, {shownPath});
+        Logger::logError(exportFailedId, {shownPath});
     }
     LogMessageDialog::showDialog(&logger, parent);
 }
@@ -387,7 +387,7 @@ void SettingsDialog::accept()
         window->onSettingsChanged();
     QDialog::accept();
     if (BrindletuneAppSettings::guiLocale() != _guiLocaleAtConstruction)
-        IUserPrompt::instance()->information(messageParent(), messageTitle(), settingsText(0xb7fcacea));
+        IUserPrompt::instance()->information(messageParent(), messageTitle(), settingsText(restartNeededId));
 }
 
 void SettingsDialog::reject()
