@@ -72,16 +72,7 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     : CommonDialog(parent, flags)
 {
     brushCursor = QCursor(IconProvider::icon("brush").pixmap(32, 32), 2, 31);
-
-    IMainWindowServices* window = IMainWindowServices::instance();
-    AudioFileSelection const selection = window ? window->currentSelection() : AudioFileSelection();
-    audioFiles = selection.audioFiles();
-    std::sort(audioFiles.begin(), audioFiles.end(), [](AudioFile const* a, AudioFile const* b) {
-        return QString::localeAwareCompare(a->path(), b->path()) < 0;
-    });
-    for (AudioFile const* file : audioFiles)
-        sourceStrings.append(FileTaggerSplitter::sourceStrings(file->path()));
-    doAutoSplit();
+    loadSelection();
 
     setWindowTitle(UiString(titleId).toString(true));
     setWindowIcon(IconProvider::icon("fileTag"));
@@ -91,8 +82,33 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(0, 1);
     grid->setRowStretch(1, 2);
+    grid->addWidget(createSplitBox(), 0, 0);
+    grid->addWidget(createInterpretationBox(), 0, 1);
+    grid->addWidget(createPreviewBox(), 1, 0, 1, 2);
+    setDialogLayout(grid);
+    watchPreviewTable();
 
-    // How to split.
+    addDefaultAdvancedInterpretationEntries();
+    updateGui();
+}
+
+FileTaggerDialog::~FileTaggerDialog() = default;
+
+void FileTaggerDialog::loadSelection()
+{
+    IMainWindowServices* window = IMainWindowServices::instance();
+    AudioFileSelection const selection = window ? window->currentSelection() : AudioFileSelection();
+    audioFiles = selection.audioFiles();
+    std::sort(audioFiles.begin(), audioFiles.end(), [](AudioFile const* a, AudioFile const* b) {
+        return QString::localeAwareCompare(a->path(), b->path()) < 0;
+    });
+    for (AudioFile const* file : audioFiles)
+        sourceStrings.append(FileTaggerSplitter::sourceStrings(file->path()));
+    doAutoSplit();
+}
+
+QGroupBox* FileTaggerDialog::createSplitBox()
+{
     auto* splitBox = new QGroupBox(UiString(howToSplitId).toString(true));
     auto* splitLayout = new QVBoxLayout(splitBox);
     _widgets.autoSplitButton = new QRadioButton(UiString(splitAutomaticallyId).toString(true));
@@ -125,9 +141,11 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     for (QRadioButton* button : {_widgets.autoSplitButton, _widgets.characterSplitButton, _widgets.formatPatternButton, _widgets.regexSplitButton, _widgets.regexPatternButton})
         connect(button, &QRadioButton::clicked, this, &FileTaggerDialog::updateGui);
     _widgets.autoSplitButton->setChecked(true);
-    grid->addWidget(splitBox, 0, 0);
+    return splitBox;
+}
 
-    // How to interpret.
+QGroupBox* FileTaggerDialog::createInterpretationBox()
+{
     auto* interpretBox = new QGroupBox(UiString(howToInterpretId).toString(true));
     auto* interpretLayout = new QVBoxLayout(interpretBox);
     auto* modes = new QHBoxLayout();
@@ -144,13 +162,26 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     _widgets.interpretationArea->setWidgetResizable(true);
     _widgets.interpretationArea->setFocusPolicy(Qt::NoFocus);
     _widgets.interpretationStack = new QStackedWidget();
+    _widgets.interpretationStack->addWidget(createSimpleInterpretationPage());
+    _widgets.interpretationStack->addWidget(createAdvancedInterpretationPage());
+    _widgets.interpretationArea->setWidget(_widgets.interpretationStack);
+    interpretLayout->addWidget(_widgets.interpretationArea);
+    return interpretBox;
+}
+
+QWidget* FileTaggerDialog::createSimpleInterpretationPage()
+{
     auto* simpleLayout = new QVBoxLayout();
     _widgets.simpleGrid = new QGridLayout();
     _widgets.simpleGrid->setColumnStretch(0, 1);
     _widgets.simpleGrid->setColumnStretch(1, 3);
     simpleLayout->addLayout(_widgets.simpleGrid);
     simpleLayout->addStretch();
-    _widgets.interpretationStack->addWidget(pageOf(simpleLayout));
+    return pageOf(simpleLayout);
+}
+
+QWidget* FileTaggerDialog::createAdvancedInterpretationPage()
+{
     auto* advancedLayout = new QVBoxLayout();
     _widgets.addButton = new QToolButton();
     _widgets.addButton->setIcon(IconProvider::icon("add"));
@@ -163,21 +194,21 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     _widgets.advancedGrid->addWidget(_widgets.eraserButton, 0, 0);
     advancedLayout->addLayout(_widgets.advancedGrid);
     advancedLayout->addStretch();
-    QWidget* advancedPage = pageOf(advancedLayout);
-    _widgets.interpretationStack->addWidget(advancedPage);
-    _widgets.interpretationArea->setWidget(_widgets.interpretationStack);
-    interpretLayout->addWidget(_widgets.interpretationArea);
-    grid->addWidget(interpretBox, 0, 1);
+    return pageOf(advancedLayout);
+}
 
-    // Preview.
+QGroupBox* FileTaggerDialog::createPreviewBox()
+{
     auto* previewBox = new QGroupBox(UiString(previewId).toString(true));
     _widgets.previewTable = new ExtTableWidget();
     _widgets.previewTable->initialize();
     _widgets.previewTable->setSelectionMode(QAbstractItemView::NoSelection);
     previewBox->setLayout(LayoutUtil::wrapWidget(_widgets.previewTable));
-    grid->addWidget(previewBox, 1, 0, 1, 2);
-    setDialogLayout(grid);
+    return previewBox;
+}
 
+void FileTaggerDialog::watchPreviewTable()
+{
     QWidget* headerViewport = _widgets.previewTable->horizontalHeader()->viewport();
     _widgets.previewTable->installEventFilter(this);
     for (QWidget* viewport : {headerViewport, _widgets.previewTable->viewport()}) {
@@ -185,18 +216,17 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
         viewport->installEventFilter(this);
     }
     connect(_widgets.previewTable->horizontalHeader(), &QHeaderView::sectionClicked, this, &FileTaggerDialog::onSectionClicked);
+}
 
+void FileTaggerDialog::addDefaultAdvancedInterpretationEntries()
+{
     for (TagItemType type : {TagItemType::Title, TagItemType::Artist, TagItemType::AlbumArtist, TagItemType::Album,
                              TagItemType::TrackNumber, TagItemType::TrackCount, TagItemType::DiscNumber,
                              TagItemType::DiscCount, TagItemType::ReleaseDate, TagItemType::PartOfCompilation,
                              TagItemType::Genre, TagItemType::Rating})
         addAdvancedInterpretationEntry(type, nextAvailableColor());
     advancedEntries.first().radioButton->setChecked(true);
-
-    updateGui();
 }
-
-FileTaggerDialog::~FileTaggerDialog() = default;
 
 QSize FileTaggerDialog::sizeHint() const
 {

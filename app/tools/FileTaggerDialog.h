@@ -15,6 +15,7 @@ class ExtLineEdit;
 class ExtTableWidget;
 class ModelDataTypeComboBox;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QScrollArea;
@@ -114,6 +115,19 @@ public slots:
     void accept() override;
 
 private:
+    // The files of the main window's selection in path order, their names' segments and their
+    // automatic split.
+    void loadSelection();
+    // The group boxes of the split modes, of the interpretation modes and of the preview.
+    QGroupBox* createSplitBox();
+    QGroupBox* createInterpretationBox();
+    QWidget* createSimpleInterpretationPage();
+    QWidget* createAdvancedInterpretationPage();
+    QGroupBox* createPreviewBox();
+    // The preview's cells and column headers are painted with the mouse.
+    void watchPreviewTable();
+    // The twelve usual tag fields, the first one chosen for painting.
+    void addDefaultAdvancedInterpretationEntries();
     void doSplit();
     // Fills the automatic split once: each file's folder segments (the farthest folder first,
     // each name's segments in their order), then its file-name segments, as the text analysis
