@@ -73,8 +73,20 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     , model(fileModel)
     , searchHandler(handler)
 {
-    // The frame: a plain embedded main window with the mode tool bar; the dialog keeps the size
-    // its contents ask for.
+    QMainWindow* frame = createFrame();
+    createModeToolBar(frame);
+    QWidget* central = frame->centralWidget();
+    createFindGroup(central);
+    createSearchGroups(central);
+    createOperatorAndColumnGroups(central);
+    arrangeGroups(false);
+    createCommandButtons();
+    connectControls();
+}
+
+QMainWindow* FindReplaceDialog::createFrame()
+{
+    // A plain embedded main window; the dialog keeps the size its contents ask for.
     auto* frame = new QMainWindow(nullptr, Qt::WindowFlags());
     frame->setContextMenuPolicy(Qt::NoContextMenu);
     setDialogWidget(frame);
@@ -84,7 +96,11 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     auto* central = new QWidget(frame);
     _groupGrid = new QGridLayout(central);
     frame->setCentralWidget(central);
+    return frame;
+}
 
+void FindReplaceDialog::createModeToolBar(QMainWindow* frame)
+{
     auto* toolBar = new QToolBar(frame);
     toolBar->setIconSize(IconProvider::defaultIconSize());
     toolBar->setFloatable(false);
@@ -104,7 +120,10 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
         toolBar->addAction(action);
         _widgets.modeGroup->addAction(action);
     }
+}
 
+void FindReplaceDialog::createFindGroup(QWidget* central)
+{
     _widgets.findGroup = new QGroupBox(findReplaceText(findId), central);
     auto* fields = new QGridLayout(_widgets.findGroup);
     _widgets.findField = new ContentAssistLineEdit(_widgets.findGroup);
@@ -114,7 +133,10 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     fields->addWidget(_widgets.findField, 0, 1);
     fields->addWidget(_widgets.replaceLabel, 1, 0);
     fields->addWidget(_widgets.replaceField, 1, 1);
+}
 
+void FindReplaceDialog::createSearchGroups(QWidget* central)
+{
     _widgets.allFilesButton = new QRadioButton(findReplaceText(allFilesId));
     _widgets.allFilesButton->setChecked(true);
     _widgets.displayedFilesButton = new QRadioButton(findReplaceText(displayedFilesId));
@@ -139,7 +161,10 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     _widgets.wrapBox->setChecked(true);
     _optionsGroup =
         columnGroup(optionsId, {_widgets.caseSensitiveBox, _widgets.wholeWordBox, _widgets.wildcardsBox, _widgets.regexBox, _widgets.wrapBox}, central);
+}
 
+void FindReplaceDialog::createOperatorAndColumnGroups(QWidget* central)
+{
     _operatorGroup = new QGroupBox(findReplaceText(comparisonOperatorId), central);
     auto* operators = new QGridLayout(_operatorGroup);
     operators->setHorizontalSpacing(20);
@@ -157,8 +182,10 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     _widgets.columnsBox = new ExtComboBox(_columnsGroup);
     columnsLayout->addWidget(_widgets.columnsBox);
     columnsLayout->addStretch();
-    arrangeGroups(false);
+}
 
+void FindReplaceDialog::createCommandButtons()
+{
     auto* commands = new QGridLayout();
     buttonLayout->insertLayout(1, commands);
     _widgets.findButton = new QPushButton(findReplaceText(findId));
@@ -174,7 +201,10 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     cancelButton->setText(findReplaceText(closeId));
     okButton->hide();
     okButton->setDefault(false);
+}
 
+void FindReplaceDialog::connectControls()
+{
     connect(_widgets.findField, &QLineEdit::textChanged, this, &FindReplaceDialog::updateGui);
     for (QRadioButton* button :
          {_widgets.allFilesButton, _widgets.displayedFilesButton, _widgets.selectedFilesButton, _widgets.currentSelectionButton, _widgets.currentScopeButton})

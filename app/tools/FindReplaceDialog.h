@@ -16,6 +16,7 @@ class QDockWidget;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QMainWindow;
 class QPushButton;
 class QRadioButton;
 class SearchHandler;
@@ -105,6 +106,18 @@ public slots:
     void setVisible(bool visible) override;
 
 private:
+    // The embedded main window that holds the groups, and its tool bar of the two modes.
+    QMainWindow* createFrame();
+    void createModeToolBar(QMainWindow* frame);
+    // The groups of the find and replace fields, of the scope, direction and options, and of the
+    // comparison operators and columns, children of the frame's central widget.
+    void createFindGroup(QWidget* central);
+    void createSearchGroups(QWidget* central);
+    void createOperatorAndColumnGroups(QWidget* central);
+    // The find and replace buttons beside the close button, which takes the place of OK.
+    void createCommandButtons();
+    void connectControls();
+
     // Whether the text is a valid expression in the syntax of the checked options (always for
     // fixed text).
     bool isValidPattern() const;
