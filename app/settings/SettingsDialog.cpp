@@ -110,7 +110,25 @@ SettingsDialog::SettingsDialog(QWidget* parent, Qt::WindowFlags flags)
 {
     setWindowIcon(IconProvider::icon("settings"));
     setWindowTitle(settingsText(titleId));
+    createRestoreDefaultsButton();
+    createImportExportButton();
 
+    internetAccessPage = settingsPage<InternetAccessSettingsPage>(QString(), settingsText(internetAccessId), "internet",
+                                                                  InternetAccessSettingsPage::id);
+    QList<CommonDialogPage*> const pages = {
+        internetAccessPage,
+        createAutoTaggerPages(),
+        createArtworkPages(),
+        createUserInterfacePages(),
+        settingsPage<AudioFileSettingsPage>(QString(), settingsText(audioFilesId), "audioFile"),
+        createTaggingPages(),
+    };
+    setTopLevelPages(pages);
+    fitNavigationTree();
+}
+
+void SettingsDialog::createRestoreDefaultsButton()
+{
     restoreDefaultsButton = new QPushButton(settingsText(restoreDefaultsId), this);
     auto* restoreMenu = new QMenu(restoreDefaultsButton);
     restorePageDefaultsAction = restoreMenu->addAction(settingsText(restorePageDefaultsId));
@@ -119,7 +137,10 @@ SettingsDialog::SettingsDialog(QWidget* parent, Qt::WindowFlags flags)
     connect(restorePageDefaultsAction, &QAction::triggered, this, &SettingsDialog::onRestorePageDefaults);
     connect(restoreAllDefaultsAction, &QAction::triggered, this, &SettingsDialog::onRestoreAllDefaults);
     buttonLayout->addWidget(restoreDefaultsButton);
+}
 
+void SettingsDialog::createImportExportButton()
+{
     importExportButton = new QPushButton(settingsText(importExportId), this);
     auto* fileMenu = new QMenu(importExportButton);
     importAction = fileMenu->addAction(settingsText(importSettingsId));
@@ -128,12 +149,24 @@ SettingsDialog::SettingsDialog(QWidget* parent, Qt::WindowFlags flags)
     connect(importAction, &QAction::triggered, this, &SettingsDialog::onImportSettings);
     connect(exportAction, &QAction::triggered, this, &SettingsDialog::onExportSettings);
     buttonLayout->addWidget(importExportButton);
+}
 
-    QString const tagging = BrindletuneAppSettings::audioTaggingSetting;
-    auto const format = [&tagging](QString const& group) { return tagging + QLatin1Char('/') + group; };
+CommonDialogPage* SettingsDialog::createAutoTaggerPages()
+{
+    return groupPage(settingsText(automaticTaggerId), "autoTag",
+                     {
+                         settingsPage<AutoTaggerArtistNameSettingsPage>(QString(), settingsText(artistNamesId), "user",
+                                                                        AutoTaggerArtistNameSettingsPage::id),
+                         settingsPage<AutoTaggerAlbumSettingsPage>(QString(), settingsText(albumsId), "disc"),
+                         settingsPage<AutoTaggerCapitalizationSettingsPage>(QString(), settingsText(textCapitalizationId), "capitalize"),
+                         settingsPage<AutoTaggerChangedTagsSettingsPage>(QString(), settingsText(changedTagsId), "editTag"),
+                         settingsPage<AutoTaggerLocalizationSettingsPage>(QString(), settingsText(preferredLanguageCountryId), "comment",
+                                                                          AutoTaggerLocalizationSettingsPage::id),
+                     });
+}
 
-    internetAccessPage = settingsPage<InternetAccessSettingsPage>(QString(), settingsText(internetAccessId), "internet",
-                                                                  InternetAccessSettingsPage::id);
+CommonDialogPage* SettingsDialog::createArtworkPages()
+{
     auto* artworkDownloadPage = settingsPage<ArtworkDownloadSettingsPage>(QString(), settingsText(downloadId), "download",
                                                                           ArtworkDownloadSettingsPage::id);
     connect(artworkDownloadPage, &CommonDialogPage::pageIdLinkActivated, artworkDownloadPage,
@@ -144,63 +177,60 @@ SettingsDialog::SettingsDialog(QWidget* parent, Qt::WindowFlags flags)
         settingsPage<ArtworkImageFormatSettingsPage>(QString(), settingsText(imageFormatId), "convertImage"),
         settingsPage<ArtworkResizingSettingsPage>(QString(), settingsText(resizingId), "resizeImage"),
     };
+    return groupPage(toUiString(TagItemType::Artwork).toString(true), "image",
+                     {
+                         artworkDownloadPage,
+                         settingsPage<ArtworkSizeSettingsPage>(QString(), settingsText(preferredSizeId), "resizeImage",
+                                                               ArtworkSizeSettingsPage::id),
+                         artworkFormattingPage,
+                     });
+}
 
-    QList<CommonDialogPage*> const pages = {
-        internetAccessPage,
-        groupPage(settingsText(automaticTaggerId), "autoTag",
-                  {
-                      settingsPage<AutoTaggerArtistNameSettingsPage>(QString(), settingsText(artistNamesId), "user",
-                                                                     AutoTaggerArtistNameSettingsPage::id),
-                      settingsPage<AutoTaggerAlbumSettingsPage>(QString(), settingsText(albumsId), "disc"),
-                      settingsPage<AutoTaggerCapitalizationSettingsPage>(QString(), settingsText(textCapitalizationId), "capitalize"),
-                      settingsPage<AutoTaggerChangedTagsSettingsPage>(QString(), settingsText(changedTagsId), "editTag"),
-                      settingsPage<AutoTaggerLocalizationSettingsPage>(QString(), settingsText(preferredLanguageCountryId), "comment",
-                                                                       AutoTaggerLocalizationSettingsPage::id),
-                  }),
-        groupPage(toUiString(TagItemType::Artwork).toString(true), "image",
-                  {
-                      artworkDownloadPage,
-                      settingsPage<ArtworkSizeSettingsPage>(QString(), settingsText(preferredSizeId), "resizeImage",
-                                                            ArtworkSizeSettingsPage::id),
-                      artworkFormattingPage,
-                  }),
-        groupPage(settingsText(userInterfaceId), "find",
-                  {
-                      settingsPage<UserInterfaceLanguageSettingsPage>(QString(), settingsText(languageId), "comment",
-                                                                      UserInterfaceLanguageSettingsPage::id),
-                      settingsPage<UserInterfaceColumnsSettingsPage>(QString(), settingsText(columnsId), "column",
-                                                                     UserInterfaceColumnsSettingsPage::id),
-                      settingsPage<UserInterfaceColorsSettingsPage>(QString(), settingsText(colorsId), "color",
-                                                                    UserInterfaceColorsSettingsPage::id),
-                      settingsPage<UserInterfaceMenuStyleSettingsPage>(QString(), settingsText(menuStyleId), "menu"),
-                  }),
-        settingsPage<AudioFileSettingsPage>(QString(), settingsText(audioFilesId), "audioFile"),
-        groupPage(settingsText(taggingId), "tag",
-                  {
-                      settingsPage<TaggingGeneralSettingsPage>(tagging, settingsText(generalId), "tag"),
-                      settingsPage<TaggingFormatsSettingsPage>(tagging, settingsText(taggingFormatsId), "tag"),
-                      settingsPage<TaggingId3v1SettingsPage>(format(AudioTaggingOptions::id3v1Setting),
-                                                             settingsText(id3v1Id), "tag"),
-                      settingsPage<TaggingId3v2SettingsPage>(format(AudioTaggingOptions::id3v2Setting),
-                                                             settingsText(id3v2Id), "tag"),
-                      settingsPage<TaggingVorbisSettingsPage>(format(AudioTaggingOptions::vorbisSetting),
-                                                              settingsText(vorbisId), "tag"),
-                      settingsPage<TaggingFlacSettingsPage>(format(AudioTaggingOptions::flacSetting),
-                                                            settingsText(flacId), "tag"),
-                      settingsPage<TaggingSpeexSettingsPage>(format(AudioTaggingOptions::speexSetting),
-                                                             settingsText(speexId), "tag"),
-                      settingsPage<TaggingAsfSettingsPage>(format(AudioTaggingOptions::asfSetting),
-                                                           settingsText(asfId), "tag"),
-                      settingsPage<TaggingMp4SettingsPage>(format(AudioTaggingOptions::mp4Setting),
-                                                           settingsText(mp4Id), "tag"),
-                      settingsPage<TaggingRiffSettingsPage>(format(AudioTaggingOptions::riffSetting),
-                                                            settingsText(riffId), "tag"),
-                      settingsPage<TaggingAiffSettingsPage>(format(AudioTaggingOptions::aiffSetting),
-                                                            settingsText(aiffId), "tag"),
-                  }),
-    };
-    setTopLevelPages(pages);
-    // Wide enough for the longest page title beside its indentation (the German ones are long).
+CommonDialogPage* SettingsDialog::createUserInterfacePages()
+{
+    return groupPage(settingsText(userInterfaceId), "find",
+                     {
+                         settingsPage<UserInterfaceLanguageSettingsPage>(QString(), settingsText(languageId), "comment",
+                                                                         UserInterfaceLanguageSettingsPage::id),
+                         settingsPage<UserInterfaceColumnsSettingsPage>(QString(), settingsText(columnsId), "column",
+                                                                        UserInterfaceColumnsSettingsPage::id),
+                         settingsPage<UserInterfaceColorsSettingsPage>(QString(), settingsText(colorsId), "color",
+                                                                       UserInterfaceColorsSettingsPage::id),
+                         settingsPage<UserInterfaceMenuStyleSettingsPage>(QString(), settingsText(menuStyleId), "menu"),
+                     });
+}
+
+CommonDialogPage* SettingsDialog::createTaggingPages()
+{
+    QString const tagging = BrindletuneAppSettings::audioTaggingSetting;
+    auto const format = [&tagging](QString const& group) { return tagging + QLatin1Char('/') + group; };
+    return groupPage(settingsText(taggingId), "tag",
+                     {
+                         settingsPage<TaggingGeneralSettingsPage>(tagging, settingsText(generalId), "tag"),
+                         settingsPage<TaggingFormatsSettingsPage>(tagging, settingsText(taggingFormatsId), "tag"),
+                         settingsPage<TaggingId3v1SettingsPage>(format(AudioTaggingOptions::id3v1Setting),
+                                                                settingsText(id3v1Id), "tag"),
+                         settingsPage<TaggingId3v2SettingsPage>(format(AudioTaggingOptions::id3v2Setting),
+                                                                settingsText(id3v2Id), "tag"),
+                         settingsPage<TaggingVorbisSettingsPage>(format(AudioTaggingOptions::vorbisSetting),
+                                                                 settingsText(vorbisId), "tag"),
+                         settingsPage<TaggingFlacSettingsPage>(format(AudioTaggingOptions::flacSetting),
+                                                               settingsText(flacId), "tag"),
+                         settingsPage<TaggingSpeexSettingsPage>(format(AudioTaggingOptions::speexSetting),
+                                                                settingsText(speexId), "tag"),
+                         settingsPage<TaggingAsfSettingsPage>(format(AudioTaggingOptions::asfSetting),
+                                                              settingsText(asfId), "tag"),
+                         settingsPage<TaggingMp4SettingsPage>(format(AudioTaggingOptions::mp4Setting),
+                                                              settingsText(mp4Id), "tag"),
+                         settingsPage<TaggingRiffSettingsPage>(format(AudioTaggingOptions::riffSetting),
+                                                               settingsText(riffId), "tag"),
+                         settingsPage<TaggingAiffSettingsPage>(format(AudioTaggingOptions::aiffSetting),
+                                                               settingsText(aiffId), "tag"),
+                     });
+}
+
+void SettingsDialog::fitNavigationTree()
+{
     int treeWidth = 0;
     for (QTreeWidgetItemIterator it(navigationTree); *it; ++it) {
         int depth = 0;

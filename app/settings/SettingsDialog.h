@@ -52,6 +52,17 @@ public slots:
     void reject() override;
 
 private:
+    // The buttons of the restore and of the import and export menus, beside OK and Cancel.
+    void createRestoreDefaultsButton();
+    void createImportExportButton();
+    // The navigation pages of the automatic tagger, the album covers, the user interface and the
+    // tagging formats with their settings pages.
+    CommonDialogPage* createAutoTaggerPages();
+    CommonDialogPage* createArtworkPages();
+    CommonDialogPage* createUserInterfacePages();
+    CommonDialogPage* createTaggingPages();
+    // Wide enough for the longest page title beside its indentation (the German ones are long).
+    void fitNavigationTree();
     // The main window when there is one, else this dialog; and its title.
     QWidget* messageParent();
     QString messageTitle();
