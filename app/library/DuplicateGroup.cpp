@@ -41,6 +41,133 @@ qint64 imageArea(CodedImage const& image)
     return static_cast<qint32>(image.size().width() * image.size().height());
 }
 
+// The comparisons of two values of one kind under a resolution condition's type and preferred
+// value: 1 when a's value wins, -1 when b's does, 0 when neither. A preferred value of another
+// kind decides nothing.
+int compareImageAreas(QVariant const& va, QVariant const& vb, int type, QVariant const& preferred)
+{
+    qint64 const areaA = imageArea(va.value<CodedImage>());
+    qint64 const areaB = imageArea(vb.value<CodedImage>());
+    if (areaA == areaB)
+        return 0;
+    if (type == DuplicateResolutionCondition::KeepCloser) {
+        if (!VariantUtil::isNumericType(preferred))
+            return 0;
+        qint64 const p = preferred.toLongLong();
+        return byDistance(areaA - p, areaB - p);
+    }
+    return byOrder(areaA < areaB, areaB < areaA, type);
+}
+
+// No flag is closer to a value than the other.
+int compareFlags(QVariant const& va, QVariant const& vb, int type)
+{
+    bool const x = va.toBool();
+    bool const y = vb.toBool();
+    if (x == y || type == DuplicateResolutionCondition::KeepCloser)
+        return 0;
+    return byOrder(!x, !y, type);
+}
+
+int comparePartialDates(QVariant const& va, QVariant const& vb, int type, QVariant const& preferred)
+{
+    PartialDateTime const x = va.value<PartialDateTime>();
+    PartialDateTime const y = vb.value<PartialDateTime>();
+    if (x == y)
+        return 0;
+    if (type == DuplicateResolutionCondition::KeepCloser) {
+        if (preferred.userType() != qMetaTypeId<PartialDateTime>())
+            return 0;
+        PartialDateTime const p = preferred.value<PartialDateTime>();
+        return byDistance(x.msecsTo(p), y.msecsTo(p));
+    }
+    return byOrder(x < y, y < x, type);
+}
+
+// Dates or date-times (a date stands for its start), measured against a partial date.
+int compareDates(QVariant const& va, QVariant const& vb, int type, QVariant const& preferred)
+{
+    bool const dateOnly = va.userType() == QMetaType::QDate;
+    QDateTime const x = dateOnly ? va.toDate().startOfDay() : va.toDateTime();
+    QDateTime const y = dateOnly ? vb.toDate().startOfDay() : vb.toDateTime();
+    if (x == y)
+        return 0;
+    if (type == DuplicateResolutionCondition::KeepCloser) {
+        if (preferred.userType() != qMetaTypeId<PartialDateTime>())
+            return 0;
+        PartialDateTime const p = preferred.value<PartialDateTime>();
+        return byDistance(PartialDateTime(x).msecsTo(p), PartialDateTime(y).msecsTo(p));
+    }
+    return byOrder(x < y, y < x, type);
+}
+
+int compareFloatingPoint(QVariant const& va, QVariant const& vb, int type, QVariant const& preferred)
+{
+    double const x = va.toDouble();
+    double const y = vb.toDouble();
+    if (x == y)
+        return 0;
+    if (type == DuplicateResolutionCondition::KeepCloser) {
+        int const pt = preferred.userType();
+        if (pt != QMetaType::Double && pt != QMetaType::Float)
+            return 0;
+        double const p = preferred.toDouble();
+        double const dx = std::fabs(x - p);
+        double const dy = std::fabs(y - p);
+        // An undefined distance loses, as a missing value does.
+        if (std::isnan(dx) || std::isnan(dy))
+            return std::isnan(dx) == std::isnan(dy) ? 0 : (std::isnan(dx) ? -1 : 1);
+        if (dx == dy)
+            return 0;
+        return winner(dx < dy);
+    }
+    // A value that is not a number orders after every number, so that it never wins.
+    if (std::isnan(x) || std::isnan(y))
+        return std::isnan(x) ? -1 : 1;
+    return byOrder(x < y, y < x, type);
+}
+
+int compareUnsigned(QVariant const& va, QVariant const& vb, int type, QVariant const& preferred)
+{
+    quint64 const x = va.toULongLong();
+    quint64 const y = vb.toULongLong();
+    if (x == y)
+        return 0;
+    if (type == DuplicateResolutionCondition::KeepCloser) {
+        if (!VariantUtil::isNumericType(preferred))
+            return 0;
+        quint64 const p = preferred.toULongLong();
+        quint64 const dx = x > p ? x - p : p - x;
+        quint64 const dy = y > p ? y - p : p - y;
+        return dx == dy ? 0 : winner(dx < dy);
+    }
+    return byOrder(x < y, y < x, type);
+}
+
+int compareSigned(QVariant const& va, QVariant const& vb, int type, QVariant const& preferred)
+{
+    qint64 const x = va.toLongLong();
+    qint64 const y = vb.toLongLong();
+    if (x == y)
+        return 0;
+    if (type == DuplicateResolutionCondition::KeepCloser) {
+        if (!VariantUtil::isNumericType(preferred))
+            return 0;
+        qint64 const p = preferred.toLongLong();
+        return byDistance(x - p, y - p);
+    }
+    return byOrder(x < y, y < x, type);
+}
+
+// In the locale's order; no text is closer to a value than another.
+int compareTexts(QVariant const& va, QVariant const& vb, int type)
+{
+    int const order = QString::localeAwareCompare(va.toString(), vb.toString());
+    if (order == 0 || type == DuplicateResolutionCondition::KeepCloser)
+        return 0;
+    return byOrder(order < 0, order > 0, type);
+}
+
 } // namespace
 
 DuplicateGroup::DuplicateGroup(QObject* parent)
@@ -81,113 +208,24 @@ int DuplicateFilesGroup::compareValues(QVariant const& va, QVariant const& vb, D
         return 0;
     int const type = condition.type;
     QVariant const& preferred = condition.preferredValue;
-    bool const closer = type == DuplicateResolutionCondition::KeepCloser;
 
-    if (typeA == qMetaTypeId<CodedImage>()) {
-        qint64 const areaA = imageArea(va.value<CodedImage>());
-        qint64 const areaB = imageArea(vb.value<CodedImage>());
-        if (areaA == areaB)
-            return 0;
-        if (closer) {
-            if (!VariantUtil::isNumericType(preferred))
-                return 0;
-            qint64 const p = preferred.toLongLong();
-            return byDistance(areaA - p, areaB - p);
-        }
-        return byOrder(areaA < areaB, areaB < areaA, type);
-    }
-    if (typeA == QMetaType::Bool) {
-        bool const x = va.toBool();
-        bool const y = vb.toBool();
-        if (x == y || closer)
-            return 0;
-        return byOrder(!x, !y, type);
-    }
-    if (typeA == qMetaTypeId<PartialDateTime>()) {
-        PartialDateTime const x = va.value<PartialDateTime>();
-        PartialDateTime const y = vb.value<PartialDateTime>();
-        if (x == y)
-            return 0;
-        if (closer) {
-            if (preferred.userType() != qMetaTypeId<PartialDateTime>())
-                return 0;
-            PartialDateTime const p = preferred.value<PartialDateTime>();
-            return byDistance(x.msecsTo(p), y.msecsTo(p));
-        }
-        return byOrder(x < y, y < x, type);
-    }
-    if (typeA == QMetaType::QDate || typeA == QMetaType::QDateTime) {
-        QDateTime const x = typeA == QMetaType::QDate ? va.toDate().startOfDay() : va.toDateTime();
-        QDateTime const y = typeA == QMetaType::QDate ? vb.toDate().startOfDay() : vb.toDateTime();
-        if (x == y)
-            return 0;
-        if (closer) {
-            if (preferred.userType() != qMetaTypeId<PartialDateTime>())
-                return 0;
-            PartialDateTime const p = preferred.value<PartialDateTime>();
-            return byDistance(PartialDateTime(x).msecsTo(p), PartialDateTime(y).msecsTo(p));
-        }
-        return byOrder(x < y, y < x, type);
-    }
-    if (typeA == QMetaType::Double || typeA == QMetaType::Float) {
-        double const x = va.toDouble();
-        double const y = vb.toDouble();
-        if (x == y)
-            return 0;
-        if (closer) {
-            int const pt = preferred.userType();
-            if (pt != QMetaType::Double && pt != QMetaType::Float)
-                return 0;
-            double const p = preferred.toDouble();
-            double const dx = std::fabs(x - p);
-            double const dy = std::fabs(y - p);
-            // An undefined distance loses, as a missing value does.
-            if (std::isnan(dx) || std::isnan(dy))
-                return std::isnan(dx) == std::isnan(dy) ? 0 : (std::isnan(dx) ? -1 : 1);
-            if (dx == dy)
-                return 0;
-            return winner(dx < dy);
-        }
-        // A value that is not a number orders after every number, so that it never wins.
-        if (std::isnan(x) || std::isnan(y))
-            return std::isnan(x) ? -1 : 1;
-        return byOrder(x < y, y < x, type);
-    }
+    if (typeA == qMetaTypeId<CodedImage>())
+        return compareImageAreas(va, vb, type, preferred);
+    if (typeA == QMetaType::Bool)
+        return compareFlags(va, vb, type);
+    if (typeA == qMetaTypeId<PartialDateTime>())
+        return comparePartialDates(va, vb, type, preferred);
+    if (typeA == QMetaType::QDate || typeA == QMetaType::QDateTime)
+        return compareDates(va, vb, type, preferred);
+    if (typeA == QMetaType::Double || typeA == QMetaType::Float)
+        return compareFloatingPoint(va, vb, type, preferred);
     if (VariantUtil::isNumericType(va)) {
-        bool const isUnsigned = typeA == QMetaType::ULongLong || typeA == QMetaType::ULong;
-        if (isUnsigned) {
-            quint64 const x = va.toULongLong();
-            quint64 const y = vb.toULongLong();
-            if (x == y)
-                return 0;
-            if (closer) {
-                if (!VariantUtil::isNumericType(preferred))
-                    return 0;
-                quint64 const p = preferred.toULongLong();
-                quint64 const dx = x > p ? x - p : p - x;
-                quint64 const dy = y > p ? y - p : p - y;
-                return dx == dy ? 0 : winner(dx < dy);
-            }
-            return byOrder(x < y, y < x, type);
-        }
-        qint64 const x = va.toLongLong();
-        qint64 const y = vb.toLongLong();
-        if (x == y)
-            return 0;
-        if (closer) {
-            if (!VariantUtil::isNumericType(preferred))
-                return 0;
-            qint64 const p = preferred.toLongLong();
-            return byDistance(x - p, y - p);
-        }
-        return byOrder(x < y, y < x, type);
+        if (typeA == QMetaType::ULongLong || typeA == QMetaType::ULong)
+            return compareUnsigned(va, vb, type, preferred);
+        return compareSigned(va, vb, type, preferred);
     }
-    if (typeA == QMetaType::QString) {
-        int const order = QString::localeAwareCompare(va.toString(), vb.toString());
-        if (order == 0 || closer)
-            return 0;
-        return byOrder(order < 0, order > 0, type);
-    }
+    if (typeA == QMetaType::QString)
+        return compareTexts(va, vb, type);
     return 0;
 }
 

@@ -124,10 +124,10 @@ struct LibraryEntryMove::FolderPair
         QString const to = FileSystem::cleanPath(newRoot + relative);
         source = ::open(QFile::encodeName(from).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (source < 0)
-            throw Exception(0xd4a59819, {RelocationFolders::native(from)});
+            throw Exception(unreadableFolderId, {RelocationFolders::native(from)});
         target = ::open(QFile::encodeName(to).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (target < 0)
-            throw Exception(0xd4a59819, {RelocationFolders::native(to)});
+            throw Exception(unreadableFolderId, {RelocationFolders::native(to)});
         folder = relative;
         entered = true;
     }
@@ -146,7 +146,7 @@ void LibraryEntryMove::walk_E(QByteArray const& root, QString const& relative)
     QByteArray const path = relative.isEmpty() ? root : root + '/' + QFile::encodeName(relative);
     DIR* dir = ::opendir(path.constData());
     if (!dir)
-        throw Exception(0xd4a59819, {RelocationFolders::native(QFile::decodeName(path))});
+        throw Exception(unreadableFolderId, {RelocationFolders::native(QFile::decodeName(path))});
     QStringList subfolders;
     while (dirent* entry = ::readdir(dir)) {
         char const* name = entry->d_name;
@@ -264,7 +264,7 @@ void LibraryEntryMove::transferFile_E(int index, FolderPair& openFolders)
     } else if (error == EXDEV || error == ENOSYS || error == EINVAL) {
         error = PlatformFileSystem::copyFileUnflushedAt(openFolders.source, name, openFolders.target, name, true);
         if (error != 0)
-            throw Exception(0xd2010c73, {RelocationFolders::native(from), RelocationFolders::native(to), relocationSystemError(error)});
+            throw Exception(copyFailedId, {RelocationFolders::native(from), RelocationFolders::native(to), relocationSystemError(error)});
         _copied.append({from, to});
         _copiedIndex.append(index);
     } else {
@@ -322,7 +322,7 @@ void LibraryEntryMove::removeCopiedSources_E()
             if (folderFd >= 0)
                 ::close(folderFd);
             takeRemoved();
-            throw Exception(0x78903771, {RelocationFolders::native(_copied.first().first), relocationSystemError(error)});
+            throw Exception(removeFailedId, {RelocationFolders::native(_copied.first().first), relocationSystemError(error)});
         }
         if (afterStep)
             afterStep("sourceRemoved", _copiedIndex.at(removed));

@@ -100,4 +100,8 @@ private:
     QList<QPair<QString, QString>> _moved;
     QList<QPair<QString, QString>> _copied;
     QList<int> _copiedIndex;
+
+    static constexpr unsigned int unreadableFolderId = 0xd4a59819;
+    static constexpr unsigned int copyFailedId = 0xd2010c73;
+    static constexpr unsigned int removeFailedId = 0x78903771;
 };

@@ -84,7 +84,7 @@ void LibraryRelocationThread::run()
     } catch (Exception const&) {
         // Logged when made; the progress stays unfinished, so the job ends failed.
     } catch (std::exception const& e) {
-        Logger::logError(0x6c4f2a1d, {QString::fromUtf8(e.what())});
+        Logger::logError(jobFailedId, {QString::fromUtf8(e.what())});
     }
 }
 

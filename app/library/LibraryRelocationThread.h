@@ -63,4 +63,6 @@ private:
     QString _fromRoot;
     QString _toRoot;
     class LinearProgressObject* _progress = nullptr;
+
+    static constexpr unsigned int jobFailedId = 0x6c4f2a1d;
 };

@@ -16,10 +16,10 @@
 
 void ArtworkDownloadSettingsPage::createSettingWidgets()
 {
-    QString const download = UiString(0x3189b966).toString(true);
+    QString const download = UiString(downloadCoversId).toString(true);
     downloadEditor = new BooleanSettingEditorWidget(ImageHandler::downloadArtworkSetting, download, this);
     connect(downloadEditor, &SettingEditorWidget::valueChanged, this, &ArtworkDownloadSettingsPage::updateGui);
-    addSettingWidget(downloadEditor, download, UiString(0x3df232ca).arg(LegalInfoDialog::linkId).toString(true));
+    addSettingWidget(downloadEditor, download, UiString(downloadCoversDescriptionId).arg(LegalInfoDialog::linkId).toString(true));
 
     typesEditor = new EnumSettingEditorWidget(ImageHandler::artworkDownloadTypesSetting,
                                               EnumSettingEditorWidget::MultipleChoice, this);
@@ -28,7 +28,7 @@ void ArtworkDownloadSettingsPage::createSettingWidgets()
     // "Other" comes last.
     for (int type : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 8})
         typesEditor->addValue(toUiString(static_cast<DbAlbumImageType>(type)).toString(true), type);
-    addSettingWidget(typesEditor, UiString(0x4dd163ca).toString(true), UiString(0x6fa25ab1).toString(true));
+    addSettingWidget(typesEditor, UiString(coverTypesId).toString(true), UiString(coverTypesDescriptionId).toString(true));
     updateGui();
 }
 

@@ -27,4 +27,10 @@ public slots:
     void updateGui();
     // Opens the legal notice for its link; page links are the dialog's.
     void onPageIdLinkActivated(QString const& linkTarget);
+
+private:
+    static constexpr unsigned int downloadCoversId = 0x3189b966;
+    static constexpr unsigned int downloadCoversDescriptionId = 0x3df232ca;
+    static constexpr unsigned int coverTypesId = 0x4dd163ca;
+    static constexpr unsigned int coverTypesDescriptionId = 0x6fa25ab1;
 };

@@ -7,5 +7,5 @@
 void ArtworkSizeSettingsPage::createSettingWidgets()
 {
     addSettingWidget(new ImageSizeSettingEditorWidget(ImageHandler::preferredArtworkSizeSetting, this),
-                     UiString(0xf5d40153).toString(true), UiString(0xa78bfa03).toString(true));
+                     UiString(preferredSizeId).toString(true), UiString(preferredSizeDescriptionId).toString(true));
 }

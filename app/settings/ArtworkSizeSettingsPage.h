@@ -13,4 +13,8 @@ public:
     using CommonDialogSettingsPage::CommonDialogSettingsPage;
 
     void createSettingWidgets() override;
+
+private:
+    static constexpr unsigned int preferredSizeId = 0xf5d40153;
+    static constexpr unsigned int preferredSizeDescriptionId = 0xa78bfa03;
 };

@@ -7,9 +7,9 @@
 
 void AudioFileSettingsPage::createSettingWidgets()
 {
-    QString const trimming = UiString(0x44dd1dc0).toString(true);
+    QString const trimming = UiString(nameTrimmingId).toString(true);
     addSettingWidget(new BooleanSettingEditorWidget(BrindletuneAppSettings::trimSeparatorsSetting, trimming, this), trimming,
-                     UiString(0xf9e635a8).toString(true));
+                     UiString(nameTrimmingDescriptionId).toString(true));
     addSettingWidget(new FileSuffixSettingEditorWidget(BrindletuneAppSettings::relatedFileSuffixesSetting, this),
-                     UiString(0x88b5fefc).toString(true), UiString(0x30a5ef01).toString(true));
+                     UiString(relatedFilesId).toString(true), UiString(relatedFilesDescriptionId).toString(true));
 }

@@ -19,22 +19,22 @@ void AutoTaggerAlbumSettingsPage::createSettingWidgets()
 {
     auto* strategy = new EnumSettingEditorWidget(IdMainHandler::preferOriginalReleasesSetting,
                                                  EnumSettingEditorWidget::SingleChoice, this);
-    strategy->addValue(albumPageText(0x0975492a), 0);
-    strategy->addValue(albumPageText(0x6df462f6), 1);
-    strategy->addValue(albumPageText(0x4bbc7668), 2);
-    addSettingWidget(strategy, albumPageText(0x28ab77b0), albumPageText(0x83b2d36b));
+    strategy->addValue(albumPageText(bestTracklistId), 0);
+    strategy->addValue(albumPageText(originalUnlessCompilationId), 1);
+    strategy->addValue(albumPageText(alwaysOriginalId), 2);
+    addSettingWidget(strategy, albumPageText(albumStrategyId), albumPageText(albumStrategyDescriptionId));
 
     auto* precision =
         new EnumSettingEditorWidget(IdMainHandler::datePrecisionSetting, EnumSettingEditorWidget::SingleChoice, this);
-    precision->addValue(albumPageText(0x526cb2d9), 0);
-    precision->addValue(albumPageText(0xdcbf89fd), 1);
-    precision->addValue(albumPageText(0xb3ccf08c), 2);
-    precision->addValue(albumPageText(0x2e70df44), 3);
-    addSettingWidget(precision, albumPageText(0x98ebf9c7), albumPageText(0x9c02d9fa));
+    precision->addValue(albumPageText(yearOnlyId), 0);
+    precision->addValue(albumPageText(yearMonthId), 1);
+    precision->addValue(albumPageText(yearMonthDayId), 2);
+    precision->addValue(albumPageText(yearToMinuteId), 3);
+    addSettingWidget(precision, albumPageText(datePrecisionId), albumPageText(datePrecisionDescriptionId));
 
-    addSettingWidget(new BooleanSettingEditorWidget(IdMainHandler::originalReleaseDateSetting, albumPageText(0x3bdd2bd8), this),
-                     albumPageText(0x3bdd2bd8), albumPageText(0x3139bc74));
+    addSettingWidget(new BooleanSettingEditorWidget(IdMainHandler::originalReleaseDateSetting, albumPageText(originalReleaseDateId), this),
+                     albumPageText(originalReleaseDateId), albumPageText(originalReleaseDateDescriptionId));
     addSettingWidget(
-        new BooleanSettingEditorWidget(IdMainHandler::considerPreferredCountrySetting, albumPageText(0xca1ede56), this),
-        albumPageText(0xca1ede56), UiString(0x7754adb0).arg(AutoTaggerLocalizationSettingsPage::id).toString(true));
+        new BooleanSettingEditorWidget(IdMainHandler::considerPreferredCountrySetting, albumPageText(preferredCountryId), this),
+        albumPageText(preferredCountryId), UiString(preferredCountryDescriptionId).arg(AutoTaggerLocalizationSettingsPage::id).toString(true));
 }

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr unsigned int coverSpellingNoteId = 0x966f8ad3;
+
 QString artistNamePageText(unsigned int id)
 {
     return UiString(id).toString(true);
@@ -23,7 +25,7 @@ QString fieldName(TagItemType type)
 // A description that names the preferred language, followed by the note on cover spellings.
 QString withCoverNote(UiString description)
 {
-    return description.toString(true) + QLatin1Char(' ') + artistNamePageText(0x966f8ad3);
+    return description.toString(true) + QLatin1Char(' ') + artistNamePageText(coverSpellingNoteId);
 }
 
 } // namespace
@@ -32,22 +34,22 @@ void AutoTaggerArtistNameSettingsPage::createSettingWidgets()
 {
     artistNameFormatEditor = new EnumSettingEditorWidget(IdMainHandler::artistNameFormatSetting,
                                                          EnumSettingEditorWidget::SingleChoice, this);
-    artistNameFormatEditor->addValue(artistNamePageText(0x25876ffd), 0);
-    artistNameFormatEditor->addValue(artistNamePageText(0x6be9d809), 1);
-    artistNameFormatEditor->addValue(artistNamePageText(0xd5dad404), 2);
-    artistNameFormatEditor->addValue(artistNamePageText(0x3dcaa729), 3);
-    addSettingWidget(artistNameFormatEditor, artistNamePageText(0x597f2ee9),
-                     UiString(0x94a4b330).arg(fieldName(TagItemType::Artist)).arg(fieldName(TagItemType::AlbumArtist))
+    artistNameFormatEditor->addValue(artistNamePageText(commonNameId), 0);
+    artistNameFormatEditor->addValue(artistNamePageText(sortableCommonNameId), 1);
+    artistNameFormatEditor->addValue(artistNamePageText(coverNameId), 2);
+    artistNameFormatEditor->addValue(artistNamePageText(sortableCoverNameId), 3);
+    addSettingWidget(artistNameFormatEditor, artistNamePageText(nameFormatId),
+                     UiString(nameFormatDescriptionId).arg(fieldName(TagItemType::Artist)).arg(fieldName(TagItemType::AlbumArtist))
                          .toString(true));
     connect(artistNameFormatEditor, &SettingEditorWidget::valueChanged, this,
             &AutoTaggerArtistNameSettingsPage::updateGui);
 
     sortableArtistNameFormatEditor = new EnumSettingEditorWidget(IdMainHandler::sortableArtistNameFormatSetting,
                                                                  EnumSettingEditorWidget::SingleChoice, this);
-    sortableArtistNameFormatEditor->addValue(artistNamePageText(0x6be9d809), 1);
-    sortableArtistNameFormatEditor->addValue(artistNamePageText(0x3dcaa729), 3);
-    addSettingWidget(sortableArtistNameFormatEditor, artistNamePageText(0x6075c10e),
-                     UiString(0x94a4b330)
+    sortableArtistNameFormatEditor->addValue(artistNamePageText(sortableCommonNameId), 1);
+    sortableArtistNameFormatEditor->addValue(artistNamePageText(sortableCoverNameId), 3);
+    addSettingWidget(sortableArtistNameFormatEditor, artistNamePageText(sortableNameFormatId),
+                     UiString(nameFormatDescriptionId)
                          .arg(fieldName(TagItemType::ArtistSortName))
                          .arg(fieldName(TagItemType::AlbumArtistSortName))
                          .toString(true));
@@ -56,18 +58,18 @@ void AutoTaggerArtistNameSettingsPage::createSettingWidgets()
 
     QString const localization = AutoTaggerLocalizationSettingsPage::id;
     localizeArtistNamesEditor =
-        new BooleanSettingEditorWidget(IdMainHandler::localizeArtistNamesSetting, artistNamePageText(0x09a1f83d), this);
-    addSettingWidget(localizeArtistNamesEditor, artistNamePageText(0x09a1f83d), withCoverNote(UiString(0x634fd7d5).arg(localization)));
+        new BooleanSettingEditorWidget(IdMainHandler::localizeArtistNamesSetting, artistNamePageText(localizeNamesId), this);
+    addSettingWidget(localizeArtistNamesEditor, artistNamePageText(localizeNamesId), withCoverNote(UiString(localizeNamesDescriptionId).arg(localization)));
     localizeSpecialArtistNamesEditor =
-        new BooleanSettingEditorWidget(IdMainHandler::localizeSpecialArtistNamesSetting, artistNamePageText(0xae221713), this);
-    addSettingWidget(localizeSpecialArtistNamesEditor, artistNamePageText(0xae221713),
-                     withCoverNote(UiString(0x5a95be2c).arg(localization)));
+        new BooleanSettingEditorWidget(IdMainHandler::localizeSpecialArtistNamesSetting, artistNamePageText(localizeSpecialNamesId), this);
+    addSettingWidget(localizeSpecialArtistNamesEditor, artistNamePageText(localizeSpecialNamesId),
+                     withCoverNote(UiString(localizeSpecialNamesDescriptionId).arg(localization)));
     standardizeArtistNameChangesEditor =
-        new BooleanSettingEditorWidget(IdMainHandler::standardizeArtistNameChangesSetting, artistNamePageText(0x1543b52d), this);
-    addSettingWidget(standardizeArtistNameChangesEditor, artistNamePageText(0x1543b52d), withCoverNote(UiString(0x410eff82)));
+        new BooleanSettingEditorWidget(IdMainHandler::standardizeArtistNameChangesSetting, artistNamePageText(standardizeNameChangesId), this);
+    addSettingWidget(standardizeArtistNameChangesEditor, artistNamePageText(standardizeNameChangesId), withCoverNote(UiString(standardizeNameChangesDescriptionId)));
     removeContributingArtistsEditor =
-        new BooleanSettingEditorWidget(IdMainHandler::removeContributingArtistNamesSetting, artistNamePageText(0xb074cca1), this);
-    addSettingWidget(removeContributingArtistsEditor, artistNamePageText(0xb074cca1), artistNamePageText(0x73ea8b54));
+        new BooleanSettingEditorWidget(IdMainHandler::removeContributingArtistNamesSetting, artistNamePageText(removeContributingId), this);
+    addSettingWidget(removeContributingArtistsEditor, artistNamePageText(removeContributingId), artistNamePageText(removeContributingDescriptionId));
     updateGui();
 }
 

@@ -11,5 +11,5 @@ void AutoTaggerChangedTagsSettingsPage::createSettingWidgets()
         new UpdateSetSettingEditorWidget(IdMainHandler::updateSetSetting, ShowUpdateTypes, NonTextItems, this);
     updateSet->selector->treeView->setDataTypes(ModelDataType::byTypeCategory(ModelDataTypeCategory::TagItemTypeCategory));
     updateSet->selector->treeView->setAllChecked(false);
-    addSettingWidget(updateSet, UiString(0x5e5102b3).toString(true), UiString(0x2e54dd54).toString(true));
+    addSettingWidget(updateSet, UiString(changedTagsId).toString(true), UiString(changedTagsDescriptionId).toString(true));
 }

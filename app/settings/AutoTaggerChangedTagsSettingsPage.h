@@ -11,4 +11,8 @@ public:
     using CommonDialogSettingsPage::CommonDialogSettingsPage;
 
     void createSettingWidgets() override;
+
+private:
+    static constexpr unsigned int changedTagsId = 0x5e5102b3;
+    static constexpr unsigned int changedTagsDescriptionId = 0x2e54dd54;
 };

@@ -9,8 +9,8 @@
 void AutoTaggerLocalizationSettingsPage::createSettingWidgets()
 {
     addSettingWidget(new LocaleSettingEditorWidget(BrindletuneAppSettings::preferredLocaleSetting, this),
-                     UiString(0x61636dbd).toString(true),
-                     UiString(0x8fee921c)
+                     UiString(preferredLanguageCountryId).toString(true),
+                     UiString(preferredLanguageCountryDescriptionId)
                          .arg(AutoTaggerArtistNameSettingsPage::id)
                          .arg(LocaleUtil::nativeDescription(QLocale()).toHtmlEscaped())
                          .toString(true));

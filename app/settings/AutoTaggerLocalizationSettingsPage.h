@@ -13,4 +13,8 @@ public:
     using CommonDialogSettingsPage::CommonDialogSettingsPage;
 
     void createSettingWidgets() override;
+
+private:
+    static constexpr unsigned int preferredLanguageCountryId = 0x61636dbd;
+    static constexpr unsigned int preferredLanguageCountryDescriptionId = 0x8fee921c;
 };

@@ -42,12 +42,12 @@ FileSuffixSettingEditorWidget::FileSuffixSettingEditorWidget(QString const& key,
     addButton = new QToolButton(this);
     addButton->setIcon(IconProvider::icon("add"));
     addButton->setIconSize(IconProvider::defaultIconSize());
-    addButton->setToolTip(UiString(0x9d99cae4).toString(true));
+    addButton->setToolTip(UiString(addId).toString(true));
     buttons->addWidget(addButton);
     removeButton = new QToolButton(this);
     removeButton->setIcon(IconProvider::icon("remove"));
     removeButton->setIconSize(IconProvider::defaultIconSize());
-    removeButton->setToolTip(UiString(0x176e1fa1).toString(true));
+    removeButton->setToolTip(UiString(removeId).toString(true));
     buttons->addWidget(removeButton);
 
     connect(listWidget, &QListWidget::currentRowChanged, this, &FileSuffixSettingEditorWidget::updateGui);
@@ -120,8 +120,8 @@ void FileSuffixSettingEditorWidget::updateGui()
 void FileSuffixSettingEditorWidget::onAddButtonClicked()
 {
     QInputDialog dialog(this);
-    dialog.setWindowTitle(UiString(0x9885406b).toString(true));
-    dialog.setLabelText(UiString(0x74397014).toString(true));
+    dialog.setWindowTitle(UiString(addFileSuffixId).toString(true));
+    dialog.setLabelText(UiString(fileSuffixLabelId).toString(true));
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextEchoMode(QLineEdit::Normal);
     dialog.setTextValue(QString());

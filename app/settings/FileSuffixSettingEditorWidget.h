@@ -40,4 +40,9 @@ public slots:
 
 private:
     void rebuildList();
+
+    static constexpr unsigned int addId = 0x9d99cae4;
+    static constexpr unsigned int removeId = 0x176e1fa1;
+    static constexpr unsigned int addFileSuffixId = 0x9885406b;
+    static constexpr unsigned int fileSuffixLabelId = 0x74397014;
 };

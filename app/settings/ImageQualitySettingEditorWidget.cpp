@@ -14,15 +14,15 @@ ImageQualitySettingEditorWidget::ImageQualitySettingEditorWidget(QString const& 
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    keepButton = new QRadioButton(UiString(0xbb5a991f).toString(true), this);
+    keepButton = new QRadioButton(UiString(anyQualityId).toString(true), this);
     keepButton->setChecked(true);
     layout->addWidget(keepButton);
-    forceButton = new QRadioButton(UiString(0x73af1a1c).toString(true), this);
+    forceButton = new QRadioButton(UiString(convertToQualityId).toString(true), this);
     layout->addWidget(forceButton);
     selector = new SliderSelector(this);
     selector->setRange(0, 100);
-    selector->setLowerEndText(UiString(0x315b82ac).toString(true));
-    selector->setUpperEndText(UiString(0xe3525f3e).toString(true));
+    selector->setLowerEndText(UiString(worstId).toString(true));
+    selector->setUpperEndText(UiString(bestId).toString(true));
     selector->setContentsMargins(LayoutUtil::radioButtonMargins());
     layout->addWidget(selector);
 

@@ -22,4 +22,10 @@ public:
 
 public slots:
     void updateGui();
+
+private:
+    static constexpr unsigned int anyQualityId = 0xbb5a991f;
+    static constexpr unsigned int convertToQualityId = 0x73af1a1c;
+    static constexpr unsigned int worstId = 0x315b82ac;
+    static constexpr unsigned int bestId = 0xe3525f3e;
 };

@@ -20,10 +20,10 @@ ImageSizeSettingEditorWidget::ImageSizeSettingEditorWidget(QString const& key, Q
         connect(button, &QRadioButton::clicked, this, &SettingEditorWidget::valueChanged);
         return button;
     };
-    smallButton = addButton(0x985b8a42);
-    mediumButton = addButton(0x768ccac4);
-    largeButton = addButton(0x958a5d13);
-    otherButton = addButton(0x336ed7b0);
+    smallButton = addButton(smallId);
+    mediumButton = addButton(mediumId);
+    largeButton = addButton(largeId);
+    otherButton = addButton(otherSizeId);
     mediumButton->setChecked(true);
 
     auto* indented = new QWidget(this);
@@ -31,7 +31,7 @@ ImageSizeSettingEditorWidget::ImageSizeSettingEditorWidget(QString const& key, Q
     spinBox = new ExtSpinBox(indented);
     spinBox->setRange(16, 2048);
     spinBox->setValue(500);
-    spinBox->setSuffix(QLatin1Char(' ') + UiString(0x498c26e4).toString(false));
+    spinBox->setSuffix(QLatin1Char(' ') + UiString(pixelsId).toString(false));
     indented->setLayout(LayoutUtil::wrapWidget(spinBox));
     layout->addWidget(indented);
     connect(spinBox, qOverload<int>(&QSpinBox::valueChanged), this, &SettingEditorWidget::valueChanged);

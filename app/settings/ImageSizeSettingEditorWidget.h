@@ -28,4 +28,11 @@ public:
 
 public slots:
     void updateGui();
+
+private:
+    static constexpr unsigned int smallId = 0x985b8a42;
+    static constexpr unsigned int mediumId = 0x768ccac4;
+    static constexpr unsigned int largeId = 0x958a5d13;
+    static constexpr unsigned int otherSizeId = 0x336ed7b0;
+    static constexpr unsigned int pixelsId = 0x498c26e4;
 };

@@ -8,14 +8,14 @@
 
 void InternetAccessSettingsPage::createSettingWidgets()
 {
-    QString const access = UiString(0xa8bdf6c8).toString(true);
+    QString const access = UiString(internetAccessId).toString(true);
     internetAccessEditor = new BooleanSettingEditorWidget(BrindletuneAppSettings::internetAccessSetting, access, this);
     connect(internetAccessEditor, &SettingEditorWidget::valueChanged, this, &InternetAccessSettingsPage::updateGui);
-    addSettingWidget(internetAccessEditor, access, UiString(0x02ac0c42).toString(true));
+    addSettingWidget(internetAccessEditor, access, UiString(internetAccessDescriptionId).toString(true));
 
-    QString const check = UiString(0x3e38a342).toString(true);
+    QString const check = UiString(updateCheckId).toString(true);
     versionCheckEditor = new BooleanSettingEditorWidget(BrindletuneAppSettings::versionCheckSetting, check, this);
-    addSettingWidget(versionCheckEditor, check, UiString(0xb812fdca).toString(true));
+    addSettingWidget(versionCheckEditor, check, UiString(updateCheckDescriptionId).toString(true));
     updateGui();
 }
 

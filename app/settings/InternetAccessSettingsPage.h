@@ -25,4 +25,10 @@ public:
 
 public slots:
     void updateGui();
+
+private:
+    static constexpr unsigned int internetAccessId = 0xa8bdf6c8;
+    static constexpr unsigned int internetAccessDescriptionId = 0x02ac0c42;
+    static constexpr unsigned int updateCheckId = 0x3e38a342;
+    static constexpr unsigned int updateCheckDescriptionId = 0xb812fdca;
 };

@@ -109,98 +109,128 @@ SettingsDialog::SettingsDialog(QWidget* parent, Qt::WindowFlags flags)
     , _updateSetSavesAtOpening(UpdateSetConfigDialog::saveCount())
 {
     setWindowIcon(IconProvider::icon("settings"));
-    setWindowTitle(settingsText(0x70a00605));
+    setWindowTitle(settingsText(titleId));
+    createRestoreDefaultsButton();
+    createImportExportButton();
 
-    restoreDefaultsButton = new QPushButton(settingsText(0x5fed4110), this);
+    internetAccessPage = settingsPage<InternetAccessSettingsPage>(QString(), settingsText(internetAccessId), "internet",
+                                                                  InternetAccessSettingsPage::id);
+    QList<CommonDialogPage*> const pages = {
+        internetAccessPage,
+        createAutoTaggerPages(),
+        createArtworkPages(),
+        createUserInterfacePages(),
+        settingsPage<AudioFileSettingsPage>(QString(), settingsText(audioFilesId), "audioFile"),
+        createTaggingPages(),
+    };
+    setTopLevelPages(pages);
+    fitNavigationTree();
+}
+
+void SettingsDialog::createRestoreDefaultsButton()
+{
+    restoreDefaultsButton = new QPushButton(settingsText(restoreDefaultsId), this);
     auto* restoreMenu = new QMenu(restoreDefaultsButton);
-    restorePageDefaultsAction = restoreMenu->addAction(settingsText(0xa9f75fbd));
-    restoreAllDefaultsAction = restoreMenu->addAction(settingsText(0x5fb6994f));
+    restorePageDefaultsAction = restoreMenu->addAction(settingsText(restorePageDefaultsId));
+    restoreAllDefaultsAction = restoreMenu->addAction(settingsText(restoreAllDefaultsId));
     restoreDefaultsButton->setMenu(restoreMenu);
     connect(restorePageDefaultsAction, &QAction::triggered, this, &SettingsDialog::onRestorePageDefaults);
     connect(restoreAllDefaultsAction, &QAction::triggered, this, &SettingsDialog::onRestoreAllDefaults);
     buttonLayout->addWidget(restoreDefaultsButton);
+}
 
-    importExportButton = new QPushButton(settingsText(0xca6a8863), this);
+void SettingsDialog::createImportExportButton()
+{
+    importExportButton = new QPushButton(settingsText(importExportId), this);
     auto* fileMenu = new QMenu(importExportButton);
-    importAction = fileMenu->addAction(settingsText(0x6a9a47d0));
-    exportAction = fileMenu->addAction(settingsText(0xeca075d5));
+    importAction = fileMenu->addAction(settingsText(importSettingsId));
+    exportAction = fileMenu->addAction(settingsText(exportSettingsId));
     importExportButton->setMenu(fileMenu);
     connect(importAction, &QAction::triggered, this, &SettingsDialog::onImportSettings);
     connect(exportAction, &QAction::triggered, this, &SettingsDialog::onExportSettings);
     buttonLayout->addWidget(importExportButton);
+}
 
-    QString const tagging = BrindletuneAppSettings::audioTaggingSetting;
-    auto const format = [&tagging](QString const& group) { return tagging + QLatin1Char('/') + group; };
+CommonDialogPage* SettingsDialog::createAutoTaggerPages()
+{
+    return groupPage(settingsText(automaticTaggerId), "autoTag",
+                     {
+                         settingsPage<AutoTaggerArtistNameSettingsPage>(QString(), settingsText(artistNamesId), "user",
+                                                                        AutoTaggerArtistNameSettingsPage::id),
+                         settingsPage<AutoTaggerAlbumSettingsPage>(QString(), settingsText(albumsId), "disc"),
+                         settingsPage<AutoTaggerCapitalizationSettingsPage>(QString(), settingsText(textCapitalizationId), "capitalize"),
+                         settingsPage<AutoTaggerChangedTagsSettingsPage>(QString(), settingsText(changedTagsId), "editTag"),
+                         settingsPage<AutoTaggerLocalizationSettingsPage>(QString(), settingsText(preferredLanguageCountryId), "comment",
+                                                                          AutoTaggerLocalizationSettingsPage::id),
+                     });
+}
 
-    internetAccessPage = settingsPage<InternetAccessSettingsPage>(QString(), settingsText(0x60a32d92), "internet",
-                                                                  InternetAccessSettingsPage::id);
-    auto* artworkDownloadPage = settingsPage<ArtworkDownloadSettingsPage>(QString(), settingsText(0x9e74d4f0), "download",
+CommonDialogPage* SettingsDialog::createArtworkPages()
+{
+    auto* artworkDownloadPage = settingsPage<ArtworkDownloadSettingsPage>(QString(), settingsText(downloadId), "download",
                                                                           ArtworkDownloadSettingsPage::id);
     connect(artworkDownloadPage, &CommonDialogPage::pageIdLinkActivated, artworkDownloadPage,
             &ArtworkDownloadSettingsPage::onPageIdLinkActivated);
     auto* artworkFormattingPage = settingsPage<ArtworkFormattingSettingsPage>(
-        QString(), settingsText(0x1ccc6912), "convertImage", ArtworkFormattingSettingsPage::id);
+        QString(), settingsText(reformatCoversId), "convertImage", ArtworkFormattingSettingsPage::id);
     artworkFormattingPage->childPages = {
-        settingsPage<ArtworkImageFormatSettingsPage>(QString(), settingsText(0x705a7c5b), "convertImage"),
-        settingsPage<ArtworkResizingSettingsPage>(QString(), settingsText(0x2fe64958), "resizeImage"),
+        settingsPage<ArtworkImageFormatSettingsPage>(QString(), settingsText(imageFormatId), "convertImage"),
+        settingsPage<ArtworkResizingSettingsPage>(QString(), settingsText(resizingId), "resizeImage"),
     };
+    return groupPage(toUiString(TagItemType::Artwork).toString(true), "image",
+                     {
+                         artworkDownloadPage,
+                         settingsPage<ArtworkSizeSettingsPage>(QString(), settingsText(preferredSizeId), "resizeImage",
+                                                               ArtworkSizeSettingsPage::id),
+                         artworkFormattingPage,
+                     });
+}
 
-    QList<CommonDialogPage*> const pages = {
-        internetAccessPage,
-        groupPage(settingsText(0xcf939b97), "autoTag",
-                  {
-                      settingsPage<AutoTaggerArtistNameSettingsPage>(QString(), settingsText(0x4a4d4770), "user",
-                                                                     AutoTaggerArtistNameSettingsPage::id),
-                      settingsPage<AutoTaggerAlbumSettingsPage>(QString(), settingsText(0xef09ded6), "disc"),
-                      settingsPage<AutoTaggerCapitalizationSettingsPage>(QString(), settingsText(0x4d38d594), "capitalize"),
-                      settingsPage<AutoTaggerChangedTagsSettingsPage>(QString(), settingsText(0x5e5102b3), "editTag"),
-                      settingsPage<AutoTaggerLocalizationSettingsPage>(QString(), settingsText(0x61636dbd), "comment",
-                                                                       AutoTaggerLocalizationSettingsPage::id),
-                  }),
-        groupPage(toUiString(TagItemType::Artwork).toString(true), "image",
-                  {
-                      artworkDownloadPage,
-                      settingsPage<ArtworkSizeSettingsPage>(QString(), settingsText(0xf5d40153), "resizeImage",
-                                                            ArtworkSizeSettingsPage::id),
-                      artworkFormattingPage,
-                  }),
-        groupPage(settingsText(0x8fbcd59e), "find",
-                  {
-                      settingsPage<UserInterfaceLanguageSettingsPage>(QString(), settingsText(0xea109f2f), "comment",
-                                                                      UserInterfaceLanguageSettingsPage::id),
-                      settingsPage<UserInterfaceColumnsSettingsPage>(QString(), settingsText(0xddef22b9), "column",
-                                                                     UserInterfaceColumnsSettingsPage::id),
-                      settingsPage<UserInterfaceColorsSettingsPage>(QString(), settingsText(0xa17f20b3), "color",
-                                                                    UserInterfaceColorsSettingsPage::id),
-                      settingsPage<UserInterfaceMenuStyleSettingsPage>(QString(), settingsText(0x5067b2ea), "menu"),
-                  }),
-        settingsPage<AudioFileSettingsPage>(QString(), settingsText(0x3003f18b), "audioFile"),
-        groupPage(settingsText(0x29dd7b0e), "tag",
-                  {
-                      settingsPage<TaggingGeneralSettingsPage>(tagging, settingsText(0x9fcdc338), "tag"),
-                      settingsPage<TaggingFormatsSettingsPage>(tagging, settingsText(0x6cbe2404), "tag"),
-                      settingsPage<TaggingId3v1SettingsPage>(format(AudioTaggingOptions::id3v1Setting),
-                                                             settingsText(0x3357e1ca), "tag"),
-                      settingsPage<TaggingId3v2SettingsPage>(format(AudioTaggingOptions::id3v2Setting),
-                                                             settingsText(0xe12b72f5), "tag"),
-                      settingsPage<TaggingVorbisSettingsPage>(format(AudioTaggingOptions::vorbisSetting),
-                                                              settingsText(0x41589dae), "tag"),
-                      settingsPage<TaggingFlacSettingsPage>(format(AudioTaggingOptions::flacSetting),
-                                                            settingsText(0xa5b22f63), "tag"),
-                      settingsPage<TaggingSpeexSettingsPage>(format(AudioTaggingOptions::speexSetting),
-                                                             settingsText(0xf0c621c7), "tag"),
-                      settingsPage<TaggingAsfSettingsPage>(format(AudioTaggingOptions::asfSetting),
-                                                           settingsText(0x24bdbfae), "tag"),
-                      settingsPage<TaggingMp4SettingsPage>(format(AudioTaggingOptions::mp4Setting),
-                                                           settingsText(0x053f24f9), "tag"),
-                      settingsPage<TaggingRiffSettingsPage>(format(AudioTaggingOptions::riffSetting),
-                                                            settingsText(0x942cc5fa), "tag"),
-                      settingsPage<TaggingAiffSettingsPage>(format(AudioTaggingOptions::aiffSetting),
-                                                            settingsText(0x8bed42d5), "tag"),
-                  }),
-    };
-    setTopLevelPages(pages);
-    // Wide enough for the longest page title beside its indentation (the German ones are long).
+CommonDialogPage* SettingsDialog::createUserInterfacePages()
+{
+    return groupPage(settingsText(userInterfaceId), "find",
+                     {
+                         settingsPage<UserInterfaceLanguageSettingsPage>(QString(), settingsText(languageId), "comment",
+                                                                         UserInterfaceLanguageSettingsPage::id),
+                         settingsPage<UserInterfaceColumnsSettingsPage>(QString(), settingsText(columnsId), "column",
+                                                                        UserInterfaceColumnsSettingsPage::id),
+                         settingsPage<UserInterfaceColorsSettingsPage>(QString(), settingsText(colorsId), "color",
+                                                                       UserInterfaceColorsSettingsPage::id),
+                         settingsPage<UserInterfaceMenuStyleSettingsPage>(QString(), settingsText(menuStyleId), "menu"),
+                     });
+}
+
+CommonDialogPage* SettingsDialog::createTaggingPages()
+{
+    QString const tagging = BrindletuneAppSettings::audioTaggingSetting;
+    auto const format = [&tagging](QString const& group) { return tagging + QLatin1Char('/') + group; };
+    return groupPage(settingsText(taggingId), "tag",
+                     {
+                         settingsPage<TaggingGeneralSettingsPage>(tagging, settingsText(generalId), "tag"),
+                         settingsPage<TaggingFormatsSettingsPage>(tagging, settingsText(taggingFormatsId), "tag"),
+                         settingsPage<TaggingId3v1SettingsPage>(format(AudioTaggingOptions::id3v1Setting),
+                                                                settingsText(id3v1Id), "tag"),
+                         settingsPage<TaggingId3v2SettingsPage>(format(AudioTaggingOptions::id3v2Setting),
+                                                                settingsText(id3v2Id), "tag"),
+                         settingsPage<TaggingVorbisSettingsPage>(format(AudioTaggingOptions::vorbisSetting),
+                                                                 settingsText(vorbisId), "tag"),
+                         settingsPage<TaggingFlacSettingsPage>(format(AudioTaggingOptions::flacSetting),
+                                                               settingsText(flacId), "tag"),
+                         settingsPage<TaggingSpeexSettingsPage>(format(AudioTaggingOptions::speexSetting),
+                                                                settingsText(speexId), "tag"),
+                         settingsPage<TaggingAsfSettingsPage>(format(AudioTaggingOptions::asfSetting),
+                                                              settingsText(asfId), "tag"),
+                         settingsPage<TaggingMp4SettingsPage>(format(AudioTaggingOptions::mp4Setting),
+                                                              settingsText(mp4Id), "tag"),
+                         settingsPage<TaggingRiffSettingsPage>(format(AudioTaggingOptions::riffSetting),
+                                                               settingsText(riffId), "tag"),
+                         settingsPage<TaggingAiffSettingsPage>(format(AudioTaggingOptions::aiffSetting),
+                                                               settingsText(aiffId), "tag"),
+                     });
+}
+
+void SettingsDialog::fitNavigationTree()
+{
     int treeWidth = 0;
     for (QTreeWidgetItemIterator it(navigationTree); *it; ++it) {
         int depth = 0;
@@ -257,7 +287,7 @@ CommonDialogPage::InputStatus SettingsDialog::inputStatus() const
         internetAccessPage->load();
         if (!internetAccessPage->isInternetAccessChecked()) {
             status.notifications.append(UserNotification(
-                MessageType::Warning, UiString(0x0fe5ae2e).arg(InternetAccessSettingsPage::id).toString(true)));
+                MessageType::Warning, UiString(internetAccessNeededId).arg(InternetAccessSettingsPage::id).toString(true)));
         }
     }
     return status;
@@ -301,7 +331,7 @@ void SettingsDialog::onRestorePageDefaults()
 
 void SettingsDialog::onRestoreAllDefaults()
 {
-    if (IUserPrompt::instance()->question(this, windowTitle(), settingsText(0x88dad466), QMessageBox::Yes | QMessageBox::No,
+    if (IUserPrompt::instance()->question(this, windowTitle(), settingsText(restoreAllQuestionId), QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
@@ -330,12 +360,12 @@ void SettingsDialog::settingsReplaced()
 void SettingsDialog::onImportSettings()
 {
     QWidget* parent = messageParent();
-    QString const filter = QStringLiteral("%1 (*.xml)").arg(settingsText(0x3cdfb7ec));
+    QString const filter = QStringLiteral("%1 (*.xml)").arg(settingsText(settingsFileId));
     QString const path =
-        FileSystem::toSlashSeparators(IUserPrompt::instance()->openFileName(parent, settingsText(0x6a9a47d0), QString(), filter));
+        FileSystem::toSlashSeparators(IUserPrompt::instance()->openFileName(parent, settingsText(importSettingsId), QString(), filter));
     if (path.isEmpty())
         return;
-    if (IUserPrompt::instance()->question(parent, messageTitle(), settingsText(0xb41dd1ba), QMessageBox::Yes | QMessageBox::No,
+    if (IUserPrompt::instance()->question(parent, messageTitle(), settingsText(importQuestionId), QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
@@ -345,9 +375,9 @@ void SettingsDialog::onImportSettings()
         // Refuses a file that is no settings document and then changes nothing.
         Settings::load_E(path);
         settingsReplaced();
-        Logger::logInfo(0xddfc77ab, {shownPath});
+        Logger::logInfo(importedId, {shownPath});
     } catch (Exception const&) {
-        Logger::logError(0x42f9205e, {shownPath});
+        Logger::logError(importFailedId, {shownPath});
     }
     LogMessageDialog::showDialog(&logger, parent);
 }
@@ -355,9 +385,9 @@ void SettingsDialog::onImportSettings()
 void SettingsDialog::onExportSettings()
 {
     QWidget* parent = messageParent();
-    QString const filter = QStringLiteral("%1 (*.xml)").arg(settingsText(0x3cdfb7ec));
+    QString const filter = QStringLiteral("%1 (*.xml)").arg(settingsText(settingsFileId));
     QString const path =
-        FileSystem::toSlashSeparators(IUserPrompt::instance()->saveFileName(parent, settingsText(0xeca075d5), QString(), filter));
+        FileSystem::toSlashSeparators(IUserPrompt::instance()->saveFileName(parent, settingsText(exportSettingsId), QString(), filter));
     if (path.isEmpty())
         return;
     writeSettings();
@@ -365,9 +395,9 @@ void SettingsDialog::onExportSettings()
     QString const shownPath = QDir::toNativeSeparators(path);
     try {
         Settings::save_E(path);
-        Logger::logInfo(0x11463d2a, {shownPath});
+        Logger::logInfo(exportedId, {shownPath});
     } catch (Exception const&) {
-        Logger::logError(0x60c1e9e9, {shownPath});
+        Logger::logError(exportFailedId, {shownPath});
     }
     LogMessageDialog::showDialog(&logger, parent);
 }
@@ -387,7 +417,7 @@ void SettingsDialog::accept()
         window->onSettingsChanged();
     QDialog::accept();
     if (BrindletuneAppSettings::guiLocale() != _guiLocaleAtConstruction)
-        IUserPrompt::instance()->information(messageParent(), messageTitle(), settingsText(0xb7fcacea));
+        IUserPrompt::instance()->information(messageParent(), messageTitle(), settingsText(restartNeededId));
 }
 
 void SettingsDialog::reject()

@@ -7,5 +7,5 @@ void TaggingAiffSettingsPage::createSettingWidgets()
 {
     addMaximumPaddingSizeEditor(AiffStreamIo::maximumPaddingSizeSetting);
     addId3VersionEditor(AiffStreamIo::id3VersionSetting);
-    addId3TextEncodingEditor(AiffStreamIo::id3TextEncodingSetting, UiString(0xf46c5db1));
+    addId3TextEncodingEditor(AiffStreamIo::id3TextEncodingSetting, UiString(embeddedId3Id));
 }

@@ -11,4 +11,7 @@ public:
     using TaggingSettingsPage::TaggingSettingsPage;
 
     void createSettingWidgets() override;
+
+private:
+    static constexpr unsigned int embeddedId3Id = 0xf46c5db1;
 };

@@ -6,5 +6,5 @@ void TaggingAsfSettingsPage::createSettingWidgets()
 {
     addPreferredPaddingSizeEditor(AsfStreamIo::preferredPaddingSizeSetting);
     addMaximumPaddingSizeEditor(AsfStreamIo::maximumPaddingSizeSetting);
-    addBooleanEditor(settingKey(AsfStreamIo::writeTrackAndDiscCountSeparatelySetting), 0x9bf381cc, 0xb7296f20);
+    addBooleanEditor(settingKey(AsfStreamIo::writeTrackAndDiscCountSeparatelySetting), separateCountsId, separateCountsDescriptionId);
 }

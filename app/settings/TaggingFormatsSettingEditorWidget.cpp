@@ -16,6 +16,10 @@
 
 namespace {
 
+constexpr unsigned int saveTagId = 0x9de10df1;
+constexpr unsigned int keepTagId = 0xc8f3cbb1;
+constexpr unsigned int removeTagId = 0xbc34e14c;
+
 struct UpdateTypeLook
 {
     char const* icon;
@@ -23,9 +27,9 @@ struct UpdateTypeLook
 };
 
 UpdateTypeLook const looks[] = {
-    {"check", 0x9de10df1}, // save / update
-    {"tag", 0xc8f3cbb1},   // keep
-    {"remove", 0xbc34e14c}, // remove
+    {"check", saveTagId},
+    {"tag", keepTagId},
+    {"remove", removeTagId},
 };
 
 int const updateTypeCount = 3;

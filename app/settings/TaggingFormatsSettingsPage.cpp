@@ -7,7 +7,7 @@
 CommonDialogPage::InputStatus TaggingFormatsSettingsPage::inputStatus() const
 {
     InputStatus status;
-    status.notifications.append(UserNotification(MessageType::Warning, UiString(0x15fe331b).toString(true)));
+    status.notifications.append(UserNotification(MessageType::Warning, UiString(compatibilityHintId).toString(true)));
     return status;
 }
 
@@ -15,5 +15,5 @@ void TaggingFormatsSettingsPage::createSettingWidgets()
 {
     auto* editor = new TaggingFormatsSettingEditorWidget(
         keyPrefix + QLatin1Char('/') + AudioTaggingOptions::writtenTagTypesSetting, this);
-    addSettingWidget(editor, UiString(0x6cbe2404).toString(true), UiString(0xc1a8e874).toString(true));
+    addSettingWidget(editor, UiString(taggingFormatsId).toString(true), UiString(taggingFormatsDescriptionId).toString(true));
 }

@@ -13,4 +13,9 @@ public:
     // Always acceptable, with a warning to change the formats only for compatibility.
     InputStatus inputStatus() const override;
     void createSettingWidgets() override;
+
+private:
+    static constexpr unsigned int compatibilityHintId = 0x15fe331b;
+    static constexpr unsigned int taggingFormatsId = 0x6cbe2404;
+    static constexpr unsigned int taggingFormatsDescriptionId = 0xc1a8e874;
 };

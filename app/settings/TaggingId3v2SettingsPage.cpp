@@ -6,9 +6,9 @@
 void TaggingId3v2SettingsPage::createSettingWidgets()
 {
     addId3VersionEditor(Id3v2TagIo::versionSetting);
-    addId3TextEncodingEditor(Id3v2TagIo::textEncodingSetting, UiString(0xe12b72f5));
-    addBooleanEditor(settingKey(Id3v2TagIo::useUnsynchronizationSetting), 0x83ec654a, 0x7bca59c1);
-    addBooleanEditor(settingKey(Id3v2TagIo::useIncompatibleItunesTagsSetting), 0x1f455f6f, 0xaa0a1b2a);
+    addId3TextEncodingEditor(Id3v2TagIo::textEncodingSetting, UiString(id3Version2Id));
+    addBooleanEditor(settingKey(Id3v2TagIo::useUnsynchronizationSetting), unsynchronizationId, unsynchronizationDescriptionId);
+    addBooleanEditor(settingKey(Id3v2TagIo::useIncompatibleItunesTagsSetting), itunesFormatId, itunesFormatDescriptionId);
     addPreferredPaddingSizeEditor(Id3v2TagIo::preferredPaddingSizeSetting);
     addMaximumPaddingSizeEditor(Id3v2TagIo::maximumPaddingSizeSetting);
 }

@@ -7,5 +7,5 @@ void TaggingRiffSettingsPage::createSettingWidgets()
 {
     addMaximumPaddingSizeEditor(RiffStreamIo::maximumPaddingSizeSetting);
     addId3VersionEditor(RiffStreamIo::id3VersionSetting);
-    addId3TextEncodingEditor(RiffStreamIo::id3TextEncodingSetting, UiString(0x54da9f64));
+    addId3TextEncodingEditor(RiffStreamIo::id3TextEncodingSetting, UiString(embeddedId3Id));
 }

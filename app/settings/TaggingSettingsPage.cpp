@@ -35,21 +35,21 @@ void TaggingSettingsPage::addPaddingSizeEditor(QString const& name, unsigned int
 
 void TaggingSettingsPage::addPreferredPaddingSizeEditor(QString const& name)
 {
-    addPaddingSizeEditor(name, 0x08ff2616, 0x9e401c80);
+    addPaddingSizeEditor(name, preferredPaddingSizeId, preferredPaddingSizeDescriptionId);
 }
 
 void TaggingSettingsPage::addMaximumPaddingSizeEditor(QString const& name)
 {
-    addPaddingSizeEditor(name, 0x1db8ad17, 0xf711c5a1);
+    addPaddingSizeEditor(name, maximumPaddingSizeId, maximumPaddingSizeDescriptionId);
 }
 
 void TaggingSettingsPage::addId3VersionEditor(QString const& name)
 {
     auto* editor = new EnumSettingEditorWidget(settingKey(name), EnumSettingEditorWidget::SingleChoice, this);
-    editor->addValue(taggingPageText(0xe5f3c246), 2);
-    editor->addValue(taggingPageText(0x347bd730), 3);
-    editor->addValue(taggingPageText(0xf8d6c5c7), 4);
-    addSettingWidget(editor, taggingPageText(0x978aa42b), taggingPageText(0x11ce3bd8));
+    editor->addValue(taggingPageText(id3v22Id), 2);
+    editor->addValue(taggingPageText(id3v23Id), 3);
+    editor->addValue(taggingPageText(id3v24Id), 4);
+    addSettingWidget(editor, taggingPageText(id3VersionId), taggingPageText(id3VersionDescriptionId));
 }
 
 void TaggingSettingsPage::addId3TextEncodingEditor(QString const& name, UiString const& tagName)
@@ -57,24 +57,24 @@ void TaggingSettingsPage::addId3TextEncodingEditor(QString const& name, UiString
     auto* editor = new EnumSettingEditorWidget(settingKey(name), EnumSettingEditorWidget::SingleChoice, this);
     for (int encoding = 0; encoding <= 6; ++encoding)
         editor->addValue(toUiString(static_cast<Id3v2TextEncoding>(encoding)).toString(true), encoding);
-    addSettingWidget(editor, taggingPageText(0xfcf0d50e), UiString(0x98c4e5c4).arg(tagName.toString(false)).toString(true));
+    addSettingWidget(editor, taggingPageText(id3TextEncodingId), UiString(id3TextEncodingDescriptionId).arg(tagName.toString(false)).toString(true));
 }
 
 void TaggingSettingsPage::addId3v1TextEncodingEditor(QString const& name)
 {
     auto* editor = new EnumSettingEditorWidget(settingKey(name), EnumSettingEditorWidget::SingleChoice, this);
-    editor->addValue(taggingPageText(0x363c8f2e), 0);
-    editor->addValue(taggingPageText(0xf709a3f5), 1);
-    editor->addValue(taggingPageText(0x95253045), 2);
-    addSettingWidget(editor, taggingPageText(0xfcf0d50e),
-                     UiString(0x98c4e5c4).arg(UiString(0x3357e1ca).toString(false)).toString(true));
+    editor->addValue(taggingPageText(latin1Id), 0);
+    editor->addValue(taggingPageText(utf8Id), 1);
+    editor->addValue(taggingPageText(latin1OrUtf8Id), 2);
+    addSettingWidget(editor, taggingPageText(id3TextEncodingId),
+                     UiString(id3TextEncodingDescriptionId).arg(UiString(id3v1Id).toString(false)).toString(true));
 }
 
 void TaggingSettingsPage::addCoverArtTypeEditor(QString const& name, UiString const& formatName)
 {
     auto* editor = new EnumSettingEditorWidget(settingKey(name), EnumSettingEditorWidget::SingleChoice, this);
-    editor->addValue(taggingPageText(0x17fe2e04), 0);
-    editor->addValue(taggingPageText(0x49308c21), 1);
-    editor->addValue(taggingPageText(0xc76b97e2), 2);
-    addSettingWidget(editor, taggingPageText(0x2ef2d3f0), UiString(0xe9fb5c37).arg(formatName.toString(false)).toString(true));
+    editor->addValue(taggingPageText(noneId), 0);
+    editor->addValue(taggingPageText(pictureBlockId), 1);
+    editor->addValue(taggingPageText(coverArtFieldId), 2);
+    addSettingWidget(editor, taggingPageText(coverFormatId), UiString(coverFormatDescriptionId).arg(formatName.toString(false)).toString(true));
 }

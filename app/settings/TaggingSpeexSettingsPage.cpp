@@ -5,5 +5,5 @@
 
 void TaggingSpeexSettingsPage::createSettingWidgets()
 {
-    addCoverArtTypeEditor(SpeexStreamIo::coverArtTypeSetting, UiString(0xf0c621c7));
+    addCoverArtTypeEditor(SpeexStreamIo::coverArtTypeSetting, UiString(speexId));
 }

@@ -11,4 +11,7 @@ public:
     using TaggingSettingsPage::TaggingSettingsPage;
 
     void createSettingWidgets() override;
+
+private:
+    static constexpr unsigned int speexId = 0xf0c621c7;
 };

@@ -5,5 +5,5 @@
 
 void TaggingVorbisSettingsPage::createSettingWidgets()
 {
-    addCoverArtTypeEditor(VorbisStreamIo::coverArtTypeSetting, UiString(0x41589dae));
+    addCoverArtTypeEditor(VorbisStreamIo::coverArtTypeSetting, UiString(vorbisId));
 }

@@ -11,4 +11,7 @@ public:
     using TaggingSettingsPage::TaggingSettingsPage;
 
     void createSettingWidgets() override;
+
+private:
+    static constexpr unsigned int vorbisId = 0x41589dae;
 };

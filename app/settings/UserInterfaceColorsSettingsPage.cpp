@@ -13,9 +13,9 @@ void UserInterfaceColorsSettingsPage::createSettingWidgets()
         unsigned int descriptionId;
     };
     Color const colors[] = {
-        {BrindletuneAppSettings::modifiedColorSetting, 0xb0e39c32, 0x10023c12},
-        {BrindletuneAppSettings::deletedColorSetting, 0x62044658, 0x801785d0},
-        {BrindletuneAppSettings::searchResultColorSetting, 0x432807ff, 0x7ca4fdf1},
+        {BrindletuneAppSettings::modifiedColorSetting, modifiedColorId, modifiedColorDescriptionId},
+        {BrindletuneAppSettings::deletedColorSetting, deletedColorId, deletedColorDescriptionId},
+        {BrindletuneAppSettings::searchResultColorSetting, searchResultColorId, searchResultColorDescriptionId},
     };
     for (Color const& color : colors) {
         addSettingWidget(new ColorSettingEditorWidget(color.key, this), UiString(color.titleId).toString(true),

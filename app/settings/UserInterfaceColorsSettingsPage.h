@@ -13,4 +13,12 @@ public:
     using CommonDialogSettingsPage::CommonDialogSettingsPage;
 
     void createSettingWidgets() override;
+
+private:
+    static constexpr unsigned int modifiedColorId = 0xb0e39c32;
+    static constexpr unsigned int modifiedColorDescriptionId = 0x10023c12;
+    static constexpr unsigned int deletedColorId = 0x62044658;
+    static constexpr unsigned int deletedColorDescriptionId = 0x801785d0;
+    static constexpr unsigned int searchResultColorId = 0x432807ff;
+    static constexpr unsigned int searchResultColorDescriptionId = 0x7ca4fdf1;
 };

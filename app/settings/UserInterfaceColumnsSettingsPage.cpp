@@ -14,7 +14,7 @@ CommonDialogPage::InputStatus UserInterfaceColumnsSettingsPage::inputStatus() co
     if (columnsEditor->listWidget->dataTypes().contains(fileName))
         return status;
     status.notifications.append(UserNotification(
-        MessageType::Error, UiString(0xd81f9c5f).arg(UiString(0x349a3bb8).toString(false)).toString(true)));
+        MessageType::Error, UiString(columnAlwaysVisibleId).arg(UiString(fileNameId).toString(false)).toString(true)));
     status.acceptable = false;
     return status;
 }
@@ -22,7 +22,7 @@ CommonDialogPage::InputStatus UserInterfaceColumnsSettingsPage::inputStatus() co
 void UserInterfaceColumnsSettingsPage::createSettingWidgets()
 {
     columnsEditor = new ColumnsSettingEditorWidget(AppMainWindowSettings::userInterfaceColumnsSetting, this);
-    addSettingWidget(columnsEditor, UiString(0xddef22b9).toString(true), UiString(0x5c80eef1).toString(true));
+    addSettingWidget(columnsEditor, UiString(columnsId).toString(true), UiString(columnsDescriptionId).toString(true));
     connect(columnsEditor, &ColumnsSettingEditorWidget::selectedColumnsChanged, this,
             &CommonDialogPage::updateDialogGui);
 }

@@ -19,4 +19,10 @@ public:
     void createSettingWidgets() override;
 
     ColumnsSettingEditorWidget* columnsEditor = nullptr;
+
+private:
+    static constexpr unsigned int columnAlwaysVisibleId = 0xd81f9c5f;
+    static constexpr unsigned int fileNameId = 0x349a3bb8;
+    static constexpr unsigned int columnsId = 0xddef22b9;
+    static constexpr unsigned int columnsDescriptionId = 0x5c80eef1;
 };

@@ -8,7 +8,7 @@
 CommonDialogPage::InputStatus UserInterfaceLanguageSettingsPage::inputStatus() const
 {
     InputStatus status;
-    status.notifications.append(UserNotification(MessageType::Info, UiString(0xb7fcacea).toString(true)));
+    status.notifications.append(UserNotification(MessageType::Info, UiString(restartNeededId).toString(true)));
     return status;
 }
 
@@ -16,10 +16,10 @@ void UserInterfaceLanguageSettingsPage::createSettingWidgets()
 {
     auto* editor =
         new EnumSettingEditorWidget(BrindletuneAppSettings::guiLocaleSetting, EnumSettingEditorWidget::SingleChoice, this);
-    editor->addValue(UiString(0x412c3ae7).toString(true), QString());
+    editor->addValue(UiString(systemLanguageId).toString(true), QString());
     // The names of the languages stand in their own language.
     editor->addValue(QStringLiteral("English"), LocaleUtil::languageToCode(QLocale::English, LocaleUtil::Iso639Part1));
     editor->addValue(QStringLiteral("Deutsch"), LocaleUtil::languageToCode(QLocale::German, LocaleUtil::Iso639Part1));
-    addSettingWidget(editor, UiString(0x57152b82).toString(true),
-                     UiString(0x7ef30b30).toString(true) + QLatin1Char(' ') + UiString(0xb7fcacea).toString(true));
+    addSettingWidget(editor, UiString(userInterfaceLanguageId).toString(true),
+                     UiString(userInterfaceLanguageDescriptionId).toString(true) + QLatin1Char(' ') + UiString(restartNeededId).toString(true));
 }

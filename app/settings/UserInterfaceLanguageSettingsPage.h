@@ -15,4 +15,10 @@ public:
 
     InputStatus inputStatus() const override;
     void createSettingWidgets() override;
+
+private:
+    static constexpr unsigned int restartNeededId = 0xb7fcacea;
+    static constexpr unsigned int systemLanguageId = 0x412c3ae7;
+    static constexpr unsigned int userInterfaceLanguageId = 0x57152b82;
+    static constexpr unsigned int userInterfaceLanguageDescriptionId = 0x7ef30b30;
 };

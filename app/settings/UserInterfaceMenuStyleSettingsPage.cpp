@@ -6,7 +6,7 @@
 
 void UserInterfaceMenuStyleSettingsPage::createSettingWidgets()
 {
-    QString const ribbon = UiString(0x67dd0e06).toString(true);
+    QString const ribbon = UiString(ribbonId).toString(true);
     addSettingWidget(new BooleanSettingEditorWidget(AppMainWindowSettings::useRibbonBarSetting, ribbon, this), ribbon,
-                     UiString(0x32ab92d7).toString(true));
+                     UiString(ribbonDescriptionId).toString(true));
 }

@@ -119,14 +119,6 @@ void ToolsActions::addCapitalizeMenuAction(QString const& text, CapitalizationSt
     menu->addAction(action);
 }
 
-bool ToolsActions::isAvailable(QAction const* action)
-{
-    // Commands whose dialog or subsystem is not there yet: none since the database tagger and the
-    // automatic tagger joined; a command added before its dialog goes into this list.
-    static QList<QAction const*> const missing{};
-    return !missing.contains(action);
-}
-
 bool ToolsActions::allowsCommand(QAction const* action, AudioFileSelection const& selection, bool rectangular)
 {
     QSet<int> kinds;
@@ -156,7 +148,7 @@ void ToolsActions::updateActions()
         && ItemSelectionUtil::isRectangular(ItemSelectionUtil::simplified(view->selectionModel()->selection()));
     for (ActionTree const* group : childTrees()) {
         for (QAction* action : group->actions())
-            action->setEnabled(isAvailable(action) && allowsCommand(action, selection, rectangular));
+            action->setEnabled(allowsCommand(action, selection, rectangular));
     }
 }
 

@@ -21,12 +21,9 @@ public:
     ~ToolsActions() override;
 
     void updateActions() override;
-    // Whether the selection allows the command, whether or not its dialog is part of the program;
-    // rectangular tells whether the table's selected cells form one rectangle.
+    // Whether the selection allows the command; rectangular tells whether the table's selected
+    // cells form one rectangle.
     static bool allowsCommand(QAction const* action, AudioFileSelection const& selection, bool rectangular);
-    // Whether the dialog or subsystem a command opens is part of the program; the others stay
-    // disabled.
-    static bool isAvailable(QAction const* action);
 
     // A second automatic tagger action, built by the same code as the file commands' one.
     static QAction* autoTaggerAction();

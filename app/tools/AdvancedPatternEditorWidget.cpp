@@ -18,7 +18,7 @@ QWidget* AdvancedPatternEditorWidget::onRowAdded(QHBoxLayout* left, QHBoxLayout*
     auto* lineEdit = new ContentAssistLineEdit(this);
     left->addWidget(lineEdit);
     _lineEdits.append(lineEdit);
-    lineEdit->setPlaceholderText(UiString(0x564fcd18).toString(true));
+    lineEdit->setPlaceholderText(UiString(enterNamePatternId).toString(true));
     lineEdit->setContentAssistPopup(new TagScriptPopup(TagScriptPopupType::AllDataTypes));
     lineEdit->setAutoTrigger(true);
     connect(lineEdit, &QLineEdit::textChanged, this, &PatternEditorWidget::patternChanged);
@@ -39,7 +39,7 @@ bool AdvancedPatternEditorWidget::canAddRow() const
     if (!last->text().trimmed().isEmpty())
         return true;
     last->setFocus(Qt::OtherFocusReason);
-    QToolTip::showText(last->mapToGlobal(QPoint(0, 0)), UiString(0x564fcd18).toString(true), last);
+    QToolTip::showText(last->mapToGlobal(QPoint(0, 0)), UiString(enterNamePatternId).toString(true), last);
     return false;
 }
 

@@ -25,4 +25,6 @@ public:
 
 private:
     QList<ContentAssistLineEdit*> _lineEdits;
+
+    static constexpr unsigned int enterNamePatternId = 0x564fcd18;
 };

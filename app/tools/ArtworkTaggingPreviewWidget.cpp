@@ -48,13 +48,13 @@ ArtworkTaggingPreviewWidget::ArtworkTaggingPreviewWidget(QWidget* parent)
     : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
-    auto* box = new QGroupBox(UiString(0xf36682e4).toString(true), this);
+    auto* box = new QGroupBox(UiString(howToUpdateCoversId).toString(true), this);
     auto* boxLayout = new QVBoxLayout(box);
-    updateAlwaysButton = new QRadioButton(UiString(0x7c8c0b53).toString(true), box);
+    updateAlwaysButton = new QRadioButton(UiString(updateAlwaysId).toString(true), box);
     updateAlwaysButton->setChecked(true);
-    updateIfBetterButton = new QRadioButton(UiString(0x5b184706).toString(true), box);
-    updateIfEmptyButton = new QRadioButton(UiString(0xdb372b1c).toString(true), box);
-    keepExistingAddNewButton = new QRadioButton(UiString(0xd93af745).toString(true), box);
+    updateIfBetterButton = new QRadioButton(UiString(updateIfBetterId).toString(true), box);
+    updateIfEmptyButton = new QRadioButton(UiString(updateIfEmptyId).toString(true), box);
+    keepExistingAddNewButton = new QRadioButton(UiString(keepAndAddId).toString(true), box);
     for (QRadioButton* button : {updateAlwaysButton, updateIfBetterButton, updateIfEmptyButton, keepExistingAddNewButton}) {
         boxLayout->addWidget(button);
         connect(button, &QRadioButton::clicked, this, &ArtworkTaggingPreviewWidget::setupGui);
@@ -122,7 +122,7 @@ void ArtworkTaggingPreviewWidget::setupGui()
     table->clear();
     table->setRowCount(audioFiles.size());
     table->setColumnCount(columnTypes.size() + 2);
-    QStringList labels{UiString(0x2e108a13).toString(true)};
+    QStringList labels{UiString(fileId).toString(true)};
     for (ArtworkTagType type : columnTypes)
         labels.append(toUiString(type).toString(true));
     labels.append(QString());

@@ -44,4 +44,11 @@ public slots:
 
 private:
     QList<ArtworkTagItem const*> covers(AudioFile const* file, bool updated) const;
+
+    static constexpr unsigned int howToUpdateCoversId = 0xf36682e4;
+    static constexpr unsigned int updateAlwaysId = 0x7c8c0b53;
+    static constexpr unsigned int updateIfBetterId = 0x5b184706;
+    static constexpr unsigned int updateIfEmptyId = 0xdb372b1c;
+    static constexpr unsigned int keepAndAddId = 0xd93af745;
+    static constexpr unsigned int fileId = 0x2e108a13;
 };

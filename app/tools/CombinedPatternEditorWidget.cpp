@@ -13,11 +13,11 @@ CombinedPatternEditorWidget::CombinedPatternEditorWidget(bool multiRow, QWidget*
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _simpleRadioButton = new QRadioButton(UiString(0x3c18a8f1).toString(true), this);
+    _simpleRadioButton = new QRadioButton(UiString(simpleNamePatternId).toString(true), this);
     _simpleRadioButton->setChecked(true);
     connect(_simpleRadioButton, &QRadioButton::clicked, this, &CombinedPatternEditorWidget::updateGui);
     layout->addWidget(_simpleRadioButton);
-    _advancedRadioButton = new QRadioButton(UiString(0xb5b853e6).toString(true), this);
+    _advancedRadioButton = new QRadioButton(UiString(advancedNamePatternId).toString(true), this);
     connect(_advancedRadioButton, &QRadioButton::clicked, this, &CombinedPatternEditorWidget::updateGui);
     layout->addWidget(_advancedRadioButton);
     layout->addSpacing(14);

@@ -37,4 +37,7 @@ private:
     QRadioButton* _advancedRadioButton = nullptr;
     SimplePatternEditorWidget* _simpleEditor = nullptr;
     AdvancedPatternEditorWidget* _advancedEditor = nullptr;
+
+    static constexpr unsigned int simpleNamePatternId = 0x3c18a8f1;
+    static constexpr unsigned int advancedNamePatternId = 0xb5b853e6;
 };

@@ -42,13 +42,13 @@ CopyMoveDialog::CopyMoveDialog(bool copy, QWidget* parent, Qt::WindowFlags flags
     auto* layout = new QVBoxLayout;
     setDialogLayout(layout);
     setWindowIcon(IconProvider::icon(copy ? "copyToFolder" : "moveToFolder"));
-    setWindowTitle(UiString(copy ? 0xb33c9778 : 0xa3f607ca).toString(true));
+    setWindowTitle(UiString(copy ? copyTitleId : moveTitleId).toString(true));
     escapePolicy = 2;
 
-    auto* patternBox = new QGroupBox(UiString(0x51b70c3c).toString(true), this);
+    auto* patternBox = new QGroupBox(UiString(folderPatternId).toString(true), this);
     auto* patternLayout = new QVBoxLayout(patternBox);
     patternLayout->setAlignment(Qt::AlignTop);
-    auto* label = new QLabel(UiString(0xbcb6fcf3).toString(true), patternBox);
+    auto* label = new QLabel(UiString(enterDestinationId).toString(true), patternBox);
     label->setWordWrap(true);
     patternLayout->addWidget(label);
     patternLayout->addSpacing(14);
@@ -60,7 +60,7 @@ CopyMoveDialog::CopyMoveDialog(bool copy, QWidget* parent, Qt::WindowFlags flags
     connect(folderPatternEditor, &CombinedPatternEditorWidget::patternChanged, this, &CopyMoveDialog::updateGui);
     layout->addWidget(patternBox, 0);
 
-    auto* previewBox = new QGroupBox(UiString(0x1c38b2fb).toString(true), this);
+    auto* previewBox = new QGroupBox(UiString(previewId).toString(true), this);
     auto* previewLayout = new QVBoxLayout(previewBox);
     previewWidget = new FileSystemPreviewWidget;
     // Low enough that pattern, preview and messages fit a 768-pixel screen; the preview takes the
@@ -110,9 +110,9 @@ QHash<AudioFile const*, QString> CopyMoveDialog::targetFilePaths_E(bool absolute
 
     QString const destination = destinationFolder();
     if (destination.isEmpty())
-        throw Exception(0xe7cca2ee, {}, false);
+        throw Exception(enterPathId, {}, false);
     if (!FileSystem::isAbsolute(destination))
-        throw Exception(0xa715f27f, {}, false);
+        throw Exception(pathNotAbsoluteId, {}, false);
     QString const root = FileSystem::slashPath(FileSystem::cleanPath(destination));
     auto const shown = [&root, absolute](QString const& path) { return absolute ? path : path.mid(root.size()); };
 
@@ -130,7 +130,7 @@ QHash<AudioFile const*, QString> CopyMoveDialog::targetFilePaths_E(bool absolute
         components.append(name.isEmpty() ? QStringLiteral("_") : name);
         QString const target = NamingPatternPath::pathBelowRoot(destination, components);
         if (target.isEmpty())
-            throw Exception(0x5e7a2c41, {QDir::toNativeSeparators(current)});
+            throw Exception(targetOutsideId, {QDir::toNativeSeparators(current)});
         bool renumbered = false;
         QString const taken = naming.take(target, isCopy ? QString() : current, &renumbered);
         if (renumbered) {
@@ -171,11 +171,11 @@ CommonDialogPage::InputStatus CopyMoveDialog::inputStatus() const
     CommonDialogPage::InputStatus status;
     QString const destination = destinationFolder();
     if (destination.isEmpty())
-        status.notifications.append(UserNotification(MessageType::Error, UiString(0xe7cca2ee).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Error, UiString(enterPathId).toString(true)));
     else if (!FileSystem::isAbsolute(destination))
-        status.notifications.append(UserNotification(MessageType::Error, UiString(0xa715f27f).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Error, UiString(pathNotAbsoluteId).toString(true)));
     else if (!FileSystem::exists(destination))
-        status.notifications.append(UserNotification(MessageType::Info, UiString(0x28c040b1).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Info, UiString(folderWillBeCreatedId).toString(true)));
     try {
         QObject owner;
         TsParser::parseFormatString_E(folderNamePatternString(), &owner);
@@ -183,11 +183,11 @@ CommonDialogPage::InputStatus CopyMoveDialog::inputStatus() const
         status.notifications.append(UserNotification(MessageType::Error, e.message()));
     }
     if (!conflictingPaths.isEmpty())
-        status.notifications.append(UserNotification(MessageType::Warning, UiString(0x2aeb80de).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Warning, UiString(nameConflictId).toString(true)));
     status.notifications.append(
-        UserNotification(MessageType::Info, UiString(0x393c981c)
-                                                .arg(UiString(isCopy ? 0x2e8d735f : 0xba0bca83).toString(false))
-                                                .arg(UiString(isCopy ? 0x872b697d : 0x6ccf6779).toString(false))
+        UserNotification(MessageType::Info, UiString(useLibraryHintId)
+                                                .arg(UiString(isCopy ? copyId : moveId).toString(false))
+                                                .arg(UiString(isCopy ? copyToLibraryId : moveToLibraryId).toString(false))
                                                 .toString(true)));
     for (UserNotification const& notification : status.notifications) {
         if (notification.type == MessageType::Error)
@@ -207,7 +207,7 @@ void CopyMoveDialog::accept()
     try {
         targets = targetFilePaths_E(true);
     } catch (Exception const&) {
-        Logger::logError(0x9cce734f);
+        Logger::logError(copyMoveFailedId);
         LogMessageDialog::showDialog(&logger, this);
         return;
     }
@@ -258,7 +258,7 @@ void CopyMoveDialog::accept()
             newFiles.append(RenameDialog::movedFile(file, target, &owner));
         }
     }
-    compound->setDescription(UiString(CountedText::id(isCopy ? 0x1029544b : 0x8786021c, files.size())).arg(files.size()).toString(false));
+    compound->setDescription(UiString(CountedText::id(isCopy ? copyFilesId : moveFilesId, files.size())).arg(files.size()).toString(false));
     // Undo and redo ask before they touch the disk, naming this operation.
     fileSystem->setDescription(compound->description());
     if (isCopy) {
@@ -273,8 +273,8 @@ void CopyMoveDialog::accept()
     window->operationQueue()->apply(compound);
 
     if (logger.lastError().type() != MessageType::None)
-        Logger::logError(isCopy ? 0xb5f50bfe : 0x1e7e96f6);
+        Logger::logError(isCopy ? copyProblemsId : moveProblemsId);
     else
-        Logger::logInfo(CountedText::id(isCopy ? 0x8aa613ec : 0xc6917e28, files.size()), {files.size()});
+        Logger::logInfo(CountedText::id(isCopy ? copiedId : movedId, files.size()), {files.size()});
     LogMessageDialog::showDialog(&logger, this);
 }

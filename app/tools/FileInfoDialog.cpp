@@ -25,6 +25,12 @@
 
 namespace {
 
+constexpr unsigned int yesId = 0x746995fb;
+constexpr unsigned int noId = 0xdf6b1d6e;
+constexpr unsigned int prependedId = 0x1779f151;
+constexpr unsigned int appendedId = 0x1eee714b;
+constexpr unsigned int notAvailableId = 0x7d0a7ea3;
+
 // The property rows of a tag block: the description key each row shows, and its caption.
 struct TagInfoRow
 {
@@ -55,7 +61,7 @@ QLabel* addRow(QGridLayout* grid, QString const& caption)
 
 QString yesNo(QVariant const& value)
 {
-    return UiString(value.toBool() ? 0x746995fb : 0xdf6b1d6e).toString(false);
+    return UiString(value.toBool() ? yesId : noId).toString(false);
 }
 
 // The text a tag block's description value is compared and shown in.
@@ -70,7 +76,7 @@ QString tagInfoText(AudioTagType tagType, TagInfo const* info, TagInfoType key)
     case TagInfoType::Size:
         return UiString::fromSize(value.toLongLong()).toString(false);
     case TagInfoType::IsPrepended:
-        return UiString(value.toBool() ? 0x1779f151 : 0x1eee714b).toString(false);
+        return UiString(value.toBool() ? prependedId : appendedId).toString(false);
     case TagInfoType::Version: {
         QString text = tagType == AudioTagType::Id3v2 ? QStringLiteral("2.")
             : tagType == AudioTagType::Id3v1         ? QStringLiteral("1.")
@@ -90,7 +96,7 @@ QString tagInfoText(AudioTagType tagType, TagInfo const* info, TagInfoType key)
 void setNotAvailable(QLabel* label)
 {
     label->setEnabled(false);
-    label->setText(UiString(0x7d0a7ea3).toString(false));
+    label->setText(UiString(notAvailableId).toString(false));
 }
 
 } // namespace
@@ -100,7 +106,7 @@ FileInfoDialog::FileInfoDialog(AudioFileSelection const& selection, QWidget* par
     , selection(selection)
 {
     setWindowIcon(IconProvider::icon("list"));
-    setWindowTitle(UiString(0xddb38a48).toString(true));
+    setWindowTitle(UiString(titleId).toString(true));
     auto* tabs = new QTabWidget();
     setDialogWidget(tabs);
     mainLayout->setSizeConstraint(QLayout::SetFixedSize);
@@ -143,7 +149,7 @@ FileInfoDialog::FileInfoDialog(AudioFileSelection const& selection, QWidget* par
     for (ModelDataType const& type : fileInfoTypes)
         fileInfoLabels.append(addRow(fileGrid, toUiString(type).toString(true)));
     LayoutUtil::addStretch(fileGrid);
-    tabs->addTab(fileTab, UiString(0xf4830420).toString(true));
+    tabs->addTab(fileTab, UiString(fileInformationId).toString(true));
 
     auto* tagTab = new QWidget();
     auto* tagLayout = new QHBoxLayout(tagTab);
@@ -151,14 +157,14 @@ FileInfoDialog::FileInfoDialog(AudioFileSelection const& selection, QWidget* par
     tagListWidget->setIconSize(IconProvider::defaultIconSize());
     connect(tagListWidget, &QListWidget::itemSelectionChanged, this, &FileInfoDialog::onSelectedTagChanged);
     tagLayout->addWidget(tagListWidget);
-    auto* properties = new QGroupBox(UiString(0x1261d038).toString(true));
+    auto* properties = new QGroupBox(UiString(tagPropertiesId).toString(true));
     properties->setMinimumWidth(300);
     auto* propertyGrid = new QGridLayout(properties);
     for (TagInfoRow const& row : tagInfoRows)
         tagInfoLabels.append(addRow(propertyGrid, UiString(row.captionId).toString(true)));
     LayoutUtil::addStretch(propertyGrid);
     tagLayout->addWidget(properties);
-    tabs->addTab(tagTab, UiString(0xfdc51685).toString(true));
+    tabs->addTab(tagTab, UiString(tagInformationId).toString(true));
 
     cancelButton->hide();
     displayData();
@@ -243,9 +249,9 @@ void FileInfoDialog::displayData()
         QVariant const value = common.uniformValue;
         label->setEnabled(!differ && value.isValid());
         if (differ)
-            label->setText(UiString(0x82ffd30f).toString(false));
+            label->setText(UiString(differentId).toString(false));
         else if (VariantUtil::isNoValueMarker(value))
-            label->setText(UiString(0x9b9fc2ba).toString(false));
+            label->setText(UiString(unknownId).toString(false));
         else
             label->setText(value.toString());
     }
@@ -271,13 +277,13 @@ void FileInfoDialog::displayData()
             label->setText(UiString(id).arg(value).toString(false));
             label->setEnabled(true);
         };
-        summarise(ModelDataType::fileAttribute(int(FileAttributeType::FileSize)), 0x44937e93,
+        summarise(ModelDataType::fileAttribute(int(FileAttributeType::FileSize)), totalId,
                   UiString::fromSize(totalSize).toString(false));
-        summarise(ModelDataType::audioAttribute(int(AudioAttributeType::Duration)), 0x44937e93,
+        summarise(ModelDataType::audioAttribute(int(AudioAttributeType::Duration)), totalId,
                   totalDurationText(totalDuration));
         // The average of the files that could be read: an unreadable file has no bitrate.
         if (readable > 0)
-            summarise(ModelDataType::audioAttribute(int(AudioAttributeType::Bitrate)), 0x40570310,
+            summarise(ModelDataType::audioAttribute(int(AudioAttributeType::Bitrate)), averageId,
                       UiString::fromBitrate(int(totalBitrate / readable)).toString(false));
     }
 
@@ -289,16 +295,16 @@ void FileInfoDialog::displayData()
         if (fileCount == 1)
             text = name;
         else if (holding < fileCount)
-            text = UiString(0x0661b583).arg(name).arg(qlonglong(holding)).arg(qlonglong(fileCount)).toString(false);
+            text = UiString(someFilesId).arg(name).arg(qlonglong(holding)).arg(qlonglong(fileCount)).toString(false);
         else
-            text = UiString(0x49b941cd).arg(name).arg(qlonglong(fileCount)).toString(false);
+            text = UiString(allFilesId).arg(name).arg(qlonglong(fileCount)).toString(false);
         tagListWidget->addItem(new QListWidgetItem(IconProvider::icon("tag"), text));
     }
     tagListWidget->setFixedWidth(std::max(tagListWidget->sizeHint().width(), tagListWidget->sizeHintForColumn(0)) + 25);
     if (tagListWidget->count() > 0) {
         tagListWidget->setCurrentRow(0);
     } else {
-        tagListWidget->addItem(UiString(0xe2b19267).toString(true));
+        tagListWidget->addItem(UiString(noTagsId).toString(true));
         tagListWidget->setEnabled(false);
         for (QLabel* label : tagInfoLabels)
             setNotAvailable(label);
@@ -349,7 +355,7 @@ void FileInfoDialog::onSelectedTagChanged()
             setNotAvailable(label);
         } else if (differ) {
             label->setEnabled(false);
-            label->setText(UiString(0x82ffd30f).toString(false));
+            label->setText(UiString(differentId).toString(false));
         } else {
             label->setEnabled(true);
             label->setText(common.uniformValue.toString());

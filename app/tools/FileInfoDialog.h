@@ -48,4 +48,16 @@ private:
 
     // The files read again, by the model's file (null where reading failed); children.
     QHash<AudioFile const*, AudioFile*> readFiles;
+
+    static constexpr unsigned int titleId = 0xddb38a48;
+    static constexpr unsigned int fileInformationId = 0xf4830420;
+    static constexpr unsigned int tagPropertiesId = 0x1261d038;
+    static constexpr unsigned int tagInformationId = 0xfdc51685;
+    static constexpr unsigned int differentId = 0x82ffd30f;
+    static constexpr unsigned int unknownId = 0x9b9fc2ba;
+    static constexpr unsigned int totalId = 0x44937e93;
+    static constexpr unsigned int averageId = 0x40570310;
+    static constexpr unsigned int someFilesId = 0x0661b583;
+    static constexpr unsigned int allFilesId = 0x49b941cd;
+    static constexpr unsigned int noTagsId = 0xe2b19267;
 };

@@ -72,7 +72,30 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     : CommonDialog(parent, flags)
 {
     brushCursor = QCursor(IconProvider::icon("brush").pixmap(32, 32), 2, 31);
+    loadSelection();
 
+    setWindowTitle(UiString(titleId).toString(true));
+    setWindowIcon(IconProvider::icon("fileTag"));
+
+    auto* grid = new QGridLayout();
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(1, 2);
+    grid->addWidget(createSplitBox(), 0, 0);
+    grid->addWidget(createInterpretationBox(), 0, 1);
+    grid->addWidget(createPreviewBox(), 1, 0, 1, 2);
+    setDialogLayout(grid);
+    watchPreviewTable();
+
+    addDefaultAdvancedInterpretationEntries();
+    updateGui();
+}
+
+FileTaggerDialog::~FileTaggerDialog() = default;
+
+void FileTaggerDialog::loadSelection()
+{
     IMainWindowServices* window = IMainWindowServices::instance();
     AudioFileSelection const selection = window ? window->currentSelection() : AudioFileSelection();
     audioFiles = selection.audioFiles();
@@ -82,30 +105,23 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     for (AudioFile const* file : audioFiles)
         sourceStrings.append(FileTaggerSplitter::sourceStrings(file->path()));
     doAutoSplit();
+}
 
-    setWindowTitle(UiString(0x6d4285df).toString(true));
-    setWindowIcon(IconProvider::icon("fileTag"));
-
-    auto* grid = new QGridLayout();
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(1, 2);
-
-    // How to split.
-    auto* splitBox = new QGroupBox(UiString(0x7776a178).toString(true));
+QGroupBox* FileTaggerDialog::createSplitBox()
+{
+    auto* splitBox = new QGroupBox(UiString(howToSplitId).toString(true));
     auto* splitLayout = new QVBoxLayout(splitBox);
-    _widgets.autoSplitButton = new QRadioButton(UiString(0xa3476ea7).toString(true));
-    _widgets.characterSplitButton = new QRadioButton(UiString(0xcab2f084).toString(true));
+    _widgets.autoSplitButton = new QRadioButton(UiString(splitAutomaticallyId).toString(true));
+    _widgets.characterSplitButton = new QRadioButton(UiString(splitByCharactersId).toString(true));
     _widgets.characterEdit = new ExtLineEdit(QStringLiteral("-"));
-    _widgets.formatPatternButton = new QRadioButton(UiString(0xa4156416).toString(true));
+    _widgets.formatPatternButton = new QRadioButton(UiString(formatPatternId).toString(true));
     _widgets.formatPatternEdit = new ContentAssistLineEdit();
     _widgets.formatPatternEdit->setContentAssistPopup(new TagScriptPopup(TagScriptPopupType::TagItemsOnly));
     _widgets.formatPatternEdit->setAutoTrigger(true);
-    _widgets.regexSplitButton = new QRadioButton(UiString(0x8a41dfc7).toString(true));
+    _widgets.regexSplitButton = new QRadioButton(UiString(splitByRegExpId).toString(true));
     _widgets.regexSplitEdit = new ContentAssistLineEdit();
     _widgets.regexSplitEdit->setContentAssistPopup(new RegExpPopup());
-    _widgets.regexPatternButton = new QRadioButton(UiString(0x80d03314).toString(true));
+    _widgets.regexPatternButton = new QRadioButton(UiString(regExpPatternId).toString(true));
     _widgets.regexPatternEdit = new ContentAssistLineEdit();
     _widgets.regexPatternEdit->setContentAssistPopup(new RegExpPopup());
     splitLayout->addWidget(_widgets.autoSplitButton);
@@ -125,14 +141,16 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     for (QRadioButton* button : {_widgets.autoSplitButton, _widgets.characterSplitButton, _widgets.formatPatternButton, _widgets.regexSplitButton, _widgets.regexPatternButton})
         connect(button, &QRadioButton::clicked, this, &FileTaggerDialog::updateGui);
     _widgets.autoSplitButton->setChecked(true);
-    grid->addWidget(splitBox, 0, 0);
+    return splitBox;
+}
 
-    // How to interpret.
-    auto* interpretBox = new QGroupBox(UiString(0x72b91289).toString(true));
+QGroupBox* FileTaggerDialog::createInterpretationBox()
+{
+    auto* interpretBox = new QGroupBox(UiString(howToInterpretId).toString(true));
     auto* interpretLayout = new QVBoxLayout(interpretBox);
     auto* modes = new QHBoxLayout();
-    _widgets.simpleButton = new QRadioButton(UiString(0xbe2176ed).toString(true));
-    _widgets.advancedButton = new QRadioButton(UiString(0xf3743fba).toString(true));
+    _widgets.simpleButton = new QRadioButton(UiString(simpleInterpretationId).toString(true));
+    _widgets.advancedButton = new QRadioButton(UiString(advancedInterpretationId).toString(true));
     _widgets.simpleButton->setChecked(true);
     modes->addWidget(_widgets.simpleButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
     modes->addWidget(_widgets.advancedButton, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -144,40 +162,53 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
     _widgets.interpretationArea->setWidgetResizable(true);
     _widgets.interpretationArea->setFocusPolicy(Qt::NoFocus);
     _widgets.interpretationStack = new QStackedWidget();
+    _widgets.interpretationStack->addWidget(createSimpleInterpretationPage());
+    _widgets.interpretationStack->addWidget(createAdvancedInterpretationPage());
+    _widgets.interpretationArea->setWidget(_widgets.interpretationStack);
+    interpretLayout->addWidget(_widgets.interpretationArea);
+    return interpretBox;
+}
+
+QWidget* FileTaggerDialog::createSimpleInterpretationPage()
+{
     auto* simpleLayout = new QVBoxLayout();
     _widgets.simpleGrid = new QGridLayout();
     _widgets.simpleGrid->setColumnStretch(0, 1);
     _widgets.simpleGrid->setColumnStretch(1, 3);
     simpleLayout->addLayout(_widgets.simpleGrid);
     simpleLayout->addStretch();
-    _widgets.interpretationStack->addWidget(pageOf(simpleLayout));
+    return pageOf(simpleLayout);
+}
+
+QWidget* FileTaggerDialog::createAdvancedInterpretationPage()
+{
     auto* advancedLayout = new QVBoxLayout();
     _widgets.addButton = new QToolButton();
     _widgets.addButton->setIcon(IconProvider::icon("add"));
-    _widgets.addButton->setText(UiString(0xd8b51ed0).toString(true));
+    _widgets.addButton->setText(UiString(addId).toString(true));
     _widgets.addButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(_widgets.addButton, &QToolButton::clicked, this, &FileTaggerDialog::onAddButtonClicked);
     advancedLayout->addWidget(_widgets.addButton, 0, Qt::AlignLeft);
     _widgets.advancedGrid = new QGridLayout();
-    _widgets.eraserButton = new QRadioButton(UiString(0xb112b369).toString(true));
+    _widgets.eraserButton = new QRadioButton(UiString(noItemSelectedId).toString(true));
     _widgets.advancedGrid->addWidget(_widgets.eraserButton, 0, 0);
     advancedLayout->addLayout(_widgets.advancedGrid);
     advancedLayout->addStretch();
-    QWidget* advancedPage = pageOf(advancedLayout);
-    _widgets.interpretationStack->addWidget(advancedPage);
-    _widgets.interpretationArea->setWidget(_widgets.interpretationStack);
-    interpretLayout->addWidget(_widgets.interpretationArea);
-    grid->addWidget(interpretBox, 0, 1);
+    return pageOf(advancedLayout);
+}
 
-    // Preview.
-    auto* previewBox = new QGroupBox(UiString(0x1c38b2fb).toString(true));
+QGroupBox* FileTaggerDialog::createPreviewBox()
+{
+    auto* previewBox = new QGroupBox(UiString(previewId).toString(true));
     _widgets.previewTable = new ExtTableWidget();
     _widgets.previewTable->initialize();
     _widgets.previewTable->setSelectionMode(QAbstractItemView::NoSelection);
     previewBox->setLayout(LayoutUtil::wrapWidget(_widgets.previewTable));
-    grid->addWidget(previewBox, 1, 0, 1, 2);
-    setDialogLayout(grid);
+    return previewBox;
+}
 
+void FileTaggerDialog::watchPreviewTable()
+{
     QWidget* headerViewport = _widgets.previewTable->horizontalHeader()->viewport();
     _widgets.previewTable->installEventFilter(this);
     for (QWidget* viewport : {headerViewport, _widgets.previewTable->viewport()}) {
@@ -185,18 +216,17 @@ FileTaggerDialog::FileTaggerDialog(QWidget* parent, Qt::WindowFlags flags)
         viewport->installEventFilter(this);
     }
     connect(_widgets.previewTable->horizontalHeader(), &QHeaderView::sectionClicked, this, &FileTaggerDialog::onSectionClicked);
+}
 
+void FileTaggerDialog::addDefaultAdvancedInterpretationEntries()
+{
     for (TagItemType type : {TagItemType::Title, TagItemType::Artist, TagItemType::AlbumArtist, TagItemType::Album,
                              TagItemType::TrackNumber, TagItemType::TrackCount, TagItemType::DiscNumber,
                              TagItemType::DiscCount, TagItemType::ReleaseDate, TagItemType::PartOfCompilation,
                              TagItemType::Genre, TagItemType::Rating})
         addAdvancedInterpretationEntry(type, nextAvailableColor());
     advancedEntries.first().radioButton->setChecked(true);
-
-    updateGui();
 }
-
-FileTaggerDialog::~FileTaggerDialog() = default;
 
 QSize FileTaggerDialog::sizeHint() const
 {
@@ -250,7 +280,7 @@ void FileTaggerDialog::addAdvancedInterpretationEntry(TagItemType type, QColor c
     auto* buttons = new QHBoxLayout();
     entry.colorButton = new QToolButton();
     entry.colorButton->setIcon(IconProvider::icon("color"));
-    entry.colorButton->setToolTip(UiString(0x083ae47d).arg(typeName(type)).toString(true));
+    entry.colorButton->setToolTip(UiString(changeColorId).arg(typeName(type)).toString(true));
     connect(entry.colorButton, &QToolButton::clicked, this, &FileTaggerDialog::onColorButtonClicked);
     buttons->addWidget(entry.colorButton);
     buttons->addStretch();
@@ -273,7 +303,7 @@ void FileTaggerDialog::addSimpleInterpretationEntry(TagItemType type)
     int const n = simpleEntries.size();
     SimpleInterpretationEntry entry;
     entry.type = type;
-    entry.label = new QLabel(UiString(0xe2e536ba).arg(qlonglong(n + 1)).toString(true));
+    entry.label = new QLabel(UiString(columnId).arg(qlonglong(n + 1)).toString(true));
     _widgets.simpleGrid->addWidget(entry.label, n, 0);
     entry.comboBox = new ModelDataTypeComboBox(ModelDataType::byTypeCategory(ModelDataTypeCategory::TagItemTypeCategory),
                                                DataTypeModelFlags(EmptyItem));
@@ -435,7 +465,7 @@ void FileTaggerDialog::onAddButtonClicked()
 {
     CommonDialog dialog(this);
     dialog.setWindowIcon(IconProvider::icon("add"));
-    dialog.setWindowTitle(UiString(0x64b02201).toString(true));
+    dialog.setWindowTitle(UiString(addItemsId).toString(true));
     auto* view = new ModelDataTypeTreeView(Checkable, DataTypeModelFlags());
     view->setHeaderHidden(true);
     view->setUniformRowHeights(true);
@@ -522,14 +552,14 @@ void FileTaggerDialog::updatePreviewTableHeaders()
     for (int c = 0; c < _widgets.previewTable->columnCount(); ++c) {
         auto* item = new QTableWidgetItem();
         if (c == 0) {
-            item->setText(UiString(0x349a3bb8).toString(true));
+            item->setText(UiString(fileNameId).toString(true));
         } else if (!advanced && c - 1 < simpleEntries.size() && simpleEntries.at(c - 1).type != noType) {
             item->setText(typeName(simpleEntries.at(c - 1).type));
             QFont font = item->font();
             font.setWeight(75);
             item->setFont(font);
         } else {
-            item->setText(UiString(0xe2e536ba).arg(qlonglong(c)).toString(true));
+            item->setText(UiString(columnId).arg(qlonglong(c)).toString(true));
         }
         _widgets.previewTable->setHorizontalHeaderItem(c, item);
     }
@@ -651,20 +681,20 @@ CommonDialogPage::InputStatus FileTaggerDialog::inputStatus() const
     if (!_widgets.characterSplitButton)
         return status;
     static QString const separator = QString(QDir::separator());
-    QString const invalid = UiString(0x4fc6a915).toString(true);
+    QString const invalid = UiString(invalidRegExpId).toString(true);
     if (_widgets.formatPatternButton->isChecked())
-        status.notifications.append(UserNotification(MessageType::Info, UiString(0xe734bada).arg(separator).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Info, UiString(pathSeparatorHintId).arg(separator).toString(true)));
     if (_widgets.regexSplitButton->isChecked() && !FileTaggerSplitter::createRegex(_widgets.regexSplitEdit->text()).isValid())
         status.notifications.append(UserNotification(MessageType::Error, invalid));
     if (_widgets.regexPatternButton->isChecked()) {
         QString const shownSeparator = separator == QLatin1String("\\") ? QStringLiteral("\\\\") : separator;
-        status.notifications.append(UserNotification(MessageType::Info, UiString(0xe734bada).arg(shownSeparator).toString(true)));
-        status.notifications.append(UserNotification(MessageType::Info, UiString(0x1cb533c2).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Info, UiString(pathSeparatorHintId).arg(shownSeparator).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Info, UiString(capturingGroupsHintId).toString(true)));
         if (!FileTaggerSplitter::createRegex(_widgets.regexPatternEdit->text()).isValid())
             status.notifications.append(UserNotification(MessageType::Error, invalid));
     }
     if (_widgets.advancedButton->isChecked())
-        status.notifications.append(UserNotification(MessageType::Info, UiString(0xbacbc5d7).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Info, UiString(paintHintId).toString(true)));
     for (UserNotification const& notification : status.notifications)
         if (notification.type == MessageType::Error)
             status.acceptable = false;

@@ -15,6 +15,7 @@ class ExtLineEdit;
 class ExtTableWidget;
 class ModelDataTypeComboBox;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QScrollArea;
@@ -114,6 +115,19 @@ public slots:
     void accept() override;
 
 private:
+    // The files of the main window's selection in path order, their names' segments and their
+    // automatic split.
+    void loadSelection();
+    // The group boxes of the split modes, of the interpretation modes and of the preview.
+    QGroupBox* createSplitBox();
+    QGroupBox* createInterpretationBox();
+    QWidget* createSimpleInterpretationPage();
+    QWidget* createAdvancedInterpretationPage();
+    QGroupBox* createPreviewBox();
+    // The preview's cells and column headers are painted with the mouse.
+    void watchPreviewTable();
+    // The twelve usual tag fields, the first one chosen for painting.
+    void addDefaultAdvancedInterpretationEntries();
     void doSplit();
     // Fills the automatic split once: each file's folder segments (the farthest folder first,
     // each name's segments in their order), then its file-name segments, as the text analysis
@@ -131,4 +145,26 @@ private:
     Widgets _widgets;
     // Sizes the preview's columns to their texts.
     PreviewColumnFitter _columnFitter;
+
+    static constexpr unsigned int titleId = 0x6d4285df;
+    static constexpr unsigned int howToSplitId = 0x7776a178;
+    static constexpr unsigned int splitAutomaticallyId = 0xa3476ea7;
+    static constexpr unsigned int splitByCharactersId = 0xcab2f084;
+    static constexpr unsigned int formatPatternId = 0xa4156416;
+    static constexpr unsigned int splitByRegExpId = 0x8a41dfc7;
+    static constexpr unsigned int regExpPatternId = 0x80d03314;
+    static constexpr unsigned int howToInterpretId = 0x72b91289;
+    static constexpr unsigned int simpleInterpretationId = 0xbe2176ed;
+    static constexpr unsigned int advancedInterpretationId = 0xf3743fba;
+    static constexpr unsigned int addId = 0xd8b51ed0;
+    static constexpr unsigned int noItemSelectedId = 0xb112b369;
+    static constexpr unsigned int previewId = 0x1c38b2fb;
+    static constexpr unsigned int changeColorId = 0x083ae47d;
+    static constexpr unsigned int columnId = 0xe2e536ba;
+    static constexpr unsigned int addItemsId = 0x64b02201;
+    static constexpr unsigned int fileNameId = 0x349a3bb8;
+    static constexpr unsigned int invalidRegExpId = 0x4fc6a915;
+    static constexpr unsigned int pathSeparatorHintId = 0xe734bada;
+    static constexpr unsigned int capturingGroupsHintId = 0x1cb533c2;
+    static constexpr unsigned int paintHintId = 0xbacbc5d7;
 };

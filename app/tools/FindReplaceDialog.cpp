@@ -73,8 +73,20 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     , model(fileModel)
     , searchHandler(handler)
 {
-    // The frame: a plain embedded main window with the mode tool bar; the dialog keeps the size
-    // its contents ask for.
+    QMainWindow* frame = createFrame();
+    createModeToolBar(frame);
+    QWidget* central = frame->centralWidget();
+    createFindGroup(central);
+    createSearchGroups(central);
+    createOperatorAndColumnGroups(central);
+    arrangeGroups(false);
+    createCommandButtons();
+    connectControls();
+}
+
+QMainWindow* FindReplaceDialog::createFrame()
+{
+    // A plain embedded main window; the dialog keeps the size its contents ask for.
     auto* frame = new QMainWindow(nullptr, Qt::WindowFlags());
     frame->setContextMenuPolicy(Qt::NoContextMenu);
     setDialogWidget(frame);
@@ -84,7 +96,11 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     auto* central = new QWidget(frame);
     _groupGrid = new QGridLayout(central);
     frame->setCentralWidget(central);
+    return frame;
+}
 
+void FindReplaceDialog::createModeToolBar(QMainWindow* frame)
+{
     auto* toolBar = new QToolBar(frame);
     toolBar->setIconSize(IconProvider::defaultIconSize());
     toolBar->setFloatable(false);
@@ -95,52 +111,61 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     _widgets.modeGroup = new QActionGroup(this);
     _widgets.modeGroup->setExclusive(true);
     connect(_widgets.modeGroup, &QActionGroup::triggered, this, &FindReplaceDialog::onModeToggled);
-    _widgets.findAction = new QAction(IconProvider::icon("find"), findReplaceText(0xbdbcf250), this);
+    _widgets.findAction = new QAction(IconProvider::icon("find"), findReplaceText(findId), this);
     _widgets.findAction->setCheckable(true);
     _widgets.findAction->setChecked(true);
-    _widgets.replaceAction = new QAction(IconProvider::icon("replace"), findReplaceText(0x03f5cb4e), this);
+    _widgets.replaceAction = new QAction(IconProvider::icon("replace"), findReplaceText(replaceId), this);
     _widgets.replaceAction->setCheckable(true);
     for (QAction* action : {_widgets.findAction, _widgets.replaceAction}) {
         toolBar->addAction(action);
         _widgets.modeGroup->addAction(action);
     }
+}
 
-    _widgets.findGroup = new QGroupBox(findReplaceText(0xbdbcf250), central);
+void FindReplaceDialog::createFindGroup(QWidget* central)
+{
+    _widgets.findGroup = new QGroupBox(findReplaceText(findId), central);
     auto* fields = new QGridLayout(_widgets.findGroup);
     _widgets.findField = new ContentAssistLineEdit(_widgets.findGroup);
-    _widgets.replaceLabel = new QLabel(findReplaceText(0x03f5cb4e), _widgets.findGroup);
+    _widgets.replaceLabel = new QLabel(findReplaceText(replaceId), _widgets.findGroup);
     _widgets.replaceField = new ContentAssistLineEdit(_widgets.findGroup);
-    fields->addWidget(new QLabel(findReplaceText(0xbdbcf250), _widgets.findGroup), 0, 0);
+    fields->addWidget(new QLabel(findReplaceText(findId), _widgets.findGroup), 0, 0);
     fields->addWidget(_widgets.findField, 0, 1);
     fields->addWidget(_widgets.replaceLabel, 1, 0);
     fields->addWidget(_widgets.replaceField, 1, 1);
+}
 
-    _widgets.allFilesButton = new QRadioButton(findReplaceText(0x72c1f083));
+void FindReplaceDialog::createSearchGroups(QWidget* central)
+{
+    _widgets.allFilesButton = new QRadioButton(findReplaceText(allFilesId));
     _widgets.allFilesButton->setChecked(true);
-    _widgets.displayedFilesButton = new QRadioButton(findReplaceText(0x93ed48a0));
-    _widgets.selectedFilesButton = new QRadioButton(findReplaceText(0xce9ed28c));
-    _widgets.currentSelectionButton = new QRadioButton(findReplaceText(0x12202630));
-    _widgets.currentScopeButton = new QRadioButton(findReplaceText(0x49684c4f));
-    _scopeGroup = columnGroup(0x33e88133,
+    _widgets.displayedFilesButton = new QRadioButton(findReplaceText(displayedFilesId));
+    _widgets.selectedFilesButton = new QRadioButton(findReplaceText(selectedFilesId));
+    _widgets.currentSelectionButton = new QRadioButton(findReplaceText(currentSelectionId));
+    _widgets.currentScopeButton = new QRadioButton(findReplaceText(currentSearchScopeId));
+    _scopeGroup = columnGroup(scopeId,
                               {_widgets.allFilesButton, _widgets.displayedFilesButton, _widgets.selectedFilesButton, _widgets.currentSelectionButton,
                                _widgets.currentScopeButton},
                               central);
 
-    _widgets.forwardButton = new QRadioButton(findReplaceText(0x3622a17b));
+    _widgets.forwardButton = new QRadioButton(findReplaceText(forwardId));
     _widgets.forwardButton->setChecked(true);
-    _widgets.backwardButton = new QRadioButton(findReplaceText(0x50f21ae1));
-    _directionGroup = columnGroup(0xba965a79, {_widgets.forwardButton, _widgets.backwardButton}, central);
+    _widgets.backwardButton = new QRadioButton(findReplaceText(backwardId));
+    _directionGroup = columnGroup(directionId, {_widgets.forwardButton, _widgets.backwardButton}, central);
 
-    _widgets.caseSensitiveBox = new QCheckBox(findReplaceText(0xdea62173));
-    _widgets.wholeWordBox = new QCheckBox(findReplaceText(0xc7bd02f3));
-    _widgets.wildcardsBox = new QCheckBox(findReplaceText(0xc538f45d));
-    _widgets.regexBox = new QCheckBox(findReplaceText(0xb1d6cdc2));
-    _widgets.wrapBox = new QCheckBox(findReplaceText(0x1ac0e22c));
+    _widgets.caseSensitiveBox = new QCheckBox(findReplaceText(caseSensitiveId));
+    _widgets.wholeWordBox = new QCheckBox(findReplaceText(wholeWordId));
+    _widgets.wildcardsBox = new QCheckBox(findReplaceText(enableWildcardsId));
+    _widgets.regexBox = new QCheckBox(findReplaceText(enableRegularExpressionsId));
+    _widgets.wrapBox = new QCheckBox(findReplaceText(wrapSearchId));
     _widgets.wrapBox->setChecked(true);
     _optionsGroup =
-        columnGroup(0x7f1a489a, {_widgets.caseSensitiveBox, _widgets.wholeWordBox, _widgets.wildcardsBox, _widgets.regexBox, _widgets.wrapBox}, central);
+        columnGroup(optionsId, {_widgets.caseSensitiveBox, _widgets.wholeWordBox, _widgets.wildcardsBox, _widgets.regexBox, _widgets.wrapBox}, central);
+}
 
-    _operatorGroup = new QGroupBox(findReplaceText(0xa04e698d), central);
+void FindReplaceDialog::createOperatorAndColumnGroups(QWidget* central)
+{
+    _operatorGroup = new QGroupBox(findReplaceText(comparisonOperatorId), central);
     auto* operators = new QGridLayout(_operatorGroup);
     operators->setHorizontalSpacing(20);
     for (SearchQueryComparisonOperator op : allSearchQueryComparisonOperators()) {
@@ -152,29 +177,34 @@ FindReplaceDialog::FindReplaceDialog(IAudioFileModel* fileModel, SearchHandler* 
     }
     _widgets.operatorButtons.first()->setChecked(true);
 
-    _columnsGroup = new QGroupBox(findReplaceText(0xddef22b9), central);
+    _columnsGroup = new QGroupBox(findReplaceText(columnsId), central);
     auto* columnsLayout = new QVBoxLayout(_columnsGroup);
     _widgets.columnsBox = new ExtComboBox(_columnsGroup);
     columnsLayout->addWidget(_widgets.columnsBox);
     columnsLayout->addStretch();
-    arrangeGroups(false);
+}
 
+void FindReplaceDialog::createCommandButtons()
+{
     auto* commands = new QGridLayout();
     buttonLayout->insertLayout(1, commands);
-    _widgets.findButton = new QPushButton(findReplaceText(0xbdbcf250));
-    _widgets.findAllButton = new QPushButton(findReplaceText(0x7bc1fdc1));
-    _widgets.replaceButton = new QPushButton(findReplaceText(0x03f5cb4e));
-    _widgets.replaceAllButton = new QPushButton(findReplaceText(0x17d093f0));
+    _widgets.findButton = new QPushButton(findReplaceText(findId));
+    _widgets.findAllButton = new QPushButton(findReplaceText(findAllId));
+    _widgets.replaceButton = new QPushButton(findReplaceText(replaceId));
+    _widgets.replaceAllButton = new QPushButton(findReplaceText(replaceAllId));
     commands->addWidget(_widgets.findButton, 0, 0);
     commands->addWidget(_widgets.findAllButton, 0, 1);
     commands->addWidget(_widgets.replaceButton, 1, 0);
     commands->addWidget(_widgets.replaceAllButton, 1, 1);
     buttonLayout->removeWidget(cancelButton);
     commands->addWidget(cancelButton, 2, 1);
-    cancelButton->setText(findReplaceText(0x308f19fb));
+    cancelButton->setText(findReplaceText(closeId));
     okButton->hide();
     okButton->setDefault(false);
+}
 
+void FindReplaceDialog::connectControls()
+{
     connect(_widgets.findField, &QLineEdit::textChanged, this, &FindReplaceDialog::updateGui);
     for (QRadioButton* button :
          {_widgets.allFilesButton, _widgets.displayedFilesButton, _widgets.selectedFilesButton, _widgets.currentSelectionButton, _widgets.currentScopeButton})
@@ -228,8 +258,8 @@ void FindReplaceDialog::fitToHeight(int availableHeight, int frameHeight)
     _widgets.replaceLabel->setVisible(true);
     _widgets.replaceField->setVisible(true);
     updateDialogButtons();
-    setUserNotifications({UserNotification(MessageType::Error, findReplaceText(0x08fc8d77)),
-                          UserNotification(MessageType::Info, findReplaceText(0xe2f4e5c4))});
+    setUserNotifications({UserNotification(MessageType::Error, findReplaceText(invalidRegExpId)),
+                          UserNotification(MessageType::Info, findReplaceText(inputHelpHintId))});
     // Size hints cached before the dialog was first shown are stale.
     LayoutUtil::forceUpdate(this);
     int const tallest = sizeHint().height() + frameHeight;
@@ -259,7 +289,7 @@ void FindReplaceDialog::updateGui()
     QAction const* modeAction = _findMode ? _widgets.findAction : _widgets.replaceAction;
     setWindowTitle(modeAction->text());
     setWindowIcon(modeAction->icon());
-    _widgets.findGroup->setTitle(findReplaceText(_findMode ? 0xbdbcf250 : 0x03f5cb4e));
+    _widgets.findGroup->setTitle(findReplaceText(_findMode ? findId : replaceId));
 
     _widgets.replaceLabel->setVisible(!_findMode);
     _widgets.replaceField->setVisible(!_findMode);
@@ -317,7 +347,7 @@ void FindReplaceDialog::setVisible(bool visible)
             searchableColumns.append(type);
         }
         _widgets.columnsBox->clear();
-        _widgets.columnsBox->addItem(findReplaceText(0x20dc207c), -1);
+        _widgets.columnsBox->addItem(findReplaceText(allColumnsId), -1);
         for (int i = 0; i < searchableColumns.size(); ++i)
             _widgets.columnsBox->addItem(QIcon(), toUiString(searchableColumns.at(i)).toString(true), i);
         if (!isVisible()) {
@@ -353,11 +383,11 @@ CommonDialogPage::InputStatus FindReplaceDialog::inputStatus() const
     if (!_widgets.findField)
         return status;
     if (_widgets.wildcardsBox->isChecked())
-        status.notifications.append(UserNotification(MessageType::Info, findReplaceText(0x9d84698e)));
+        status.notifications.append(UserNotification(MessageType::Info, findReplaceText(wildcardsHintId)));
     if (_widgets.regexBox->isChecked())
-        status.notifications.append(UserNotification(MessageType::Info, findReplaceText(0xe2f4e5c4)));
+        status.notifications.append(UserNotification(MessageType::Info, findReplaceText(inputHelpHintId)));
     if (!isValidPattern()) {
-        status.notifications.append(UserNotification(MessageType::Error, findReplaceText(0x08fc8d77)));
+        status.notifications.append(UserNotification(MessageType::Error, findReplaceText(invalidRegExpId)));
         status.acceptable = false;
     }
     if (_widgets.findField->text().isEmpty())
@@ -485,7 +515,7 @@ void FindReplaceDialog::onFindAllClicked()
         _resultsDock->raise();
     }
     int const count = active && active->result ? active->result->entries.size() : 0;
-    Logger::logInfo(CountedText::id(0xc5c24c24, count), {count, (active ? active->term() : QString())});
+    Logger::logInfo(CountedText::id(foundMatchesId, count), {count, (active ? active->term() : QString())});
     reject();
 }
 
@@ -497,7 +527,7 @@ void FindReplaceDialog::onReplaceAllClicked()
     QString const replacement = active && active->replacing ? active->replacement : QString();
     int const count = searchHandler ? searchHandler->replaceAll() : 0;
     updateGui();
-    Logger::logInfo(CountedText::id(0x0dcbcbcd, count), {count, searched, replacement});
+    Logger::logInfo(CountedText::id(replacedMatchesId, count), {count, searched, replacement});
     IUserPrompt::instance()->information(this, windowTitle(),
-                                         UiString(CountedText::id(0x6bc3058a, count)).arg(count).arg(searched).arg(replacement).toString(true));
+                                         UiString(CountedText::id(replacedMatchesNoticeId, count)).arg(count).arg(searched).arg(replacement).toString(true));
 }

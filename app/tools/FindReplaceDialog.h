@@ -16,6 +16,7 @@ class QDockWidget;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QMainWindow;
 class QPushButton;
 class QRadioButton;
 class SearchHandler;
@@ -105,6 +106,18 @@ public slots:
     void setVisible(bool visible) override;
 
 private:
+    // The embedded main window that holds the groups, and its tool bar of the two modes.
+    QMainWindow* createFrame();
+    void createModeToolBar(QMainWindow* frame);
+    // The groups of the find and replace fields, of the scope, direction and options, and of the
+    // comparison operators and columns, children of the frame's central widget.
+    void createFindGroup(QWidget* central);
+    void createSearchGroups(QWidget* central);
+    void createOperatorAndColumnGroups(QWidget* central);
+    // The find and replace buttons beside the close button, which takes the place of OK.
+    void createCommandButtons();
+    void connectControls();
+
     // Whether the text is a valid expression in the syntax of the checked options (always for
     // fixed text).
     bool isValidPattern() const;
@@ -122,4 +135,34 @@ private:
     QGroupBox* _columnsGroup = nullptr;
     QPointer<QDockWidget> _resultsDock;
     Widgets _widgets;
+
+    static constexpr unsigned int findId = 0xbdbcf250;
+    static constexpr unsigned int replaceId = 0x03f5cb4e;
+    static constexpr unsigned int allFilesId = 0x72c1f083;
+    static constexpr unsigned int displayedFilesId = 0x93ed48a0;
+    static constexpr unsigned int selectedFilesId = 0xce9ed28c;
+    static constexpr unsigned int currentSelectionId = 0x12202630;
+    static constexpr unsigned int currentSearchScopeId = 0x49684c4f;
+    static constexpr unsigned int scopeId = 0x33e88133;
+    static constexpr unsigned int forwardId = 0x3622a17b;
+    static constexpr unsigned int backwardId = 0x50f21ae1;
+    static constexpr unsigned int directionId = 0xba965a79;
+    static constexpr unsigned int caseSensitiveId = 0xdea62173;
+    static constexpr unsigned int wholeWordId = 0xc7bd02f3;
+    static constexpr unsigned int enableWildcardsId = 0xc538f45d;
+    static constexpr unsigned int enableRegularExpressionsId = 0xb1d6cdc2;
+    static constexpr unsigned int wrapSearchId = 0x1ac0e22c;
+    static constexpr unsigned int optionsId = 0x7f1a489a;
+    static constexpr unsigned int comparisonOperatorId = 0xa04e698d;
+    static constexpr unsigned int columnsId = 0xddef22b9;
+    static constexpr unsigned int findAllId = 0x7bc1fdc1;
+    static constexpr unsigned int replaceAllId = 0x17d093f0;
+    static constexpr unsigned int closeId = 0x308f19fb;
+    static constexpr unsigned int invalidRegExpId = 0x08fc8d77;
+    static constexpr unsigned int inputHelpHintId = 0xe2f4e5c4;
+    static constexpr unsigned int allColumnsId = 0x20dc207c;
+    static constexpr unsigned int wildcardsHintId = 0x9d84698e;
+    static constexpr unsigned int foundMatchesId = 0xc5c24c24;
+    static constexpr unsigned int replacedMatchesId = 0x0dcbcbcd;
+    static constexpr unsigned int replacedMatchesNoticeId = 0x6bc3058a;
 };

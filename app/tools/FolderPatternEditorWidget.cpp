@@ -32,12 +32,12 @@ void FolderPatternEditorWidget::createRootPathWidgetRow(PatternEditorWidget* edi
     if (_editableRoot) {
         auto* lineEdit = new ExtLineEdit(editor);
         lineEdit->setText(QDir::toNativeSeparators(_rootPath));
-        lineEdit->setPlaceholderText(UiString(0x02cd3d48).toString(true));
+        lineEdit->setPlaceholderText(UiString(enterDestinationFolderId).toString(true));
         connect(lineEdit, &QLineEdit::textEdited, this, &FolderPatternEditorWidget::onLineEditTextEdited);
         _rootLineEdits.append(lineEdit);
         auto* button = new QToolButton(editor);
         button->setIcon(IconProvider::icon("open"));
-        button->setToolTip(UiString(0xaa03fdcf).toString(true));
+        button->setToolTip(UiString(browseId).toString(true));
         connect(button, &QToolButton::clicked, this, &FolderPatternEditorWidget::onBrowseButtonClicked);
         editor->addWidgetRow(lineEdit, {button});
     } else {

@@ -37,4 +37,7 @@ private:
     QList<QLabel*> _rootLabels;
     QList<ExtLineEdit*> _rootLineEdits;
     QString _rootPath;
+
+    static constexpr unsigned int enterDestinationFolderId = 0x02cd3d48;
+    static constexpr unsigned int browseId = 0xaa03fdcf;
 };

@@ -6,11 +6,11 @@
 #include <QtWidgets/QRadioButton>
 
 HowToRemoveGroupBox::HowToRemoveGroupBox(QWidget* parent)
-    : QGroupBox(UiString(0x3d8964c4).toString(true), parent)
+    : QGroupBox(UiString(howToRemoveId).toString(true), parent)
 {
     auto* layout = new QVBoxLayout(this);
-    removeButton = new QRadioButton(UiString(0x58470d14).toString(true));
-    keepButton = new QRadioButton(UiString(0x0cc97158).toString(true));
+    removeButton = new QRadioButton(UiString(removeCharactersId).toString(true));
+    keepButton = new QRadioButton(UiString(keepCharactersId).toString(true));
     layout->addWidget(removeButton);
     layout->addWidget(keepButton);
     removeButton->setChecked(true);

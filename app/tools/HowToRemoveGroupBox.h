@@ -17,4 +17,9 @@ public:
 
     QRadioButton* removeButton = nullptr;
     QRadioButton* keepButton = nullptr;
+
+private:
+    static constexpr unsigned int howToRemoveId = 0x3d8964c4;
+    static constexpr unsigned int removeCharactersId = 0x58470d14;
+    static constexpr unsigned int keepCharactersId = 0x0cc97158;
 };

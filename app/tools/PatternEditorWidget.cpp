@@ -62,11 +62,11 @@ PatternEditorWidget::EditorLine PatternEditorWidget::createEditorLine(bool widge
         bool const firstPatternRow = patternRowCount() == 0;
         if (firstPatternRow) {
             button->setIcon(IconProvider::icon("add"));
-            button->setToolTip(UiString(0x9d99cae4).toString(true));
+            button->setToolTip(UiString(addId).toString(true));
             connect(button, &QToolButton::clicked, this, &PatternEditorWidget::onAddButtonClicked);
         } else {
             button->setIcon(IconProvider::icon("remove"));
-            button->setToolTip(UiString(0xe0199b15).toString(true));
+            button->setToolTip(UiString(removeId).toString(true));
             connect(button, &QToolButton::clicked, this, &PatternEditorWidget::onRemoveButtonClicked);
         }
         line.rightLayout->addWidget(button);

@@ -87,4 +87,7 @@ private:
     int _indentation = 0;
     QIcon _rowIcon;
     int _lockDepth = 0;
+
+    static constexpr unsigned int addId = 0x9d99cae4;
+    static constexpr unsigned int removeId = 0xe0199b15;
 };

@@ -72,7 +72,7 @@ QWidget* SimplePatternEditorWidget::onRowAdded(QHBoxLayout* left, QHBoxLayout* /
         chainLayout = new QHBoxLayout;
         left->addLayout(chainLayout);
         _hintArrowLabel = LayoutUtil::iconLabel(IconProvider::icon("left"), IconProvider::defaultIconExtent(), this);
-        _hintLabel = new QLabel(UiString(0xc8d2a20a).toString(true), this);
+        _hintLabel = new QLabel(UiString(selectNamePatternId).toString(true), this);
         left->addWidget(_hintArrowLabel);
         left->addWidget(_hintLabel);
     }
@@ -198,7 +198,7 @@ bool SimplePatternEditorWidget::canAddRow() const
         return false;
     ModelDataTypeComboBox* trailing = last.first();
     trailing->setFocus(Qt::OtherFocusReason);
-    QToolTip::showText(trailing->mapToGlobal(QPoint(0, 0)), UiString(0xc8d2a20a).toString(true), trailing);
+    QToolTip::showText(trailing->mapToGlobal(QPoint(0, 0)), UiString(selectNamePatternId).toString(true), trailing);
     return false;
 }
 

@@ -46,4 +46,6 @@ private:
     QLabel* _hintLabel = nullptr;
     QList<QList<ModelDataTypeComboBox*>> _chains;
     QList<QHBoxLayout*> _chainLayouts;
+
+    static constexpr unsigned int selectNamePatternId = 0xc8d2a20a;
 };

@@ -10,14 +10,14 @@
 #include <QtWidgets/QVBoxLayout>
 
 TaggingPreviewTableWidget::TaggingPreviewTableWidget(QWidget* parent)
-    : QGroupBox(UiString(0x1c38b2fb).toString(true), parent)
+    : QGroupBox(UiString(previewId).toString(true), parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
-    showUpdatedButton = new QRadioButton(UiString(0xcbe91a78).toString(true), this);
+    showUpdatedButton = new QRadioButton(UiString(showUpdatedTagsId).toString(true), this);
     showUpdatedButton->setChecked(true);
-    showOriginalButton = new QRadioButton(UiString(0x011a4fe4).toString(true), this);
-    highlightButton = new QCheckBox(UiString(0xd1f6377b).toString(true), this);
+    showOriginalButton = new QRadioButton(UiString(showOriginalTagsId).toString(true), this);
+    highlightButton = new QCheckBox(UiString(highlightChangesId).toString(true), this);
     highlightButton->setChecked(true);
     buttons->addWidget(showUpdatedButton);
     buttons->addWidget(showOriginalButton);

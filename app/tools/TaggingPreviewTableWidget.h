@@ -22,4 +22,10 @@ public:
 
 signals:
     void previewChanged();
+
+private:
+    static constexpr unsigned int previewId = 0x1c38b2fb;
+    static constexpr unsigned int showUpdatedTagsId = 0xcbe91a78;
+    static constexpr unsigned int showOriginalTagsId = 0x011a4fe4;
+    static constexpr unsigned int highlightChangesId = 0xd1f6377b;
 };

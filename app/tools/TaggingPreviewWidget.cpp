@@ -42,7 +42,7 @@ TaggingPreviewWidget::TaggingPreviewWidget(QWidget* parent)
     : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
-    auto* box = new QGroupBox(UiString(0x1cca1ec6).toString(true), this);
+    auto* box = new QGroupBox(UiString(updateTagsId).toString(true), this);
     auto* boxLayout = new QVBoxLayout(box);
     updateSetSelector = new UpdateSetSelectorWidget(true, ShowUpdateTypes, NonTextItems, box);
     // A manual choice picks among the tag fields: only they are updated.
@@ -61,7 +61,7 @@ void TaggingPreviewWidget::prepareTable()
     table->clear();
     table->setRowCount(audioFiles.size());
     table->setColumnCount(dataTypes.size() + 1);
-    QStringList labels{UiString(0x2e108a13).toString(true)};
+    QStringList labels{UiString(fileId).toString(true)};
     for (ModelDataType const& type : dataTypes)
         labels.append(toUiString(type).toString(true));
     table->setHorizontalHeaderLabels(labels);

@@ -34,4 +34,8 @@ public:
 public slots:
     // Fills the value columns; nothing without an operation.
     void updateGui();
+
+private:
+    static constexpr unsigned int updateTagsId = 0x1cca1ec6;
+    static constexpr unsigned int fileId = 0x2e108a13;
 };

@@ -70,9 +70,9 @@ TextProcessingDialog::TextProcessingDialog(Mode mode, AudioFileSelection const& 
     whatToRemove = new WhatToRemoveGroupBox(this);
     whatToInsert = new WhatToInsertGroupBox(mode == InsertNumberSequence, this);
     if (mode == OverwriteText)
-        whatToRemove->setTitle(UiString(0xe86264fa).toString(true));
+        whatToRemove->setTitle(UiString(whatToOverwriteId).toString(true));
     else if (mode == RemoveText)
-        whatToRemove->setTitle(UiString(0x75bf1e43).toString(true));
+        whatToRemove->setTitle(UiString(whatToRemoveOrKeepId).toString(true));
     whereToInsert->setVisible(mode == InsertText);
     howToRemove->setVisible(mode == RemoveText);
     whatToRemove->setVisible(mode == OverwriteText || mode == RemoveText);
@@ -89,7 +89,7 @@ TextProcessingDialog::TextProcessingDialog(Mode mode, AudioFileSelection const& 
 
 QString TextProcessingDialog::modeText(Mode mode)
 {
-    static unsigned int const ids[] = {0xcf5e0f03, 0xbfcf430b, 0xfe1288a4, 0xdf930411};
+    static unsigned int const ids[] = {insertNumberSequenceId, insertTextId, overwriteTextId, removeTextId};
     return UiString(ids[std::clamp(int(mode), 0, 3)]).toString(true);
 }
 
@@ -169,17 +169,17 @@ CommonDialogPage::InputStatus TextProcessingDialog::inputStatus() const
             }
         }
         if (!compatible) {
-            status.notifications.append(UserNotification(MessageType::Error, UiString(0x9a984e73).toString(true)));
+            status.notifications.append(UserNotification(MessageType::Error, UiString(clipboardIncompatibleId).toString(true)));
         } else {
             MimeDataEntry const* root = clipboardSnapshot->root();
             if (!ItemSelectionUtil::isRectangular(cells) && (root->rows() > 1 || root->columns() > 1))
                 status.notifications.append(
-                    UserNotification(MessageType::Error, UiString(0x95224fa3).toString(true)));
+                    UserNotification(MessageType::Error, UiString(selectionNotRectangularId).toString(true)));
         }
     } else if (whatToInsert->isNumberSequenceSelected()) {
         QRect const bounds = ItemSelectionUtil::boundingRect(cells);
         if (cells.isEmpty() || !ItemSelectionUtil::isRectangular(cells) || bounds.left() != bounds.right())
-            status.notifications.append(UserNotification(MessageType::Error, UiString(0x1343882b).toString(true)));
+            status.notifications.append(UserNotification(MessageType::Error, UiString(selectionNotOneColumnId).toString(true)));
     }
     for (UserNotification const& notification : status.notifications)
         if (notification.type == MessageType::Error)

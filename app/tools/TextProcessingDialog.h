@@ -63,4 +63,14 @@ public slots:
 private:
     // The table's current selection in the fewest rectangular ranges.
     static QItemSelection tableSelection();
+
+    static constexpr unsigned int whatToOverwriteId = 0xe86264fa;
+    static constexpr unsigned int whatToRemoveOrKeepId = 0x75bf1e43;
+    static constexpr unsigned int insertNumberSequenceId = 0xcf5e0f03;
+    static constexpr unsigned int insertTextId = 0xbfcf430b;
+    static constexpr unsigned int overwriteTextId = 0xfe1288a4;
+    static constexpr unsigned int removeTextId = 0xdf930411;
+    static constexpr unsigned int clipboardIncompatibleId = 0x9a984e73;
+    static constexpr unsigned int selectionNotRectangularId = 0x95224fa3;
+    static constexpr unsigned int selectionNotOneColumnId = 0x1343882b;
 };

@@ -41,22 +41,22 @@ QString scriptOf(BasicNamingPattern const& pattern)
 } // namespace
 
 WhatToInsertGroupBox::WhatToInsertGroupBox(bool numberSequenceOnly, QWidget* parent)
-    : QGroupBox(UiString(numberSequenceOnly ? 0x785406a3 : 0xda35deac).toString(true), parent)
+    : QGroupBox(UiString(numberSequenceOnly ? numberSequenceId : whatToInsertId).toString(true), parent)
 {
     auto* layout = new QVBoxLayout(this);
-    fixedTextButton = new QRadioButton(UiString(0xdadb3e9a).toString(true));
+    fixedTextButton = new QRadioButton(UiString(fixedTextId).toString(true));
     fixedTextEdit = new ExtLineEdit();
     fixedTextEdit->setContentsMargins(LayoutUtil::radioButtonMargins());
-    simplePatternButton = new QRadioButton(UiString(0x3c18a8f1).toString(true));
+    simplePatternButton = new QRadioButton(UiString(simpleNamePatternId).toString(true));
     simplePatternEditor = new SimplePatternEditorWidget(false);
     simplePatternEditor->addRow();
     simplePatternEditor->setContentsMargins(LayoutUtil::radioButtonMargins());
-    advancedPatternButton = new QRadioButton(UiString(0xb5b853e6).toString(true));
+    advancedPatternButton = new QRadioButton(UiString(advancedNamePatternId).toString(true));
     advancedPatternEditor = new AdvancedPatternEditorWidget(false);
     advancedPatternEditor->addRow();
     advancedPatternEditor->setContentsMargins(LayoutUtil::radioButtonMargins());
-    clipboardButton = new QRadioButton(UiString(0x05b4cc0e).toString(true));
-    numberSequenceButton = new QRadioButton(UiString(0x785406a3).toString(true));
+    clipboardButton = new QRadioButton(UiString(clipboardDataId).toString(true));
+    numberSequenceButton = new QRadioButton(UiString(numberSequenceId).toString(true));
     layout->addWidget(fixedTextButton);
     layout->addWidget(fixedTextEdit);
     layout->addWidget(simplePatternButton);
@@ -73,9 +73,9 @@ WhatToInsertGroupBox::WhatToInsertGroupBox(bool numberSequenceOnly, QWidget* par
     digitCountField = numberField(1, 10, 2);
     _sequenceGrid = new QGridLayout();
     int row = 0;
-    for (auto [id, field] : {std::pair<unsigned int, ExtSpinBox*>{0xe6d206cb, startValueField},
-                             {0x6839d674, increaseField},
-                             {0x145ac1fd, digitCountField}}) {
+    for (auto [id, field] : {std::pair<unsigned int, ExtSpinBox*>{startValueId, startValueField},
+                             {increaseById, increaseField},
+                             {digitCountId, digitCountField}}) {
         _sequenceGrid->addWidget(new QLabel(UiString(id).toString(true)), row, 0, Qt::AlignRight);
         _sequenceGrid->addWidget(field, row, 1);
         ++row;

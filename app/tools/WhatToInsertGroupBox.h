@@ -72,4 +72,14 @@ private:
     mutable bool _hasParsed = false;
     mutable std::unique_ptr<QObject> _parseOwner;
     mutable TsExpression* _parsed = nullptr;
+
+    static constexpr unsigned int numberSequenceId = 0x785406a3;
+    static constexpr unsigned int whatToInsertId = 0xda35deac;
+    static constexpr unsigned int fixedTextId = 0xdadb3e9a;
+    static constexpr unsigned int simpleNamePatternId = 0x3c18a8f1;
+    static constexpr unsigned int advancedNamePatternId = 0xb5b853e6;
+    static constexpr unsigned int clipboardDataId = 0x05b4cc0e;
+    static constexpr unsigned int startValueId = 0xe6d206cb;
+    static constexpr unsigned int increaseById = 0x6839d674;
+    static constexpr unsigned int digitCountId = 0x145ac1fd;
 };

@@ -12,19 +12,19 @@
 #include <algorithm>
 
 WhatToRemoveGroupBox::WhatToRemoveGroupBox(QWidget* parent)
-    : QGroupBox(UiString(0xc32c08e5).toString(true), parent)
+    : QGroupBox(UiString(whatToRemoveId).toString(true), parent)
 {
     auto* layout = new QVBoxLayout(this);
     QList<ExtSpinBox*> fields;
-    allTextButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(0x10d87d50).toString(true), fields);
-    firstButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(0xec3e28be).toString(true), fields);
+    allTextButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(allTextId).toString(true), fields);
+    firstButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(firstCharactersId).toString(true), fields);
     firstCount = fields.value(0);
-    lastButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(0xa81fa13f).toString(true), fields);
+    lastButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(lastCharactersId).toString(true), fields);
     lastCount = fields.value(0);
-    fromBeginningButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(0xaac9a82e).toString(true), fields);
+    fromBeginningButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(charactersFromBeginningId).toString(true), fields);
     fromBeginningA = fields.value(0);
     fromBeginningB = fields.size() > 1 ? fields.last() : nullptr;
-    fromEndButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(0x6431726a).toString(true), fields);
+    fromEndButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(charactersFromEndId).toString(true), fields);
     fromEndA = fields.value(0);
     fromEndB = fields.size() > 1 ? fields.last() : nullptr;
     allTextButton->setChecked(true);

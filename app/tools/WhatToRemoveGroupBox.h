@@ -39,4 +39,11 @@ public slots:
 private:
     // [start, end) for a string of n code points.
     QPair<int, int> range(int n) const;
+
+    static constexpr unsigned int whatToRemoveId = 0xc32c08e5;
+    static constexpr unsigned int allTextId = 0x10d87d50;
+    static constexpr unsigned int firstCharactersId = 0xec3e28be;
+    static constexpr unsigned int lastCharactersId = 0xa81fa13f;
+    static constexpr unsigned int charactersFromBeginningId = 0xaac9a82e;
+    static constexpr unsigned int charactersFromEndId = 0x6431726a;
 };

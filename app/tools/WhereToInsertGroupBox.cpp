@@ -10,16 +10,16 @@
 #include <algorithm>
 
 WhereToInsertGroupBox::WhereToInsertGroupBox(QWidget* parent)
-    : QGroupBox(UiString(0x5a0608a0).toString(true), parent)
+    : QGroupBox(UiString(whereToInsertId).toString(true), parent)
 {
     auto* layout = new QVBoxLayout(this);
     QList<ExtSpinBox*> fields;
-    atBeginningButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(0x5334772c).toString(true), fields);
-    fromBeginningButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(0x722cb95d).toString(true), fields);
+    atBeginningButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(atBeginningId).toString(true), fields);
+    fromBeginningButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(charactersFromBeginningId).toString(true), fields);
     fromBeginningCount = fields.value(0);
-    fromEndButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(0xfb5a032d).toString(true), fields);
+    fromEndButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(charactersFromEndId).toString(true), fields);
     fromEndCount = fields.value(0);
-    atEndButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(0x7841f199).toString(true), fields);
+    atEndButton = TextProcessingDialog::addRadioButtonOption(layout, UiString(atEndId).toString(true), fields);
     atBeginningButton->setChecked(true);
     for (QRadioButton* button : {atBeginningButton, fromBeginningButton, fromEndButton, atEndButton})
         connect(button, &QRadioButton::clicked, this, &WhereToInsertGroupBox::updateGui);

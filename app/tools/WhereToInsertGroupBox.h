@@ -27,4 +27,11 @@ public:
 public slots:
     // Enables the number field of the selected option only.
     void updateGui();
+
+private:
+    static constexpr unsigned int whereToInsertId = 0x5a0608a0;
+    static constexpr unsigned int atBeginningId = 0x5334772c;
+    static constexpr unsigned int charactersFromBeginningId = 0x722cb95d;
+    static constexpr unsigned int charactersFromEndId = 0xfb5a032d;
+    static constexpr unsigned int atEndId = 0x7841f199;
 };

@@ -42,23 +42,23 @@ void centreGrid(QGridLayout* grid, int lastRow, int lastColumn)
 AddNewLibraryStartPage::AddNewLibraryStartPage(bool optional, QWidget* parent)
     : CommonDialogPage(parent)
 {
-    setTitle(newLibraryText(0xb6a06e0d));
+    setTitle(newLibraryText(titleId));
     auto* grid = new QGridLayout(this);
     auto* picture = new QLabel(this);
     picture->setPixmap(QPixmap(folderImageTemplateFile.arg(QStringLiteral("win"))));
     grid->addWidget(picture, 1, 1, Qt::AlignTop);
     grid->setColumnMinimumWidth(2, 20);
     auto* box = new QVBoxLayout();
-    box->addWidget(wrappedLabel(newLibraryText(0x6a1eb863), this));
+    box->addWidget(wrappedLabel(newLibraryText(introductionId), this));
     box->addSpacing(20);
     if (optional) {
-        createNowButton = new QRadioButton(newLibraryText(0xb8c5d5d2), this);
+        createNowButton = new QRadioButton(newLibraryText(createNowId), this);
         createNowButton->setChecked(true);
-        dontCreateButton = new QRadioButton(newLibraryText(0x30a45786), this);
+        dontCreateButton = new QRadioButton(newLibraryText(createLaterId), this);
         box->addWidget(createNowButton);
         box->addWidget(dontCreateButton);
     } else {
-        box->addWidget(wrappedLabel(newLibraryText(0x9c83a127), this));
+        box->addWidget(wrappedLabel(newLibraryText(clickNextId), this));
     }
     grid->addLayout(box, 1, 3, Qt::AlignVCenter);
     grid->setColumnStretch(3, 2);
@@ -70,16 +70,16 @@ AddNewLibraryStartPage::~AddNewLibraryStartPage() = default;
 AddNewLibraryConfigPage::AddNewLibraryConfigPage(QWidget* parent)
     : CommonDialogPage(parent)
 {
-    setTitle(newLibraryText(0x8f7ab53d));
+    setTitle(newLibraryText(useDefaultSettingsId));
     auto* grid = new QGridLayout(this);
-    auto* question = wrappedLabel(newLibraryText(0x8bf99153), this);
+    auto* question = wrappedLabel(newLibraryText(useDefaultsQuestionId), this);
     grid->addWidget(question, 1, 1, Qt::AlignTop | Qt::AlignHCenter);
     grid->setRowMinimumHeight(1, 50);
-    useDefaultsButton = new QRadioButton(newLibraryText(0xa3410ebd), this);
+    useDefaultsButton = new QRadioButton(newLibraryText(useDefaultsId), this);
     useDefaultsButton->setChecked(true);
     useDefaultsButton->setIcon(IconProvider::icon("check"));
     useDefaultsButton->setIconSize(IconProvider::defaultIconSize());
-    configureButton = new QRadioButton(newLibraryText(0xdbf00c40), this);
+    configureButton = new QRadioButton(newLibraryText(configureNowId), this);
     configureButton->setIcon(IconProvider::icon("settings"));
     configureButton->setIconSize(IconProvider::defaultIconSize());
     grid->addWidget(useDefaultsButton, 2, 1);
@@ -92,15 +92,15 @@ AddNewLibraryConfigPage::~AddNewLibraryConfigPage() = default;
 AddNewLibraryFinishPage::AddNewLibraryFinishPage(QWidget* parent)
     : CommonDialogPage(parent)
 {
-    setTitle(newLibraryText(0xf5138d7a));
+    setTitle(newLibraryText(readyId));
     auto* grid = new QGridLayout(this);
     auto* picture = new QLabel(this);
     picture->setPixmap(QPixmap(checkImageFile));
     grid->addWidget(picture, 1, 1, Qt::AlignVCenter);
-    QString const text = UiString(0x7b34a8dd)
-                             .arg(UiString(0xc49b2b35).toString(false))
-                             .arg(UiString(0x6ccf6779).toString(false))
-                             .arg(UiString(0x872b697d).toString(false))
+    QString const text = UiString(finishHintId)
+                             .arg(UiString(okId).toString(false))
+                             .arg(UiString(moveToLibraryId).toString(false))
+                             .arg(UiString(copyToLibraryId).toString(false))
                              .toString(true);
     grid->addWidget(wrappedLabel(text, this), 1, 2, Qt::AlignVCenter);
     grid->setColumnStretch(2, 2);
@@ -136,7 +136,7 @@ AddNewLibraryWizard::AddNewLibraryWizard(QWidget* parent, Qt::WindowFlags flags)
 {
     library = new FsMusicLibrary(this);
     library->restoreDefaultSettings();
-    setWindowTitle(newLibraryText(0xb6a06e0d));
+    setWindowTitle(newLibraryText(titleId));
     setWindowIcon(IconProvider::icon("folder"));
 
     startPage = new AddNewLibraryStartPage(false, this);
@@ -177,7 +177,7 @@ void AddNewLibraryWizard::accept()
 
 void AddNewLibraryWizard::reject()
 {
-    if (IUserPrompt::instance()->question(this, windowTitle(), newLibraryText(0x85e30798),
+    if (IUserPrompt::instance()->question(this, windowTitle(), newLibraryText(closeQuestionId),
                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes)
         WizardDialog::reject();

@@ -24,6 +24,13 @@ public:
 
     QRadioButton* createNowButton = nullptr;
     QRadioButton* dontCreateButton = nullptr;
+
+private:
+    static constexpr unsigned int titleId = 0xb6a06e0d;
+    static constexpr unsigned int introductionId = 0x6a1eb863;
+    static constexpr unsigned int createNowId = 0xb8c5d5d2;
+    static constexpr unsigned int createLaterId = 0x30a45786;
+    static constexpr unsigned int clickNextId = 0x9c83a127;
 };
 
 // Whether the new library takes the default settings or the user configures them now.
@@ -37,6 +44,12 @@ public:
 
     QRadioButton* useDefaultsButton = nullptr;
     QRadioButton* configureButton = nullptr;
+
+private:
+    static constexpr unsigned int useDefaultSettingsId = 0x8f7ab53d;
+    static constexpr unsigned int useDefaultsQuestionId = 0x8bf99153;
+    static constexpr unsigned int useDefaultsId = 0xa3410ebd;
+    static constexpr unsigned int configureNowId = 0xdbf00c40;
 };
 
 class AddNewLibraryFinishPage : public CommonDialogPage
@@ -48,6 +61,13 @@ public:
     ~AddNewLibraryFinishPage() override;
 
     inline static QString const checkImageFile = QStringLiteral(":/images/check.png");
+
+private:
+    static constexpr unsigned int readyId = 0xf5138d7a;
+    static constexpr unsigned int finishHintId = 0x7b34a8dd;
+    static constexpr unsigned int okId = 0xc49b2b35;
+    static constexpr unsigned int moveToLibraryId = 0x6ccf6779;
+    static constexpr unsigned int copyToLibraryId = 0x872b697d;
 };
 
 // Writes the pages a wizard showed into its new library: only the general page when the defaults
@@ -80,4 +100,8 @@ public:
 public slots:
     void accept() override;
     void reject() override;
+
+private:
+    static constexpr unsigned int titleId = 0xb6a06e0d;
+    static constexpr unsigned int closeQuestionId = 0x85e30798;
 };

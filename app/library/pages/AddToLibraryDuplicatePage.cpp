@@ -38,7 +38,7 @@ AddToLibraryDuplicatePage::AddToLibraryDuplicatePage(AddToLibraryWizard* wizard)
     : CommonDialogPage(wizard)
     , wizard(wizard)
 {
-    setTitle(duplicateListText(0x83d5da4f));
+    setTitle(duplicateListText(duplicateResolutionId));
     auto* layout = new QHBoxLayout(this);
     treeWidget = new ExtTreeWidget(this);
     treeWidget->setHeaderHidden(false);
@@ -53,7 +53,7 @@ AddToLibraryDuplicatePage::AddToLibraryDuplicatePage(AddToLibraryWizard* wizard)
     column->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     keepButton = new QToolButton(this);
     keepButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    keepButton->setText(duplicateListText(0xd7773ab6));
+    keepButton->setText(duplicateListText(keepSelectedFilesId));
     keepButton->setIcon(IconProvider::icon("check"));
     keepButton->setIconSize(IconProvider::defaultIconSize());
     column->addWidget(keepButton);
@@ -70,7 +70,7 @@ AddToLibraryDuplicatePage::~AddToLibraryDuplicatePage() = default;
 CommonDialogPage::InputStatus AddToLibraryDuplicatePage::inputStatus() const
 {
     InputStatus status;
-    status.notifications.append(UserNotification(MessageType::Info, duplicateListText(0x65e4684b)));
+    status.notifications.append(UserNotification(MessageType::Info, duplicateListText(duplicatesHintId)));
     return status;
 }
 
@@ -97,10 +97,10 @@ void AddToLibraryDuplicatePage::rebuildTree()
                 dataTypes.append(condition.dataType);
         }
     }
-    QStringList labels{duplicateListText(0xedf2f233)};
+    QStringList labels{duplicateListText(duplicateFilesId)};
     for (ModelDataType const& type : dataTypes)
         labels.append(toUiString(type).toString(true));
-    labels.append(duplicateListText(0xa1c205fa));
+    labels.append(duplicateListText(keepFileId));
     treeWidget->setColumnCount(labels.size());
     treeWidget->setHeaderLabels(labels);
 
@@ -204,7 +204,7 @@ void AddToLibraryDuplicatePage::addAudioFileItems(QList<AudioFile const*> const&
                                                   bool isNew)
 {
     auto* kindItem = new QTreeWidgetItem(groupItem);
-    kindItem->setText(0, duplicateListText(isNew ? 0xa3ed9482 : 0x17c4aaf1));
+    kindItem->setText(0, duplicateListText(isNew ? newFilesId : existingFilesId));
     MusicLibraryProcessingData const* plan = wizard->processingData;
     int const last = dataTypes.size() + 1;
     for (AudioFile const* file : files) {

@@ -52,4 +52,12 @@ public slots:
 
 private:
     void rebuildTree();
+
+    static constexpr unsigned int duplicateResolutionId = 0x83d5da4f;
+    static constexpr unsigned int keepSelectedFilesId = 0xd7773ab6;
+    static constexpr unsigned int duplicatesHintId = 0x65e4684b;
+    static constexpr unsigned int duplicateFilesId = 0xedf2f233;
+    static constexpr unsigned int keepFileId = 0xa1c205fa;
+    static constexpr unsigned int newFilesId = 0xa3ed9482;
+    static constexpr unsigned int existingFilesId = 0x17c4aaf1;
 };

@@ -57,7 +57,7 @@ AddToLibraryPreviewPage::AddToLibraryPreviewPage(AddToLibraryWizard* wizard)
     setTitle(wizard->windowTitle());
     auto* grid = new QGridLayout(this);
 
-    auto* libraryBox = new QGroupBox(previewPageText(0x52d759d1), this);
+    auto* libraryBox = new QGroupBox(previewPageText(libraryId), this);
     auto* libraryLayout = new QHBoxLayout(libraryBox);
     libraryLayout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* icon = new QLabel(libraryBox);
@@ -70,21 +70,21 @@ AddToLibraryPreviewPage::AddToLibraryPreviewPage(AddToLibraryWizard* wizard)
     connect(libraryLabel, &QLabel::linkActivated, this, &AddToLibraryPreviewPage::onLibraryLabelLinkActivated);
     grid->addWidget(libraryBox, 0, 0);
 
-    auto* optionsBox = new QGroupBox(previewPageText(0x950b196f), this);
+    auto* optionsBox = new QGroupBox(previewPageText(optionsId), this);
     auto* optionsLayout = new QVBoxLayout(optionsBox);
     optionsLayout->setAlignment(Qt::AlignTop);
-    considerRelatedFilesCheckBox = new QCheckBox(previewPageText(0xd78b7e91), optionsBox);
+    considerRelatedFilesCheckBox = new QCheckBox(previewPageText(considerRelatedFilesId), optionsBox);
     considerRelatedFilesCheckBox->setChecked(Settings::boolValue(considerRelatedFilesSetting));
-    removeEmptyFoldersCheckBox = new QCheckBox(previewPageText(0xe37ee2c9), optionsBox);
+    removeEmptyFoldersCheckBox = new QCheckBox(previewPageText(removeEmptyFoldersId), optionsBox);
     removeEmptyFoldersCheckBox->setChecked(Settings::boolValue(removeEmptyFoldersSetting));
-    highlightChangesCheckBox = new QCheckBox(previewPageText(0xd1f6377b), optionsBox);
+    highlightChangesCheckBox = new QCheckBox(previewPageText(highlightChangesId), optionsBox);
     highlightChangesCheckBox->setChecked(true);
     optionsLayout->addWidget(considerRelatedFilesCheckBox);
     optionsLayout->addWidget(removeEmptyFoldersCheckBox);
     optionsLayout->addWidget(highlightChangesCheckBox);
     grid->addWidget(optionsBox, 0, 1);
 
-    auto* previewBox = new QGroupBox(previewPageText(0xb3210e42), this);
+    auto* previewBox = new QGroupBox(previewPageText(previewId), this);
     auto* previewLayout = new QVBoxLayout(previewBox);
     previewWidget = new FileSystemPreviewWidget();
     previewWidget->setParent(previewBox);
@@ -92,9 +92,9 @@ AddToLibraryPreviewPage::AddToLibraryPreviewPage(AddToLibraryWizard* wizard)
     grid->addWidget(previewBox, 1, 0, 1, 2);
     grid->setRowStretch(1, 1);
 
-    duplicateGroupBox = new QGroupBox(previewPageText(0x83d5da4f), this);
+    duplicateGroupBox = new QGroupBox(previewPageText(duplicateResolutionId), this);
     auto* duplicateLayout = new QVBoxLayout(duplicateGroupBox);
-    manualResolutionCheckBox = new QCheckBox(previewPageText(0x8780aef6), duplicateGroupBox);
+    manualResolutionCheckBox = new QCheckBox(previewPageText(manualResolutionId), duplicateGroupBox);
     duplicateLayout->addWidget(manualResolutionCheckBox);
     duplicateGroupBox->hide();
     grid->addWidget(duplicateGroupBox, 2, 0, 1, 2);
@@ -121,12 +121,12 @@ void AddToLibraryPreviewPage::updateGui()
         QString const format = QStringLiteral("<b>%1:</b> %2<br/><b>%3:</b> <small>%4</small><br/>"
                                               "<a href='changeDestFolder'>%5</a><br/>"
                                               "<a href='changeNamePattern'>%6</a>");
-        libraryLabel->setText(format.arg(previewPageText(0x5f74acb1))
+        libraryLabel->setText(format.arg(previewPageText(nameId))
                                   .arg(library->name.toHtmlEscaped())
-                                  .arg(previewPageText(0xf43d0fa7))
+                                  .arg(previewPageText(storageLocationId))
                                   .arg(QDir::toNativeSeparators(library->rootPath).toHtmlEscaped())
-                                  .arg(previewPageText(0xf20c3334))
-                                  .arg(previewPageText(0x783d1831)));
+                                  .arg(previewPageText(changeLibraryId))
+                                  .arg(previewPageText(changePatternId)));
         QStringList paths = wizard->previewData.audioFilePaths;
         if (considerRelatedFilesCheckBox->isChecked())
             paths += wizard->previewData.relatedFilePaths;
@@ -188,7 +188,7 @@ bool AddToLibraryPreviewPage::recreatePreview()
     QObject temporary;
     auto* thread = new AddToLibraryCreatePreviewThread(&temporary);
     thread->job = wizard->currentJob();
-    thread->progressObject()->setText(previewPageText(0x3102553a));
+    thread->progressObject()->setText(previewPageText(creatingPreviewId));
     if (cancelRecreateForTests)
         thread->progressObject()->cancel();
     QPointer<AddToLibraryCreatePreviewThread> guard(thread);
@@ -215,7 +215,7 @@ void AddToLibraryPreviewPage::onLibraryLabelLinkActivated(QString const& link)
     if (link == QLatin1String("changeDestFolder")) {
         CommonDialog dialog(this);
         dialog.setWindowIcon(IconProvider::icon("folder"));
-        dialog.setWindowTitle(previewPageText(0xf6a547b4));
+        dialog.setWindowTitle(previewPageText(selectLibraryId));
         dialog.layout()->setSizeConstraint(QLayout::SetFixedSize);
         auto* list = new LibraryListWidget(&dialog);
         dialog.setDialogWidget(list);

@@ -49,4 +49,20 @@ public:
 public slots:
     void updateGui();
     void onLibraryLabelLinkActivated(QString const& link);
+
+private:
+    static constexpr unsigned int libraryId = 0x52d759d1;
+    static constexpr unsigned int optionsId = 0x950b196f;
+    static constexpr unsigned int considerRelatedFilesId = 0xd78b7e91;
+    static constexpr unsigned int removeEmptyFoldersId = 0xe37ee2c9;
+    static constexpr unsigned int highlightChangesId = 0xd1f6377b;
+    static constexpr unsigned int previewId = 0xb3210e42;
+    static constexpr unsigned int duplicateResolutionId = 0x83d5da4f;
+    static constexpr unsigned int manualResolutionId = 0x8780aef6;
+    static constexpr unsigned int nameId = 0x5f74acb1;
+    static constexpr unsigned int storageLocationId = 0xf43d0fa7;
+    static constexpr unsigned int changeLibraryId = 0xf20c3334;
+    static constexpr unsigned int changePatternId = 0x783d1831;
+    static constexpr unsigned int creatingPreviewId = 0x3102553a;
+    static constexpr unsigned int selectLibraryId = 0xf6a547b4;
 };

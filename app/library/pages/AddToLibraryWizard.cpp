@@ -47,11 +47,11 @@ constexpr unsigned int defaultSaveFailedId = 0x4dafee10;
 AddToLibrarySelectionPage::AddToLibrarySelectionPage(QWidget* parent)
     : CommonDialogPage(parent)
 {
-    setTitle(addWizardText(0xf6a547b4));
+    setTitle(addWizardText(selectLibraryId));
     auto* layout = new QVBoxLayout(this);
     libraryListWidget = new LibraryListWidget(this);
     layout->addWidget(libraryListWidget);
-    useAsDefaultCheckBox = new QCheckBox(addWizardText(0x2efd87e4), this);
+    useAsDefaultCheckBox = new QCheckBox(addWizardText(useAsDefaultId), this);
     layout->addWidget(useAsDefaultCheckBox, 0, Qt::AlignHCenter);
 }
 
@@ -66,7 +66,7 @@ AddToLibraryFinishedPage::AddToLibraryFinishedPage(AddToLibraryWizard* wizard)
     : CommonDialogPage(wizard)
     , wizard(wizard)
 {
-    setTitle(addWizardText(0xe81fcaa2));
+    setTitle(addWizardText(finishedId));
     auto* layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignTop);
     logMessageWidget = new LogMessageWidget(wizard->logger, this);
@@ -90,7 +90,7 @@ AddToLibraryWizard::AddToLibraryWizard(bool move, QList<AudioFile const*> const&
     , audioFiles(audioFiles)
 {
     addFileOptions = MusicLibrary::AddFileOptions{false, true, true};
-    setWindowTitle(addWizardText(move ? 0x6ccf6779 : 0x872b697d));
+    setWindowTitle(addWizardText(move ? moveToLibraryId : copyToLibraryId));
     setWindowIcon(IconProvider::icon(move ? "moveToFolder" : "copyToFolder"));
     selectionPage = new AddToLibrarySelectionPage(this);
     previewPage = new AddToLibraryPreviewPage(this);
@@ -183,7 +183,7 @@ void AddToLibraryWizard::setPlan(MusicLibraryProcessingData* plan, PreviewData c
 void AddToLibraryWizard::startCreatePreview()
 {
     logger->reset();
-    progressPage->setTitle(addWizardText(0x3102553a));
+    progressPage->setTitle(addWizardText(creatingPreviewId));
     auto* thread = new AddToLibraryCreatePreviewThread(this);
     thread->job = currentJob();
     if (cancelNextPreviewForTests) {
@@ -358,14 +358,14 @@ void AddToLibraryWizard::accept()
     if (!processingData)
         return;
     int const count = audioFiles.size();
-    if (IUserPrompt::instance()->question(this, windowTitle(), UiString(0x82dc37f9).arg(count).toString(true),
+    if (IUserPrompt::instance()->question(this, windowTitle(), UiString(addQuestionId).arg(count).toString(true),
                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
     if (page == previewPage)
         previewPage->saveSettings();
     logger->reset();
-    progressPage->setTitle(UiString(0xd307aac0).arg(count).toString(true));
+    progressPage->setTitle(UiString(addingId).arg(count).toString(true));
     auto* thread = new AddToLibraryWorkerThread(this);
     thread->job = currentJob();
     progressPage->startWorkerThread(thread);

@@ -26,6 +26,10 @@ public:
 
     LibraryListWidget* libraryListWidget = nullptr;
     QCheckBox* useAsDefaultCheckBox = nullptr;
+
+private:
+    static constexpr unsigned int selectLibraryId = 0xf6a547b4;
+    static constexpr unsigned int useAsDefaultId = 0x2efd87e4;
 };
 
 class AddToLibraryWizard;
@@ -41,6 +45,9 @@ public:
 
     AddToLibraryWizard* wizard = nullptr;
     LogMessageWidget* logMessageWidget = nullptr;
+
+private:
+    static constexpr unsigned int finishedId = 0xe81fcaa2;
 };
 
 // Copies or moves the files selected in the main window into a library: the library chosen when
@@ -108,4 +115,10 @@ private:
     static void waitForThread(ProgressThread* thread);
 
     AddToLibraryJob _job;
+
+    static constexpr unsigned int moveToLibraryId = 0x6ccf6779;
+    static constexpr unsigned int copyToLibraryId = 0x872b697d;
+    static constexpr unsigned int creatingPreviewId = 0x3102553a;
+    static constexpr unsigned int addQuestionId = 0x82dc37f9;
+    static constexpr unsigned int addingId = 0xd307aac0;
 };

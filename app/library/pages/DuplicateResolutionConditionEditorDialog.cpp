@@ -59,10 +59,10 @@ QMap<ModelDataType, int> const& DuplicateResolutionConditionEditorDialog::condit
 QMap<ModelDataType, UiString> const& DuplicateResolutionConditionEditorDialog::conditionUnits()
 {
     static QMap<ModelDataType, UiString> const units{
-        {ModelDataType::audioAttribute(1), UiString(0x567aaa79)},
-        {ModelDataType::audioAttribute(3), UiString(0x89bab9c4)},
-        {ModelDataType::audioAttribute(4), UiString(0xede0a3fa)},
-        {ModelDataType::audioAttribute(5), UiString(0xe257ff3d)},
+        {ModelDataType::audioAttribute(1), UiString(bitsPerSecondId)},
+        {ModelDataType::audioAttribute(3), UiString(hertzId)},
+        {ModelDataType::audioAttribute(4), UiString(bitsPerSampleId)},
+        {ModelDataType::audioAttribute(5), UiString(millisecondsId)},
     };
     return units;
 }
@@ -71,7 +71,7 @@ DuplicateResolutionConditionEditorDialog::DuplicateResolutionConditionEditorDial
     : CommonDialog(parent)
 {
     setWindowIcon(IconProvider::icon("add"));
-    setWindowTitle(UiString(0xbc9aea33).toString(true));
+    setWindowTitle(UiString(titleId).toString(true));
 
     auto* content = new QVBoxLayout();
     content->setAlignment(Qt::AlignTop);
@@ -81,7 +81,7 @@ DuplicateResolutionConditionEditorDialog::DuplicateResolutionConditionEditorDial
     titleFont.setBold(true);
     content->addStrut(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + titleBarReserve);
     auto* typeRow = new QHBoxLayout();
-    typeRow->addWidget(new QLabel(UiString(0x2271e5b4).toString(true), this));
+    typeRow->addWidget(new QLabel(UiString(dataTypeId).toString(true), this));
     _dataTypeBox = new ModelDataTypeComboBox(conditionTypes().keys(), DataTypeModelFlag::EmptyItem | DataTypeModelFlag::NonTextItems, this);
     _dataTypeBox->setMinimumWidth(300);
     _dataTypeBox->setCurrentIndex(-1);
@@ -132,9 +132,9 @@ void DuplicateResolutionConditionEditorDialog::updateGui()
     ModelDataType const t = currentType();
     int const k = conditionTypes().value(t, 0);
     QString const name = toUiString(t).toString(false);
-    _smaller->setText(UiString(0xcc72e9ed).arg(name).arg(UiString(0xe87573b5).toString(false)).toString(true));
-    _larger->setText(UiString(0xcc72e9ed).arg(name).arg(UiString(0xc4ae2098).toString(false)).toString(true));
-    _closer->setText(UiString(0xcc72e9ed).arg(name).arg(UiString(0xc6c85580).toString(false)).toString(true));
+    _smaller->setText(UiString(keepFileWhereId).arg(name).arg(UiString(smallerId).toString(false)).toString(true));
+    _larger->setText(UiString(keepFileWhereId).arg(name).arg(UiString(largerId).toString(false)).toString(true));
+    _closer->setText(UiString(keepFileWhereId).arg(name).arg(UiString(closerToValueId).toString(false)).toString(true));
     bool const hasType = t.category != ModelDataTypeCategory::InvalidTypeCategory;
     bool const closerAvailable = hasType && k != 0;
     _smaller->setVisible(hasType);
@@ -158,7 +158,7 @@ CommonDialogPage::InputStatus DuplicateResolutionConditionEditorDialog::inputSta
 {
     CommonDialogPage::InputStatus status;
     if (currentType().category == ModelDataTypeCategory::InvalidTypeCategory) {
-        status.notifications.append(UserNotification(MessageType::Info, UiString(0x7ce90cb8).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Info, UiString(noDataTypeId).toString(true)));
         status.acceptable = false;
     }
     return status;

@@ -61,4 +61,16 @@ private:
     ByteSizeEditor* _byteSizeEditor = nullptr;
     DateTimeEditor* _dateEditor = nullptr;
     QLabel* _unitLabel = nullptr;
+
+    static constexpr unsigned int bitsPerSecondId = 0x567aaa79;
+    static constexpr unsigned int hertzId = 0x89bab9c4;
+    static constexpr unsigned int bitsPerSampleId = 0xede0a3fa;
+    static constexpr unsigned int millisecondsId = 0xe257ff3d;
+    static constexpr unsigned int titleId = 0xbc9aea33;
+    static constexpr unsigned int dataTypeId = 0x2271e5b4;
+    static constexpr unsigned int keepFileWhereId = 0xcc72e9ed;
+    static constexpr unsigned int smallerId = 0xe87573b5;
+    static constexpr unsigned int largerId = 0xc4ae2098;
+    static constexpr unsigned int closerToValueId = 0xc6c85580;
+    static constexpr unsigned int noDataTypeId = 0x7ce90cb8;
 };

@@ -94,10 +94,10 @@ LibraryListSettingEditorWidget::LibraryListSettingEditorWidget(QWidget* parent)
         buttons->addWidget(button);
         return button;
     };
-    addButton = makeButton("add", 0x9d99cae4);
-    editButton = makeButton("edit", 0x0559d66d);
-    removeButton = makeButton("remove", 0x176e1fa1);
-    toggleDefaultButton = makeButton("check", 0x97cc3810);
+    addButton = makeButton("add", addId);
+    editButton = makeButton("edit", editId);
+    removeButton = makeButton("remove", removeId);
+    toggleDefaultButton = makeButton("check", setDefaultId);
     toggleDefaultButton->setCheckable(true);
     layout->addLayout(buttons);
     setFocusProxy(listWidget);
@@ -158,7 +158,7 @@ void LibraryListSettingEditorWidget::onEditButtonClicked()
 
 void LibraryListSettingEditorWidget::onRemoveButtonClicked()
 {
-    QString const question = libraryListText(0x5ac9fa9d);
+    QString const question = libraryListText(removeQuestionId);
     if (IUserPrompt::instance()->question(window(), window()->windowTitle(), question,
                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
@@ -201,8 +201,8 @@ LibraryConfigDialog::LibraryConfigDialog(QWidget* parent)
     : CommonDialog(parent)
 {
     setWindowIcon(IconProvider::icon("folder"));
-    setWindowTitle(libraryListText(0x590caae0));
-    okButton->setText(libraryListText(0x308f19fb));
+    setWindowTitle(libraryListText(titleId));
+    okButton->setText(libraryListText(closeId));
     cancelButton->hide();
     editorWidget = new LibraryListSettingEditorWidget(this);
     setDialogWidget(editorWidget);
@@ -219,6 +219,6 @@ CommonDialogPage::InputStatus LibraryConfigDialog::inputStatus() const
 {
     CommonDialogPage::InputStatus status;
     status.notifications.append(
-        UserNotification(MessageType::Info, libraryListText(0x6a1eb863) + QLatin1Char(' ') + libraryListText(0x3cb4b594)));
+        UserNotification(MessageType::Info, libraryListText(introductionId) + QLatin1Char(' ') + libraryListText(editHintId)));
     return status;
 }

@@ -51,6 +51,13 @@ public slots:
     void onEditButtonClicked();
     void onRemoveButtonClicked();
     void onToggleDefaultButtonClicked();
+
+private:
+    static constexpr unsigned int addId = 0x9d99cae4;
+    static constexpr unsigned int editId = 0x0559d66d;
+    static constexpr unsigned int removeId = 0x176e1fa1;
+    static constexpr unsigned int setDefaultId = 0x97cc3810;
+    static constexpr unsigned int removeQuestionId = 0x5ac9fa9d;
 };
 
 // The dialog of the configured libraries; it has nothing to cancel.
@@ -65,4 +72,10 @@ public:
     CommonDialogPage::InputStatus inputStatus() const override;
 
     LibraryListSettingEditorWidget* editorWidget = nullptr;
+
+private:
+    static constexpr unsigned int titleId = 0x590caae0;
+    static constexpr unsigned int closeId = 0x308f19fb;
+    static constexpr unsigned int introductionId = 0x6a1eb863;
+    static constexpr unsigned int editHintId = 0x3cb4b594;
 };

@@ -39,7 +39,7 @@ LibraryDuplicateActionSettingsPage::LibraryDuplicateActionSettingsPage(MusicLibr
     : LibraryEditorDialogPage(library, parent)
     , _rootPath(library ? library->rootPath : QString())
 {
-    setTitle(duplicatePageText(0x16ce7a27));
+    setTitle(duplicatePageText(duplicateActionId));
 }
 
 QHBoxLayout* LibraryDuplicateActionSettingsPage::createFolderIconLine(int indent, QWidget* widget)
@@ -59,7 +59,7 @@ void LibraryDuplicateActionSettingsPage::createEditorWidgets()
     auto* choices = new QWidget(this);
     auto* choiceLayout = new QVBoxLayout(choices);
     choiceLayout->setContentsMargins(0, 0, 0, 0);
-    unsigned int const texts[] = {0x0880cb2a, 0xd54a8929, 0x392b9a7e, 0x246c4082};
+    unsigned int const texts[] = {leaveDuplicatesId, moveDuplicatesAsTheyAreId, moveDuplicatesOrganizedId, deleteDuplicatesId};
     for (int value = 0; value < 4; ++value) {
         auto* choice = new ExtRadioButton(duplicatePageText(texts[value]), choices);
         choice->setProperty("value", value);
@@ -67,7 +67,7 @@ void LibraryDuplicateActionSettingsPage::createEditorWidgets()
         _actionChoices.append(choice);
         connect(choice, &QAbstractButton::clicked, this, &LibraryDuplicateActionSettingsPage::updateGui);
     }
-    addPageWidget(choices, duplicatePageText(0x16ce7a27), duplicatePageText(0x7780fe9d));
+    addPageWidget(choices, duplicatePageText(duplicateActionId), duplicatePageText(duplicateActionDescriptionId));
 
     auto* folder = new QWidget(this);
     auto* folderLayout = new QVBoxLayout(folder);
@@ -77,7 +77,7 @@ void LibraryDuplicateActionSettingsPage::createEditorWidgets()
     folderLayout->addLayout(createFolderIconLine(0, _rootLabel));
     folderLayout->addLayout(createFolderIconLine(14, _subfolderEdit));
     connect(_subfolderEdit, &QLineEdit::textEdited, this, &CommonDialogPage::updateDialogGui);
-    addPageWidget(folder, duplicatePageText(0x16c506d7), duplicatePageText(0xb14328c8));
+    addPageWidget(folder, duplicatePageText(duplicateFolderId), duplicatePageText(duplicateFolderDescriptionId));
 }
 
 void LibraryDuplicateActionSettingsPage::readSettings()
@@ -128,9 +128,9 @@ CommonDialogPage::InputStatus LibraryDuplicateActionSettingsPage::inputStatus() 
         QString const subfolder = subfolderText();
         unsigned int error = 0;
         if (subfolder.isEmpty())
-            error = 0xe7cca2ee;
+            error = enterPathId;
         else if (FileSystem::isAbsolute(subfolder))
-            error = 0x3a4adc90;
+            error = pathNotRelativeId;
         else if (hasParentFolderComponent(subfolder) || NamingPatternPath::pathComponents(subfolder).isEmpty())
             // The duplicates would land beside the library, or among its files at the root.
             error = duplicateParentFolderId;
@@ -139,7 +139,7 @@ CommonDialogPage::InputStatus LibraryDuplicateActionSettingsPage::inputStatus() 
             status.acceptable = false;
         }
     } else if (action == 3) {
-        status.notifications.append(UserNotification(MessageType::Warning, duplicatePageText(0xb5c8dcf9)));
+        status.notifications.append(UserNotification(MessageType::Warning, duplicatePageText(deletionWarningId)));
     }
     return status;
 }
@@ -173,17 +173,17 @@ void LibraryDuplicateResolutionSettingsPage::createEditorWidgets()
         buttons->addWidget(button);
         return button;
     };
-    _addButton = makeButton("add", 0x9d99cae4);
-    _removeButton = makeButton("remove", 0x176e1fa1);
-    _upButton = makeButton("up", 0xecf7101c);
-    _downButton = makeButton("down", 0x26040844);
+    _addButton = makeButton("add", addId);
+    _removeButton = makeButton("remove", removeId);
+    _upButton = makeButton("up", upId);
+    _downButton = makeButton("down", downId);
     layout->addLayout(buttons);
     connect(_conditionList, &QListWidget::currentRowChanged, this, &LibraryDuplicateResolutionSettingsPage::updateGui);
     connect(_addButton, &QToolButton::clicked, this, &LibraryDuplicateResolutionSettingsPage::onAddButtonClicked);
     connect(_removeButton, &QToolButton::clicked, this, &LibraryDuplicateResolutionSettingsPage::onRemoveButtonClicked);
     connect(_upButton, &QToolButton::clicked, this, &LibraryDuplicateResolutionSettingsPage::onUpButtonClicked);
     connect(_downButton, &QToolButton::clicked, this, &LibraryDuplicateResolutionSettingsPage::onDownButtonClicked);
-    addPageWidget(holder, duplicatePageText(0x1d8355b1), duplicatePageText(0x01a71c76));
+    addPageWidget(holder, duplicatePageText(duplicateResolutionId), duplicatePageText(duplicateResolutionDescriptionId));
 }
 
 QString LibraryDuplicateResolutionSettingsPage::conditionText(int index) const
@@ -191,25 +191,25 @@ QString LibraryDuplicateResolutionSettingsPage::conditionText(int index) const
     if (index < 0 || index >= conditions.size())
         return QString();
     DuplicateResolutionCondition const& condition = conditions.at(index);
-    UiString inner(0xcc72e9ed);
+    UiString inner(keepFileWhereId);
     inner.arg(toUiString(condition.dataType));
     switch (condition.type) {
     case DuplicateResolutionCondition::KeepSmaller:
-        inner.arg(UiString(0xe87573b5));
+        inner.arg(UiString(smallerId));
         break;
     case DuplicateResolutionCondition::KeepLarger:
-        inner.arg(UiString(0xc4ae2098));
+        inner.arg(UiString(largerId));
         break;
     case DuplicateResolutionCondition::KeepCloser: {
         QVariant const shown = ModelDataProvider::data(condition.preferredValue, Qt::DisplayRole,
                                                        ModelDataProvider::displayHint(condition.dataType));
-        inner.arg(UiString(0x386313b0).arg(shown.toString()));
+        inner.arg(UiString(closerId).arg(shown.toString()));
         break;
     }
     default:
         break;
     }
-    return UiString(0xe659e18a).arg(index + 1).arg(inner).toString(true);
+    return UiString(priorityId).arg(index + 1).arg(inner).toString(true);
 }
 
 void LibraryDuplicateResolutionSettingsPage::showConditions()

@@ -46,6 +46,18 @@ private:
     QList<ExtRadioButton*> _actionChoices;
     QLabel* _rootLabel = nullptr;
     ExtLineEdit* _subfolderEdit = nullptr;
+
+    static constexpr unsigned int duplicateActionId = 0x16ce7a27;
+    static constexpr unsigned int leaveDuplicatesId = 0x0880cb2a;
+    static constexpr unsigned int moveDuplicatesAsTheyAreId = 0xd54a8929;
+    static constexpr unsigned int moveDuplicatesOrganizedId = 0x392b9a7e;
+    static constexpr unsigned int deleteDuplicatesId = 0x246c4082;
+    static constexpr unsigned int duplicateActionDescriptionId = 0x7780fe9d;
+    static constexpr unsigned int duplicateFolderId = 0x16c506d7;
+    static constexpr unsigned int duplicateFolderDescriptionId = 0xb14328c8;
+    static constexpr unsigned int enterPathId = 0xe7cca2ee;
+    static constexpr unsigned int pathNotRelativeId = 0x3a4adc90;
+    static constexpr unsigned int deletionWarningId = 0xb5c8dcf9;
 };
 
 // The ordered conditions that choose the kept file of a set of duplicates.
@@ -83,4 +95,16 @@ private:
     QToolButton* _removeButton = nullptr;
     QToolButton* _upButton = nullptr;
     QToolButton* _downButton = nullptr;
+
+    static constexpr unsigned int addId = 0x9d99cae4;
+    static constexpr unsigned int removeId = 0x176e1fa1;
+    static constexpr unsigned int upId = 0xecf7101c;
+    static constexpr unsigned int downId = 0x26040844;
+    static constexpr unsigned int duplicateResolutionId = 0x1d8355b1;
+    static constexpr unsigned int duplicateResolutionDescriptionId = 0x01a71c76;
+    static constexpr unsigned int keepFileWhereId = 0xcc72e9ed;
+    static constexpr unsigned int smallerId = 0xe87573b5;
+    static constexpr unsigned int largerId = 0xc4ae2098;
+    static constexpr unsigned int closerId = 0x386313b0;
+    static constexpr unsigned int priorityId = 0xe659e18a;
 };

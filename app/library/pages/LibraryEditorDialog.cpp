@@ -67,7 +67,7 @@ bool isBelow(QString const& path, QString const& root)
 LibraryGeneralSettingsPage::LibraryGeneralSettingsPage(MusicLibrary* library, QWidget* parent)
     : LibraryEditorDialogPage(library, parent)
 {
-    setTitle(generalPageText(library && library->id == -1 ? 0xe38faa7f : 0x9fcdc338));
+    setTitle(generalPageText(library && library->id == -1 ? newLibraryTitleId : generalTitleId));
 }
 
 void LibraryGeneralSettingsPage::createEditorWidgets()
@@ -76,7 +76,7 @@ void LibraryGeneralSettingsPage::createEditorWidgets()
     _nameEdit = new ExtLineEdit(nameHolder);
     nameHolder->setLayout(LayoutUtil::wrapWidget(_nameEdit));
     connect(_nameEdit, &QLineEdit::textChanged, this, &LibraryGeneralSettingsPage::updateGui);
-    addPageWidget(nameHolder, generalPageText(0x5f74acb1), generalPageText(0x55d21839));
+    addPageWidget(nameHolder, generalPageText(nameId), generalPageText(nameDescriptionId));
 
     auto* location = new QWidget(this);
     auto* layout = new QVBoxLayout(location);
@@ -85,16 +85,16 @@ void LibraryGeneralSettingsPage::createEditorWidgets()
     _rootPathEdit = new ExtLineEdit(location);
     _browseButton = new QToolButton(location);
     _browseButton->setIcon(IconProvider::icon("open"));
-    _browseButton->setToolTip(generalPageText(0xaa03fdcf));
+    _browseButton->setToolTip(generalPageText(browseId));
     row->addWidget(_rootPathEdit, 1);
     row->addWidget(_browseButton);
     layout->addLayout(row);
     layout->addSpacing(14);
-    _moveChoice = new ExtRadioButton(generalPageText(0x882894bc), location);
+    _moveChoice = new ExtRadioButton(generalPageText(moveFilesId), location);
     _moveChoice->setChecked(true);
     _folderLabel = new QLabel(location);
     _folderLabel->setContentsMargins(LayoutUtil::radioButtonMargins());
-    _keepChoice = new ExtRadioButton(generalPageText(0x68c5fdc1), location);
+    _keepChoice = new ExtRadioButton(generalPageText(keepFilesId), location);
     layout->addWidget(_moveChoice);
     layout->addWidget(_folderLabel);
     layout->addWidget(_keepChoice);
@@ -103,7 +103,7 @@ void LibraryGeneralSettingsPage::createEditorWidgets()
     _keepChoice->hide();
     connect(_rootPathEdit, &QLineEdit::textChanged, this, &LibraryGeneralSettingsPage::updateGui);
     connect(_browseButton, &QToolButton::clicked, this, &LibraryGeneralSettingsPage::onBrowseButtonClicked);
-    addPageWidget(location, generalPageText(0xf43d0fa7), generalPageText(0x593274c7));
+    addPageWidget(location, generalPageText(storageLocationId), generalPageText(storageLocationDescriptionId));
 }
 
 void LibraryGeneralSettingsPage::readSettings()
@@ -153,7 +153,7 @@ void LibraryGeneralSettingsPage::updateGui()
     _moveOffered = absolute && pathHasChanged() && FileSystem::isDir(oldRoot) && !FileSystem::isEmptyDir(oldRoot);
     if (_moveOffered)
         _folderLabel->setText(
-            UiString(0x01d0480e).arg(QDir::toNativeSeparators(oldRoot)).arg(QDir::toNativeSeparators(newRoot)).toString(true));
+            UiString(oldAndNewFolderId).arg(QDir::toNativeSeparators(oldRoot)).arg(QDir::toNativeSeparators(newRoot)).toString(true));
     _moveChoice->setVisible(_moveOffered);
     _folderLabel->setVisible(_moveOffered);
     _keepChoice->setVisible(_moveOffered);
@@ -172,12 +172,12 @@ CommonDialogPage::InputStatus LibraryGeneralSettingsPage::inputStatus() const
             status.acceptable = false;
     };
     if (_nameEdit->text().trimmed().isEmpty())
-        add(MessageType::Error, 0xc0bfc065);
+        add(MessageType::Error, enterNameId);
     QString const newRoot = newRootPath();
     if (newRoot.isEmpty())
-        add(MessageType::Error, 0xe7cca2ee);
+        add(MessageType::Error, enterPathId);
     else if (!FileSystem::isAbsolute(newRoot))
-        add(MessageType::Error, 0xa715f27f);
+        add(MessageType::Error, pathNotAbsoluteId);
     else {
         // An unchanged root is only made sure of on OK: a drive that is away must not hold up
         // the other edits.
@@ -189,13 +189,13 @@ CommonDialogPage::InputStatus LibraryGeneralSettingsPage::inputStatus() const
                 UserNotification(MessageType::Error, UiString(pathNamesFileId).arg(QDir::toNativeSeparators(file)).toString(true)));
             status.acceptable = false;
         } else if (!FileSystem::exists(newRoot)) {
-            add(MessageType::Info, 0x28c040b1);
+            add(MessageType::Info, folderWillBeCreatedId);
         } else if (!unchanged && FileSystem::isDir(newRoot) && !FileSystem::isEmptyDir(newRoot)) {
-            add(MessageType::Warning, 0x5e7a139d);
+            add(MessageType::Warning, folderNotEmptyId);
         }
     }
     if (library()->id == -1)
-        add(MessageType::Info, 0xb34ceeec);
+        add(MessageType::Info, otherAppsHintId);
     return status;
 }
 
@@ -295,24 +295,24 @@ LibraryEditorDialog::LibraryEditorDialog(MusicLibrary* library, QWidget* parent,
     , _library(library)
 {
     setWindowIcon(IconProvider::icon("folder"));
-    setWindowTitle(generalPageText(0x427a6c9b));
+    setWindowTitle(generalPageText(titleId));
 
     _generalPage = new LibraryGeneralSettingsPage(library, this);
 
     auto* renaming = new CommonDialogNavigationPage(this);
-    renaming->setTitle(generalPageText(0x228ddb01));
+    renaming->setTitle(generalPageText(renamingId));
     renaming->identifier = renamingPageId;
     renaming->childPages = {new LibraryAlbumRenamingSettingsPage(library, this),
                             new LibraryCompilationRenamingSettingsPage(library, this),
                             new LibraryTracksRenamingSettingsPage(library, this)};
 
     auto* tagging = new LibraryTaggingSettingsPage(library, this);
-    tagging->setTitle(generalPageText(0x29dd7b0e));
+    tagging->setTitle(generalPageText(taggingId));
 
     auto* duplicates = new CommonDialogNavigationPage(this);
-    duplicates->setTitle(generalPageText(0x5c9baa06));
+    duplicates->setTitle(generalPageText(duplicatesId));
     auto* resolution = new LibraryDuplicateResolutionSettingsPage(library, this);
-    resolution->setTitle(generalPageText(0x1d8355b1));
+    resolution->setTitle(generalPageText(duplicateResolutionId));
     duplicates->childPages = {resolution, new LibraryDuplicateActionSettingsPage(library, this)};
 
     connectLibraryRootPath(_generalPage, renaming->childPages + duplicates->childPages);

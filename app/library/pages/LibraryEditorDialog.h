@@ -71,6 +71,23 @@ private:
     bool _committed = false;
     bool _creationFailed = false;
     QString _committedRoot;
+
+    static constexpr unsigned int newLibraryTitleId = 0xe38faa7f;
+    static constexpr unsigned int generalTitleId = 0x9fcdc338;
+    static constexpr unsigned int nameId = 0x5f74acb1;
+    static constexpr unsigned int nameDescriptionId = 0x55d21839;
+    static constexpr unsigned int browseId = 0xaa03fdcf;
+    static constexpr unsigned int moveFilesId = 0x882894bc;
+    static constexpr unsigned int keepFilesId = 0x68c5fdc1;
+    static constexpr unsigned int storageLocationId = 0xf43d0fa7;
+    static constexpr unsigned int storageLocationDescriptionId = 0x593274c7;
+    static constexpr unsigned int oldAndNewFolderId = 0x01d0480e;
+    static constexpr unsigned int enterNameId = 0xc0bfc065;
+    static constexpr unsigned int enterPathId = 0xe7cca2ee;
+    static constexpr unsigned int pathNotAbsoluteId = 0xa715f27f;
+    static constexpr unsigned int folderWillBeCreatedId = 0x28c040b1;
+    static constexpr unsigned int folderNotEmptyId = 0x5e7a139d;
+    static constexpr unsigned int otherAppsHintId = 0xb34ceeec;
 };
 
 // Edits one library in a tree of pages: name and location, the three naming patterns, re-tagging
@@ -93,6 +110,12 @@ public slots:
 private:
     MusicLibrary* _library;
     LibraryGeneralSettingsPage* _generalPage = nullptr;
+
+    static constexpr unsigned int titleId = 0x427a6c9b;
+    static constexpr unsigned int renamingId = 0x228ddb01;
+    static constexpr unsigned int taggingId = 0x29dd7b0e;
+    static constexpr unsigned int duplicatesId = 0x5c9baa06;
+    static constexpr unsigned int duplicateResolutionId = 0x1d8355b1;
 };
 
 // Connects the root path of the general page to the pages that show it.

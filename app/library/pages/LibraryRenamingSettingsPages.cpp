@@ -52,7 +52,7 @@ LibraryRenamingSettingsPage::LibraryRenamingSettingsPage(MusicLibrary* library, 
 
 void LibraryRenamingSettingsPage::createPatternWidgets(QString const& description)
 {
-    addPageWidget(nullptr, text(0xaa5c3f5d), description);
+    addPageWidget(nullptr, text(informationId), description);
 
     auto* fileWidget = new QWidget(this);
     auto* fileLayout = new QVBoxLayout(fileWidget);
@@ -61,14 +61,14 @@ void LibraryRenamingSettingsPage::createPatternWidgets(QString const& descriptio
     _filePatternEditor = new FilePatternEditorWidget(fileWidget);
     fileLayout->addWidget(_filePatternEditor);
     connect(_filePatternEditor, &CombinedPatternEditorWidget::patternChanged, this, &CommonDialogPage::updateDialogGui);
-    addPageWidget(fileWidget, text(0x43a46c25), text(0x8e358aa4));
+    addPageWidget(fileWidget, text(fileNamesId), text(fileNamesDescriptionId));
 
     auto* folderWidget = new QWidget(this);
     auto* folderLayout = new QVBoxLayout(folderWidget);
     folderLayout->setContentsMargins(0, 0, 0, 0);
     folderLayout->addSpacing(14);
     auto* row = new QHBoxLayout();
-    _subfolderCheckBox = new QCheckBox(text(0x19df588f), folderWidget);
+    _subfolderCheckBox = new QCheckBox(text(subfolderId), folderWidget);
     _subfolderEdit = new ExtLineEdit(folderWidget);
     row->addWidget(_subfolderCheckBox);
     row->addWidget(_subfolderEdit, 1);
@@ -78,7 +78,7 @@ void LibraryRenamingSettingsPage::createPatternWidgets(QString const& descriptio
     folderLayout->addWidget(_folderPatternEditor);
     connect(_subfolderCheckBox, &QCheckBox::clicked, this, &LibraryRenamingSettingsPage::updateGui);
     connect(_subfolderEdit, &QLineEdit::textEdited, this, &LibraryRenamingSettingsPage::updateGui);
-    addPageWidget(folderWidget, text(0x27aee9df), text(0x1248b63e));
+    addPageWidget(folderWidget, text(folderNamesId), text(folderNamesDescriptionId));
 }
 
 QString LibraryRenamingSettingsPage::subfolderText() const
@@ -133,7 +133,7 @@ CommonDialogPage::InputStatus LibraryRenamingSettingsPage::inputStatus() const
         return status;
     BasicNamingPattern const file = _filePatternEditor->pattern();
     if (file.levels.isEmpty() || BasicNamingPattern::levelScript(file.levels.first()).trimmed().isEmpty()) {
-        status.notifications.append(notification(MessageType::Error, 0x9a72a9a0));
+        status.notifications.append(notification(MessageType::Error, emptyFilePatternId));
         status.acceptable = false;
     } else {
         // A pattern that does not parse names no file: the library would plan nothing with it.
@@ -146,9 +146,9 @@ CommonDialogPage::InputStatus LibraryRenamingSettingsPage::inputStatus() const
         QString const subfolder = subfolderText();
         unsigned int error = 0;
         if (subfolder.isEmpty())
-            error = 0xe7cca2ee;
+            error = enterPathId;
         else if (FileSystem::isAbsolute(subfolder))
-            error = 0x3a4adc90;
+            error = pathNotRelativeId;
         else if (subfolder.split(QLatin1Char('/')).contains(QStringLiteral("..")))
             // The files would land beside the library instead of in it.
             error = parentFolderInPathId;
@@ -165,12 +165,12 @@ CommonDialogPage::InputStatus LibraryRenamingSettingsPage::inputStatus() const
 LibraryAlbumRenamingSettingsPage::LibraryAlbumRenamingSettingsPage(MusicLibrary* library, QWidget* parent)
     : LibraryRenamingSettingsPage(library, parent)
 {
-    setTitle(text(0x3affbe56));
+    setTitle(text(titleId));
 }
 
 void LibraryAlbumRenamingSettingsPage::createEditorWidgets()
 {
-    createPatternWidgets(text(0x146d0f1b));
+    createPatternWidgets(text(patternsHintId));
 }
 
 void LibraryAlbumRenamingSettingsPage::readSettings()
@@ -186,12 +186,12 @@ void LibraryAlbumRenamingSettingsPage::writeSettings() const
 LibraryCompilationRenamingSettingsPage::LibraryCompilationRenamingSettingsPage(MusicLibrary* library, QWidget* parent)
     : LibraryRenamingSettingsPage(library, parent)
 {
-    setTitle(text(0x1c12fc55));
+    setTitle(text(titleId));
 }
 
 void LibraryCompilationRenamingSettingsPage::createEditorWidgets()
 {
-    createPatternWidgets(text(0xd4283b4a));
+    createPatternWidgets(text(patternsHintId));
 }
 
 void LibraryCompilationRenamingSettingsPage::readSettings()
@@ -207,12 +207,12 @@ void LibraryCompilationRenamingSettingsPage::writeSettings() const
 LibraryTracksRenamingSettingsPage::LibraryTracksRenamingSettingsPage(MusicLibrary* library, QWidget* parent)
     : LibraryRenamingSettingsPage(library, parent)
 {
-    setTitle(text(0x2e975b15));
+    setTitle(text(titleId));
 }
 
 void LibraryTracksRenamingSettingsPage::createEditorWidgets()
 {
-    createPatternWidgets(text(0x50c74a0b));
+    createPatternWidgets(text(patternsHintId));
 }
 
 void LibraryTracksRenamingSettingsPage::readSettings()
@@ -232,10 +232,10 @@ LibraryTaggingSettingsPage::LibraryTaggingSettingsPage(MusicLibrary* library, QW
 
 void LibraryTaggingSettingsPage::createEditorWidgets()
 {
-    _retagCheckBox = new QCheckBox(text(0xc8828bc0), this);
+    _retagCheckBox = new QCheckBox(text(updateTagsId), this);
     auto* holder = new QWidget(this);
     holder->setLayout(LayoutUtil::wrapWidget(_retagCheckBox));
-    addPageWidget(holder, text(0xc8828bc0), text(0xd33e69e6));
+    addPageWidget(holder, text(updateTagsId), text(updateTagsDescriptionId));
 }
 
 void LibraryTaggingSettingsPage::readSettings()
@@ -253,6 +253,6 @@ CommonDialogPage::InputStatus LibraryTaggingSettingsPage::inputStatus() const
     InputStatus status;
     if (library() && library()->id != -1)
         status.notifications.append(notification(MessageType::Info, existingFilesUnaffectedId));
-    status.notifications.append(notification(MessageType::Info, 0x10d59dd2));
+    status.notifications.append(notification(MessageType::Info, settingsHintId));
     return status;
 }

@@ -41,6 +41,16 @@ private:
     QCheckBox* _subfolderCheckBox = nullptr;
     ExtLineEdit* _subfolderEdit = nullptr;
     FolderPatternEditorWidget* _folderPatternEditor = nullptr;
+
+    static constexpr unsigned int informationId = 0xaa5c3f5d;
+    static constexpr unsigned int fileNamesId = 0x43a46c25;
+    static constexpr unsigned int fileNamesDescriptionId = 0x8e358aa4;
+    static constexpr unsigned int subfolderId = 0x19df588f;
+    static constexpr unsigned int folderNamesId = 0x27aee9df;
+    static constexpr unsigned int folderNamesDescriptionId = 0x1248b63e;
+    static constexpr unsigned int emptyFilePatternId = 0x9a72a9a0;
+    static constexpr unsigned int enterPathId = 0xe7cca2ee;
+    static constexpr unsigned int pathNotRelativeId = 0x3a4adc90;
 };
 
 class LibraryAlbumRenamingSettingsPage : public LibraryRenamingSettingsPage
@@ -52,6 +62,10 @@ public:
     void createEditorWidgets() override;
     void readSettings() override;
     void writeSettings() const override;
+
+private:
+    static constexpr unsigned int titleId = 0x3affbe56;
+    static constexpr unsigned int patternsHintId = 0x146d0f1b;
 };
 
 class LibraryCompilationRenamingSettingsPage : public LibraryRenamingSettingsPage
@@ -63,6 +77,10 @@ public:
     void createEditorWidgets() override;
     void readSettings() override;
     void writeSettings() const override;
+
+private:
+    static constexpr unsigned int titleId = 0x1c12fc55;
+    static constexpr unsigned int patternsHintId = 0xd4283b4a;
 };
 
 class LibraryTracksRenamingSettingsPage : public LibraryRenamingSettingsPage
@@ -74,6 +92,10 @@ public:
     void createEditorWidgets() override;
     void readSettings() override;
     void writeSettings() const override;
+
+private:
+    static constexpr unsigned int titleId = 0x2e975b15;
+    static constexpr unsigned int patternsHintId = 0x50c74a0b;
 };
 
 // Whether added files are re-tagged.
@@ -92,4 +114,8 @@ public:
 
 private:
     QCheckBox* _retagCheckBox = nullptr;
+
+    static constexpr unsigned int updateTagsId = 0xc8828bc0;
+    static constexpr unsigned int updateTagsDescriptionId = 0xd33e69e6;
+    static constexpr unsigned int settingsHintId = 0x10d59dd2;
 };

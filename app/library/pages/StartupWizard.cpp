@@ -71,10 +71,10 @@ StartupWizardStartPage::StartupWizardStartPage(QWidget* parent)
     grid->addWidget(LayoutUtil::iconLabel(appIcon, 256, this), 1, 1, Qt::AlignVCenter);
     grid->setColumnMinimumWidth(2, 20);
     QString const text =
-        QStringLiteral("<p style='font-size: 26pt; font-weight: bold;'>%1</p>").arg(startupText(0x89cb5c68))
+        QStringLiteral("<p style='font-size: 26pt; font-weight: bold;'>%1</p>").arg(startupText(welcomeId))
         + QStringLiteral("<p style='font-size: 36pt; font-weight: bold; margin: 50px 0px 150px 0px;'>%1</p>")
               .arg(QCoreApplication::applicationName().toHtmlEscaped())
-        + QStringLiteral("<p>%1</p>").arg(startupText(0x4bb7225f));
+        + QStringLiteral("<p>%1</p>").arg(startupText(introductionId));
     QLabel* label = wrappedText(text, this);
     label->setTextFormat(Qt::RichText);
     grid->addWidget(label, 1, 3, Qt::AlignCenter);
@@ -84,7 +84,7 @@ StartupWizardStartPage::StartupWizardStartPage(QWidget* parent)
 StartupWizardArtworkPage::StartupWizardArtworkPage(QWidget* parent)
     : CommonDialogPage(parent)
 {
-    setTitle(startupText(0x4afe2ad7));
+    setTitle(startupText(coverSettingsId));
     QGridLayout* grid = centredGrid(this, 1, 3);
     grid->addWidget(pictureLabel(artworkImageFile, this), 1, 1, Qt::AlignTop);
     grid->setColumnMinimumWidth(2, 20);
@@ -92,14 +92,14 @@ StartupWizardArtworkPage::StartupWizardArtworkPage(QWidget* parent)
     grid->addLayout(box, 1, 3, Qt::AlignVCenter);
     grid->setColumnStretch(3, 2);
 
-    downloadEditor = new BooleanSettingEditorWidget(ImageHandler::downloadArtworkSetting, startupText(0x3189b966), this);
-    addSettingWidget(box, downloadEditor, startupText(0x3189b966),
-                     UiString(0x3df232ca).arg(LegalInfoDialog::linkId).toString(true));
+    downloadEditor = new BooleanSettingEditorWidget(ImageHandler::downloadArtworkSetting, startupText(downloadCoversId), this);
+    addSettingWidget(box, downloadEditor, startupText(downloadCoversId),
+                     UiString(downloadCoversDescriptionId).arg(LegalInfoDialog::linkId).toString(true));
     downloadEditor->readSetting();
     connect(downloadEditor->checkBox, &QCheckBox::clicked, this, &CommonDialogPage::updateDialogGui);
     box->addSpacing(20);
     sizeEditor = new ImageSizeSettingEditorWidget(ImageHandler::preferredArtworkSizeSetting, this);
-    addSettingWidget(box, sizeEditor, startupText(0xf5d40153), startupText(0xa78bfa03));
+    addSettingWidget(box, sizeEditor, startupText(preferredSizeId), startupText(preferredSizeDescriptionId));
     sizeEditor->readSetting();
 }
 
@@ -127,9 +127,9 @@ CommonDialogPage::InputStatus StartupWizardArtworkPage::inputStatus() const
 {
     InputStatus status;
     if (downloadEditor->checkBox->isChecked())
-        status.notifications.append(UserNotification(MessageType::Info, startupText(0x065dc614)));
+        status.notifications.append(UserNotification(MessageType::Info, startupText(downloadEnabledId)));
     else
-        status.notifications.append(UserNotification(MessageType::Warning, startupText(0x1f7a8e55)));
+        status.notifications.append(UserNotification(MessageType::Warning, startupText(downloadDisabledId)));
     return status;
 }
 
@@ -144,27 +144,27 @@ void StartupWizardArtworkPage::onLinkActivated(QString const& link)
 StartupWizardSuccessPage::StartupWizardSuccessPage(QWidget* parent)
     : CommonDialogPage(parent)
 {
-    setTitle(startupText(0x3e2a0ca4));
+    setTitle(startupText(finishedId));
     QGridLayout* grid = centredGrid(this, 1, 2);
     grid->addWidget(pictureLabel(checkImageFile, this), 1, 1, Qt::AlignVCenter);
-    grid->addWidget(wrappedText(startupText(0x008fbb65), this), 1, 2, Qt::AlignVCenter);
+    grid->addWidget(wrappedText(startupText(congratulationsId), this), 1, 2, Qt::AlignVCenter);
     grid->setColumnStretch(2, 2);
 }
 
 StartupWizardQuickStartPage::StartupWizardQuickStartPage(QWidget* parent)
     : CommonDialogPage(parent)
 {
-    setTitle(startupText(0x8fe7146e));
+    setTitle(startupText(quickStartId));
     QGridLayout* grid = centredGrid(this, 1, 1);
     // One row per command, its icon for the bullet and its text beside it, both in the middle of
     // the row: a list's bullet and an inline picture would stand at the top of the first line.
     QString const item = QStringLiteral("<tr><td valign='middle' style='padding: 10px 12px 10px 20px;'><img src='%1'/></td>"
                                         "<td valign='middle' style='padding: 10px 0px;'>%2</td></tr>");
     QString const text = QStringLiteral("<p style='margin-bottom: 30px;'>%1</p><table cellspacing='0'>%2%3%4</table>")
-                             .arg(startupText(0x93d93e18))
-                             .arg(item.arg(IconProvider::iconUrl("addFile", 32), startupText(0xc8a3ec5e)))
-                             .arg(item.arg(IconProvider::iconUrl("addFolder", 32), startupText(0x9b1acdc9)))
-                             .arg(item.arg(IconProvider::iconUrl("addSubfolder", 32), startupText(0x580f3f1a)));
+                             .arg(startupText(toolbarHintId))
+                             .arg(item.arg(IconProvider::iconUrl("addFile", 32), startupText(addFilesId)))
+                             .arg(item.arg(IconProvider::iconUrl("addFolder", 32), startupText(addFolderId)))
+                             .arg(item.arg(IconProvider::iconUrl("addSubfolder", 32), startupText(addSubfoldersId)));
     QLabel* label = wrappedText(text, this);
     label->setTextFormat(Qt::RichText);
     grid->addWidget(label, 1, 1, Qt::AlignVCenter);
@@ -176,7 +176,7 @@ StartupWizard::StartupWizard(QWidget* parent, Qt::WindowFlags flags)
 {
     library = new FsMusicLibrary(this);
     library->restoreDefaultSettings();
-    setWindowTitle(startupText(0xf250016d));
+    setWindowTitle(startupText(titleId));
     setWindowIcon(IconProvider::icon("right"));
     setMinimumSize(1000, 700);
     createDialogPages();
@@ -248,7 +248,7 @@ void StartupWizard::accept()
 
 void StartupWizard::reject()
 {
-    if (IUserPrompt::instance()->question(this, windowTitle(), startupText(0xc1c64054),
+    if (IUserPrompt::instance()->question(this, windowTitle(), startupText(closeQuestionId),
                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
         return;

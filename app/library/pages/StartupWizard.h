@@ -21,6 +21,10 @@ class StartupWizardStartPage : public CommonDialogPage
 
 public:
     explicit StartupWizardStartPage(QWidget* parent = nullptr);
+
+private:
+    static constexpr unsigned int welcomeId = 0x89cb5c68;
+    static constexpr unsigned int introductionId = 0x4bb7225f;
 };
 
 // Whether album covers are downloaded, and at which size.
@@ -41,6 +45,15 @@ public:
 
 public slots:
     void onLinkActivated(QString const& link);
+
+private:
+    static constexpr unsigned int coverSettingsId = 0x4afe2ad7;
+    static constexpr unsigned int downloadCoversId = 0x3189b966;
+    static constexpr unsigned int downloadCoversDescriptionId = 0x3df232ca;
+    static constexpr unsigned int preferredSizeId = 0xf5d40153;
+    static constexpr unsigned int preferredSizeDescriptionId = 0xa78bfa03;
+    static constexpr unsigned int downloadEnabledId = 0x065dc614;
+    static constexpr unsigned int downloadDisabledId = 0x1f7a8e55;
 };
 
 class StartupWizardSuccessPage : public CommonDialogPage
@@ -51,6 +64,10 @@ public:
     explicit StartupWizardSuccessPage(QWidget* parent = nullptr);
 
     inline static QString const checkImageFile = QStringLiteral(":/images/check.png");
+
+private:
+    static constexpr unsigned int finishedId = 0x3e2a0ca4;
+    static constexpr unsigned int congratulationsId = 0x008fbb65;
 };
 
 class StartupWizardQuickStartPage : public CommonDialogPage
@@ -59,6 +76,13 @@ class StartupWizardQuickStartPage : public CommonDialogPage
 
 public:
     explicit StartupWizardQuickStartPage(QWidget* parent = nullptr);
+
+private:
+    static constexpr unsigned int quickStartId = 0x8fe7146e;
+    static constexpr unsigned int toolbarHintId = 0x93d93e18;
+    static constexpr unsigned int addFilesId = 0xc8a3ec5e;
+    static constexpr unsigned int addFolderId = 0x9b1acdc9;
+    static constexpr unsigned int addSubfoldersId = 0x580f3f1a;
 };
 
 // The first start: album cover settings, a first library and the commands that load files. It
@@ -96,4 +120,8 @@ public:
 public slots:
     void accept() override;
     void reject() override;
+
+private:
+    static constexpr unsigned int titleId = 0xf250016d;
+    static constexpr unsigned int closeQuestionId = 0xc1c64054;
 };
