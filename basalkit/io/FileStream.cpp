@@ -329,7 +329,9 @@ private:
 
 FileStream::FileStream(QString const& path, QObject* parent)
     : IoStream(parent)
-    , _file(new StreamFile(path, this))
+    // One absolute path for the stream's life: the file opened is the one its path names, and
+    // the path is not worked out from the working folder again at every ask.
+    , _file(new StreamFile(absoluteCleanPath(path), this))
 {
 }
 

@@ -121,6 +121,25 @@ private slots:
         EXPECT_THROW_ID(stream.open_E(QIODevice::ReadOnly), 0xe4551ae1, arguments);
     }
 
+    // A relative path is made absolute once, when the stream is made: the stream names and opens
+    // that file, wherever the working folder is later.
+    void relativePathIsMadeAbsoluteOnce()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        QString const saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(first.path()));
+        TestSupport::writeFile(first.filePath(QStringLiteral("song.bin")), "first");
+        TestSupport::writeFile(second.filePath(QStringLiteral("song.bin")), "second");
+        FileStream stream(QStringLiteral("./sub/../song.bin"));
+        QString const absolute = QDir(first.path()).canonicalPath() + QStringLiteral("/song.bin");
+        QVERIFY(QDir::setCurrent(second.path()));
+        QCOMPARE(QFileInfo(stream.relatedFilePath()).canonicalFilePath(), absolute);
+        stream.open_E(QIODevice::ReadOnly);
+        QCOMPARE(stream.readAll_E(), QByteArray("first"));
+        QVERIFY(QDir::setCurrent(saved));
+    }
+
     // Reads jump about as tag readers do: small reads at both ends, back to the start, reads that
     // span what was read before and what was not, large reads, reads up to and past the end.
     void readsAtScatteredPositions()
