@@ -1,8 +1,9 @@
 // The same save job as bench_tagsave, through TagLib (a peer for comparison): every file's title
 // changed and saved, with a comment of 16 KiB added for "grows". MP3 files keep their ID3v2
-// version and get an ID3v1 copy, as this library's saver writes them.
+// version and get an ID3v1 copy, as this library's saver writes them. With --flush every saved
+// file is flushed to disk (fdatasync) before the next one, as a save that replaces its file does.
 //
-//   bench_taglib_save fits|grows PATH...
+//   bench_taglib_save [--flush] fits|grows PATH...
 #include <taglib/fileref.h>
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
@@ -16,6 +17,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,13 +39,17 @@ long long ioCounter(char const* name)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || (std::string(argv[1]) != "fits" && std::string(argv[1]) != "grows")) {
-        std::fprintf(stderr, "usage: bench_taglib_save fits|grows PATH...\n");
+    int first = 1;
+    bool const flush = argc > 1 && std::string(argv[1]) == "--flush";
+    if (flush)
+        ++first;
+    if (argc < first + 2 || (std::string(argv[first]) != "fits" && std::string(argv[first]) != "grows")) {
+        std::fprintf(stderr, "usage: bench_taglib_save [--flush] fits|grows PATH...\n");
         return 1;
     }
-    bool const grows = std::string(argv[1]) == "grows";
+    bool const grows = std::string(argv[first]) == "grows";
     std::vector<std::string> files;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         std::filesystem::path const path(argv[i]);
         if (std::filesystem::is_directory(path)) {
             for (auto const& entry : std::filesystem::recursive_directory_iterator(path)) {
@@ -84,12 +92,19 @@ int main(int argc, char** argv)
         }
         if (!saved)
             ++failures;
+        if (saved && flush) {
+            int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::fdatasync(fd) != 0)
+                ++failures;
+            if (fd >= 0)
+                ::close(fd);
+        }
     }
     double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     long long const read = ioCounter("rchar:") - readBefore;
     long long const written = ioCounter("wchar:") - writtenBefore;
     double const n = double(files.size());
-    std::printf("mode            %s\n", grows ? "grows" : "fits");
+    std::printf("mode            %s%s\n", grows ? "grows" : "fits", flush ? ", flushed" : "");
     std::printf("files           %zu (%lld failed)\n", files.size(), failures);
     std::printf("time            %.3f s (%.1f ms per file)\n", seconds, seconds * 1e3 / n);
     std::printf("bytes read      %lld (%.0f per file)\n", read, double(read) / n);

@@ -107,6 +107,119 @@ QImage CodedImage::image() const
     return reader.read();
 }
 
+namespace {
+
+quint32 bigEndian32(char const* bytes)
+{
+    auto const* b = reinterpret_cast<uchar const*>(bytes);
+    return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
+}
+
+quint32 littleEndian32(char const* bytes)
+{
+    auto const* b = reinterpret_cast<uchar const*>(bytes);
+    return quint32(b[3]) << 24 | quint32(b[2]) << 16 | quint32(b[1]) << 8 | b[0];
+}
+
+// The colour table the PNG decoder gives a picture of indexed colours: two entries for one bit a
+// pixel, else the entries of the palette chunk; -1 when the picture's colours are no palette's
+// (indexed grey levels, say), which the decoder works out otherwise.
+int pngColorCount(QByteArray const& data, QImage::Format format)
+{
+    // The signature, then chunks of a length, a type, the payload and a check sum; the header
+    // chunk comes first.
+    int at = 8;
+    int colorType = -1;
+    while (at + 8 <= data.size()) {
+        qint64 const length = bigEndian32(data.constData() + at);
+        QByteArray const type = QByteArray::fromRawData(data.constData() + at + 4, 4);
+        if (length > data.size() - at - 12)
+            return -1;
+        if (type == "IHDR" && length >= 13)
+            colorType = uchar(data.at(at + 8 + 9));
+        else if (type == "PLTE" && colorType == 3 && length % 3 == 0 && length / 3 <= 256)
+            return format == QImage::Format_Mono ? 2 : int(length / 3);
+        else if (type == "IDAT")
+            return -1;
+        at += int(length) + 12;
+    }
+    return -1;
+}
+
+// The colour table the BMP decoder gives a picture of indexed colours: the count the header
+// states, or one entry for every value of a pixel; -1 for a header of another kind.
+int bmpColorCount(QByteArray const& data)
+{
+    // The file header (14 bytes), then an information header of at least 40 bytes.
+    if (data.size() < 54 || littleEndian32(data.constData() + 14) < 40)
+        return -1;
+    int const bits = uchar(data.at(28)) | uchar(data.at(29)) << 8;
+    quint32 const stated = littleEndian32(data.constData() + 46);
+    if (bits < 1 || bits > 8 || stated > 256)
+        return -1;
+    return stated != 0 ? int(stated) : 1 << bits;
+}
+
+// The picture the GIF decoder gives is of 32-bit colours, with an alpha channel when the first
+// frame has a transparent colour: the control extension before its image descriptor says so.
+// Invalid for data the walk up to that descriptor does not understand.
+QImage::Format gifFormat(QByteArray const& data)
+{
+    // The header (6 bytes), the screen descriptor (7) and the global colour table it announces.
+    if (data.size() < 13 || !data.startsWith("GIF"))
+        return QImage::Format_Invalid;
+    uchar const screenFlags = uchar(data.at(10));
+    int at = 13 + ((screenFlags & 0x80) ? 3 * (2 << (screenFlags & 0x07)) : 0);
+    bool transparent = false;
+    while (at < data.size()) {
+        uchar const introducer = uchar(data.at(at));
+        if (introducer == 0x2C)
+            return transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        if (introducer != 0x21 || at + 2 >= data.size())
+            return QImage::Format_Invalid;
+        uchar const label = uchar(data.at(at + 1));
+        at += 2;
+        if (label == 0xF9 && uchar(data.at(at)) == 4 && at + 2 < data.size())
+            transparent = uchar(data.at(at + 1)) & 0x01;
+        // The extension's sub-blocks, each a size byte and its bytes, up to an empty one.
+        while (at < data.size() && data.at(at) != 0)
+            at += 1 + uchar(data.at(at));
+        ++at;
+    }
+    return QImage::Format_Invalid;
+}
+
+} // namespace
+
+CodedImage::Depth CodedImage::depth() const
+{
+    if (_data.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(_data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QByteArray const format = reader.format();
+    if (format == "jpeg" || format == "png" || format == "bmp" || format == "gif") {
+        // The limits image() decodes within.
+        QSize const size = reader.size();
+        if (size.isValid()
+            && (size.width() > maxDecodedDimension || size.height() > maxDecodedDimension
+                || qint64(size.width()) * size.height() > maxDecodedPixels))
+            return {};
+        QImage::Format const decoded = format == "gif" ? gifFormat(_data) : reader.imageFormat();
+        bool const indexed = decoded == QImage::Format_Mono || decoded == QImage::Format_MonoLSB
+                             || decoded == QImage::Format_Indexed8;
+        int colors = 0;
+        if (indexed)
+            colors = format == "png" ? pngColorCount(_data, decoded) : format == "bmp" ? bmpColorCount(_data) : -1;
+        if (size.isValid() && decoded != QImage::Format_Invalid && colors >= 0)
+            return {QImage(1, 1, decoded).bitPlaneCount(), colors};
+    }
+    QImage const decoded = image();
+    return {decoded.bitPlaneCount(), decoded.colorCount()};
+}
+
 void CodedImage::setImage(QImage const& image)
 {
     _data.clear();

@@ -34,6 +34,18 @@ public:
 
     // The decoded picture; null when empty, undecodable, or larger than the decoding limits.
     QImage image() const;
+    // What image() has of colour: its bit planes (QImage::bitPlaneCount()) and the size of its
+    // colour table (QImage::colorCount()); 0 and 0 where image() is null.
+    struct Depth
+    {
+        int bitPlanes = 0;
+        int colors = 0;
+    };
+    // Read from the header of a JPEG, PNG, GIF or BMP encoding (the format the decoder gives, and
+    // for a picture of indexed colours the colour table's size), without decoding the pixels;
+    // other encodings are decoded. An encoding whose header reads but whose pixels do not decode
+    // gets the depth its header gives.
+    Depth depth() const;
     // Encodes the picture in format() (JPEG when none is set) at quality(); a null picture or a
     // failed encoding leaves the empty image.
     void setImage(QImage const& image);

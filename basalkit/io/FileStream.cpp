@@ -65,13 +65,15 @@ private:
     QSaveFile* _file;
 };
 
-// The file of a FileStream. Opened for reading only, it asks the system for its size, identity and
-// kind once per opening, in one call (a reader asks for the size before every read and seek, and
-// the size of a file this process only reads stays as it was) and reads through a window of its
-// own that outlives seeks: tag readers jump between headers and step back to where they started,
-// which makes the buffer of QFile, lost on every backward seek, read the same bytes again and
-// again, and far more of them than asked. Reads of a window's size or more go straight to the
-// file; the last four windows are kept.
+// The file of a FileStream. Opened for reading, or for reading and writing, it asks the system for
+// its size, identity and kind once per opening, in one call (a reader asks for the size before every
+// read and seek, and the size of a file changes only by the writes through it: a save checks with
+// the system that no other program changed it), and reads through a window of its own that
+// outlives seeks: tag readers jump between headers and step back to where they started, which
+// makes the buffer of QFile, lost on every backward seek, read the same bytes again and again, and
+// far more of them than asked. Reads of a window's size or more go straight to the file; the last
+// four windows are kept. Writes go straight to the file at the position, and drop the windows and
+// the identity (a write changes the modification time).
 class StreamFile : public QFile
 {
 public:
@@ -90,7 +92,7 @@ public:
         forget();
 #ifdef Q_OS_UNIX
         // Only a file of the system has a handle to read at offsets (a resource file has none).
-        if (!(mode & WriteOnly) && !(mode & Text) && QFile::open(mode | Unbuffered)) {
+        if ((mode & ReadOnly) && !(mode & (Text | Append)) && QFile::open(mode | Unbuffered)) {
             if (handle() >= 0) {
                 _windowed = true;
                 return true;
@@ -114,7 +116,7 @@ public:
         // Asked before every read: a file open for reading at offsets answers from what it kept.
         if (_windowed && _size >= 0)
             return _size;
-        if (!isOpen() || isWritable())
+        if (!isOpen() || (isWritable() && !_windowed))
             return QFile::size();
         if (_size < 0) {
             FileIdentity const identity = openIdentity();
@@ -127,7 +129,7 @@ public:
     {
         if (_windowed && _identityAsked)
             return _identity;
-        if (!isOpen() || isWritable())
+        if (!isOpen() || (isWritable() && !_windowed))
             return FileIdentity::ofDescriptor(handle());
         if (!_identityAsked) {
             _identity = FileIdentity::ofDescriptor(handle());
@@ -151,6 +153,18 @@ public:
         return _windowed ? QIODevice::seek(offset) : QFile::seek(offset);
     }
 
+    bool resize(qint64 size) override
+    {
+        forget();
+        bool const resized = QFile::resize(size);
+        forget();
+        // QFile moves a position past the new end by the system's file position, which the window
+        // leaves alone.
+        if (resized && _windowed && pos() > size)
+            QIODevice::seek(size);
+        return resized;
+    }
+
     void forget()
     {
         _size = -1;
@@ -167,6 +181,33 @@ public:
     }
 
 protected:
+    qint64 writeData(char const* data, qint64 count) override
+    {
+#ifdef Q_OS_UNIX
+        if (_windowed) {
+            qint64 const position = pos();
+            qint64 const knownSize = _size;
+            forget();
+            qint64 done = 0;
+            while (done < count) {
+                ssize_t const n = ::pwrite(handle(), data + done, size_t(count - done), off_t(position + done));
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+                    break;
+                }
+                done += n;
+            }
+            // The size follows the write; the identity is asked for again.
+            if (knownSize >= 0)
+                _size = qMax(knownSize, position + done);
+            return done > 0 || count == 0 ? done : -1;
+        }
+#endif
+        return QFile::writeData(data, count);
+    }
+
     qint64 readData(char* data, qint64 maxSize) override
     {
 #ifdef Q_OS_UNIX
@@ -288,7 +329,9 @@ private:
 
 FileStream::FileStream(QString const& path, QObject* parent)
     : IoStream(parent)
-    , _file(new StreamFile(path, this))
+    // One absolute path for the stream's life: the file opened is the one its path names, and
+    // the path is not worked out from the working folder again at every ask.
+    , _file(new StreamFile(absoluteCleanPath(path), this))
 {
 }
 

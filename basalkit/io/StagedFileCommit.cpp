@@ -1,6 +1,8 @@
 #include "basalkit/io/StagedFileCommit.h"
 
 #include "basalkit/io/FileDescriptorIo.h"
+#include "basalkit/io/FileStream.h"
+#include "basalkit/io/FileSystem.h"
 #include "basalkit/io/OwnFolderChanges.h"
 #include "basalkit/io/SaveJournal.h"
 #include "basalkit/io/StagedStream.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -49,6 +52,12 @@ void runStepHook(StagedFileCommit::Step step, QString const& path)
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A clean path from the root as it is; any other worked out from the working folder.
+QString absoluteFilePath(QString const& path)
+{
+    return FileSystem::isCleanAbsolutePath(path) ? path : QFileInfo(path).absoluteFilePath();
 }
 
 // The change takes one step in place, or steps between which the file is a valid one (see the
@@ -132,10 +141,27 @@ private:
     QString _folder;
 };
 
+// The buffer of a copy the kernel cannot make: taken only then, and never filled before its reads.
+class CopyBuffer
+{
+public:
+    char* data()
+    {
+        if (!_bytes)
+            _bytes.reset(new char[std::size_t(size())]);
+        return _bytes.get();
+    }
+    static qint64 size() { return std::min<qint64>(StreamMoveChunk::moveChunkSize(), 1 << 20); }
+
+private:
+    std::unique_ptr<char[]> _bytes;
+};
+
 // Copies count bytes from one file to another; returns errno on failure. The kernel copies them
-// where it can (no trip through this process's memory, and a shared extent on file systems that
-// have them); otherwise they are read and written here.
-int copyRange(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 count, std::vector<char>& buffer)
+// where it can, from one open file to the other in as few calls as it takes (no trip through this
+// process's memory, and a shared extent on file systems that clone: the kernel tries a clone of
+// the range first); otherwise they are read and written here.
+int copyRange(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 count, CopyBuffer& buffer)
 {
 #ifdef Q_OS_LINUX
     while (count > 0) {
@@ -157,7 +183,7 @@ int copyRange(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 count
     }
 #endif
     while (count > 0) {
-        ssize_t const n = ::pread(from, buffer.data(), size_t(std::min<qint64>(count, qint64(buffer.size()))),
+        ssize_t const n = ::pread(from, buffer.data(), size_t(std::min<qint64>(count, CopyBuffer::size())),
                                   off_t(fromOffset));
         if (n < 0) {
             if (errno == EINTR)
@@ -191,16 +217,20 @@ bool isLeftoverName(QString const& name)
 class TidiedFolders
 {
 public:
-    static void tidy(QString const& folder)
+    // Whether the folder (or the per-user folder) was looked at now: a journal rolled back may have
+    // changed any file there.
+    static bool tidy(QString const& folder)
     {
         static TidiedFolders instance;
         QMutexLocker const lock(&instance._mutex);
+        bool looked = false;
         if (!instance._userFolderDone) {
             instance._userFolderDone = true;
             SaveJournal::recoverUserFolder();
+            looked = true;
         }
-        if (instance._folders.contains(folder))
-            return;
+        if (folder.isEmpty() || instance._folders.contains(folder))
+            return looked;
         instance._folders.insert(folder);
         // One listing for the copies and the journals killed saves left.
         QDir const dir(folder);
@@ -221,6 +251,7 @@ public:
             ::unlink(QFile::encodeName(path).constData());
         }
         SaveJournal::recoverFolder(folder, journals);
+        return true;
     }
 
 private:
@@ -351,51 +382,82 @@ void StagedFileCommit::setStepHookForTests(std::function<void(Step, QString cons
     stepHook() = std::move(hook);
 }
 
-StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks blocks, FileIdentity const& expected)
+StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks blocks, FileIdentity const& expected,
+                                                   FileIdentity* saved)
 {
     IoStream* const base = staged->base();
     auto* const file = qobject_cast<QFile*>(base->device());
     QString const path = base->relatedFilePath();
+    if (saved)
+        *saved = FileIdentity();
     if (!file || path.isEmpty()) {
         if (staged->isUnchanged())
             return Method::Unchanged;
         staged->commitInPlace_E();
         return Method::InPlace;
     }
-    // A link's target is replaced, not the link.
-    QFileInfo const target(QFileInfo(path).isSymLink() ? QFileInfo(path).canonicalFilePath() : path);
-    QString const folder = target.absolutePath();
-    QString const fileName = target.fileName();
-    QString const targetPath = target.filePath();
+    int const oldFd = file->handle();
+#ifdef Q_OS_UNIX
+    // A link's target is replaced, not the link. One look at the path tells both whether it is a
+    // link and, where not, what it names now.
+    QByteArray const encodedPath = QFile::encodeName(path);
+    struct stat pathStatus {};
+    bool const looked = ::lstat(encodedPath.constData(), &pathStatus) == 0;
+    bool const isLink = looked && S_ISLNK(pathStatus.st_mode);
+    QString const targetPath = isLink ? QFileInfo(path).canonicalFilePath() : absoluteFilePath(path);
+    FileIdentity const atPath = isLink ? FileIdentity::ofPath(targetPath)
+                                       : looked ? FileIdentity::ofStatus(pathStatus) : FileIdentity();
+#else
+    QFileInfo const info(path);
+    QString const targetPath = info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath();
+#endif
+    int const slash = int(targetPath.lastIndexOf(QLatin1Char('/')));
+    QString const folder = slash > 0 ? targetPath.left(slash) : QStringLiteral("/");
+    QString const fileName = targetPath.mid(slash + 1);
+#ifdef Q_OS_UNIX
+    bool const tidiedNow = !folder.isEmpty() && TidiedFolders::tidy(folder);
+#else
     tidyFolder(folder);
+#endif
     if (staged->isUnchanged())
         return Method::Unchanged;
     QString const id = staged->identifier();
-    int const oldFd = file->handle();
     runStepHook(Step::Built, targetPath);
 #ifdef Q_OS_UNIX
-    // The file must still be the one the save was built from, unchanged.
-    FileIdentity::verify_E(oldFd, targetPath, expected, id);
+    // The file must still be the one the save was built from, unchanged. A file stream knows the
+    // identity of its opening; its base was not written since.
+    auto const* fileStream = qobject_cast<FileStream const*>(base);
+    FileIdentity const open = fileStream ? fileStream->openFileIdentity() : FileIdentity::ofDescriptor(oldFd);
+    // The look at the path above holds unless a journal rolled back since, or the step hook changed
+    // the file as another program would.
+    FileIdentity const current = tidiedNow || stepHook() ? FileIdentity::ofPath(targetPath) : atPath;
+    FileIdentity::verify_E(open, current, expected, id);
 #endif
     if (goesInPlace_E(staged, blocks)) {
         staged->commitInPlace_E();
         Logger::logInfo(0x2e6f4b90, {id});
+        if (saved)
+            *saved = FileIdentity::ofDescriptor(oldFd);
         return Method::InPlace;
     }
 #ifdef Q_OS_UNIX
-    struct stat info {};
-    if (oldFd < 0 || ::fstat(oldFd, &info) != 0) {
+    if (oldFd < 0 || !open.valid) {
         staged->commitInPlace_E();
         return Method::InPlace;
     }
+    // What the path names now is the open file: its links, owner and mode are the file's own.
+    FileIdentity const& info = current;
     auto moveInPlace = [&](unsigned int reasonId) {
-        return moveInPlace_E(staged, oldFd, targetPath, expected, reasonId);
+        Method const method = moveInPlace_E(staged, oldFd, targetPath, expected, reasonId);
+        if (saved)
+            *saved = FileIdentity::ofDescriptor(oldFd);
+        return method;
     };
-    if (info.st_nlink > 1)
+    if (info.links > 1)
         return moveInPlace(0x1dbec212);
 
     NewFile newFile;
-    if (int const error = newFile.create(folder, fileName, info.st_mode)) {
+    if (int const error = newFile.create(folder, fileName, mode_t(info.mode))) {
         if (error == EACCES || error == EPERM || error == EROFS)
             return moveInPlace(0x21334f20);
         if (error == ENOSPC || error == EDQUOT)
@@ -407,8 +469,8 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
     };
     // Owner and group first: a change of owner clears the set-user-id and set-group-id bits. A new
     // file that cannot belong to the old one's owner and group does not replace it.
-    if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) {
-        if (::fchown(newFile.fd(), info.st_uid, info.st_gid) != 0) {
+    if (info.owner != ::geteuid() || info.group != ::getegid()) {
+        if (::fchown(newFile.fd(), uid_t(info.owner), gid_t(info.group)) != 0) {
             newFile.discard();
             return moveInPlace(0x71c3d5aa);
         }
@@ -419,7 +481,7 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
     }
     // The mode last: it sets the mask of an access control list to the old group bits, which the
     // old list's mask is.
-    if (::fchmod(newFile.fd(), info.st_mode & 07777) != 0)
+    if (::fchmod(newFile.fd(), mode_t(info.mode) & 07777) != 0)
         fail(errno);
     qint64 const newSize = staged->size();
     if (newSize > 0) {
@@ -432,7 +494,7 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
             fail(error);
         }
     }
-    std::vector<char> buffer(size_t(std::min<qint64>(StreamMoveChunk::moveChunkSize(), 1 << 20)));
+    CopyBuffer buffer;
     qint64 offset = 0;
     for (StagedStream::Piece const& piece : staged->pieces()) {
         int const error = piece.source >= 0
@@ -447,11 +509,12 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
     // leftover the next save removes), which is as safe and saves a second flush per file.
     if (::fdatasync(newFile.fd()) != 0)
         fail(errno);
+    FileIdentity const written = FileIdentity::ofDescriptor(newFile.fd());
     if (int const error = newFile.close())
         fail(error);
     runStepHook(Step::Copied, targetPath);
     // The copy was made from the open file: it must still be what the path names, unchanged.
-    FileIdentity::verify_E(oldFd, targetPath, expected, id);
+    FileIdentity::verify_E(open, FileIdentity::ofPath(targetPath), expected, id);
     // The folder changes only by this save's own files: a cache of the folder's other files may
     // tell it so (OwnFolderChanges).
     if (int const error = recordingFolderChange(folder, [&] {
@@ -468,6 +531,8 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
     }
     newFile.release();
     Logger::logInfo(0x81f538ee, {id});
+    if (saved)
+        *saved = written;
     return Method::Replaced;
 #else
     staged->commitInPlace_E();

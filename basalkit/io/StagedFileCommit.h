@@ -60,9 +60,10 @@ public:
 
     // The base of the staged stream must be open for reading and writing; a base that is no file of
     // the system is written in place. A valid identity is what the file must still be (the file as
-    // its content was read).
+    // its content was read). Where saved is given, it gets the identity of the file as the commit
+    // leaves it (invalid where it does not tell: nothing written, or no file of the system).
     static Method commit_E(StagedStream* staged, Blocks blocks = Blocks::Linked,
-                           FileIdentity const& expected = FileIdentity());
+                           FileIdentity const& expected = FileIdentity(), FileIdentity* saved = nullptr);
 
     // Removes the leftovers of killed saves in the folder and rolls back their journals, and those
     // of the per-user folder, once per process and folder.

@@ -19,6 +19,12 @@ public:
     QString name() const override;
     int codeUnitSize() const override;
     bool canEncodeCharacter(UnicodeChar c) const override;
+    // Runs of ASCII; the rest goes through the table.
+    int encodeRun(QChar const* units, int count, EncoderData& data) const override
+    {
+        return encodeNarrowRun(units, count, 0x80, data);
+    }
+    int encodableRun(QChar const* units, int count) const override { return narrowRun(units, count, 0x80); }
 
     // Byte to code point, -1 for an undefined byte; built once on first use.
     static QVector<int> const& byteToCodePointMap();

@@ -14,4 +14,9 @@ public:
     QString name() const override;
     int codeUnitSize() const override;
     bool canEncodeCharacter(UnicodeChar c) const override;
+    int encodeRun(QChar const* units, int count, EncoderData& data) const override
+    {
+        return encodeNarrowRun(units, count, 0x100, data);
+    }
+    int encodableRun(QChar const* units, int count) const override { return narrowRun(units, count, 0x100); }
 };

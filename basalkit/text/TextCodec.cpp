@@ -15,6 +15,7 @@
 #include <QtCore/QVariant>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -66,6 +67,53 @@ std::pair<bool, QSysInfo::Endian> TextCodec::byteOrder(QByteArray const&) const
     return {true, QSysInfo::BigEndian};
 }
 
+int TextCodec::encodeRun(QChar const*, int, EncoderData&) const
+{
+    return 0;
+}
+
+int TextCodec::encodableRun(QChar const*, int) const
+{
+    return 0;
+}
+
+int TextCodec::narrowRun(QChar const* units, int count, uint limit)
+{
+    // Four units at a time where the limit is a power of two: none of them has a bit at or above it.
+    int taken = 0;
+    if (limit == 0x80 || limit == 0x100) {
+        quint64 const unitMask = quint64(0xFFFF) & ~quint64(limit - 1);
+        quint64 const mask = unitMask | unitMask << 16 | unitMask << 32 | unitMask << 48;
+        for (; taken + 4 <= count; taken += 4) {
+            quint64 four;
+            std::memcpy(&four, units + taken, sizeof four);
+            if (four & mask)
+                break;
+        }
+    }
+    while (taken < count && units[taken].unicode() < limit)
+        ++taken;
+    return taken;
+}
+
+int TextCodec::encodeNarrowRun(QChar const* units, int count, uint limit, EncoderData& data)
+{
+    int const taken = narrowRun(units, std::min(count, std::max(data.remainingBytes, 0)), limit);
+    if (taken == 0)
+        return 0;
+    int const start = data.output.size();
+    data.output.resize(start + taken);
+    narrow(units, taken, data.output.data() + start);
+    data.remainingBytes -= taken;
+    return taken;
+}
+
+void TextCodec::narrow(QChar const* units, int count, char* out)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = char(units[i].unicode());
+}
+
 QByteArray TextCodec::encode_E(QString const& text, int minBytes, int maxBytes, bool withBom, bool terminated,
                                ErrorHandling errorHandling) const
 {
@@ -92,12 +140,22 @@ QByteArray TextCodec::encode_E(QString const& text, int minBytes, int maxBytes, 
     data.output.reserve(int(std::min<qint64>(reserve, INT_MAX / 2)));
     data.output.append(mark);
 
+    // Runs of plain characters in one step, the others (surrogate pairs, what the run leaves) one
+    // at a time.
+    QChar const* const units = text.constData();
     StringIterator it(text);
     int const length = text.size();
-    while (it.position() < length) {
+    int position = 0;
+    while (position < length) {
         if (data.remainingBytes <= 0)
             break;
+        if (int const taken = encodeRun(units + position, length - position, data)) {
+            position += taken;
+            continue;
+        }
+        it.setPosition(position);
         UnicodeChar const c = it.next();
+        position = it.position();
         if (!encodeCharacter(c, data) && errorHandling == ThrowException)
             throw Exception(0x647bc7b0, {text, name()});
     }
@@ -157,11 +215,18 @@ QString TextCodec::decode_E(QByteArray const& bytes, int maxBytes, bool stopAtNu
 
 bool TextCodec::canEncodeString(QString const& text) const
 {
+    QChar const* const units = text.constData();
     StringIterator it(text);
     int const length = text.size();
-    while (it.position() < length) {
+    int position = 0;
+    while (position < length) {
+        position += encodableRun(units + position, length - position);
+        if (position >= length)
+            break;
+        it.setPosition(position);
         if (!canEncodeCharacter(it.next()))
             return false;
+        position = it.position();
     }
     return true;
 }

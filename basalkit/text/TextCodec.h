@@ -8,9 +8,9 @@
 #include <QtCore/QTextCodec>
 #include <utility>
 
-// The root of the program's own text codecs. A codec converts one code point at a time; the
-// whole-text operations on top of it handle byte budgets, byte-order marks, terminators, zero
-// filling and errors. Codec objects are the process-wide instances below, stateless, shared by
+// The root of the program's own text codecs. A codec converts one code point at a time, and may
+// take runs of plain characters in one step; the whole-text operations on top of it handle byte
+// budgets, byte-order marks, terminators, zero filling and errors. Codec objects are the process-wide instances below, stateless, shared by
 // all threads and never deleted; every run keeps its state in an EncoderData or DecoderData.
 class TextCodec
 {
@@ -60,6 +60,14 @@ public:
     // (undetermined, order); the order means nothing while undetermined is true.
     virtual std::pair<bool, QSysInfo::Endian> byteOrder(QByteArray const& bytes) const;
     virtual bool canEncodeCharacter(UnicodeChar c) const = 0;
+    // Encodes the run of code units at the start of units in one step, with the bytes and budget
+    // that encodeCharacter would give each of them, and returns how many it took: it stops before
+    // a surrogate, a unit it cannot encode or one that does not fit the budget, which are left to
+    // encodeCharacter. The default takes none.
+    virtual int encodeRun(QChar const* units, int count, EncoderData& data) const;
+    // How many of the code units at the start of units canEncodeCharacter takes, each on its own;
+    // it may stop earlier (at a surrogate, say). The default counts none.
+    virtual int encodableRun(QChar const* units, int count) const;
     // True when every byte below 0x80 decodes to the code point of the same value on its own, so
     // that decode_E may take runs of such bytes in one step.
     virtual bool decodesAsciiAsIs() const { return false; }
@@ -87,6 +95,13 @@ public:
     static TextCodec const* const utf32Le;
 
 protected:
+    // encodeRun and encodableRun of a codec that writes every code point below limit (at most
+    // 0x100) as the one byte of its value.
+    static int encodeNarrowRun(QChar const* units, int count, uint limit, EncoderData& data);
+    static int narrowRun(QChar const* units, int count, uint limit);
+    // The low bytes of the units.
+    static void narrow(QChar const* units, int count, char* out);
+
     constexpr TextCodec() = default;
     TextCodec(TextCodec const&) = delete;
     TextCodec& operator=(TextCodec const&) = delete;

@@ -1,5 +1,7 @@
 #include "basalkit/text/Utf16TextCodec.h"
 
+#include <algorithm>
+
 namespace {
 
 inline void appendUnit(QByteArray& output, uint unit, QSysInfo::Endian endian)
@@ -40,6 +42,29 @@ bool Utf16TextCodec::encodeCharacter(UnicodeChar c, EncoderData& data) const
         data.remainingBytes -= 4;
     }
     return true;
+}
+
+int Utf16TextCodec::encodeRun(QChar const* units, int count, EncoderData& data) const
+{
+    QSysInfo::Endian const endian = settledOrder(data.byteOrderPending, data.endian, QByteArray());
+    int const limit = std::min(count, std::max(data.remainingBytes, 0) / 2);
+    int taken = 0;
+    while (taken < limit && !QChar::isSurrogate(units[taken].unicode()))
+        ++taken;
+    if (taken == 0)
+        return 0;
+    int const start = data.output.size();
+    data.output.resize(start + 2 * taken);
+    char* out = data.output.data() + start;
+    bool const big = endian == QSysInfo::BigEndian;
+    for (int i = 0; i < taken; ++i) {
+        ushort const unit = units[i].unicode();
+        out[big ? 0 : 1] = char(unit >> 8);
+        out[big ? 1 : 0] = char(unit);
+        out += 2;
+    }
+    data.remainingBytes -= 2 * taken;
+    return taken;
 }
 
 bool Utf16TextCodec::decodeCharacter(DecoderData& data) const

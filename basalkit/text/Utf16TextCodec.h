@@ -14,6 +14,8 @@ public:
     QString name() const override;
     QByteArray bom() const override;
     int codeUnitSize() const override;
+    // Every code unit that is no surrogate.
+    int encodeRun(QChar const* units, int count, EncoderData& data) const override;
 };
 
 class Utf16BeTextCodec : public Utf16TextCodec

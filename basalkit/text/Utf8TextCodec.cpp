@@ -1,5 +1,7 @@
 #include "basalkit/text/Utf8TextCodec.h"
 
+#include <algorithm>
+
 bool Utf8TextCodec::encodeCharacter(UnicodeChar c, EncoderData& data) const
 {
     uint const value = c.unicode();
@@ -34,6 +36,51 @@ bool Utf8TextCodec::encodeCharacter(UnicodeChar c, EncoderData& data) const
     }
     data.remainingBytes -= length;
     return true;
+}
+
+int Utf8TextCodec::encodeRun(QChar const* units, int count, EncoderData& data) const
+{
+    int const budget = std::max(data.remainingBytes, 0);
+    int const start = data.output.size();
+    // At most three bytes a unit, and never more than the budget.
+    data.output.resize(start + int(std::min<qint64>(3 * qint64(count), budget)));
+    char* const begin = data.output.data() + start;
+    char* out = begin;
+    int remaining = budget;
+    int taken = 0;
+    while (taken < count) {
+        // A run of ASCII in one step.
+        int const ascii = narrowRun(units + taken, std::min(count - taken, remaining), 0x80);
+        narrow(units + taken, ascii, out);
+        out += ascii;
+        remaining -= ascii;
+        taken += ascii;
+        if (taken == count)
+            break;
+        uint const value = units[taken].unicode();
+        if (value < 0x80) {
+            break; // no room left for it
+        } else if (value < 0x800) {
+            if (remaining < 2)
+                break;
+            *out++ = char(0xC0 | (value >> 6));
+            *out++ = char(0x80 | (value & 0x3F));
+            remaining -= 2;
+        } else if (value >= 0xD800 && value <= 0xDFFF) {
+            break;
+        } else {
+            if (remaining < 3)
+                break;
+            *out++ = char(0xE0 | (value >> 12));
+            *out++ = char(0x80 | ((value >> 6) & 0x3F));
+            *out++ = char(0x80 | (value & 0x3F));
+            remaining -= 3;
+        }
+        ++taken;
+    }
+    data.output.resize(start + int(out - begin));
+    data.remainingBytes -= int(out - begin);
+    return taken;
 }
 
 bool Utf8TextCodec::decodeCharacter(DecoderData& data) const

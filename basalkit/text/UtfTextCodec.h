@@ -13,6 +13,7 @@ public:
     // Undetermined for UTF-8.
     std::pair<bool, QSysInfo::Endian> byteOrder(QByteArray const& bytes) const override;
     bool canEncodeCharacter(UnicodeChar c) const override;
+    int encodableRun(QChar const*, int count) const override { return count; }
 
 protected:
     constexpr UtfTextCodec() = default;

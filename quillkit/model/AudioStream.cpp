@@ -163,14 +163,18 @@ AudioStream::~AudioStream() = default;
 namespace {
 
 // A FIFO, a device or a socket named like an audio file is no audio file: opening one could
-// block for ever or read without end. Refused before anything opens it.
-void refuseIrregularFile_E(QString const& path, QString const& id)
+// block for ever or read without end. Refused before anything opens it. Returns whether the path
+// names anything.
+bool refuseIrregularFile_E(QString const& path, QString const& id)
 {
     if (path.isEmpty())
-        return;
+        return false;
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    if (!S_ISREG(status.st_mode))
         throw Exception(0xda37c12d, {id});
+    return true;
 }
 
 // Whether the item of an ID3v1 tag is a copy of an item of the same kind the tag holds.
@@ -421,8 +425,7 @@ void AudioStream::saveTag_E(AudioTagType) const
     QString const id = _stream->identifier();
     QString const path = _stream->relatedFilePath();
     Logger::logInfo(0xa1146178, {id});
-    refuseIrregularFile_E(path, id);
-    if (!path.isEmpty() && !FileSystem::exists(path))
+    if (!refuseIrregularFile_E(path, id) && !path.isEmpty())
         throw Exception(0x378c0c4b, {id});
     // Every save in a folder clears what killed saves left there.
     if (!path.isEmpty())
@@ -507,25 +510,29 @@ void AudioStream::saveTag_E(AudioTagType) const
     }
 
     QIODevice* device = _stream->device();
-    if (!device->isOpen() && device->open(QIODevice::ReadWrite)) {
-        device->close();
-    } else if (_options.updateWriteProtectedFiles && !path.isEmpty()) {
-        QFileDevice::Permissions const readWrite = QFileDevice::ReadUser | QFileDevice::WriteUser;
-        if (!FileSystem::permission_E(path, readWrite)) {
-            Logger::logInfo(0xf3062e9a, {id});
-            FileSystem::setPermissions_E(path, QFileInfo(path).permissions() | readWrite | QFileDevice::ReadOwner
-                                                   | QFileDevice::WriteOwner);
+    // A file that cannot be opened for writing may be made writable first.
+    if (device->isOpen() || !device->open(QIODevice::ReadWrite)) {
+        if (_options.updateWriteProtectedFiles && !path.isEmpty()) {
+            QFileDevice::Permissions const readWrite = QFileDevice::ReadUser | QFileDevice::WriteUser;
+            if (!FileSystem::permission_E(path, readWrite)) {
+                Logger::logInfo(0xf3062e9a, {id});
+                FileSystem::setPermissions_E(path, QFileInfo(path).permissions() | readWrite
+                                                       | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            }
         }
+        _stream->open_E(QIODevice::ReadWrite);
     }
-
-    _stream->open_E(QIODevice::ReadWrite);
     bool saved = false;
+    FileIdentity savedIdentity;
     try {
         // The file must be the one whose tags were read: nothing read from another file, or from
-        // this one before another program changed it, is written into it.
+        // this one before another program changed it, is written into it. The open file is checked
+        // here, what the path names by the commit before it writes.
         bool sameBytes = false;
-        if (auto const* file = qobject_cast<QFileDevice const*>(device); file && !path.isEmpty()) {
-            FileIdentity::verify_E(file->handle(), path, _identity, id);
+        if (qobject_cast<QFileDevice const*>(device) && !path.isEmpty()) {
+            FileIdentity const open = openFileIdentity(_stream);
+            if (open.valid && _identity.valid && open != _identity)
+                throw Exception(FileIdentity::changedOnDiskId, {id});
             sameBytes = _identity.valid;
         }
         auto const layoutOf = [&](IAudioStreamIo const* io) {
@@ -575,7 +582,7 @@ void AudioStream::saveTag_E(AudioTagType) const
             }
         }
         if (saved)
-            StagedFileCommit::commit_E(staged.get(), blocks, _identity);
+            StagedFileCommit::commit_E(staged.get(), blocks, _identity, &savedIdentity);
     } catch (...) {
         device->close();
         throw;
@@ -588,10 +595,12 @@ void AudioStream::saveTag_E(AudioTagType) const
         } catch (Exception const&) {
             // logged with its exception; the save itself succeeded
         }
+        savedIdentity = FileIdentity();
     }
     if (!saved)
         throw Exception(0x510e203a, {id});
-    _identity = FileIdentity::ofPath(path);
+    // What the commit left is the file as saved; the system is asked where it did not tell.
+    _identity = savedIdentity.valid ? savedIdentity : FileIdentity::ofPath(path);
 }
 
 void AudioStream::readTagAndAttributes_E()

@@ -27,6 +27,23 @@ qint64 bytesRemovedBefore(RemovedChunks const& removed, qint64 offset)
     return bytes;
 }
 
+qint64 roomAtEnd(RemovedChunks const& removed, qint64 audioOffset, qint64 rootEnd)
+{
+    RemovedChunks sorted = removed;
+    std::sort(sorted.begin(), sorted.end());
+    qint64 start = rootEnd;
+    int i = int(sorted.size()) - 1;
+    for (; i >= 0 && sorted.at(i).first + sorted.at(i).second == start && sorted.at(i).first > audioOffset; --i)
+        start = sorted.at(i).first;
+    if (start == rootEnd)
+        return 0;
+    for (; i >= 0; --i) {
+        if (sorted.at(i).first > audioOffset)
+            return -1;
+    }
+    return rootEnd - start;
+}
+
 QByteArray idBytes(QString const& id)
 {
     QByteArray bytes = id.toLatin1().left(4);

@@ -249,6 +249,22 @@ using RemovedChunks = QList<QPair<qint64, qint64>>;
 // The bytes the removed chunks occupied before the offset, which a padding chunk there may take up.
 qint64 bytesRemovedBefore(RemovedChunks const& removed, qint64 offset);
 
+// The room the removed chunks leave at the end of the root for the chunks appended there: the
+// removed chunks that end the root, all after the audio, when every other removed chunk lies
+// before the audio (where a padding chunk takes its place), so that what stays keeps its place;
+// 0 when the root does not end in removed chunks, -1 when what stays would move.
+qint64 roomAtEnd(RemovedChunks const& removed, qint64 audioOffset, qint64 rootEnd);
+
+// The bytes a chunk held in memory with its subtree occupies once laid out, its pad byte included.
+template <typename Chunk>
+qint64 laidOutSize(Chunk const* chunk)
+{
+    qint64 size = 8 + chunk->data.size();
+    for (Chunk const* child : chunk->children)
+        size += laidOutSize(child);
+    return occupiedSize(size);
+}
+
 // Refuses a tree in which a chunk read from the stream states more bytes than its parent or the
 // file holds: such a file was cut short or is damaged, and what is written behind the chunk would
 // become part of it. The one exception is the audio of a stream written without knowing its

@@ -31,4 +31,25 @@ QByteArray encodeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOption
     return buffer.data_E();
 }
 
+QByteArray padded(QByteArray const& tag, qint64 padding)
+{
+    // The header: "ID3", version, revision, flags, then the size of what follows it in four
+    // bytes of seven bits each. The tags made above have no footer, behind which no padding goes.
+    if (padding <= 0 || tag.size() < 10 || !tag.startsWith("ID3") || (tag.at(5) & 0x10))
+        return tag;
+    qint64 size = 0;
+    for (int i = 6; i < 10; ++i)
+        size = (size << 7) | (uchar(tag.at(i)) & 0x7f);
+    size += padding;
+    if (size > 0x0fffffff)
+        return tag;
+    QByteArray result = tag;
+    result.append(QByteArray(int(padding), '\0'));
+    for (int i = 9; i >= 6; --i) {
+        result[i] = char(size & 0x7f);
+        size >>= 7;
+    }
+    return result;
+}
+
 } // namespace Id3Chunk

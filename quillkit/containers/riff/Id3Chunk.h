@@ -17,4 +17,9 @@ bool holdsTag(QByteArray const& payload);
 QByteArray encodeTag_E(IoStream* stream, AudioTag const* tag, AudioTaggingOptions const* options, int version,
                        int textEncoding);
 
+// The tag that encodeTag_E made with padding zero bytes more, so that its chunk takes the room of
+// the chunks it replaces at the end of the file and what the file holds before it keeps its place.
+// The tag as it is where the padding does not fit its header (a tag of its largest size).
+QByteArray padded(QByteArray const& tag, qint64 padding);
+
 } // namespace Id3Chunk

@@ -523,6 +523,11 @@ void RiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
         }
     }
     qint64 const freed = dataChunk ? ChunkTree::bytesRemovedBefore(removed, dataChunk->offset) : 0;
+    // The room the removed chunks leave before the audio stays as padding (a chunk of its own, so
+    // at least a chunk header); there is no preferred size.
+    qint64 const maximumPadding = std::max(0, options->riff.maximumPaddingSize);
+    qint64 const padding = TagPadding::size(freed, 0, 0, maximumPadding, 8);
+    int const firstAppended = root->children.size();
 
     if (tag && wantRiff) {
         auto* list = new RiffChunk(QStringLiteral("LIST"), infoType.toLatin1(), nullptr);
@@ -549,14 +554,25 @@ void RiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
     }
 
     if (tag && wantId3) {
-        QByteArray const id3 =
+        QByteArray id3 =
             Id3Chunk::encodeTag_E(stream, tag, options, options->riff.id3Version, options->riff.id3TextEncoding);
+        // New chunks that fit the room the old tag chunks leave at the end of the file take all of
+        // it, the rest as padding of the ID3v2 tag: what the file holds before them keeps its
+        // place, and a save that changes nothing before the audio writes the tag region only.
+        qint64 const room = dataChunk && (freed == 0 || padding == freed)
+                                ? ChunkTree::roomAtEnd(removed, dataChunk->offset, file.tree.trailing.offset)
+                                : -1;
+        if (room > 0) {
+            qint64 appended = ChunkTree::occupiedSize(8 + id3.size());
+            for (int i = firstAppended; i < root->children.size(); ++i)
+                appended += ChunkTree::laidOutSize(root->children.at(i));
+            qint64 const left = TagPadding::size(room, appended, 0, maximumPadding);
+            if (left % 2 == 0)
+                id3 = Id3Chunk::padded(id3, left);
+        }
         root->insertChild(new RiffChunk(QStringLiteral("id3 "), id3, nullptr));
     }
 
-    // The room the removed chunks leave before the audio stays as padding (a chunk of its own, so
-    // at least a chunk header); there is no preferred size.
-    qint64 const padding = TagPadding::size(freed, 0, 0, std::max(0, options->riff.maximumPaddingSize), 8);
     if (padding > 0) {
         if (!dataChunk)
             throw Exception(dataChunkNotFoundId, {stream->identifier()});

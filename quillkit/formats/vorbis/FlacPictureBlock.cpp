@@ -114,12 +114,12 @@ void write_E(IoStream* stream, ArtworkTagItem const* picture)
     QString const description = StringUtil::convertNewlines(picture->description, stream->writeLineBreakType());
     writeCountedBytes_E(stream, TextCodec::utf8->encode_E(description, -1, -1, false, false, TextCodec::DropInvalid));
     QSize const size = picture->image.size();
-    QImage const decoded = picture->image.image();
+    CodedImage::Depth const depth = picture->image.depth();
     // An unknown size is -1, stored as 0xffffffff.
     stream->writeInt_E<quint32>(quint32(size.width()), QSysInfo::BigEndian);
     stream->writeInt_E<quint32>(quint32(size.height()), QSysInfo::BigEndian);
-    stream->writeInt_E<quint32>(quint32(decoded.bitPlaneCount()), QSysInfo::BigEndian);
-    stream->writeInt_E<quint32>(quint32(decoded.colorCount()), QSysInfo::BigEndian);
+    stream->writeInt_E<quint32>(quint32(depth.bitPlanes), QSysInfo::BigEndian);
+    stream->writeInt_E<quint32>(quint32(depth.colors), QSysInfo::BigEndian);
 
     if (!linked) {
         writeCountedBytes_E(stream, picture->image.data());

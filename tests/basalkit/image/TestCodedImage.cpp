@@ -63,6 +63,26 @@ QByteArray rleBmp(qint32 width, qint32 height)
     return bytes;
 }
 
+// The encoding a writer of Qt makes of the picture in the format.
+QByteArray written(QImage const& image, char const* format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
+        qFatal("cannot encode the test picture as %s", format);
+    return bytes;
+}
+
+// A GIF of 2 x 1 pixels with a global table of two colours; the extensions go before the image.
+QByteArray gif(QByteArray const& extensions)
+{
+    return QByteArray("GIF89a\x02\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff", 19) + extensions
+           + QByteArray("\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b", 16);
+}
+
 } // namespace
 
 class TestCodedImage : public QObject
@@ -85,6 +105,8 @@ private slots:
     void ordering();
     void variantComparison();
     void refusesAbsurdSizes();
+    void depthAsDecoded_data();
+    void depthAsDecoded();
     void commonWriteFormats();
     void readFormatLookup();
 };
@@ -391,6 +413,73 @@ void TestCodedImage::refusesAbsurdSizes()
 
     // Within the limits the same kind of file decodes.
     QCOMPARE(CodedImage(rleBmp(4000, 3000)).image().size(), QSize(4000, 3000));
+}
+
+// The depth read from the header is the one the decoded picture has, for every kind of JPEG, PNG,
+// GIF and BMP encoding: colour and grey, progressive, with alpha, 16 bits a channel, palettes.
+void TestCodedImage::depthAsDecoded_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("bitPlanes");
+    QTest::addColumn<int>("colors");
+
+    QImage const colour = picture(40, 30).convertToFormat(QImage::Format_RGB32);
+    QImage alpha = picture(40, 30);
+    alpha.setPixel(0, 0, qRgba(10, 20, 30, 40));
+    QImage const grey = colour.convertToFormat(QImage::Format_Grayscale8);
+    QImage const palette = colour.convertToFormat(QImage::Format_Indexed8);
+    QImage five(6, 4, QImage::Format_Indexed8);
+    five.setColorCount(5);
+    for (int i = 0; i < 5; ++i)
+        five.setColor(i, qRgb(i * 50, 255 - i * 40, 7));
+    five.fill(3);
+    QImage clear = five;
+    clear.setColor(0, qRgba(0, 0, 0, 0));
+    clear.setPixel(1, 1, 0);
+    QImage const mono = colour.convertToFormat(QImage::Format_Mono);
+
+    QTest::newRow("jpeg") << written(colour, "JPEG") << 24 << 0;
+    QTest::newRow("progressive jpeg") << written(colour, "JPEG", true) << 24 << 0;
+    QTest::newRow("greyscale jpeg") << written(grey, "JPEG") << 8 << 0;
+    QTest::newRow("png") << written(colour, "PNG") << 24 << 0;
+    QTest::newRow("png with alpha") << written(alpha, "PNG") << 32 << 0;
+    QTest::newRow("greyscale png") << written(grey, "PNG") << 8 << 0;
+    QTest::newRow("16-bit greyscale png") << written(colour.convertToFormat(QImage::Format_Grayscale16), "PNG") << 16 << 0;
+    QTest::newRow("16-bit png with alpha") << written(alpha.convertToFormat(QImage::Format_RGBA64), "PNG") << 64 << 0;
+    QTest::newRow("palette png") << written(palette, "PNG") << 8 << palette.colorCount();
+    QTest::newRow("palette png of five colours") << written(five, "PNG") << 8 << 5;
+    QTest::newRow("palette png with a clear colour") << written(clear, "PNG") << 8 << 5;
+    QTest::newRow("one-bit png") << written(mono, "PNG") << 1 << 2;
+    QTest::newRow("bmp") << written(colour, "BMP") << 24 << 0;
+    QTest::newRow("palette bmp") << written(palette, "BMP") << 8 << palette.colorCount();
+    QTest::newRow("palette bmp of five colours") << written(five, "BMP") << 8 << 5;
+    QTest::newRow("greyscale bmp") << written(grey, "BMP") << 8 << 256;
+    QTest::newRow("one-bit bmp") << written(mono, "BMP") << 1 << 2;
+    QTest::newRow("run-length bmp") << rleBmp(40, 30) << 8 << 1;
+    QTest::newRow("gif") << gif(QByteArray()) << 24 << 0;
+    QTest::newRow("gif with a clear colour") << gif(QByteArray("\x21\xf9\x04\x01\x00\x00\x00\x00", 8)) << 32 << 0;
+    QTest::newRow("gif with a comment and no clear colour")
+        << gif(QByteArray("\x21\xfe\x03"
+                          "abc\x00\x21\xf9\x04\x00\x00\x00\x01\x00",
+                          15))
+        << 24 << 0;
+    QTest::newRow("tiff, decoded") << written(alpha, "TIFF") << 32 << 0;
+    QTest::newRow("beyond the decoding limits") << rleBmp(10000, 10000) << 0 << 0;
+    QTest::newRow("no picture") << QByteArray("not a picture") << 0 << 0;
+}
+
+void TestCodedImage::depthAsDecoded()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, bitPlanes);
+    QFETCH(int, colors);
+    CodedImage const image(bytes);
+    QImage const decoded = image.image();
+    CodedImage::Depth const depth = image.depth();
+    QCOMPARE(depth.bitPlanes, decoded.bitPlaneCount());
+    QCOMPARE(depth.colors, decoded.colorCount());
+    QCOMPARE(depth.bitPlanes, bitPlanes);
+    QCOMPARE(depth.colors, colors);
 }
 
 void TestCodedImage::commonWriteFormats()

@@ -121,6 +121,25 @@ private slots:
         EXPECT_THROW_ID(stream.open_E(QIODevice::ReadOnly), 0xe4551ae1, arguments);
     }
 
+    // A relative path is made absolute once, when the stream is made: the stream names and opens
+    // that file, wherever the working folder is later.
+    void relativePathIsMadeAbsoluteOnce()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        QString const saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(first.path()));
+        TestSupport::writeFile(first.filePath(QStringLiteral("song.bin")), "first");
+        TestSupport::writeFile(second.filePath(QStringLiteral("song.bin")), "second");
+        FileStream stream(QStringLiteral("./sub/../song.bin"));
+        QString const absolute = QDir(first.path()).canonicalPath() + QStringLiteral("/song.bin");
+        QVERIFY(QDir::setCurrent(second.path()));
+        QCOMPARE(QFileInfo(stream.relatedFilePath()).canonicalFilePath(), absolute);
+        stream.open_E(QIODevice::ReadOnly);
+        QCOMPARE(stream.readAll_E(), QByteArray("first"));
+        QVERIFY(QDir::setCurrent(saved));
+    }
+
     // Reads jump about as tag readers do: small reads at both ends, back to the start, reads that
     // span what was read before and what was not, large reads, reads up to and past the end.
     void readsAtScatteredPositions()
@@ -157,6 +176,56 @@ private slots:
         stream.open_E(QIODevice::ReadOnly);
         QCOMPARE(stream.device()->size(), qint64(100));
         QCOMPARE(stream.read_E(9), QByteArray("changed") + bytes.mid(7, 2));
+    }
+
+    // Open for reading and writing, as a save opens the file: reads see every write before them,
+    // whatever they read before, the size follows the writes and a cut, and the file holds the
+    // bytes written where they were written.
+    void readsWhatWasWritten()
+    {
+        QByteArray model(30000, Qt::Uninitialized);
+        for (int i = 0; i < model.size(); ++i)
+            model[i] = char((i * 11 + i / 97) & 0xff);
+        QString const path = _maker.writeFile(model);
+        FileStream stream(path);
+        stream.open_E(QIODevice::ReadWrite);
+        auto write = [&](qint64 offset, QByteArray const& bytes) {
+            stream.seek_E(offset);
+            stream.write_E(bytes);
+            QCOMPARE(stream.device()->pos(), offset + bytes.size());
+            if (offset > model.size())
+                model.append(QByteArray(int(offset) - model.size(), '\0'));
+            model.replace(int(offset), bytes.size(), bytes);
+        };
+        auto check = [&](qint64 offset, int count) {
+            stream.seek_E(offset);
+            QCOMPARE(stream.read_E(count), model.mid(int(offset), count));
+        };
+        check(0, 10);
+        check(29990, 10);
+        check(5000, 100);
+        write(5010, "inside a window read before");
+        check(5000, 100);
+        check(4096, 8192);
+        write(29995, "past the old end");
+        QCOMPARE(stream.device()->size(), qint64(model.size()));
+        check(29990, 21);
+        write(40000, "after a gap");
+        QCOMPARE(stream.device()->size(), qint64(40011));
+        check(29990, 10021);
+        // A cut moves a position past the new end to it.
+        stream.seek_E(35000);
+        stream.resize_E(20000);
+        model.truncate(20000);
+        QCOMPARE(stream.device()->size(), qint64(20000));
+        QCOMPARE(stream.device()->pos(), qint64(20000));
+        check(19990, 10);
+        stream.flush_E();
+        FileIdentity const written = stream.openFileIdentity();
+        QCOMPARE(written, FileIdentity::ofPath(path));
+        QCOMPARE(written.size, qint64(20000));
+        stream.device()->close();
+        QCOMPARE(contentOf(path), model);
     }
 
     // Files read one after the other, as a reader goes through a folder, larger and smaller than

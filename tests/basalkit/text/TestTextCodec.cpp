@@ -1,9 +1,12 @@
 #include "basalkit/messages/Exception.h"
+#include "basalkit/text/StringIterator.h"
 #include "basalkit/text/TextCodec.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextCodecMetaType.h"
 
 #include <QtTest/QtTest>
+
+#include <climits>
 
 namespace {
 
@@ -18,6 +21,21 @@ QString str(char16_t const* units)
 }
 
 QString const loneHigh = QString(QChar(0xD800));
+
+// What encode_E gives when each character goes through encodeCharacter on its own.
+QByteArray encodedByCharacters(TextCodec const* codec, QString const& text, int maxBytes, bool terminated)
+{
+    TextCodec::EncoderData data;
+    int const terminator = terminated ? codec->codeUnitSize() : 0;
+    if (maxBytes >= 0 && terminator > maxBytes)
+        return QByteArray(maxBytes, '\0');
+    data.remainingBytes = maxBytes >= 0 ? maxBytes - terminator : INT_MAX - terminator;
+    StringIterator it(text);
+    while (it.position() < text.size() && data.remainingBytes > 0)
+        codec->encodeCharacter(it.next(), data);
+    data.output.append(terminator, '\0');
+    return data.output;
+}
 
 } // namespace
 
@@ -136,6 +154,60 @@ private slots:
         QFETCH(QByteArray, expected);
         QCOMPARE(codec->encode_E(text, minBytes, maxBytes, withBom, terminated, TextCodec::DropInvalid).toHex(' '),
                  expected.toHex(' '));
+    }
+
+    // Runs of plain characters are encoded in one step: the bytes are those of one character at a
+    // time, whatever the budget, wherever a character the run leaves stands.
+    void encodeRunsAsCharacters_data()
+    {
+        QTest::addColumn<TextCodec const*>("codec");
+        QTest::addColumn<QString>("text");
+
+        QString const ascii = QString(300, QLatin1Char('c')) + QStringLiteral("Plain words 123");
+        QList<QPair<char const*, QString>> const texts = {
+            {"ascii", ascii},
+            {"latin", str(u"Gr\u00FC\u00DFe aus K\u00F6ln, \u00E9t\u00E9 \u00FF") + ascii},
+            {"two and three bytes", str(u"\u00E9\u3042\u3044a\u0100\u07FF\u0800\uFFFD\uFFFFz")},
+            {"pairs between runs", str(u"ab\U0001F600cd\U0001F601\U0001F602e")},
+            {"lone surrogates", loneHigh + QStringLiteral("ab") + QChar(0xDC00) + QStringLiteral("cd") + loneHigh},
+            {"unencodable inside", str(u"abc\u20AC\u0081de\u3042f\u00E9g")},
+            {"cp1252 table", str(u"\u20AC\u2122x\u0160\u0178\u00A0y")},
+        };
+        QList<QPair<char const*, TextCodec const*>> const codecs = {
+            {"ascii", TextCodec::ascii},     {"latin1", TextCodec::latin1},   {"cp1252", TextCodec::cp1252},
+            {"utf8", TextCodec::utf8},       {"utf16", TextCodec::utf16},     {"utf16Be", TextCodec::utf16Be},
+            {"utf16Le", TextCodec::utf16Le}, {"utf32Le", TextCodec::utf32Le}, {"default", TextCodec::defaultCodec},
+        };
+        for (auto const& [codecName, codec] : codecs) {
+            for (auto const& [textName, text] : texts)
+                QTest::addRow("%s %s", codecName, textName) << codec << text;
+        }
+    }
+
+    void encodeRunsAsCharacters()
+    {
+        QFETCH(TextCodec const*, codec);
+        QFETCH(QString, text);
+        for (int maxBytes : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 9, 13, 31, 64, 299, 301, 1000}) {
+            for (bool terminated : {false, true}) {
+                QByteArray const expected = encodedByCharacters(codec, text, maxBytes, terminated);
+                QByteArray const encoded = codec->encode_E(text, -1, maxBytes, false, terminated, TextCodec::DropInvalid);
+                if (encoded != expected)
+                    QFAIL(qPrintable(QStringLiteral("budget %1, terminated %2: %3, one at a time %4")
+                                         .arg(maxBytes)
+                                         .arg(terminated)
+                                         .arg(QString::fromLatin1(encoded.toHex(' ')),
+                                              QString::fromLatin1(expected.toHex(' ')))));
+            }
+        }
+        bool each = true;
+        StringIterator it(text);
+        while (it.position() < text.size())
+            each = codec->canEncodeCharacter(it.next()) && each;
+        QCOMPARE(codec->canEncodeString(text), each);
+        // The run of a text that starts with what it cannot take ends at once.
+        QCOMPARE(codec->canEncodeString(text + str(u"\u20AC\u3042")),
+                 each && codec->canEncodeCharacter(UnicodeChar(0x20AC)) && codec->canEncodeCharacter(UnicodeChar(0x3042)));
     }
 
     void encodeThrowsOnUnencodable()

@@ -88,16 +88,16 @@ inline QByteArray audioBytes(int size)
     return bytes;
 }
 
-// An ID3v2.3 tag holding one title frame (ISO 8859-1), without padding.
-inline QByteArray id3v2Tag(QByteArray const& title)
+// An ID3v2.3 tag holding one title frame (ISO 8859-1), with padding zero bytes after it.
+inline QByteArray id3v2Tag(QByteArray const& title, int padding = 0)
 {
     QByteArray const frame = QByteArray("TIT2") + u32(quint32(title.size() + 1), QSysInfo::BigEndian)
                              + QByteArray(2, '\0') + '\0' + title;
-    int const size = frame.size();
+    int const size = frame.size() + padding;
     QByteArray header("ID3\3\0\0", 6);
     for (int shift = 21; shift >= 0; shift -= 7)
         header.append(char((size >> shift) & 0x7f));
-    return header + frame;
+    return header + frame + QByteArray(padding, '\0');
 }
 
 } // namespace ChunkBytes

@@ -10,6 +10,8 @@
 #include <QtTest/QtTest>
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace ChunkPeers;
 
 namespace {
@@ -17,6 +19,13 @@ namespace {
 std::unique_ptr<AudioStream> openStream(QString const& path)
 {
     return std::make_unique<AudioStream>(new FileStream(path));
+}
+
+// The file's inode: a file written in place keeps it, a replaced one gets another.
+ino_t inodeOf(QString const& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
 qint64 formEnd(QString const& path)
@@ -128,6 +137,42 @@ private slots:
         QCOMPARE(id3->tagString(TagItemType::Artist), QStringLiteral("Id3 Artist"));
         QVERIFY(!id3->info()->isPrepended());
         QCOMPARE(stream->tag(AudioTagType::Aiff)->tagString(TagItemType::Title), QStringLiteral("Container Title"));
+    }
+
+    // A file whose ID3v2 chunk mutagen wrote with padding at the end is saved in place: the new
+    // chunks take the room of the old one, every byte before them stays, and mutagen reads the tag.
+    void titleFitsTheRoomOfMutagenId3Chunk()
+    {
+        if (!missingTool({QStringLiteral("mutagen")}).isEmpty())
+            QSKIP("python3-mutagen is not installed");
+        QString const file = path(QStringLiteral("in-place.aiff"));
+        QVERIFY(ffmpegSine(file, {QStringLiteral("-f"), QStringLiteral("aiff")}));
+        QVERIFY(addId3WithMutagen(file));
+        QByteArray const md5 = decodedMd5(file);
+        QByteArray const original = TestSupport::readFile(file);
+        ino_t const inode = inodeOf(file);
+        qint64 const soundEnd = original.indexOf("ID3 ");
+        QVERIFY(soundEnd > 0);
+
+        AudioTaggingOptions options;
+        options.updateTaggingDate = false;
+        for (QString const& title : {QStringLiteral("Lamp Light"), QStringLiteral("A longer lamp light title")}) {
+            std::unique_ptr<AudioStream> stream = openStream(file);
+            stream->setOptions(options);
+            stream->readTag_E();
+            AudioTag* tag = stream->tag(AudioTagType::All);
+            QVERIFY(tag);
+            tag->setTagValue(TagItemType::Title, title, 0);
+            stream->saveTag_E();
+
+            QByteArray const saved = TestSupport::readFile(file);
+            QCOMPARE(saved.size(), original.size());
+            QCOMPARE(saved.left(int(soundEnd)), original.left(int(soundEnd)));
+            QCOMPARE(inodeOf(file), inode);
+            QCOMPARE(mutagenId3(file, QStringLiteral("mutagen.aiff"), QStringLiteral("AIFF")).value(QStringLiteral("TIT2")).toString(),
+                     title);
+        }
+        QCOMPARE(decodedMd5(file), md5);
     }
 
     void writesWhatPeersRead_data()

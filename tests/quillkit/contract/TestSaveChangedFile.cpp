@@ -187,6 +187,7 @@ private slots:
         if (!changing) {
             QVERIFY(!failure);
             // The file as saved is the one the stream knows: the next save goes through.
+            QCOMPARE(stream.fileIdentity(), FileIdentity::ofPath(path));
             setItem(&stream, TagItemType::Title, QStringLiteral("Lantern Walk"));
             stream.saveTag_E();
             QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
