@@ -259,7 +259,7 @@ private slots:
         QTest::newRow("style 1 leaves the tags") << 1 << "1" << "album:0,albumArtist:0,artist:0,title:0" << unchanged;
         QTest::newRow("style 0, the default set")
             << 0 << "1" << "album:0,albumArtist:0,artist:0,title:0"
-            << QStringList{"Night Garden", "The Lanterns", "Ac/Dc", "Song One", "a comment", "AQABz0mUaEkSRZ",
+            << QStringList{"Night Garden", "The Lanterns", "AC/DC", "Song One", "a comment", "AQABz0mUaEkSRZ",
                            "5e1a2b3c-aaaa", "https://example.org/Album"};
         QTest::newRow("style 5, the built-in set spares identifiers")
             << 5 << "0" << "0"
@@ -307,6 +307,70 @@ private slots:
                                  tagText(tag, TagItemType::Comment),      tagText(tag, TagItemType::Fingerprint),
                                  tagText(tag, TagItemType::RecordingMbid), tagText(tag, TagItemType::AlbumWebsiteUrl)};
         QCOMPARE(actual, expected);
+    }
+
+    void capitalizedValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("expected");
+        int const title = int(TagItemType::Title);
+        int const album = int(TagItemType::Album);
+        int const artist = int(TagItemType::Artist);
+        int const albumArtist = int(TagItemType::AlbumArtist);
+        int const composer = int(TagItemType::Composer);
+        int const comment = int(TagItemType::Comment);
+        // Mixed case is a spelling someone chose, in any language.
+        QTest::newRow("movement number") << "III. Allegro ma non troppo" << title << 0 << "III. Allegro ma non troppo";
+        QTest::newRow("inner capital") << "McCartney" << artist << 0 << "McCartney";
+        QTest::newRow("German title") << "Die Nacht der Sterne" << title << 0 << "Die Nacht der Sterne";
+        QTest::newRow("French title") << "L'été indien" << title << 0 << "L'été indien";
+        QTest::newRow("Spanish title") << "Canción de la luna" << title << 4 << "Canción de la luna";
+        QTest::newRow("Dutch name") << "Jan van der Berg" << artist << 0 << "Jan van der Berg";
+        QTest::newRow("Greek title") << "Το τραγούδι της θάλασσας" << title << 0 << "Το τραγούδι της θάλασσας";
+        QTest::newRow("format note") << "Evening Tides [FLAC]" << album << 0 << "Evening Tides [FLAC]";
+        QTest::newRow("mixed stays lower style") << "Die Nacht der Sterne" << title << 2 << "Die Nacht der Sterne";
+        QTest::newRow("mixed stays upper style") << "McCartney" << artist << 5 << "McCartney";
+        QTest::newRow("one capital letter inside") << "the I of the storm" << title << 0 << "the I of the storm";
+        // All lower case is written in the style.
+        QTest::newRow("lower title") << "the return of the king" << title << 0 << "The Return of the King";
+        QTest::newRow("lower German") << "über den fluss" << title << 3 << "Über den fluss";
+        QTest::newRow("lower Swedish each word") << "fjärilar i natten" << album << 4 << "Fjärilar I Natten";
+        QTest::newRow("lower Cyrillic") << "ночь над рекой" << title << 4 << "Ночь Над Рекой";
+        QTest::newRow("lower artist") << "ola brenner" << artist << 0 << "Ola Brenner";
+        QTest::newRow("lower to upper") << "straße" << title << 5 << "STRASSE";
+        // Capitals of two or more letters inside lower case keep them.
+        QTest::newRow("abbreviation") << "the DJ mix" << title << 0 << "The DJ Mix";
+        QTest::newRow("Roman numeral") << "part II" << title << 0 << "Part II";
+        QTest::newRow("Roman numeral first letter") << "symphonie nr. IX" << title << 3 << "Symphonie nr. IX";
+        QTest::newRow("abbreviation lower style") << "live at the BBC" << title << 2 << "live at the BBC";
+        QTest::newRow("format with digits") << "recorded to MP3" << comment << 4 << "Recorded To MP3";
+        // All capitals: titles and albums are written in the style, names stay.
+        QTest::newRow("upper title") << "IN THE END" << title << 0 << "In the End";
+        QTest::newRow("upper album") << "NACHT UND NEBEL" << album << 4 << "Nacht Und Nebel";
+        QTest::newRow("upper title lower style") << "IN THE END" << title << 2 << "in the end";
+        QTest::newRow("band") << "ABBA" << artist << 0 << "ABBA";
+        QTest::newRow("band with slash") << "AC/DC" << artist << 0 << "AC/DC";
+        QTest::newRow("album artist") << "MGMT" << albumArtist << 4 << "MGMT";
+        QTest::newRow("composer") << "J. S. BACH" << composer << 0 << "J. S. BACH";
+        QTest::newRow("upper German name") << "DIE ÄRZTE" << artist << 0 << "DIE ÄRZTE";
+        // Nothing to change.
+        QTest::newRow("digits only") << "1999" << title << 0 << "1999";
+        QTest::newRow("no case") << "夜の海" << title << 0 << "夜の海";
+        QTest::newRow("empty") << "" << title << 0 << "";
+        QTest::newRow("style keep") << "the return of the king" << title << 1 << "the return of the king";
+        QTest::newRow("style outside") << "the return of the king" << title << 9 << "the return of the king";
+    }
+
+    // What the capitalisation stage writes for one value, and what it leaves alone.
+    void capitalizedValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, type);
+        QFETCH(int, style);
+        QFETCH(QString, expected);
+        QCOMPARE(IdMainHandler::capitalizedValue(text, TagItemType(type), style), expected);
     }
 
     void neverCapitalizedTypesHaveText()
