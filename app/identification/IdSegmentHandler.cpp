@@ -440,14 +440,30 @@ void IdSegmentHandler::markSubSectionSplits(IdAudioFile* file)
                     word->sectionSplitFlags &= ~IdLeadingNumberSplit;
             }
             string->setSectionSplitMask(IdDashSplit | IdLeadingNumberSplit | IdBracketedNumberSplit | IdShortHyphenSplit);
+            // A row is a run between the marks already set. A mark inside a section (a track
+            // number that lost its leading-number cut, 'NN Artist') ends the cell and the row
+            // there too, so that the number is not compared as part of the text after it.
             QList<IdSegmentSplitEntry> row;
             for (IdSection const* section : string->sections) {
                 if (!section->hasRegularWord || section->words.isEmpty())
                     continue;
-                row.append({StringUtil::indexString(section->text), section->words.last()});
-                if (section->words.last()->splitType != IdNoSplit) {
-                    table.appendRow(row);
-                    row.clear();
+                QString text;
+                bool regular = false;
+                for (int w = 0; w < section->words.size(); ++w) {
+                    IdWord* word = section->words.at(w);
+                    text += word->text;
+                    regular = regular || word->isRegular();
+                    bool const marked = word->splitType != IdNoSplit;
+                    if (!marked && w + 1 < section->words.size())
+                        continue;
+                    if (regular)
+                        row.append({StringUtil::indexString(text), word});
+                    if (marked && !row.isEmpty()) {
+                        table.appendRow(row);
+                        row.clear();
+                    }
+                    text.clear();
+                    regular = false;
                 }
             }
             if (!row.isEmpty())

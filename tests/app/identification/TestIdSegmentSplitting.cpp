@@ -205,12 +205,18 @@ private slots:
         QTest::newRow("placeholder") << "Unknown Artist - Song.mp3" << "-" << QStringList{"Unknown Artist #10", " Song"};
         QTest::newRow("tag data") << "Night Garden Lanterns.mp3" << "Night Garden||"
                                   << QStringList{"Night Garden", " Lanterns"};
-        // A short part makes the hyphen a tight one, which only the artist tag cuts; a longer
-        // one makes it a dash.
+        // A short part, or a single word on one side, makes the hyphen a tight one, which only
+        // the artist tag cuts; longer parts of several words make it a dash.
         QTest::newRow("artist at a tight hyphen") << "Mae-Blue Sky.mp3" << "Mae||" << QStringList{"Mae", "-Blue Sky"};
         QTest::newRow("title with a tight hyphen") << "Mae-Blue Sky.mp3" << "|Mae-Blue Sky|" << QStringList{"Mae-Blue Sky"};
-        QTest::newRow("artist at a dash") << "Kestrel-Blue Sky.mp3" << "Kestrel||" << QStringList{"Kestrel", "Blue Sky"};
-        QTest::newRow("title with a dash") << "Kestrel-Blue Sky.mp3" << "|Kestrel-Blue Sky|" << QStringList{"Kestrel", "Blue Sky"};
+        QTest::newRow("artist of one word at a hyphen") << "Kestrel-Blue Sky.mp3" << "Kestrel||"
+                                                        << QStringList{"Kestrel", "-Blue Sky"};
+        QTest::newRow("title with a hyphen after one word") << "Kestrel-Blue Sky.mp3" << "|Kestrel-Blue Sky|"
+                                                            << QStringList{"Kestrel-Blue Sky"};
+        QTest::newRow("artist at a dash") << "Kestrel Vale-Blue Sky.mp3" << "Kestrel Vale||"
+                                          << QStringList{"Kestrel Vale", "Blue Sky"};
+        QTest::newRow("title with a dash") << "Kestrel Vale-Blue Sky.mp3" << "|Kestrel Vale-Blue Sky|"
+                                           << QStringList{"Kestrel Vale", "Blue Sky"};
         QTest::newRow("leading track number") << "05 Blue Sky.mp3" << "|Blue Sky|5" << QStringList{"05", " Blue Sky"};
         QTest::newRow("other track number") << "05 Blue Sky.mp3" << "|Blue Sky|6" << QStringList{"05 Blue Sky"};
         QTest::newRow("dash and blanks only") << " - .mp3" << "-" << QStringList{};
@@ -292,6 +298,37 @@ private slots:
         QVERIFY(first->wordGroup);
         QVERIFY(groups.contains(first->wordGroup));
         QCOMPARE(first->wordGroup->type(), 1);
+    }
+
+    // A name with a hyphen that the folder repeats whole stays whole in the numbered file names:
+    // the track number before it is no part of the text compared with the folder's.
+    void keepsARepeatedHyphenatedNameWhole_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("fileName");
+        QTest::addColumn<QStringList>("folders");
+        QTest::newRow("double name") << "Anna Lund-Berg/Slow Seasons/%1 Anna Lund-Berg - %2.mp3"
+                                     << QStringList{"03#2*4", "Anna Lund-Berg *4", " Cedar"}
+                                     << QStringList{"Slow Seasons", "Anna Lund-Berg", "nonexistent"};
+        QTest::newRow("first name") << "Jean-Luc Moreau/Paper Harbour/%1 - Jean-Luc Moreau - %2.mp3"
+                                    << QStringList{"03 #2*4", " Jean-Luc Moreau *4", " Cedar"}
+                                    << QStringList{"Paper Harbour", "Jean-Luc Moreau", "nonexistent"};
+    }
+
+    void keepsARepeatedHyphenatedNameWhole()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, fileName);
+        QFETCH(QStringList, folders);
+        QObject owner;
+        QList<IdAudioFile*> folder;
+        QStringList const titles{"Amber", "Birch", "Cedar", "Delta"};
+        for (int i = 0; i < titles.size(); ++i)
+            folder << analysedFile(pattern.arg(i + 1, 2, 10, QLatin1Char('0')).arg(titles.at(i)), QStringLiteral("-"),
+                                   &owner);
+        segmentFolder(folder, &owner);
+        QCOMPARE(segmentsOf(folder.at(2), IdFileName), fileName);
+        QCOMPARE(segmentsOf(folder.at(2), IdFolderNames), folders);
     }
 
     // Words whose marks contradict each other still make one segment, with the first value
