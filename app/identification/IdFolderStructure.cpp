@@ -5,6 +5,8 @@
 
 #include "app/identification/IdAudioFile.h"
 #include "app/identification/IdSegment.h"
+#include "app/identification/IdString.h"
+#include "app/identification/IdWord.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/text/StringUtil.h"
 
@@ -71,13 +73,50 @@ void addFolderScore(IdSegment* s, IdSegmentInterpretation interpretation, int am
     s->interpretationValue(interpretation) += amount;
 }
 
+bool isBracket(IdWord const* word, QChar::Category category)
+{
+    return !word->isRegular() && QChar::category(word->characterData().unicode()) == category;
+}
+
+// Whether the segment is a part in brackets after the folder's name ('[FLAC]', '[320]', '(Vinyl
+// Rip)'): a note on the name, not a field of its own.
+bool isBracketedNote(IdSegment const* s)
+{
+    if (!s->string || s->words.isEmpty())
+        return false;
+    QList<IdWord*> const words = s->string->words();
+    int const first = int(words.indexOf(s->words.first()));
+    if (first < 0)
+        return false;
+    // The opening bracket of the part the segment begins in, and a word of the name before it.
+    int depth = 0;
+    int opening = -1;
+    for (int i = 0; i <= first; ++i) {
+        IdWord const* word = words.at(i);
+        if (isBracket(word, QChar::Punctuation_Open)) {
+            if (depth++ == 0)
+                opening = i;
+        } else if (isBracket(word, QChar::Punctuation_Close) && depth > 0) {
+            --depth;
+        }
+    }
+    if (depth == 0 || opening < 0)
+        return false;
+    for (int i = 0; i < opening; ++i) {
+        if (words.at(i)->isRegular())
+            return true;
+    }
+    return false;
+}
+
 // The plain folder segments of the file by folder level (0 the nearest), in the file's segment
-// order; false, with the error logged, for a segment of a level beyond the third.
+// order; false, with the error logged, for a segment of a level beyond the third. Notes in
+// brackets after a folder's name are left out: they are no second field of its layout.
 bool collectFolderLevels(QList<IdSegment*> const& segments, FolderLevels& levels)
 {
     levels = FolderLevels(3);
     for (IdSegment* s : segments) {
-        if (s->stringType() != IdFolderNames || s->segmentType != IdPlainText)
+        if (s->stringType() != IdFolderNames || s->segmentType != IdPlainText || isBracketedNote(s))
             continue;
         int const level = s->stringIndex();
         if (level < 0 || level > 2) {
