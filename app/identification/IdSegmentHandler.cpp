@@ -58,6 +58,29 @@ bool isDelimiterCandidate(QList<IdWord*> const& words, int i)
     return kind && freeRegularWordBeside(words, i, -1) && freeRegularWordBeside(words, i, 1);
 }
 
+bool isDelimiterWordAt(QList<IdWord*> const& words, int i)
+{
+    return i >= 0 && i < words.size() && words.at(i)->type == IdDelimiterWord;
+}
+
+// Whether the words hold a dash with a blank beside it: a separator written with blanks.
+bool hasSpacedDash(QList<IdWord*> const& words)
+{
+    for (int i = 0; i < words.size(); ++i) {
+        if (words.at(i)->type == IdDashWord && (isDelimiterWordAt(words, i - 1) || isDelimiterWordAt(words, i + 1)))
+            return true;
+    }
+    return false;
+}
+
+// Whether the word at i is a hyphen without blanks in a text whose separators have them
+// ('01 - Slow-Motion Girl'): part of a word, however many names share one.
+bool isHyphenInsideSpacedText(QList<IdWord*> const& words, int i, bool spacedDash)
+{
+    return spacedDash && words.at(i)->type == IdDashWord && !isDelimiterWordAt(words, i - 1)
+        && !isDelimiterWordAt(words, i + 1);
+}
+
 void setHardSplit(IdWord* word)
 {
     word->splitType = IdHardSplit;
@@ -471,6 +494,11 @@ void IdSegmentHandler::markSubSectionSplits(IdAudioFile* file)
         }
     }
 
+    // Whether a cell and the one after it in its row are the two halves of a hyphenated word or
+    // name (a row holds no mark before its end, so a cell ends there only at a cut of the mask).
+    auto hyphenJoined = [](IdSegmentSplitEntry const& cell) {
+        return (cell.word->sectionSplitFlags & IdShortHyphenSplit) != 0;
+    };
     QList<QList<IdSegmentSplitEntry>> const& rows = table.rows;
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows.at(r).size(); ++c) {
@@ -480,11 +508,13 @@ void IdSegmentHandler::markSubSectionSplits(IdAudioFile* file)
                     IdSegmentSplitEntry const& y = rows.at(r2).at(c2);
                     if (x.text != y.text)
                         continue;
+                    // A piece that is half of a hyphenated word in both places ('Hip-Hop Hooray'
+                    // and 'Hip-Hop Classics') shows no seam: neither place holds it alone.
                     bool const xBefore = c > 0, yBefore = c2 > 0;
                     if (xBefore && yBefore) {
                         IdSegmentSplitEntry const& a = rows.at(r).at(c - 1);
                         IdSegmentSplitEntry const& b = rows.at(r2).at(c2 - 1);
-                        if (a.text != b.text) {
+                        if (a.text != b.text && !(hyphenJoined(a) && hyphenJoined(b))) {
                             setHardSplit(a.word);
                             setHardSplit(b.word);
                         }
@@ -494,7 +524,9 @@ void IdSegmentHandler::markSubSectionSplits(IdAudioFile* file)
                         setHardSplit(rows.at(r2).at(c2 - 1).word);
                     }
                     bool const xAfter = c + 1 < rows.at(r).size(), yAfter = c2 + 1 < rows.at(r2).size();
-                    if (!(xAfter && yAfter && rows.at(r).at(c + 1).text == rows.at(r2).at(c2 + 1).text)) {
+                    bool const sameAfter = xAfter && yAfter && rows.at(r).at(c + 1).text == rows.at(r2).at(c2 + 1).text;
+                    bool const bothJoined = xAfter && yAfter && hyphenJoined(x) && hyphenJoined(y);
+                    if (!sameAfter && !bothJoined) {
                         setHardSplit(x.word);
                         setHardSplit(y.word);
                     }
@@ -542,9 +574,10 @@ void IdSegmentHandler::markCommonDelimiterSplits(IdGroup const* group, IdStringT
         bool everyStringHasOne = true;
         for (IdString const* string : strings) {
             QList<IdWord*> const words = string->words();
+            bool const spacedDash = hasSpacedDash(words);
             QList<int> found;
             for (int i = 0; i < words.size(); ++i) {
-                if (isDelimiterCandidate(words, i))
+                if (isDelimiterCandidate(words, i) && !isHyphenInsideSpacedText(words, i, spacedDash))
                     found.append(i);
             }
             everyStringHasOne = everyStringHasOne && !found.isEmpty();

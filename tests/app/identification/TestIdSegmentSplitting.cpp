@@ -331,6 +331,44 @@ private slots:
         QCOMPARE(segmentsOf(folder.at(2), IdFolderNames), folders);
     }
 
+    // A hyphen without blanks in names whose separators have blanks is part of a word: it is no
+    // separator common to the folder's names, and a half that recurs in another hyphenated word
+    // cuts neither.
+    void keepsHyphenatedWordsWhole_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("third");
+        QStringList const compounds{"Re-Entry", "X-Ray Vision", "Hip-Hop Hooray", "Half-Life", "Co-Pilot", "Anti-Hero"};
+        QTest::newRow("every title hyphenated") << "Dagny Aalto/Frozen Compass" << " - " << compounds
+                                                << QStringList{"03 #2*6", " Hip-Hop Hooray"};
+        QTest::newRow("a half that the folder repeats") << "Dagny Aalto/Hip-Hop Classics" << " - " << compounds
+                                                        << QStringList{"03 #2*6", " Hip-Hop Hooray"};
+        // Without blanks around the separators, the hyphen common to the names separates.
+        QTest::newRow("tight separators") << "Dagny Aalto/Frozen Compass" << " "
+                                          << QStringList{"Ola Vale-Amber Morning", "Ola Vale-Birch Tide",
+                                                         "Ola Vale-Cedar Lights", "Ola Vale-Delta Hours",
+                                                         "Ola Vale-Ember Roads", "Ola Vale-Fable Bells"}
+                                          << QStringList{"03#2*6", "Ola Vale*6", "Cedar Lights"};
+    }
+
+    void keepsHyphenatedWordsWhole()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, separator);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, third);
+        QObject owner;
+        QList<IdAudioFile*> files;
+        for (int i = 0; i < titles.size(); ++i)
+            files << analysedFile(
+                QStringLiteral("%1/%2%3%4.mp3").arg(folder).arg(i + 1, 2, 10, QLatin1Char('0')).arg(separator, titles.at(i)),
+                QStringLiteral("-"), &owner);
+        segmentFolder(files, &owner);
+        QCOMPARE(segmentsOf(files.at(2), IdFileName), third);
+    }
+
     // Words whose marks contradict each other still make one segment, with the first value
     // found, and each contradiction is logged.
     void logsInconsistentSegments()
