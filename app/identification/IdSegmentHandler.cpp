@@ -7,8 +7,12 @@
 #include "app/identification/IdSegment.h"
 #include "app/identification/IdTable.h"
 #include "app/identification/IdVersionItem.h"
+#include "basalkit/common/Static.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/text/StringUtil.h"
+#include "quillkit/model/AudioStream.h"
+
+#include <QtCore/QSet>
 
 #include <algorithm>
 
@@ -199,6 +203,96 @@ void markNumberBrackets(IdString const* string)
     }
 }
 
+// The names of the audio formats the program reads, lower case: the suffixes of the stream types
+// (those of the catch-all type aside, which are words as often as formats).
+QSet<QString> const& audioFormatNames()
+{
+    return Static::constant([] {
+        QSet<QString> names;
+        for (AudioStream::Description const& description : AudioStream::streamDescriptions()) {
+            if (description.type == AudioStreamType::Other)
+                continue;
+            for (QString const& suffix : description.suffixes)
+                names.insert(suffix.toLower());
+        }
+        return names;
+    });
+}
+
+// What a piece of a bracket's text says: a technical note ('FLAC', 'kbps', '24bit', '96kHz'), a
+// bare number, or anything else.
+enum class NotePiece { Technical, Number, Other };
+
+NotePiece notePiece(QString const& piece)
+{
+    QString const lower = piece.toLower();
+    if (audioFormatNames().contains(lower) || IdStringHandler::invalidGeneralWords().contains(lower))
+        return NotePiece::Technical;
+    int digits = 0;
+    while (digits < lower.size() && lower.at(digits).isDigit())
+        ++digits;
+    if (digits == lower.size())
+        return IdStringHandler::toYear(lower) >= 0 ? NotePiece::Other : NotePiece::Number;
+    // A quantity with its unit glued to it.
+    int const unit = lower.size() - digits;
+    bool const letters = std::all_of(lower.cbegin() + digits, lower.cend(), [](QChar c) { return c.isLetter(); });
+    return digits > 0 && unit <= 4 && letters ? NotePiece::Technical : NotePiece::Other;
+}
+
+// A bracket after the name of a folder that holds nothing but technical notes and numbers
+// ('[FLAC]', '[MP3 320]', '[24bit-96kHz]', '(2CD)'): invalid text, cut off, so that it neither
+// joins the name nor stands for a name of its own. A year or any other word keeps the bracket.
+void markTechnicalNotes(IdString const* string)
+{
+    IdStringList const* list = listOf(string);
+    if (!list || list->type != IdFolderNames)
+        return;
+    QList<IdWord*> const words = string->words();
+    bool named = false;
+    int i = 0;
+    while (i < words.size()) {
+        IdWord const* word = words.at(i);
+        if (!isOpeningBracketWord(word) || !named) {
+            named = named || word->isRegular();
+            ++i;
+            continue;
+        }
+        // The bracket's pieces: runs of regular words without anything between them.
+        int closer = -1;
+        bool technical = false;
+        bool other = false;
+        QString piece;
+        auto endPiece = [&] {
+            if (piece.isEmpty())
+                return;
+            NotePiece const kind = notePiece(piece);
+            technical = technical || kind == NotePiece::Technical;
+            other = other || kind == NotePiece::Other;
+            piece.clear();
+        };
+        for (int j = i + 1; j < words.size() && closer < 0 && !other; ++j) {
+            IdWord const* inner = words.at(j);
+            if (inner->isRegular()) {
+                piece += inner->text;
+                continue;
+            }
+            endPiece();
+            if (isClosingBracketWord(inner))
+                closer = j;
+            else if (isOpeningBracketWord(inner))
+                other = true;
+        }
+        if (closer < 0 || other || !technical) {
+            ++i;
+            continue;
+        }
+        setHardSplit(words.at(i - 1));
+        typeSegmentWords(words, i, closer, IdInvalidText);
+        setHardSplit(words.at(closer));
+        i = closer + 1;
+    }
+}
+
 // The parts between dashes and brackets that are placeholders ("Unknown Artist") or technical
 // words are typed as such and cut off.
 void markInvalidParts(IdString const* string)
@@ -375,6 +469,7 @@ void IdSegmentHandler::findSegments(QList<IdAudioFile*> const& files, QList<IdGr
                 markTagDataSplits(string);
                 markYearSplits(string);
                 markNumberBrackets(string);
+                markTechnicalNotes(string);
                 markInvalidWebAddressSplits(string);
                 markInvalidParts(string);
                 markSectionEndsAndTypeChanges(string);

@@ -258,6 +258,47 @@ private slots:
         QVERIFY(title->versionItem->versionTypes.contains(IdLiveVersion));
     }
 
+    // A bracket of technical notes after a folder's name is invalid text, cut off the name;
+    // a bracket that holds a word or a year is not, nor one that stands alone or in a file name.
+    void cutsTechnicalNotesOffFolderNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("folders");
+        QTest::newRow("format") << "Night Garden [FLAC]/x.mp3" << QStringList{"Night Garden ", "[FLAC]#14", "nonexistent"};
+        QTest::newRow("format and bit rate") << "Night Garden [MP3 320]/x.mp3"
+                                             << QStringList{"Night Garden ", "[MP3 320]#14", "nonexistent"};
+        QTest::newRow("units glued to numbers") << "Night Garden [24bit-96kHz]/x.mp3"
+                                                << QStringList{"Night Garden ", "[24bit#14", "96kHz]#14", "nonexistent"};
+        QTest::newRow("discs") << "Night Garden (2CD)/x.mp3" << QStringList{"Night Garden ", "(2CD)#14", "nonexistent"};
+        QTest::newRow("format after a year") << "Night Garden (2004) [flac]/x.mp3"
+                                             << QStringList{"Night Garden ", "2004#8", "[flac]#14", "nonexistent"};
+        QTest::newRow("a word stays") << "Night Garden [Vinyl Rip]/x.mp3"
+                                      << QStringList{"Night Garden [Vinyl Rip]", "nonexistent"};
+        QTest::newRow("a number alone stays") << "Night Garden [320]/x.mp3"
+                                              << QStringList{"Night Garden ", "320", "nonexistent"};
+        QTest::newRow("a format word as a name") << "[FLAC]/x.mp3" << QStringList{"[FLAC]", "nonexistent"};
+        QTest::newRow("a format between words") << "Night (Opus) Garden/x.mp3"
+                                                << QStringList{"Night ", "(Opus)#14", " Garden", "nonexistent"};
+    }
+
+    void cutsTechnicalNotesOffFolderNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, folders);
+        QObject owner;
+        IdAudioFile* file = analysedFile(path, QStringLiteral("-"), &owner);
+        segmentFolder({file}, &owner);
+        QCOMPARE(segmentsOf(file, IdFolderNames), folders);
+    }
+
+    void keepsTechnicalNotesInFileNames()
+    {
+        QObject owner;
+        IdAudioFile* file = analysedFile(QStringLiteral("Night Garden/Lanterns [FLAC].mp3"), QStringLiteral("-"), &owner);
+        segmentFolder({file}, &owner);
+        QCOMPARE(segmentsOf(file, IdFileName), QStringList{"Lanterns [FLAC]"});
+    }
+
     // A separator common to the names of a track-number group is cut out only when the group
     // has more than four entries.
     void cutsCommonDelimitersOfLargerGroups_data()
