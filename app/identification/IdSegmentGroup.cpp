@@ -292,9 +292,10 @@ bool IdSegmentGroup::canAddSegment(IdSegment* segment, bool strict) const
     QString const tIndex = IdArtistName(t).indexName();
     for (IdSegment const* member : segments) {
         QString const u = member->stringData();
+        // A text spelled without the accents of the other is the same text ('Cafe' and 'Café').
         bool const accepts = StringUtil::isSimilarIndexString(IdArtistName(u).indexName(), tIndex)
             || StringUtil::isNumericallyEqual(u, t) || StringUtil::isTruncationOf(u, t)
-            || StringUtil::isTruncationOf(t, u);
+            || StringUtil::isTruncationOf(t, u) || lacksLettersOf(t, u) || lacksLettersOf(u, t);
         if (!accepts)
             return false;
     }

@@ -78,6 +78,12 @@ private slots:
                                         << int(IdFileName) << "Night Garden Parad" << 0 << plain << true;
         QTest::newRow("other text") << int(IdArtistTag) << "Kestrel" << 0 << plain << int(IdFileName) << "Lantern"
                                     << 0 << plain << false;
+        QTest::newRow("text without its accents") << int(IdTitleTag) << "Café im Déjà" << 0 << plain << int(IdFileName)
+                                                  << "Cafe im Deja" << 0 << plain << true;
+        QTest::newRow("umlauts written out") << int(IdTitleTag) << "Höhe über Grün" << 0 << plain << int(IdFileName)
+                                             << "Hoehe ueber Gruen" << 0 << plain << true;
+        QTest::newRow("other letters than accents") << int(IdTitleTag) << "Café im Déjà" << 0 << plain
+                                                    << int(IdFileName) << "Cafo im Deju" << 0 << plain << false;
         QTest::newRow("only a version note") << int(IdArtistTag) << "Kestrel" << 0 << plain << int(IdFileName)
                                              << "(Live)" << 0 << plain << false;
     }
