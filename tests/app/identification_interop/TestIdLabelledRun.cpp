@@ -36,8 +36,8 @@
 // would. In the second folder of each kind the last file stays unselected: the tagger reads it as
 // context and must not change it.
 //
-// Per folder the changed cells of artist, album, title, track, disc and year of the selected files
-// are compared with the labels: a folder is right when every changed cell equals its label, wrong
+// Per folder the changed cells of artist, album, title, track, disc and year (the whole date where
+// the label holds one) of the selected files are compared with the labels: a folder is right when every changed cell equals its label, wrong
 // when one does not, untouched without changes. Precision is right changed cells over changed
 // cells; recall is labelled changes made over labelled changes (a label that differs from the
 // file's tag). In the folders of kind "ties" the files' own artists or albums are split evenly; a
@@ -72,8 +72,9 @@ bool equalsLabel(QString const& text, QJsonValue const& label, TagItemType type)
         return false;
     if (type == TagItemType::TrackNumber || type == TagItemType::DiscNumber)
         return text.toInt() == label.toInt(-1);
+    // A full date is labelled as it stands; a year alone by its number.
     if (type == TagItemType::ReleaseDate)
-        return text.left(4).toInt() == label.toInt(-1);
+        return label.isString() ? text == label.toString() : text.left(4).toInt() == label.toInt(-1);
     return StringUtil::indexString(text) == StringUtil::indexString(label.toString());
 }
 
@@ -271,7 +272,9 @@ private slots:
             bool const tieFolder =
                 folders.at(folderOf.at(i)).toObject().value(QStringLiteral("kind")).toString() == QLatin1String("ties");
             for (Field const& field : runFields) {
-                QJsonValue const label = labels.at(i).value(QLatin1String(field.label));
+                QJsonValue label = labels.at(i).value(QLatin1String(field.label));
+                if (field.type == TagItemType::ReleaseDate && labels.at(i).contains(QStringLiteral("date")))
+                    label = labels.at(i).value(QStringLiteral("date"));
                 QString const before = firstText(oldTag, field.type);
                 QString const after = newTag ? firstText(newTag, field.type) : before;
                 bool const needed = !label.isNull() && !label.isUndefined() && !equalsLabel(before, label, field.type);
