@@ -323,7 +323,7 @@ private slots:
         int const comment = int(TagItemType::Comment);
         // Mixed case is a spelling someone chose, in any language.
         QTest::newRow("movement number") << "III. Allegro ma non troppo" << title << 0 << "III. Allegro ma non troppo";
-        QTest::newRow("inner capital") << "McCartney" << artist << 0 << "McCartney";
+        QTest::newRow("inner capital") << "McAllister" << artist << 0 << "McAllister";
         QTest::newRow("German title") << "Die Nacht der Sterne" << title << 0 << "Die Nacht der Sterne";
         QTest::newRow("French title") << "L'été indien" << title << 0 << "L'été indien";
         QTest::newRow("Spanish title") << "Canción de la luna" << title << 4 << "Canción de la luna";
@@ -331,7 +331,7 @@ private slots:
         QTest::newRow("Greek title") << "Το τραγούδι της θάλασσας" << title << 0 << "Το τραγούδι της θάλασσας";
         QTest::newRow("format note") << "Evening Tides [FLAC]" << album << 0 << "Evening Tides [FLAC]";
         QTest::newRow("mixed stays lower style") << "Die Nacht der Sterne" << title << 2 << "Die Nacht der Sterne";
-        QTest::newRow("mixed stays upper style") << "McCartney" << artist << 5 << "McCartney";
+        QTest::newRow("mixed stays upper style") << "McAllister" << artist << 5 << "McAllister";
         QTest::newRow("one capital letter inside") << "the I of the storm" << title << 0 << "the I of the storm";
         // All lower case is written in the style.
         QTest::newRow("lower title") << "the return of the king" << title << 0 << "The Return of the King";
@@ -350,11 +350,11 @@ private slots:
         QTest::newRow("upper title") << "IN THE END" << title << 0 << "In the End";
         QTest::newRow("upper album") << "NACHT UND NEBEL" << album << 4 << "Nacht Und Nebel";
         QTest::newRow("upper title lower style") << "IN THE END" << title << 2 << "in the end";
-        QTest::newRow("band") << "ABBA" << artist << 0 << "ABBA";
-        QTest::newRow("band with slash") << "AC/DC" << artist << 0 << "AC/DC";
-        QTest::newRow("album artist") << "MGMT" << albumArtist << 4 << "MGMT";
-        QTest::newRow("composer") << "J. S. BACH" << composer << 0 << "J. S. BACH";
-        QTest::newRow("upper German name") << "DIE ÄRZTE" << artist << 0 << "DIE ÄRZTE";
+        QTest::newRow("band") << "OKTA" << artist << 0 << "OKTA";
+        QTest::newRow("band with slash") << "RX/TV" << artist << 0 << "RX/TV";
+        QTest::newRow("album artist") << "KLMN" << albumArtist << 4 << "KLMN";
+        QTest::newRow("composer") << "J. S. VALE" << composer << 0 << "J. S. VALE";
+        QTest::newRow("upper German name") << "DIE FÄHREN" << artist << 0 << "DIE FÄHREN";
         // Nothing to change.
         QTest::newRow("digits only") << "1999" << title << 0 << "1999";
         QTest::newRow("no case") << "夜の海" << title << 0 << "夜の海";
