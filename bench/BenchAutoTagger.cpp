@@ -4,7 +4,7 @@
 // the loopback service in its catalogue mode, from the selection to the applied update.
 // Run by hand:
 //     build/bench/bench/bench_autotagger [files] [seconds of each file]
-//     build/bench/bench/bench_autotagger one-folder [files]
+//     build/bench/bench/bench_autotagger one-folder [files] [runs]
 //     BRINDLETUNE_SOURCE_DIR=$PWD build/bench/bench/bench_autotagger albums [runs] [fpcalc processes]
 #include "app/identification/AutoLookupApiCall.h"
 #include "app/identification/IdAudioFile.h"
@@ -84,9 +84,11 @@ bool runTool(QString const& program, QStringList const& arguments)
     return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// Stages 0 to 6 of the files as one folder: the lookup is cut off after the file groups.
+// Stages 0 to 6 of the files as one folder: the lookup is cut off after the file groups. The
+// parent folders are listed once, as in the tagger's run.
 void runStagesBeforeLookup(QList<AudioFile*> const& files)
 {
+    IdAudioFile::FolderListingCache const listings;
     QObject work;
     QList<IdAudioFile*> analysed;
     for (AudioFile* file : files)
@@ -110,7 +112,7 @@ void cutOffAfterFileGroups()
 
 // One folder of the given number of files: hard links of the twelve tracks of make-audio-folder,
 // named as one long album's tracks.
-int benchOneFolder(int count)
+int benchOneFolder(int count, int runs)
 {
     QTemporaryDir dir;
     if (!AppTestUtil::makeAudioFolder(dir.path() + QStringLiteral("/bases"), {QStringLiteral("--seconds"), QStringLiteral("30")}))
@@ -143,7 +145,7 @@ int benchOneFolder(int count)
     }
     std::printf("%d files in one folder, hard links of %d tracks\n", int(files.size()), int(bases.size()));
     cutOffAfterFileGroups();
-    BenchTimer::report("stages 0 to 6 of the one folder", 3, [&files] { runStagesBeforeLookup(files); });
+    BenchTimer::report("stages 0 to 6 of the one folder", runs, [&files] { runStagesBeforeLookup(files); });
     return 0;
 }
 
@@ -410,7 +412,8 @@ int main(int argc, char** argv)
     AppTestUtil::initProgram();
     QString const mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == QLatin1String("one-folder"))
-        return benchOneFolder(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 2000);
+        return benchOneFolder(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 2000,
+                              argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 3);
     if (mode == QLatin1String("albums"))
     {
         if (argc > 3)

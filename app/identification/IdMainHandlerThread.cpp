@@ -124,6 +124,9 @@ void IdMainHandlerThread::run()
         selectedPaths[folder].insert(path);
     }
 
+    // The files of a folder share its parent folders: each is listed once in the run, not once
+    // per file (a folder of thousands of files would cost the square of its size).
+    IdAudioFile::FolderListingCache const listings;
     bool failed = false;
     try {
         QMap<QString, QStringList> contextPaths;

@@ -197,6 +197,34 @@ private slots:
         }
     }
 
+    // The files of a folder share their parent folders: the run lists each of them once, however
+    // many files the folder holds.
+    void runListsEachFolderOnce()
+    {
+        Settings::setValue(IdMainHandler::capitalizationStyleSetting, 1);
+        QTemporaryDir dir;
+        QString const folder = dir.filePath(QStringLiteral("Artist/Album/Disc"));
+        QVERIFY(QDir().mkpath(folder));
+        QObject owner;
+        QList<AudioFile*> files;
+        for (int i = 0; i < 40; ++i) {
+            QString const path = QStringLiteral("%1/%2 Song.mp3").arg(folder).arg(i + 1, 2, 10, QLatin1Char('0'));
+            touch(path);
+            files << AppTestUtil::taggedFile(path, QStringLiteral("-"), &owner);
+        }
+        int listings = -1;
+        IdMainHandler::setStageHookForTests([&listings](int stage, QList<IdAudioFile*> const&, ModelUpdateOperation*) {
+            if (stage == IdMainHandler::ConsistentArtistNamesStage) {
+                IdAudioFile::FolderListingCache const* cache = IdAudioFile::FolderListingCache::current();
+                listings = cache ? cache->listings() : -1;
+            }
+        });
+        IdMainHandlerThread thread(selectionOf(files), nullptr);
+        QVERIFY(runToEnd(thread));
+        // The folder itself, the album's and the artist's.
+        QCOMPARE(listings, 3);
+    }
+
     void contextFilesOfAFolderThatCannotBeListed()
     {
         QCOMPARE(IdMainHandlerThread::contextFilePaths(QStringLiteral("/nonexistent/folder"), {}), QStringList());
