@@ -150,6 +150,67 @@ private slots:
         QCOMPARE(IdMainHandlerThread::estimateText(files, progress, seconds, artwork), text);
     }
 
+    // Once the run has measured itself: the lookups left at their spacing, and the files left at
+    // the time a file took besides the spacing of the lookups done.
+    void measuredEstimates_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<int>("elapsedMs");
+        QTest::addColumn<int>("lookupsDone");
+        QTest::addColumn<int>("lookupsLeft");
+        QTest::addColumn<QString>("text");
+        // 726 files in 64 folders, a tenth done after 3 s and 6 lookups: 58 lookups (14.5 s) and
+        // 653 files at 21 ms (13.5 s).
+        QTest::newRow("lookups make most of the time") << 726 << 0.1 << 3000 << 6 << 58
+                                                       << "Estimated time left is about 28 seconds.";
+        // Half of 1000 files in one folder after 100 s: 500 files at 0.2 s and 10 lookups.
+        QTest::newRow("files make most of the time") << 1000 << 0.5 << 100000 << 0 << 10
+                                                     << "Estimated time left is about 2 minutes.";
+        // Half of 240 files after 60 s and 10 lookups: the service's own time counts with the files.
+        QTest::newRow("a slow service") << 240 << 0.5 << 60000 << 10 << 10
+                                        << "Estimated time left is about 2 minutes.";
+        QTest::newRow("the last lookups") << 200 << 0.95 << 20000 << 9 << 1 << "Estimated time left is a few seconds.";
+        // 40 of 4000 files after 2 s: 3960 files at 50 ms and 400 lookups, 298 s.
+        QTest::newRow("many lookups left") << 4000 << 0.01 << 2000 << 0 << 400
+                                           << "Estimated time left is about 5 minutes.";
+    }
+
+    void measuredEstimates()
+    {
+        QFETCH(int, files);
+        QFETCH(double, progress);
+        QFETCH(int, elapsedMs);
+        QFETCH(int, lookupsDone);
+        QFETCH(int, lookupsLeft);
+        QFETCH(QString, text);
+        IdMainHandlerThread::Lookups lookups;
+        lookups.done = lookupsDone;
+        lookups.left = lookupsLeft;
+        QCOMPARE(IdMainHandlerThread::measuredEstimateText(files, progress, elapsedMs, lookups), text);
+    }
+
+    // One lookup per folder and per hundred of its selected files at the least: all to come
+    // before the start, all done when the run finished.
+    void countsLookups()
+    {
+        QObject owner;
+        QStringList paths;
+        for (int i = 0; i < 3; ++i)
+            paths << QStringLiteral("/nonexistent/a/%1 x.mp3").arg(i);
+        for (int i = 0; i < 201; ++i)
+            paths << QStringLiteral("/nonexistent/b/%1 x.mp3").arg(i);
+        QList<AudioFile*> files;
+        for (QString const& path : qAsConst(paths))
+            files << AppTestUtil::taggedFile(path, QStringLiteral("-"), &owner);
+        IdMainHandlerThread thread(selectionOf(files), nullptr);
+        QCOMPARE(thread.lookups().done, 0);
+        QCOMPARE(thread.lookups().left, 4);
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(thread.lookups().done, 4);
+        QCOMPARE(thread.lookups().left, 0);
+    }
+
     void progressTextBeforeTheStart()
     {
         QObject owner;
