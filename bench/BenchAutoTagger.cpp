@@ -1,11 +1,13 @@
 // The automatic tagger's local work over real files: fingerprinting with one process and with
 // four, and the stages before the lookup (consistent artist names to file groups) folder by folder;
-// the stages before the lookup over one folder of many files; and whole runs over 20 albums against
-// the loopback service in its catalogue mode, from the selection to the applied update.
+// the stages before the lookup over one folder of many files; whole runs over 20 albums against
+// the loopback service in its catalogue mode, from the selection to the applied update; and the
+// progress window's estimate against the real time of a run over a folder tree.
 // Run by hand:
 //     build/bench/bench/bench_autotagger [files] [seconds of each file]
-//     build/bench/bench/bench_autotagger one-folder [files]
+//     build/bench/bench/bench_autotagger one-folder [files] [runs]
 //     BRINDLETUNE_SOURCE_DIR=$PWD build/bench/bench/bench_autotagger albums [runs] [fpcalc processes]
+//     BRINDLETUNE_SOURCE_DIR=$PWD build/bench/bench/bench_autotagger estimate FOLDER [CATALOGUE]
 #include "app/identification/AutoLookupApiCall.h"
 #include "app/identification/IdAudioFile.h"
 #include "app/identification/IdFingerprinter.h"
@@ -84,9 +86,11 @@ bool runTool(QString const& program, QStringList const& arguments)
     return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// Stages 0 to 6 of the files as one folder: the lookup is cut off after the file groups.
+// Stages 0 to 6 of the files as one folder: the lookup is cut off after the file groups. The
+// parent folders are listed once, as in the tagger's run.
 void runStagesBeforeLookup(QList<AudioFile*> const& files)
 {
+    IdAudioFile::FolderListingCache const listings;
     QObject work;
     QList<IdAudioFile*> analysed;
     for (AudioFile* file : files)
@@ -110,7 +114,7 @@ void cutOffAfterFileGroups()
 
 // One folder of the given number of files: hard links of the twelve tracks of make-audio-folder,
 // named as one long album's tracks.
-int benchOneFolder(int count)
+int benchOneFolder(int count, int runs)
 {
     QTemporaryDir dir;
     if (!AppTestUtil::makeAudioFolder(dir.path() + QStringLiteral("/bases"), {QStringLiteral("--seconds"), QStringLiteral("30")}))
@@ -143,7 +147,7 @@ int benchOneFolder(int count)
     }
     std::printf("%d files in one folder, hard links of %d tracks\n", int(files.size()), int(bases.size()));
     cutOffAfterFileGroups();
-    BenchTimer::report("stages 0 to 6 of the one folder", 3, [&files] { runStagesBeforeLookup(files); });
+    BenchTimer::report("stages 0 to 6 of the one folder", runs, [&files] { runStagesBeforeLookup(files); });
     return 0;
 }
 
@@ -194,16 +198,19 @@ void observeRun(QStringList const& paths)
     IdMainHandlerThread thread(selection, nullptr);
     struct Estimate {
         double elapsed, progress;
-        QString text;
+        QString window, baseRates;
     };
     std::vector<Estimate> estimates;
     QElapsedTimer timer;
     QTimer sampler;
     sampler.setInterval(250);
+    // What the window shows (the thread's own text, as its progress signal updates it), and the
+    // base rates' estimate beside it.
     QObject::connect(&sampler, &QTimer::timeout, [&] {
         double const p = thread.progressObject()->currentProgress();
         qint64 const seconds = timer.elapsed() / 1000;
-        estimates.push_back({timer.elapsed() / 1000.0, p,
+        thread.updateProgressText();
+        estimates.push_back({timer.elapsed() / 1000.0, p, thread.progressObject()->text().section(QLatin1Char('\n'), 1),
                              IdMainHandlerThread::estimateText(files.size(), p, seconds, false)});
     });
     QEventLoop loop;
@@ -230,8 +237,9 @@ void observeRun(QStringList const& paths)
         if (estimate.elapsed + 1e-9 < next)
             continue;
         next = estimate.elapsed + total / 8;
-        std::printf("  at %4.1f s, %3.0f %% done: \"%s\", really %.1f s left\n", estimate.elapsed,
-                    estimate.progress * 100, qPrintable(estimate.text), total - estimate.elapsed);
+        std::printf("  at %4.1f s, %3.0f %% done: \"%s\" (base rates: \"%s\"), really %.1f s left\n",
+                    estimate.elapsed, estimate.progress * 100, qPrintable(estimate.window),
+                    qPrintable(estimate.baseRates), total - estimate.elapsed);
     }
     std::fflush(stdout);
 }
@@ -348,6 +356,37 @@ int benchAlbums(int runs)
     return 0;
 }
 
+// One observed run over every audio file below the folder, as one selection: against the loopback
+// service in its catalogue mode with the catalogue given (make-labelled-folders --catalogue writes
+// one), else answering every file with what it sent.
+int benchEstimate(QString const& folder, QString const& cataloguePath)
+{
+    UiString::createTranslations_E(QLocale(QLocale::English, QLocale::UnitedStates),
+                                   QLocale(QLocale::English, QLocale::UnitedStates));
+    QStringList paths;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString const path = it.next();
+        if (AudioFile::isSupportedFilePath(path))
+            paths << path;
+    }
+    paths.sort();
+    LoopbackServer server;
+    QString const failure = server.start();
+    if (!failure.isEmpty()) {
+        std::printf("%s\n", qPrintable(failure));
+        return 1;
+    }
+    ServerApi::instance();
+    server.setBehaviour(AutoLookupApiCall::commandIdentifier,
+                        cataloguePath.isEmpty() ? QJsonObject{{"mode", "lookup"}}
+                                                : QJsonObject{{"mode", "catalogue"}, {"catalogue", cataloguePath}});
+    Settings::setValue(ServerApiCall::liveApiUrlSetting, server.apiUrl());
+    std::printf("%d files below %s\n", int(paths.size()), qPrintable(folder));
+    observeRun(paths);
+    Settings::setValue(ServerApiCall::liveApiUrlSetting, QString());
+    return 0;
+}
 
 double childrenCpuMilliseconds()
 {
@@ -410,7 +449,10 @@ int main(int argc, char** argv)
     AppTestUtil::initProgram();
     QString const mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == QLatin1String("one-folder"))
-        return benchOneFolder(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 2000);
+        return benchOneFolder(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 2000,
+                              argc > 3 ? qMax(1, QString::fromLocal8Bit(argv[3]).toInt()) : 3);
+    if (mode == QLatin1String("estimate") && argc > 2)
+        return benchEstimate(QString::fromLocal8Bit(argv[2]), argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString());
     if (mode == QLatin1String("albums"))
     {
         if (argc > 3)

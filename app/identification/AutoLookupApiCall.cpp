@@ -13,6 +13,7 @@
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/TagItem.h"
+#include "quillkit/model/ValueTagItems.h"
 
 #include <QtCore/QObject>
 
@@ -145,6 +146,14 @@ QList<QVariant> AutoLookupApiCall::fileValues(IdAudioFile const* file, TagItemTy
         if (!file->identificationResult.contains(interpretation))
             return {};
         QVariant const result = file->identificationResult.value(interpretation);
+        if (type == TagItemType::ReleaseDate && file->tag) {
+            // The names give a year; a date of the tag in that year says more and is sent whole.
+            for (TagItem const* item : file->tag->tagItems(TagItemType::ReleaseDate)) {
+                auto const* date = static_cast<DateTimeTagItem const*>(item);
+                if (date->value().year >= 0 && date->value().year == result.toInt())
+                    return {item->toString(TagItem::dataFormat)};
+            }
+        }
         QString text;
         if (type == TagItemType::Artist)
             text = IdArtistName::fromVariant(result).name(false);

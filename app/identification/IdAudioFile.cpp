@@ -93,6 +93,11 @@ IdAudioFile::FolderListingCache::~FolderListingCache()
     currentFolderListingCache = _outer;
 }
 
+IdAudioFile::FolderListingCache* IdAudioFile::FolderListingCache::current()
+{
+    return currentFolderListingCache;
+}
+
 int IdAudioFile::subFolderCount(QString const& folder)
 {
     FolderListingCache* cache = currentFolderListingCache;

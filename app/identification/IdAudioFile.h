@@ -43,6 +43,8 @@ public:
 
         // How many folders were listed while it lived.
         int listings() const { return _listings; }
+        // The cache of the calling thread that was made last; null without one.
+        static FolderListingCache* current();
 
     private:
         friend class IdAudioFile;

@@ -216,9 +216,11 @@ void IdCapsAndTypoHandler::fixCapsAndTypos(IdTable<IdSection*> const* table, int
         }
         if (!best)
             continue;
-        QString const text = best->sections.first()->text;
+        // Only the words are respelled: a section that ends in a blank or a bracket before a
+        // number keeps it, so that the number is not glued to the words.
+        QString const text = best->sections.first()->regularSpanText();
         for (IdSection* section : entry->sections)
-            section->setStringData(text);
+            section->setRegularSpanData(text);
     }
 }
 

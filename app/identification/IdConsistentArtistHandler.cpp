@@ -83,7 +83,7 @@ void IdConsistentArtistHandler::ensureArtistNameConsistency(QList<IdAudioFile*> 
                     rewrites.append({entry->sections.at(i), name.name(true)});
                 }
                 for (auto const& rewrite : qAsConst(rewrites))
-                    rewrite.first->setStringData(rewrite.second);
+                    rewrite.first->setRegularSpanData(rewrite.second);
             }
         }
     }

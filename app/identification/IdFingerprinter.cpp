@@ -124,6 +124,12 @@ QList<IdAudioFile*> IdFingerprinter::filesToFingerprint(QList<IdAudioFile*> cons
     return queued;
 }
 
+bool IdFingerprinter::isTooShortToFingerprint(IdAudioFile const* file)
+{
+    AudioAttributes const attributes = file->audioFile->attributes();
+    return attributes.valid && attributes.duration > 0 && attributes.duration < shortestFingerprintedMs;
+}
+
 IdFingerprinter::Fingerprint IdFingerprinter::parseOutput(QByteArray const& output)
 {
     QString text;
@@ -274,6 +280,8 @@ void IdFingerprinter::collect(QProcess* process, Slot& slot)
     QString details;
     if (slot.timedOut)
         details = UiString(timedOutDetailsId).arg(processTimeoutMs() / 1000).toString(true);
+    else if (ran && isTooShortToFingerprint(slot.file))
+        details = UiString(tooShortDetailsId).toString(true);
     else if (!ran || process->exitCode() == 0)
         details = process->errorString();
     else

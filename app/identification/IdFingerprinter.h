@@ -84,6 +84,11 @@ public:
     inline static unsigned int const exitCodeDetailsId = 0xfabdf753;
     inline static unsigned int const timedOutDetailsId = 0x4be9a2d6;
     inline static unsigned int const garbledOutputDetailsId = 0x729d8dad;
+    inline static unsigned int const tooShortDetailsId = 0x9dd04db6;
+    // The tool prints no fingerprint for audio shorter than about three seconds.
+    inline static int const shortestFingerprintedMs = 3000;
+    // Whether the file's audio is known to be shorter than the tool can fingerprint.
+    static bool isTooShortToFingerprint(IdAudioFile const* file);
 
 signals:
     void finished();

@@ -80,10 +80,6 @@ public:
     // The groups of the first place (beginning, end, sections, starts of sections, after track
     // words, anywhere) whose candidates form any.
     static QList<IdTrackNumberGroup*> findTrackNumberGroups(IdTable<IdWord*> const* table, QObject* parent);
-    // The groups among the rows of the files of each default group.
-    static QList<IdTrackNumberGroup*> findTrackNumberGroupsWithinGroups(IdTable<IdWord*> const* table,
-                                                                        QList<IdDefaultGroup*> const& defaultGroups,
-                                                                        QObject* parent);
     // All track-number groups of the strings of the type across the files, active.
     static QList<IdTrackNumberGroup*> findTrackNumberGroups(QList<IdAudioFile*> const& files, IdStringType type,
                                                             QList<IdDefaultGroup*> const& defaultGroups,

@@ -513,14 +513,6 @@ QList<IdTrackNumberGroup*> trackNumberGroupsWithinGroups(IdTable<IdWord*> const*
 
 } // namespace
 
-QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroupsWithinGroups(
-    IdTable<IdWord*> const* table, QList<IdDefaultGroup*> const& defaultGroups, QObject* parent)
-{
-    if (defaultGroups.isEmpty())
-        return {};
-    return trackNumberGroupsWithinGroups(table, firstRowsOfFiles(table), defaultGroups, parent);
-}
-
 QList<IdTrackNumberGroup*> IdGroupingHandler::findTrackNumberGroups(QList<IdAudioFile*> const& files,
                                                                     IdStringType type,
                                                                     QList<IdDefaultGroup*> const& defaultGroups,

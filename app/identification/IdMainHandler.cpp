@@ -19,6 +19,7 @@
 #include "app/script/TextCapitalizer.h"
 #include "basalkit/progress/CombinedProgressObject.h"
 #include "basalkit/progress/LinearProgressObject.h"
+#include "basalkit/text/StringIterator.h"
 #include "basalkit/text/StringUtil.h"
 #include "basalkit/xml/Settings.h"
 #include "quillkit/model/AudioTag.h"
@@ -27,6 +28,7 @@
 #include <QtCore/QMutexLocker>
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
+#include <QtCore/QVector>
 
 #include <algorithm>
 #include <memory>
@@ -121,25 +123,6 @@ QList<IdAudioFileGroup const*> IdMainHandler::createFileGroups(QList<IdAudioFile
 
 namespace {
 
-QString capitalized(QString const& text, int style)
-{
-    TextCapitalizer::OptionFlags const flags(3);
-    switch (style) {
-    case AutomaticCapitalization:
-        return TextCapitalizer::capitalizeAsEnglishSongTitle(text, flags);
-    case AllLowerCase:
-        return text.toLower();
-    case FirstLetterOnly:
-        return TextCapitalizer::capitalizeFirstLetter(text, flags);
-    case FirstLetterOfEachWord:
-        return TextCapitalizer::capitalizeFirstLetterOfEachWord(text, flags);
-    case AllUpperCase:
-        return text.toUpper();
-    default:
-        return text;
-    }
-}
-
 // Stage 8: the new tags of the groups' selected files in the style of the settings.
 void capitalizeNewTags(QList<IdAudioFileGroup const*> const& groups, ModelUpdateOperation* operation)
 {
@@ -159,7 +142,7 @@ void capitalizeNewTags(QList<IdAudioFileGroup const*> const& groups, ModelUpdate
                 TagItem const* prototype = TagItem::_prototypes.value(type);
                 for (int k = 0; k < items.size(); ++k) {
                     QString const text = items.at(k)->toString(TagItem::dataFormat);
-                    QString const converted = capitalized(text, style);
+                    QString const converted = IdMainHandler::capitalizedValue(text, type, style);
                     if (converted == text)
                         continue;
                     auto holder = std::make_unique<QObject>();
@@ -200,6 +183,79 @@ QSet<TagItemType> const& IdMainHandler::neverCapitalizedTypes()
         TagItemType::UnknownMatroskaData, TagItemType::UnknownMp4Data, TagItemType::UnknownMp4String,
         TagItemType::UnknownRiffData, TagItemType::UnknownRiffString};
     return types;
+}
+
+QSet<TagItemType> const& IdMainHandler::nameTypes()
+{
+    static QSet<TagItemType> const types{
+        TagItemType::AlbumArtist,    TagItemType::AlbumArtistSortName, TagItemType::Arranger,
+        TagItemType::Artist,         TagItemType::ArtistSortName,      TagItemType::Composer,
+        TagItemType::ComposerSortName, TagItemType::Conductor,         TagItemType::Engineer,
+        TagItemType::Lyricist,       TagItemType::MixDj,               TagItemType::Mixer,
+        TagItemType::OriginalArtist, TagItemType::OriginalLyricist,    TagItemType::Producer,
+        TagItemType::RecordLabel,    TagItemType::Remixer,             TagItemType::Writer};
+    return types;
+}
+
+namespace {
+
+// A word (a run of word characters) of two or more letters, all of them capitals.
+struct CapitalWord {
+    int begin = 0;
+    int end = 0;
+};
+
+} // namespace
+
+QString IdMainHandler::capitalizedValue(QString const& text, TagItemType type, int style)
+{
+    if (style == KeepCapitalization || style < AutomaticCapitalization || style > AllUpperCase)
+        return text;
+    // Letter case outside the words of capitals, and those words.
+    bool lowerSeen = false;
+    bool upperSeen = false;
+    QVector<CapitalWord> capitalWords;
+    StringIterator it(text);
+    while (it.hasNext()) {
+        int const begin = it.position();
+        if (!TextCapitalizer::isWordCharacter(it.next()))
+            continue;
+        int upper = 0;
+        int lower = 0;
+        it.setPosition(begin);
+        while (it.hasNext()) {
+            int const position = it.position();
+            UnicodeChar const c = it.next();
+            if (!TextCapitalizer::isWordCharacter(c)) {
+                it.setPosition(position);
+                break;
+            }
+            uint const code = c.unicode();
+            upper += QChar::isUpper(code) || QChar::category(code) == QChar::Letter_Titlecase ? 1 : 0;
+            lower += QChar::isLower(code) ? 1 : 0;
+        }
+        if (lower == 0 && upper >= 2) {
+            capitalWords.append({begin, it.position()});
+        } else {
+            lowerSeen = lowerSeen || lower > 0;
+            upperSeen = upperSeen || upper > 0;
+        }
+    }
+    if (!lowerSeen) {
+        // All in capitals (or no letter with a case at all).
+        if (capitalWords.isEmpty() || nameTypes().contains(type))
+            return text;
+        return TextCapitalizer::capitalize(text, CapitalizationStyle(style), TextCapitalizer::OptionFlags(3));
+    }
+    if (upperSeen)
+        return text;
+    QString styled = TextCapitalizer::capitalize(text, CapitalizationStyle(style), TextCapitalizer::OptionFlags(3));
+    // The styles change letter case one code point at a time, so the words keep their places.
+    if (styled.size() == text.size()) {
+        for (CapitalWord const& word : qAsConst(capitalWords))
+            styled.replace(word.begin, word.end - word.begin, text.mid(word.begin, word.end - word.begin));
+    }
+    return styled;
 }
 
 QList<TagItemType> IdMainHandler::capitalizedTypes(UpdateSet const& set)

@@ -82,6 +82,16 @@ public:
     static QList<TagItemType> capitalizedTypes(UpdateSet const& set);
     // Identifiers, codes, addresses and raw data: their letter case is part of the value.
     static QSet<TagItemType> const& neverCapitalizedTypes();
+    // Names of people and groups: written in capitals they are spelled so ("ABBA", "AC/DC").
+    static QSet<TagItemType> const& nameTypes();
+
+    // The capitalisation stage's text for one value of the type in the style (a
+    // CapitalizationStyle), which never makes a deliberate capital wrong: a value in mixed case is
+    // the spelling someone chose and stays; so does a name written all in capitals (nameTypes());
+    // any other value in capitals, and every value in lower case, is written in the style, and a
+    // word of two or more capitals inside a lower-case value (an abbreviation, a Roman numeral)
+    // keeps them. Words of capitals do not make a value mixed. The value itself when it stays.
+    static QString capitalizedValue(QString const& text, TagItemType type, int style);
 
     // Called after every stage with its number, the folder's files and the operation; a test
     // makes a stage write, throw or cancel through it. Null removes it.

@@ -6,6 +6,7 @@
 #include "app/model/ImageHandler.h"
 #include "app/model/ModelDataType.h"
 #include "app/model/ModelUpdateOperation.h"
+#include "app/server/ServerApiCall.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
@@ -16,10 +17,13 @@
 #include "quillkit/model/AudioStream.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QHash>
 #include <QtCore/QFile>
 #include <QtCore/QMap>
 #include <QtCore/QSignalBlocker>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -124,6 +128,9 @@ void IdMainHandlerThread::run()
         selectedPaths[folder].insert(path);
     }
 
+    // The files of a folder share its parent folders: each is listed once in the run, not once
+    // per file (a folder of thousands of files would cost the square of its size).
+    IdAudioFile::FolderListingCache const listings;
     bool failed = false;
     try {
         QMap<QString, QStringList> contextPaths;
@@ -148,8 +155,8 @@ void IdMainHandlerThread::run()
             folderProgress.insert(it.key(), child);
         }
         if (!contextProgress->childProgresses().isEmpty())
-            progress->addChildProgress(contextProgress, 250.0, true);
-        progress->addChildProgress(identificationProgress, 750.0, true);
+            progress->addChildProgress(contextProgress, contextWeight, true);
+        progress->addChildProgress(identificationProgress, identificationWeight, true);
 
         for (auto it = folders.cbegin(); it != folders.cend() && !progress->isCanceled(); ++it) {
             // The analysed files of one folder (with their words and segments) and its context
@@ -201,19 +208,11 @@ void IdMainHandlerThread::run()
     progress->finish();
 }
 
-QString IdMainHandlerThread::estimateText(int n, double p, qint64 elapsedSeconds, bool artworkDownload)
+namespace {
+
+// The sentence for the shortest and the longest time left, in seconds.
+QString estimateSentence(int tmin, int tmax)
 {
-    int const done = int(n * p);
-    int const remaining = n - done;
-    int slow = artworkDownload ? 100 : 300;
-    int fast = artworkDownload ? 300 : 900;
-    if (elapsedSeconds > 0) {
-        qint64 const measured = qint64(done) * 60 / elapsedSeconds;
-        slow = qMax(1, int(slow * (1.0 - p) + measured * p));
-        fast = qMax(1, int(fast * (1.0 - p) + measured * p));
-    }
-    int const tmin = remaining * 60 / fast;
-    int const tmax = remaining * 60 / slow;
     QString const minutes = QStringLiteral("%1 minutes");
     QString const seconds = QStringLiteral("%1 seconds");
     if (tmin >= 60 && tmax >= 60) {
@@ -228,15 +227,76 @@ QString IdMainHandlerThread::estimateText(int n, double p, qint64 elapsedSeconds
     return UiString(0xa0c251f0).arg(seconds.arg((tmin + tmax) / 2)).toString(true);
 }
 
+// The lookups of a folder's selected files: one per group of up to 100 of them, at the least.
+int lookupsOf(int selectedFiles)
+{
+    return std::max(1, (selectedFiles + 99) / 100);
+}
+
+} // namespace
+
+IdMainHandlerThread::Lookups IdMainHandlerThread::lookups() const
+{
+    Lookups counted;
+    // The folders' progress objects are the children of the identification's; each weighs as
+    // many as the folder's selected files.
+    CombinedProgressObject const* identification = nullptr;
+    for (CombinedProgressObject::ChildProgress const& part : progressObject()->childProgresses()) {
+        if (part.weight == identificationWeight)
+            identification = qobject_cast<CombinedProgressObject const*>(part.child);
+    }
+    if (identification) {
+        for (CombinedProgressObject::ChildProgress const& folder : identification->childProgresses()) {
+            int const lookups = lookupsOf(int(std::lround(folder.weight)));
+            (folder.child->state() == ProgressObject::Finished ? counted.done : counted.left) += lookups;
+        }
+        return counted;
+    }
+    QHash<QString, int> filesOfFolder;
+    for (AudioFile const* file : selection.audioFiles())
+        ++filesOfFolder[FileSystem::parentDirPath(FileSystem::cleanPath(file->path()))];
+    for (int files : qAsConst(filesOfFolder))
+        counted.left += lookupsOf(files);
+    return counted;
+}
+
+QString IdMainHandlerThread::measuredEstimateText(int n, double p, qint64 elapsedMs, Lookups lookups)
+{
+    double const spacing = ServerApiCall::minimumSpacingMs / 1000.0;
+    double const done = n * p;
+    double const perFile = done > 0 ? std::max(0.0, elapsedMs / 1000.0 - lookups.done * spacing) / done : 0.0;
+    int const left = int(lookups.left * spacing + (n - done) * perFile);
+    return estimateSentence(left, left);
+}
+
+QString IdMainHandlerThread::estimateText(int n, double p, qint64 elapsedSeconds, bool artworkDownload)
+{
+    int const done = int(n * p);
+    int const remaining = n - done;
+    int slow = artworkDownload ? 100 : 300;
+    int fast = artworkDownload ? 300 : 900;
+    if (elapsedSeconds > 0) {
+        qint64 const measured = qint64(done) * 60 / elapsedSeconds;
+        slow = qMax(1, int(slow * (1.0 - p) + measured * p));
+        fast = qMax(1, int(fast * (1.0 - p) + measured * p));
+    }
+    int const tmin = remaining * 60 / fast;
+    int const tmax = remaining * 60 / slow;
+    return estimateSentence(tmin, tmax);
+}
+
 void IdMainHandlerThread::updateProgressText()
 {
     CombinedProgressObject* progress = progressObject();
     int const n = selection.filesToTypes().size();
     qint64 const started = _startedMs.load();
-    qint64 const elapsedSeconds = started > 0 ? (monotonicMs() - started) / 1000 : 0;
+    qint64 const elapsedMs = started > 0 ? monotonicMs() - started : 0;
+    double const p = progress->currentProgress();
+    bool const measured = elapsedMs >= measuredAfterMs && n * p > 0;
     QString const text = UiString(progressTextId).arg(n).toString(true) + QLatin1Char('\n')
-                         + estimateText(n, progress->currentProgress(), elapsedSeconds,
-                                        Settings::boolValue(ImageHandler::downloadArtworkSetting));
+                         + (measured ? measuredEstimateText(n, p, elapsedMs, lookups())
+                                     : estimateText(n, p, elapsedMs / 1000,
+                                                    Settings::boolValue(ImageHandler::downloadArtworkSetting)));
     QSignalBlocker const blocker(progress);
     progress->setText(text);
 }

@@ -35,12 +35,34 @@ public:
     // the operation a parent of its own).
     ModelUpdateOperation* operation = nullptr;
 
+    // The shares of the run's bar: loading the context files (when there are any) and identifying.
+    inline static double const contextWeight = 250.0;
+    inline static double const identificationWeight = 750.0;
+
     // A folder with more entries than this besides its selected files gets no context files.
     inline static int const maximumContextEntries = 100;
 
     // The estimate's sentence for the number of selected files, the fraction done, the seconds
-    // since the start (0 before it) and whether artwork is downloaded.
+    // since the start (0 before it) and whether artwork is downloaded, from base rates of files
+    // per minute that move towards the measured rate as the run goes on. Shown until the run has
+    // measured itself.
     static QString estimateText(int files, double progress, qint64 elapsedSeconds, bool artworkDownload);
+
+    // The lookups of a run: one per group of up to 100 selected files of a folder, at the least.
+    struct Lookups {
+        int done = 0;
+        int left = 0;
+    };
+    // The lookups of the folders the run finished and of those still to come; before the start,
+    // all of the selection's.
+    Lookups lookups() const;
+    // The estimate's sentence once the run has measured itself: the lookups left, each at least
+    // the service's spacing after the one before, and the files left at the time each file took
+    // so far besides the spacing of the lookups done. Most of a run's time is those lookups, so the
+    // time left follows the work left rather than the share of the progress bar.
+    static QString measuredEstimateText(int files, double progress, qint64 elapsedMs, Lookups lookups);
+    // A run has measured itself after this long, with some files done.
+    inline static qint64 const measuredAfterMs = 1000;
 
     // The context files of a folder: its audio files (by suffix in any letter case, or by the
     // leading bytes for a file without one) that are not selected, in listing order; none when

@@ -4,6 +4,8 @@
 #include "app/identification/IdString.h"
 #include "basalkit/text/StringUtil.h"
 
+#include <utility>
+
 IdSection::IdSection(QList<IdWord*> const& words, IdString* parent)
     : QObject(parent)
     , words(words)
@@ -27,6 +29,67 @@ void IdSection::setStringData(QString const& newText)
     qDeleteAll(words);
     text = newText;
     words = IdWord::createWords(text, this);
+    updateRegularWords();
+    if (IdString* s = string())
+        s->update();
+}
+
+namespace {
+
+// The positions of the first and the last regular word; -1 for both without one.
+std::pair<int, int> regularSpan(QList<IdWord*> const& words)
+{
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < words.size(); ++i) {
+        if (!words.at(i)->isRegular())
+            continue;
+        if (first < 0)
+            first = i;
+        last = i;
+    }
+    return {first, last};
+}
+
+} // namespace
+
+QString IdSection::regularSpanText() const
+{
+    auto const [first, last] = regularSpan(words);
+    QString span;
+    for (int i = first; i >= 0 && i <= last; ++i)
+        span += words.at(i)->text;
+    return span;
+}
+
+void IdSection::setRegularSpanData(QString const& newText)
+{
+    auto const [first, last] = regularSpan(words);
+    if (first < 0) {
+        setStringData(newText);
+        return;
+    }
+    QList<IdWord*> fresh = IdWord::createWords(newText, this);
+    // Only the new text's own span counts: its blanks and dashes at the ends would double ours.
+    auto const [newFirst, newLast] = regularSpan(fresh);
+    QString span;
+    for (int i = newFirst; i >= 0 && i <= newLast; ++i)
+        span += fresh.at(i)->text;
+    if (newFirst < 0 || span == regularSpanText()) {
+        qDeleteAll(fresh);
+        return;
+    }
+    for (int i = 0; i < fresh.size(); ++i) {
+        if (i < newFirst || i > newLast)
+            delete fresh.at(i);
+    }
+    fresh = fresh.mid(newFirst, newLast - newFirst + 1);
+    for (int i = first; i <= last; ++i)
+        delete words.at(i);
+    words = words.mid(0, first) + fresh + words.mid(last + 1);
+    text.clear();
+    for (IdWord const* word : words)
+        text += word->text;
     updateRegularWords();
     if (IdString* s = string())
         s->update();

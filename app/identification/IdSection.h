@@ -33,6 +33,14 @@ public:
     // Replaces the words by the words of a new text (fresh words without marks) and updates the
     // string; nothing happens when the text is the current one.
     void setStringData(QString const& text);
+    // Replaces the words from the first regular word to the last by those of a new text (from
+    // its first regular word to its last); the delimiters and dashes around them stay as they
+    // are, with their marks, so that the section still meets its neighbours where it did. A new
+    // text without a regular word changes nothing; a section without one takes the whole text
+    // (setStringData).
+    void setRegularSpanData(QString const& text);
+    // The text from the first regular word to the last; empty without a regular word.
+    QString regularSpanText() const;
     // After words were edited: rebuilds the text and the indices, then updates the string.
     void update();
     // Makes the section what a new section of its words would be (text, indices, not frequent,

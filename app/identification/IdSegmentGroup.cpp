@@ -16,6 +16,57 @@ bool isTagString(int type)
     return type >= IdArtistTag;
 }
 
+// Whether the text only adds a part in brackets (a note such as '[FLAC]' or '[24bit') to the
+// other: the part before one of its opening brackets has the other's index string.
+bool addsBracketedPart(QString const& text, QString const& other)
+{
+    QString const wanted = StringUtil::indexString(other);
+    if (wanted.isEmpty())
+        return false;
+    for (int p = 1; p < text.size(); ++p) {
+        if (text.at(p).category() == QChar::Punctuation_Open && StringUtil::indexString(text.left(p)) == wanted)
+            return true;
+    }
+    return false;
+}
+
+// Whether plain is spelled as spelled but for letters it lacks: accented letters written without
+// their accents ('Cafe' for 'Café'), umlauts also as the letter and 'e' ('Ueber' for 'Über'),
+// letter case aside. Equal texts are not.
+bool lacksLettersOf(QVector<uint> const& plain, int i, QVector<uint> const& spelled, int j, bool substituted)
+{
+    if (j == spelled.size())
+        return i == plain.size() && substituted;
+    uint const c = spelled.at(j);
+    if (i < plain.size() && QChar::toLower(plain.at(i)) == QChar::toLower(c)
+        && lacksLettersOf(plain, i + 1, spelled, j + 1, substituted))
+        return true;
+    QString const letter = QString::fromUcs4(&c, 1);
+    QString const base = StringUtil::unaccentChars().value(letter);
+    if (base.isEmpty() || base == letter)
+        return false;
+    QStringList forms{base};
+    if (QStringLiteral("äöüÄÖÜ").contains(letter))
+        forms.prepend(base + QLatin1Char('e'));
+    for (QString const& form : qAsConst(forms)) {
+        QVector<uint> const units = form.toUcs4();
+        if (i + units.size() > plain.size())
+            continue;
+        bool equal = true;
+        for (int k = 0; k < units.size() && equal; ++k)
+            equal = QChar::toLower(plain.at(i + k)) == QChar::toLower(units.at(k));
+        if (equal && lacksLettersOf(plain, i + units.size(), spelled, j + 1, true))
+            return true;
+    }
+    return false;
+}
+
+bool lacksLettersOf(QString const& plain, QString const& spelled)
+{
+    return lacksLettersOf(IdStringHandler::trimSectionDelimiters(plain).toUcs4(), 0,
+                          IdStringHandler::trimSectionDelimiters(spelled).toUcs4(), 0, false);
+}
+
 bool isNumberSegment(IdSegment const* segment)
 {
     return segment->segmentType == IdTrackNumberGroupWord || segment->segmentType == IdTrackNumberSegment
@@ -241,9 +292,10 @@ bool IdSegmentGroup::canAddSegment(IdSegment* segment, bool strict) const
     QString const tIndex = IdArtistName(t).indexName();
     for (IdSegment const* member : segments) {
         QString const u = member->stringData();
+        // A text spelled without the accents of the other is the same text ('Cafe' and 'Café').
         bool const accepts = StringUtil::isSimilarIndexString(IdArtistName(u).indexName(), tIndex)
             || StringUtil::isNumericallyEqual(u, t) || StringUtil::isTruncationOf(u, t)
-            || StringUtil::isTruncationOf(t, u);
+            || StringUtil::isTruncationOf(t, u) || lacksLettersOf(t, u) || lacksLettersOf(u, t);
         if (!accepts)
             return false;
     }
@@ -350,15 +402,32 @@ void IdSegmentGroup::updateStrings() const
     QList<IdSegment*> candidates;
     for (IdSegment* segment : segments) {
         QString const t = segment->stringData();
+        bool const fromTag = isTagString(segment->stringType());
         for (IdSegment const* other : segments) {
-            if (other != segment && StringUtil::isTruncationOf(other->stringData(), t)) {
-                candidates.append(segment);
-                break;
-            }
+            if (other == segment || !StringUtil::isTruncationOf(other->stringData(), t))
+                continue;
+            // A name that only adds a note in brackets to a tag's value does not complete it.
+            if (!fromTag && isTagString(other->stringType()) && addsBracketedPart(t, other->stringData()))
+                continue;
+            candidates.append(segment);
+            break;
         }
     }
     if (candidates.isEmpty())
         candidates = segments;
+    // A name that spells a tag's value without some of its letters (accents dropped, umlauts
+    // written out) stands for the tag's spelling.
+    for (int c = 0, count = int(candidates.size()); c < count; ++c) {
+        IdSegment const* candidate = candidates.at(c);
+        if (isTagString(candidate->stringType()))
+            continue;
+        QString const plain = candidate->stringData();
+        for (IdSegment* segment : segments) {
+            if (isTagString(segment->stringType()) && !candidates.contains(segment)
+                && lacksLettersOf(plain, segment->stringData()))
+                candidates.append(segment);
+        }
+    }
     IdSegment* representative = nullptr;
     for (int wanted : {int(IdArtistTag), int(IdFileName), int(IdFolderNames)}) {
         for (IdSegment* candidate : candidates) {

@@ -7,8 +7,12 @@
 #include "app/identification/IdSegment.h"
 #include "app/identification/IdTable.h"
 #include "app/identification/IdVersionItem.h"
+#include "basalkit/common/Static.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/text/StringUtil.h"
+#include "quillkit/model/AudioStream.h"
+
+#include <QtCore/QSet>
 
 #include <algorithm>
 
@@ -56,6 +60,29 @@ bool isDelimiterCandidate(QList<IdWord*> const& words, int i)
         || code == 0x2E || code == 0x3F;
     bool const kind = word->type == IdDashWord || (isPunctuationCategory(firstCategory(word)) && !excluded);
     return kind && freeRegularWordBeside(words, i, -1) && freeRegularWordBeside(words, i, 1);
+}
+
+bool isDelimiterWordAt(QList<IdWord*> const& words, int i)
+{
+    return i >= 0 && i < words.size() && words.at(i)->type == IdDelimiterWord;
+}
+
+// Whether the words hold a dash with a blank beside it: a separator written with blanks.
+bool hasSpacedDash(QList<IdWord*> const& words)
+{
+    for (int i = 0; i < words.size(); ++i) {
+        if (words.at(i)->type == IdDashWord && (isDelimiterWordAt(words, i - 1) || isDelimiterWordAt(words, i + 1)))
+            return true;
+    }
+    return false;
+}
+
+// Whether the word at i is a hyphen without blanks in a text whose separators have them
+// ('01 - Slow-Motion Girl'): part of a word, however many names share one.
+bool isHyphenInsideSpacedText(QList<IdWord*> const& words, int i, bool spacedDash)
+{
+    return spacedDash && words.at(i)->type == IdDashWord && !isDelimiterWordAt(words, i - 1)
+        && !isDelimiterWordAt(words, i + 1);
 }
 
 void setHardSplit(IdWord* word)
@@ -170,6 +197,96 @@ void markNumberBrackets(IdString const* string)
         }
         if (i > 0)
             setHardSplit(words.at(i - 1));
+        typeSegmentWords(words, i, closer, IdInvalidText);
+        setHardSplit(words.at(closer));
+        i = closer + 1;
+    }
+}
+
+// The names of the audio formats the program reads, lower case: the suffixes of the stream types
+// (those of the catch-all type aside, which are words as often as formats).
+QSet<QString> const& audioFormatNames()
+{
+    return Static::constant([] {
+        QSet<QString> names;
+        for (AudioStream::Description const& description : AudioStream::streamDescriptions()) {
+            if (description.type == AudioStreamType::Other)
+                continue;
+            for (QString const& suffix : description.suffixes)
+                names.insert(suffix.toLower());
+        }
+        return names;
+    });
+}
+
+// What a piece of a bracket's text says: a technical note ('FLAC', 'kbps', '24bit', '96kHz'), a
+// bare number, or anything else.
+enum class NotePiece { Technical, Number, Other };
+
+NotePiece notePiece(QString const& piece)
+{
+    QString const lower = piece.toLower();
+    if (audioFormatNames().contains(lower) || IdStringHandler::invalidGeneralWords().contains(lower))
+        return NotePiece::Technical;
+    int digits = 0;
+    while (digits < lower.size() && lower.at(digits).isDigit())
+        ++digits;
+    if (digits == lower.size())
+        return IdStringHandler::toYear(lower) >= 0 ? NotePiece::Other : NotePiece::Number;
+    // A quantity with its unit glued to it.
+    int const unit = lower.size() - digits;
+    bool const letters = std::all_of(lower.cbegin() + digits, lower.cend(), [](QChar c) { return c.isLetter(); });
+    return digits > 0 && unit <= 4 && letters ? NotePiece::Technical : NotePiece::Other;
+}
+
+// A bracket after the name of a folder that holds nothing but technical notes and numbers
+// ('[FLAC]', '[MP3 320]', '[24bit-96kHz]', '(2CD)'): invalid text, cut off, so that it neither
+// joins the name nor stands for a name of its own. A year or any other word keeps the bracket.
+void markTechnicalNotes(IdString const* string)
+{
+    IdStringList const* list = listOf(string);
+    if (!list || list->type != IdFolderNames)
+        return;
+    QList<IdWord*> const words = string->words();
+    bool named = false;
+    int i = 0;
+    while (i < words.size()) {
+        IdWord const* word = words.at(i);
+        if (!isOpeningBracketWord(word) || !named) {
+            named = named || word->isRegular();
+            ++i;
+            continue;
+        }
+        // The bracket's pieces: runs of regular words without anything between them.
+        int closer = -1;
+        bool technical = false;
+        bool other = false;
+        QString piece;
+        auto endPiece = [&] {
+            if (piece.isEmpty())
+                return;
+            NotePiece const kind = notePiece(piece);
+            technical = technical || kind == NotePiece::Technical;
+            other = other || kind == NotePiece::Other;
+            piece.clear();
+        };
+        for (int j = i + 1; j < words.size() && closer < 0 && !other; ++j) {
+            IdWord const* inner = words.at(j);
+            if (inner->isRegular()) {
+                piece += inner->text;
+                continue;
+            }
+            endPiece();
+            if (isClosingBracketWord(inner))
+                closer = j;
+            else if (isOpeningBracketWord(inner))
+                other = true;
+        }
+        if (closer < 0 || other || !technical) {
+            ++i;
+            continue;
+        }
+        setHardSplit(words.at(i - 1));
         typeSegmentWords(words, i, closer, IdInvalidText);
         setHardSplit(words.at(closer));
         i = closer + 1;
@@ -352,6 +469,7 @@ void IdSegmentHandler::findSegments(QList<IdAudioFile*> const& files, QList<IdGr
                 markTagDataSplits(string);
                 markYearSplits(string);
                 markNumberBrackets(string);
+                markTechnicalNotes(string);
                 markInvalidWebAddressSplits(string);
                 markInvalidParts(string);
                 markSectionEndsAndTypeChanges(string);
@@ -440,14 +558,30 @@ void IdSegmentHandler::markSubSectionSplits(IdAudioFile* file)
                     word->sectionSplitFlags &= ~IdLeadingNumberSplit;
             }
             string->setSectionSplitMask(IdDashSplit | IdLeadingNumberSplit | IdBracketedNumberSplit | IdShortHyphenSplit);
+            // A row is a run between the marks already set. A mark inside a section (a track
+            // number that lost its leading-number cut, 'NN Artist') ends the cell and the row
+            // there too, so that the number is not compared as part of the text after it.
             QList<IdSegmentSplitEntry> row;
             for (IdSection const* section : string->sections) {
                 if (!section->hasRegularWord || section->words.isEmpty())
                     continue;
-                row.append({StringUtil::indexString(section->text), section->words.last()});
-                if (section->words.last()->splitType != IdNoSplit) {
-                    table.appendRow(row);
-                    row.clear();
+                QString text;
+                bool regular = false;
+                for (int w = 0; w < section->words.size(); ++w) {
+                    IdWord* word = section->words.at(w);
+                    text += word->text;
+                    regular = regular || word->isRegular();
+                    bool const marked = word->splitType != IdNoSplit;
+                    if (!marked && w + 1 < section->words.size())
+                        continue;
+                    if (regular)
+                        row.append({StringUtil::indexString(text), word});
+                    if (marked && !row.isEmpty()) {
+                        table.appendRow(row);
+                        row.clear();
+                    }
+                    text.clear();
+                    regular = false;
                 }
             }
             if (!row.isEmpty())
@@ -455,6 +589,11 @@ void IdSegmentHandler::markSubSectionSplits(IdAudioFile* file)
         }
     }
 
+    // Whether a cell and the one after it in its row are the two halves of a hyphenated word or
+    // name (a row holds no mark before its end, so a cell ends there only at a cut of the mask).
+    auto hyphenJoined = [](IdSegmentSplitEntry const& cell) {
+        return (cell.word->sectionSplitFlags & IdShortHyphenSplit) != 0;
+    };
     QList<QList<IdSegmentSplitEntry>> const& rows = table.rows;
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows.at(r).size(); ++c) {
@@ -464,11 +603,13 @@ void IdSegmentHandler::markSubSectionSplits(IdAudioFile* file)
                     IdSegmentSplitEntry const& y = rows.at(r2).at(c2);
                     if (x.text != y.text)
                         continue;
+                    // A piece that is half of a hyphenated word in both places ('Hip-Hop Hooray'
+                    // and 'Hip-Hop Classics') shows no seam: neither place holds it alone.
                     bool const xBefore = c > 0, yBefore = c2 > 0;
                     if (xBefore && yBefore) {
                         IdSegmentSplitEntry const& a = rows.at(r).at(c - 1);
                         IdSegmentSplitEntry const& b = rows.at(r2).at(c2 - 1);
-                        if (a.text != b.text) {
+                        if (a.text != b.text && !(hyphenJoined(a) && hyphenJoined(b))) {
                             setHardSplit(a.word);
                             setHardSplit(b.word);
                         }
@@ -478,7 +619,9 @@ void IdSegmentHandler::markSubSectionSplits(IdAudioFile* file)
                         setHardSplit(rows.at(r2).at(c2 - 1).word);
                     }
                     bool const xAfter = c + 1 < rows.at(r).size(), yAfter = c2 + 1 < rows.at(r2).size();
-                    if (!(xAfter && yAfter && rows.at(r).at(c + 1).text == rows.at(r2).at(c2 + 1).text)) {
+                    bool const sameAfter = xAfter && yAfter && rows.at(r).at(c + 1).text == rows.at(r2).at(c2 + 1).text;
+                    bool const bothJoined = xAfter && yAfter && hyphenJoined(x) && hyphenJoined(y);
+                    if (!sameAfter && !bothJoined) {
                         setHardSplit(x.word);
                         setHardSplit(y.word);
                     }
@@ -526,9 +669,10 @@ void IdSegmentHandler::markCommonDelimiterSplits(IdGroup const* group, IdStringT
         bool everyStringHasOne = true;
         for (IdString const* string : strings) {
             QList<IdWord*> const words = string->words();
+            bool const spacedDash = hasSpacedDash(words);
             QList<int> found;
             for (int i = 0; i < words.size(); ++i) {
-                if (isDelimiterCandidate(words, i))
+                if (isDelimiterCandidate(words, i) && !isHyphenInsideSpacedText(words, i, spacedDash))
                     found.append(i);
             }
             everyStringHasOne = everyStringHasOne && !found.isEmpty();

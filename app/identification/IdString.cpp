@@ -61,6 +61,43 @@ bool isLoneCommonWordSide(QList<IdWord*> const& words, int dash, int step)
     return regular && IdStringHandler::isCommonWord(regular->text);
 }
 
+// Whether the words from the dash outward hold a single regular word before the next cut of
+// any mask: a dash, a bracket, a number that cuts, or the end of the text.
+bool isSingleWordSide(QList<IdWord*> const& words, int dash, int step)
+{
+    int regular = 0;
+    for (int i = dash + step; i >= 0 && i < words.size(); i += step) {
+        IdWord const* word = words.at(i);
+        if (word->type == IdDashWord || isBracketOf(word, QChar::Punctuation_Open)
+            || isBracketOf(word, QChar::Punctuation_Close))
+            break;
+        if (!word->isRegular())
+            continue;
+        if (splitNumber(word) > 0)
+            break;
+        ++regular;
+    }
+    return regular == 1;
+}
+
+// Whether the dash stands between two letters ('Lund-Berg', 'Slow-Motion').
+bool joinsLetters(QList<IdWord*> const& words, int dash)
+{
+    if (dash < 1 || dash + 1 >= words.size())
+        return false;
+    QString const& before = words.at(dash - 1)->text;
+    QString const& after = words.at(dash + 1)->text;
+    if (before.isEmpty() || after.isEmpty())
+        return false;
+    uint const last = before.size() >= 2 && before.at(before.size() - 1).isLowSurrogate()
+                          ? QChar::surrogateToUcs4(before.at(before.size() - 2), before.at(before.size() - 1))
+                          : before.at(before.size() - 1).unicode();
+    uint const first = after.size() >= 2 && after.at(0).isHighSurrogate()
+                           ? QChar::surrogateToUcs4(after.at(0), after.at(1))
+                           : after.at(0).unicode();
+    return QChar::isLetter(last) && QChar::isLetter(first);
+}
+
 } // namespace
 
 IdString::IdString(QString const& text, QObject* parent)
@@ -217,7 +254,12 @@ void IdString::markSplits(QList<IdWord*> const& words)
         int const q = d + 1 < dashes.size() ? dashes.at(d + 1) : n;
         int const left = IdSection::wordLength(words, p, j - 1);
         int const right = IdSection::wordLength(words, j + 1, q);
-        if (left != -1 && right != -1 && std::min(left, right) < threshold) {
+        // A hyphen that joins one word to its neighbour belongs to a name or a word ('Anna
+        // Lund-Berg', 'Slow-Motion Girl', 'Jean-Luc'), however long the parts: it is cut only
+        // where the texts of the files show a seam there.
+        bool const joinsOneWord = joinsLetters(words, j)
+                                  && (isSingleWordSide(words, j, -1) || isSingleWordSide(words, j, 1));
+        if (left != -1 && right != -1 && (std::min(left, right) < threshold || joinsOneWord)) {
             words.at(j - 1)->sectionSplitFlags = IdShortHyphenSplit;
             dash->sectionSplitFlags = IdShortHyphenSplit;
         }

@@ -162,24 +162,27 @@ void IdVersionItem::process(QSet<IdVersionType> const& acceptedTypes)
     process(acceptedTypes, IdVersionSignalPhrase::phrases());
 }
 
-void IdVersionItem::process(QSet<IdVersionType> const& acceptedTypes, QList<IdVersionSignalPhrase*> const& phrases)
-{
-    versionTypes.clear();
-    versionTexts.clear();
-    this->acceptedTypes = acceptedTypes;
-    int const n = words.size();
+namespace {
 
+// The position of the only regular word; -1 when there are none or several.
+int singleRegularWord(QList<IdWord*> const& words)
+{
     int single = -1;
     int regularCount = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < words.size(); ++i) {
         if (words.at(i)->isRegular()) {
             ++regularCount;
             single = i;
         }
     }
-    if (regularCount != 1)
-        single = -1;
+    return regularCount == 1 ? single : -1;
+}
 
+// For each word whether it stands inside brackets (an opening bracket counts as inside only
+// within another pair, a closing one likewise).
+QVector<bool> bracketDepths(QList<IdWord*> const& words)
+{
+    int const n = words.size();
     QVector<bool> inBrackets(n, false);
     int depth = 0;
     for (int i = 0; i < n; ++i) {
@@ -194,17 +197,26 @@ void IdVersionItem::process(QSet<IdVersionType> const& acceptedTypes, QList<IdVe
             inBrackets[i] = depth >= 1;
         }
     }
+    return inBrackets;
+}
 
-    QVector<WordSignalState> states(n);
+// Marks the words of every phrase that matches where it may: inside brackets, as the only
+// regular word, anywhere when it need not stand in brackets or its kind is accepted.
+void markPhrases(IdVersionItem const& item, QList<IdVersionSignalPhrase*> const& phrases,
+                 QVector<bool> const& inBrackets, QVector<IdVersionItem::WordSignalState>& states)
+{
+    QList<IdWord*> const& words = item.words;
+    int const n = words.size();
+    int const single = singleRegularWord(words);
     for (IdVersionSignalPhrase const* phrase : phrases) {
         if (phrase->words.isEmpty())
             continue;
         if (phrase->interpretation != IdNoInterpretation
-            && !(segmentMode && interpretation == phrase->interpretation))
+            && !(item.segmentMode && item.interpretation == phrase->interpretation))
             continue;
         QString const& first = phrase->words.first()->text;
         for (int i = 0; i < n; ++i) {
-            if (!(acceptedTypes.contains(phrase->versionType) || !phrase->mustBeInBrackets || inBrackets.at(i)
+            if (!(item.acceptedTypes.contains(phrase->versionType) || !phrase->mustBeInBrackets || inBrackets.at(i)
                   || i == single))
                 continue;
             IdWord const* word = words.at(i);
@@ -217,7 +229,59 @@ void IdVersionItem::process(QSet<IdVersionType> const& acceptedTypes, QList<IdVe
                 states[k] = {1, phrase->versionType, phrase->signalType};
         }
     }
+}
 
+// The free words with every pair of brackets that holds no regular word taken out.
+QList<IdWord*> remainingWords(QList<IdWord*> const& words, QVector<IdVersionItem::WordSignalState> const& states)
+{
+    QList<IdWord*> remaining;
+    for (int i = 0; i < words.size(); ++i) {
+        if (states.at(i).state == 0)
+            remaining.append(words.at(i));
+    }
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        int closing = -1;
+        for (int p = remaining.size() - 1; p >= 0; --p) {
+            IdWord const* word = remaining.at(p);
+            if (word->isRegular()) {
+                closing = -1;
+            } else if (isClosingBracket(word)) {
+                closing = p;
+            } else if (isOpeningBracket(word) && closing != -1) {
+                remaining.erase(remaining.begin() + p, remaining.begin() + closing + 1);
+                closing = -1;
+                removed = true;
+            }
+        }
+    }
+    return remaining;
+}
+
+} // namespace
+
+void IdVersionItem::process(QSet<IdVersionType> const& acceptedTypes, QList<IdVersionSignalPhrase*> const& phrases)
+{
+    versionTypes.clear();
+    versionTexts.clear();
+    this->acceptedTypes = acceptedTypes;
+    QVector<bool> const inBrackets = bracketDepths(words);
+    QVector<WordSignalState> states(words.size());
+    markPhrases(*this, phrases, inBrackets, states);
+    recordVersions(inBrackets, states);
+
+    remainingText.clear();
+    hasRemainingWords = false;
+    for (IdWord const* word : remainingWords(words, states)) {
+        remainingText += word->text;
+        hasRemainingWords = hasRemainingWords || word->isRegular();
+    }
+}
+
+void IdVersionItem::recordVersions(QVector<bool> const& inBrackets, QVector<WordSignalState>& states)
+{
+    int const n = words.size();
     for (int j = 0; j < n; ++j) {
         if (states.at(j).state != 1)
             continue;
@@ -282,35 +346,6 @@ void IdVersionItem::process(QSet<IdVersionType> const& acceptedTypes, QList<IdVe
             record();
             break;
         }
-    }
-
-    QList<IdWord*> remaining;
-    for (int i = 0; i < n; ++i) {
-        if (states.at(i).state == 0)
-            remaining.append(words.at(i));
-    }
-    bool removed = true;
-    while (removed) {
-        removed = false;
-        int closing = -1;
-        for (int p = remaining.size() - 1; p >= 0; --p) {
-            IdWord const* word = remaining.at(p);
-            if (word->isRegular()) {
-                closing = -1;
-            } else if (isClosingBracket(word)) {
-                closing = p;
-            } else if (isOpeningBracket(word) && closing != -1) {
-                remaining.erase(remaining.begin() + p, remaining.begin() + closing + 1);
-                closing = -1;
-                removed = true;
-            }
-        }
-    }
-    remainingText.clear();
-    hasRemainingWords = false;
-    for (IdWord const* word : remaining) {
-        remainingText += word->text;
-        hasRemainingWords = hasRemainingWords || word->isRegular();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QVector>
 
 class IdWord;
 
@@ -78,4 +79,9 @@ public:
         int versionType = 0;
         int signalType = 0;
     };
+
+private:
+    // Takes the name that belongs to each marked phrase (before or after it, up to a bracket, a
+    // dash or another note), and records the kinds and names found.
+    void recordVersions(QVector<bool> const& inBrackets, QVector<WordSignalState>& states);
 };

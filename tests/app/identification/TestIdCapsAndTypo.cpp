@@ -3,6 +3,7 @@
 #include "app/identification/IdCapsAndTypoHandler.h"
 #include "app/identification/IdConsistentArtistHandler.h"
 #include "app/identification/IdString.h"
+#include "app/identification/IdTable.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/TestSupport.h"
 
@@ -134,6 +135,42 @@ private slots:
         QCOMPARE(texts(files, IdAlbumTag), AppTestUtil::repeated(5, "Night Garden"));
     }
 
+    void respellingKeepsTheSectionEdges_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("album");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bracketed number") << "Sunken Brigde [320]" << "Sunken Bridge" << "Sunken Bridge [320]";
+        QTest::newRow("number glued to a word") << "Collected Wroks 2CD Box" << "Collected Works"
+                                                << "Collected Works 2CD Box";
+        QTest::newRow("case only") << "sunken bridge [320]" << "Sunken Bridge" << "Sunken Bridge [320]";
+        QTest::newRow("after a dash") << "Tomas Arlo - Sunken Brigde" << "Sunken Bridge" << "Tomas Arlo - Sunken Bridge";
+    }
+
+    // A rare spelling in a folder name takes the tags' spelling of the same words; the blank or
+    // bracket that ends its section stays, so the number after it is not glued to the words.
+    void respellingKeepsTheSectionEdges()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, album);
+        QFETCH(QString, expected);
+        QObject owner;
+        QList<IdAudioFile*> files;
+        for (int i = 0; i < 4; ++i) {
+            AudioFile* audio = AppTestUtil::taggedFile(QStringLiteral("/nonexistent/%1/%2.mp3").arg(folder).arg(i + 1),
+                                                       album + QStringLiteral("||||"), &owner);
+            files << new IdAudioFile(audio, &owner);
+        }
+        auto* table = new IdTable<IdSection*>(&owner);
+        for (IdAudioFile const* file : files) {
+            IdCapsAndTypoHandler::appendRegularSectionRows(table, file->stringList(IdFolderNames));
+            IdCapsAndTypoHandler::appendRegularSectionRows(table, file->stringList(IdAlbumTag));
+        }
+        IdCapsAndTypoHandler::fixCapsAndTypos(table, -1);
+        for (IdAudioFile const* file : files)
+            QCOMPARE(file->stringList(IdFolderNames)->strings.first()->text, expected);
+    }
+
     // A folder name shared by all files counts once.
     void folderNamesVoteOnce()
     {
@@ -166,6 +203,9 @@ private slots:
                                          << AppTestUtil::repeated(3, "The Lanterns");
         QTest::newRow("case only") << QStringList{"Lanterns", "lanterns"} << QStringList{"Lanterns", "lanterns"};
         QTest::newRow("one section") << QStringList{"The Lanterns"} << QStringList{"The Lanterns"};
+        // The rewritten name keeps the blank before the dash that follows it.
+        QTest::newRow("name before a dash") << QStringList{"The Lanterns - Live", "Lanterns - Live"}
+                                            << AppTestUtil::repeated(2, "Lanterns - Live");
     }
 
     void consistentArtistNames()

@@ -1,4 +1,5 @@
 #include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/text/StringUtil.h"
 #include "tests/app/identification/IdEvaluationFixture.h"
 #include "tests/app/identification/IdScoreText.h"
 #include "tests/app/identification/IdTestUtil.h"
@@ -9,8 +10,9 @@
 
 namespace {
 
-// Folder names, nearest first: each is cut into plain segments at " - "; a name in brackets is a
-// year and no folder segment.
+// Folder names, nearest first: each is cut into plain segments at " - " and at '|' (a cut
+// without a separator; a piece without a letter or digit makes no segment); a name in
+// parentheses is a year and no folder segment.
 QList<IdSegment*> addFolderStrings(IdEvaluationFixture& fixture, IdAudioFile* file, QStringList const& folders)
 {
     QList<IdSegment*> made;
@@ -27,8 +29,10 @@ QList<IdSegment*> addFolderStrings(IdEvaluationFixture& fixture, IdAudioFile* fi
                 pieces << QStringLiteral(" - ");
                 types << 0;
             }
-            pieces << parts.at(i);
-            types << IdPlainText;
+            for (QString const& piece : parts.at(i).split(QLatin1Char('|'))) {
+                pieces << piece;
+                types << (StringUtil::indexString(piece).isEmpty() ? 0 : int(IdPlainText));
+            }
         }
         made << fixture.addPieces(file, IdFolderNames, pieces, {}, types);
     }
@@ -125,6 +129,18 @@ private slots:
             << "Night Garden[al1] Music[ar-30 al-30]";
         QTest::newRow("compilation without a match")
             << QStringList{"Night Garden", "Music"} << QStringList{} << true << "Night Garden[al1] Music[ar-30 al-30]";
+        // A note in brackets after a folder's name is no field of the layout.
+        QTest::newRow("note after the album")
+            << QStringList{"Broken Ladder |[FLAC]", "Teodor Harrow"} << QStringList{} << false
+            << "Broken Ladder [al1] [FLAC][] Teodor Harrow[ar1]";
+        QTest::newRow("bracketed number after the album")
+            << QStringList{"Night Drive |[|320|]", "Pavel Vale"} << QStringList{} << false
+            << "Night Drive [al1] 320[] Pavel Vale[ar1]";
+        QTest::newRow("note after Artist - Album")
+            << QStringList{"Lio Strand - Iron Window |[Vinyl Rip]"} << QStringList{} << false
+            << "Lio Strand[ar1] Iron Window [al1] [Vinyl Rip][]";
+        QTest::newRow("a name in brackets alone is no note")
+            << QStringList{"[Live Tapes]", "Kestrel"} << QStringList{} << false << "[Live Tapes][al1] Kestrel[ar1]";
         QTest::newRow("a title is no partner")
             << QStringList{"Night Garden", "Kestrel"} << QStringList{"4|Kestrel|10|0|0"} << false
             << "Night Garden[al1] Kestrel[ar1]";

@@ -150,6 +150,67 @@ private slots:
         QCOMPARE(IdMainHandlerThread::estimateText(files, progress, seconds, artwork), text);
     }
 
+    // Once the run has measured itself: the lookups left at their spacing, and the files left at
+    // the time a file took besides the spacing of the lookups done.
+    void measuredEstimates_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<int>("elapsedMs");
+        QTest::addColumn<int>("lookupsDone");
+        QTest::addColumn<int>("lookupsLeft");
+        QTest::addColumn<QString>("text");
+        // 726 files in 64 folders, a tenth done after 3 s and 6 lookups: 58 lookups (14.5 s) and
+        // 653 files at 21 ms (13.5 s).
+        QTest::newRow("lookups make most of the time") << 726 << 0.1 << 3000 << 6 << 58
+                                                       << "Estimated time left is about 28 seconds.";
+        // Half of 1000 files in one folder after 100 s: 500 files at 0.2 s and 10 lookups.
+        QTest::newRow("files make most of the time") << 1000 << 0.5 << 100000 << 0 << 10
+                                                     << "Estimated time left is about 2 minutes.";
+        // Half of 240 files after 60 s and 10 lookups: the service's own time counts with the files.
+        QTest::newRow("a slow service") << 240 << 0.5 << 60000 << 10 << 10
+                                        << "Estimated time left is about 2 minutes.";
+        QTest::newRow("the last lookups") << 200 << 0.95 << 20000 << 9 << 1 << "Estimated time left is a few seconds.";
+        // 40 of 4000 files after 2 s: 3960 files at 50 ms and 400 lookups, 298 s.
+        QTest::newRow("many lookups left") << 4000 << 0.01 << 2000 << 0 << 400
+                                           << "Estimated time left is about 5 minutes.";
+    }
+
+    void measuredEstimates()
+    {
+        QFETCH(int, files);
+        QFETCH(double, progress);
+        QFETCH(int, elapsedMs);
+        QFETCH(int, lookupsDone);
+        QFETCH(int, lookupsLeft);
+        QFETCH(QString, text);
+        IdMainHandlerThread::Lookups lookups;
+        lookups.done = lookupsDone;
+        lookups.left = lookupsLeft;
+        QCOMPARE(IdMainHandlerThread::measuredEstimateText(files, progress, elapsedMs, lookups), text);
+    }
+
+    // One lookup per folder and per hundred of its selected files at the least: all to come
+    // before the start, all done when the run finished.
+    void countsLookups()
+    {
+        QObject owner;
+        QStringList paths;
+        for (int i = 0; i < 3; ++i)
+            paths << QStringLiteral("/nonexistent/a/%1 x.mp3").arg(i);
+        for (int i = 0; i < 201; ++i)
+            paths << QStringLiteral("/nonexistent/b/%1 x.mp3").arg(i);
+        QList<AudioFile*> files;
+        for (QString const& path : qAsConst(paths))
+            files << AppTestUtil::taggedFile(path, QStringLiteral("-"), &owner);
+        IdMainHandlerThread thread(selectionOf(files), nullptr);
+        QCOMPARE(thread.lookups().done, 0);
+        QCOMPARE(thread.lookups().left, 4);
+        QVERIFY(runToEnd(thread));
+        QCOMPARE(thread.lookups().done, 4);
+        QCOMPARE(thread.lookups().left, 0);
+    }
+
     void progressTextBeforeTheStart()
     {
         QObject owner;
@@ -195,6 +256,34 @@ private slots:
             QVERIFY2(audio.contains(QFileInfo(path).fileName()), qPrintable(path));
             QCOMPARE(path, QDir::cleanPath(path));
         }
+    }
+
+    // The files of a folder share their parent folders: the run lists each of them once, however
+    // many files the folder holds.
+    void runListsEachFolderOnce()
+    {
+        Settings::setValue(IdMainHandler::capitalizationStyleSetting, 1);
+        QTemporaryDir dir;
+        QString const folder = dir.filePath(QStringLiteral("Artist/Album/Disc"));
+        QVERIFY(QDir().mkpath(folder));
+        QObject owner;
+        QList<AudioFile*> files;
+        for (int i = 0; i < 40; ++i) {
+            QString const path = QStringLiteral("%1/%2 Song.mp3").arg(folder).arg(i + 1, 2, 10, QLatin1Char('0'));
+            touch(path);
+            files << AppTestUtil::taggedFile(path, QStringLiteral("-"), &owner);
+        }
+        int listings = -1;
+        IdMainHandler::setStageHookForTests([&listings](int stage, QList<IdAudioFile*> const&, ModelUpdateOperation*) {
+            if (stage == IdMainHandler::ConsistentArtistNamesStage) {
+                IdAudioFile::FolderListingCache const* cache = IdAudioFile::FolderListingCache::current();
+                listings = cache ? cache->listings() : -1;
+            }
+        });
+        IdMainHandlerThread thread(selectionOf(files), nullptr);
+        QVERIFY(runToEnd(thread));
+        // The folder itself, the album's and the artist's.
+        QCOMPARE(listings, 3);
     }
 
     void contextFilesOfAFolderThatCannotBeListed()
@@ -259,7 +348,7 @@ private slots:
         QTest::newRow("style 1 leaves the tags") << 1 << "1" << "album:0,albumArtist:0,artist:0,title:0" << unchanged;
         QTest::newRow("style 0, the default set")
             << 0 << "1" << "album:0,albumArtist:0,artist:0,title:0"
-            << QStringList{"Night Garden", "The Lanterns", "Ac/Dc", "Song One", "a comment", "AQABz0mUaEkSRZ",
+            << QStringList{"Night Garden", "The Lanterns", "AC/DC", "Song One", "a comment", "AQABz0mUaEkSRZ",
                            "5e1a2b3c-aaaa", "https://example.org/Album"};
         QTest::newRow("style 5, the built-in set spares identifiers")
             << 5 << "0" << "0"
@@ -307,6 +396,70 @@ private slots:
                                  tagText(tag, TagItemType::Comment),      tagText(tag, TagItemType::Fingerprint),
                                  tagText(tag, TagItemType::RecordingMbid), tagText(tag, TagItemType::AlbumWebsiteUrl)};
         QCOMPARE(actual, expected);
+    }
+
+    void capitalizedValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("expected");
+        int const title = int(TagItemType::Title);
+        int const album = int(TagItemType::Album);
+        int const artist = int(TagItemType::Artist);
+        int const albumArtist = int(TagItemType::AlbumArtist);
+        int const composer = int(TagItemType::Composer);
+        int const comment = int(TagItemType::Comment);
+        // Mixed case is a spelling someone chose, in any language.
+        QTest::newRow("movement number") << "III. Allegro ma non troppo" << title << 0 << "III. Allegro ma non troppo";
+        QTest::newRow("inner capital") << "McAllister" << artist << 0 << "McAllister";
+        QTest::newRow("German title") << "Die Nacht der Sterne" << title << 0 << "Die Nacht der Sterne";
+        QTest::newRow("French title") << "L'été indien" << title << 0 << "L'été indien";
+        QTest::newRow("Spanish title") << "Canción de la luna" << title << 4 << "Canción de la luna";
+        QTest::newRow("Dutch name") << "Jan van der Berg" << artist << 0 << "Jan van der Berg";
+        QTest::newRow("Greek title") << "Το τραγούδι της θάλασσας" << title << 0 << "Το τραγούδι της θάλασσας";
+        QTest::newRow("format note") << "Evening Tides [FLAC]" << album << 0 << "Evening Tides [FLAC]";
+        QTest::newRow("mixed stays lower style") << "Die Nacht der Sterne" << title << 2 << "Die Nacht der Sterne";
+        QTest::newRow("mixed stays upper style") << "McAllister" << artist << 5 << "McAllister";
+        QTest::newRow("one capital letter inside") << "the I of the storm" << title << 0 << "the I of the storm";
+        // All lower case is written in the style.
+        QTest::newRow("lower title") << "the return of the king" << title << 0 << "The Return of the King";
+        QTest::newRow("lower German") << "über den fluss" << title << 3 << "Über den fluss";
+        QTest::newRow("lower Swedish each word") << "fjärilar i natten" << album << 4 << "Fjärilar I Natten";
+        QTest::newRow("lower Cyrillic") << "ночь над рекой" << title << 4 << "Ночь Над Рекой";
+        QTest::newRow("lower artist") << "ola brenner" << artist << 0 << "Ola Brenner";
+        QTest::newRow("lower to upper") << "straße" << title << 5 << "STRASSE";
+        // Capitals of two or more letters inside lower case keep them.
+        QTest::newRow("abbreviation") << "the DJ mix" << title << 0 << "The DJ Mix";
+        QTest::newRow("Roman numeral") << "part II" << title << 0 << "Part II";
+        QTest::newRow("Roman numeral first letter") << "symphonie nr. IX" << title << 3 << "Symphonie nr. IX";
+        QTest::newRow("abbreviation lower style") << "live at the BBC" << title << 2 << "live at the BBC";
+        QTest::newRow("format with digits") << "recorded to MP3" << comment << 4 << "Recorded To MP3";
+        // All capitals: titles and albums are written in the style, names stay.
+        QTest::newRow("upper title") << "IN THE END" << title << 0 << "In the End";
+        QTest::newRow("upper album") << "NACHT UND NEBEL" << album << 4 << "Nacht Und Nebel";
+        QTest::newRow("upper title lower style") << "IN THE END" << title << 2 << "in the end";
+        QTest::newRow("band") << "OKTA" << artist << 0 << "OKTA";
+        QTest::newRow("band with slash") << "RX/TV" << artist << 0 << "RX/TV";
+        QTest::newRow("album artist") << "KLMN" << albumArtist << 4 << "KLMN";
+        QTest::newRow("composer") << "J. S. VALE" << composer << 0 << "J. S. VALE";
+        QTest::newRow("upper German name") << "DIE FÄHREN" << artist << 0 << "DIE FÄHREN";
+        // Nothing to change.
+        QTest::newRow("digits only") << "1999" << title << 0 << "1999";
+        QTest::newRow("no case") << "夜の海" << title << 0 << "夜の海";
+        QTest::newRow("empty") << "" << title << 0 << "";
+        QTest::newRow("style keep") << "the return of the king" << title << 1 << "the return of the king";
+        QTest::newRow("style outside") << "the return of the king" << title << 9 << "the return of the king";
+    }
+
+    // What the capitalisation stage writes for one value, and what it leaves alone.
+    void capitalizedValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, type);
+        QFETCH(int, style);
+        QFETCH(QString, expected);
+        QCOMPARE(IdMainHandler::capitalizedValue(text, TagItemType(type), style), expected);
     }
 
     void neverCapitalizedTypesHaveText()

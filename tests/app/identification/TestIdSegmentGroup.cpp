@@ -78,6 +78,12 @@ private slots:
                                         << int(IdFileName) << "Night Garden Parad" << 0 << plain << true;
         QTest::newRow("other text") << int(IdArtistTag) << "Kestrel" << 0 << plain << int(IdFileName) << "Lantern"
                                     << 0 << plain << false;
+        QTest::newRow("text without its accents") << int(IdTitleTag) << "Café im Déjà" << 0 << plain << int(IdFileName)
+                                                  << "Cafe im Deja" << 0 << plain << true;
+        QTest::newRow("umlauts written out") << int(IdTitleTag) << "Höhe über Grün" << 0 << plain << int(IdFileName)
+                                             << "Hoehe ueber Gruen" << 0 << plain << true;
+        QTest::newRow("other letters than accents") << int(IdTitleTag) << "Café im Déjà" << 0 << plain
+                                                    << int(IdFileName) << "Cafo im Deju" << 0 << plain << false;
         QTest::newRow("only a version note") << int(IdArtistTag) << "Kestrel" << 0 << plain << int(IdFileName)
                                              << "(Live)" << 0 << plain << false;
     }
@@ -227,6 +233,48 @@ private slots:
         QVERIFY(group.isRelated(QStringLiteral("song")));
         QVERIFY(group.isRelated(QStringLiteral("Song (Remix by Kay)")));
         QVERIFY(!group.isRelated(QStringLiteral("Night Garden")));
+    }
+
+    void choosesTheText_data()
+    {
+        QTest::addColumn<int>("otherType");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("text");
+        int const folder = int(IdFolderNames);
+        int const name = int(IdFileName);
+        // A longer name completes a tag it begins with...
+        QTest::newRow("truncated tag") << name << "Night Garden Parad" << "Night Garden Parade Long" << "Night Garden Parade Long";
+        // ...but not with a note in brackets.
+        QTest::newRow("folder adds a note") << folder << "Electric Garden" << "Electric Garden [24bit" << "Electric Garden";
+        QTest::newRow("folder adds a format") << folder << "Evening Tides" << "Evening Tides [FLAC]" << "Evening Tides";
+        QTest::newRow("note after a bracket of the tag")
+            << folder << "Broken Ladder (Deluxe Edition)" << "Broken Ladder (Deluxe Edition) [FLAC]" << "Broken Ladder";
+        // The tag's spelling wins over a name that lacks some of its letters.
+        QTest::newRow("umlaut written out") << name << "Über den Fluss" << "Ueber den Fluss" << "Über den Fluss";
+        QTest::newRow("umlaut dropped") << name << "Über die Brücke" << "Uber die Bruecke" << "Über die Brücke";
+        QTest::newRow("accents dropped") << name << "Crème Brûlée au café" << "Creme Brulee au cafe" << "Crème Brûlée au café";
+        QTest::newRow("sharp s written out") << folder << "Straßenbahn nach Osten" << "Strassenbahn nach Osten"
+                                             << "Straßenbahn nach Osten";
+        QTest::newRow("letter case aside") << name << "Été indien à Paris" << "ETE INDIEN A PARIS" << "Été indien à Paris";
+        QTest::newRow("a name with accents the tag lacks")
+            << name << "Cafe Noir de la Nuit" << "Café Noir de la Nuit Long" << "Café Noir de la Nuit Long";
+        QTest::newRow("other letters") << name << "Über den Fluss" << "Ober den Flussweg" << "Ober den Flussweg";
+    }
+
+    // The group's text: the longest member, a tag's before a name's, where a name does not just
+    // add a note to a tag or spell it without some of its letters.
+    void choosesTheText()
+    {
+        QFETCH(int, otherType);
+        QFETCH(QString, tag);
+        QFETCH(QString, other);
+        QFETCH(QString, text);
+        IdSegmentFixture fixture;
+        IdSegmentGroup group(&fixture.file);
+        group.addSegment(fixture.segment(IdAlbumTag, tag));
+        group.addSegment(fixture.segment(IdStringType(otherType), other));
+        QCOMPARE(group.stringData(), text);
     }
 
     void agreesOnTheFloatingPart_data()

@@ -205,12 +205,18 @@ private slots:
         QTest::newRow("placeholder") << "Unknown Artist - Song.mp3" << "-" << QStringList{"Unknown Artist #10", " Song"};
         QTest::newRow("tag data") << "Night Garden Lanterns.mp3" << "Night Garden||"
                                   << QStringList{"Night Garden", " Lanterns"};
-        // A short part makes the hyphen a tight one, which only the artist tag cuts; a longer
-        // one makes it a dash.
+        // A short part, or a single word on one side, makes the hyphen a tight one, which only
+        // the artist tag cuts; longer parts of several words make it a dash.
         QTest::newRow("artist at a tight hyphen") << "Mae-Blue Sky.mp3" << "Mae||" << QStringList{"Mae", "-Blue Sky"};
         QTest::newRow("title with a tight hyphen") << "Mae-Blue Sky.mp3" << "|Mae-Blue Sky|" << QStringList{"Mae-Blue Sky"};
-        QTest::newRow("artist at a dash") << "Kestrel-Blue Sky.mp3" << "Kestrel||" << QStringList{"Kestrel", "Blue Sky"};
-        QTest::newRow("title with a dash") << "Kestrel-Blue Sky.mp3" << "|Kestrel-Blue Sky|" << QStringList{"Kestrel", "Blue Sky"};
+        QTest::newRow("artist of one word at a hyphen") << "Kestrel-Blue Sky.mp3" << "Kestrel||"
+                                                        << QStringList{"Kestrel", "-Blue Sky"};
+        QTest::newRow("title with a hyphen after one word") << "Kestrel-Blue Sky.mp3" << "|Kestrel-Blue Sky|"
+                                                            << QStringList{"Kestrel-Blue Sky"};
+        QTest::newRow("artist at a dash") << "Kestrel Vale-Blue Sky.mp3" << "Kestrel Vale||"
+                                          << QStringList{"Kestrel Vale", "Blue Sky"};
+        QTest::newRow("title with a dash") << "Kestrel Vale-Blue Sky.mp3" << "|Kestrel Vale-Blue Sky|"
+                                           << QStringList{"Kestrel Vale", "Blue Sky"};
         QTest::newRow("leading track number") << "05 Blue Sky.mp3" << "|Blue Sky|5" << QStringList{"05", " Blue Sky"};
         QTest::newRow("other track number") << "05 Blue Sky.mp3" << "|Blue Sky|6" << QStringList{"05 Blue Sky"};
         QTest::newRow("dash and blanks only") << " - .mp3" << "-" << QStringList{};
@@ -250,6 +256,47 @@ private slots:
         for (IdSegment const* segment : file->segments)
             title = segment->stringType() == IdTitleTag ? segment : title;
         QVERIFY(title->versionItem->versionTypes.contains(IdLiveVersion));
+    }
+
+    // A bracket of technical notes after a folder's name is invalid text, cut off the name;
+    // a bracket that holds a word or a year is not, nor one that stands alone or in a file name.
+    void cutsTechnicalNotesOffFolderNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("folders");
+        QTest::newRow("format") << "Night Garden [FLAC]/x.mp3" << QStringList{"Night Garden ", "[FLAC]#14", "nonexistent"};
+        QTest::newRow("format and bit rate") << "Night Garden [MP3 320]/x.mp3"
+                                             << QStringList{"Night Garden ", "[MP3 320]#14", "nonexistent"};
+        QTest::newRow("units glued to numbers") << "Night Garden [24bit-96kHz]/x.mp3"
+                                                << QStringList{"Night Garden ", "[24bit#14", "96kHz]#14", "nonexistent"};
+        QTest::newRow("discs") << "Night Garden (2CD)/x.mp3" << QStringList{"Night Garden ", "(2CD)#14", "nonexistent"};
+        QTest::newRow("format after a year") << "Night Garden (2004) [flac]/x.mp3"
+                                             << QStringList{"Night Garden ", "2004#8", "[flac]#14", "nonexistent"};
+        QTest::newRow("a word stays") << "Night Garden [Vinyl Rip]/x.mp3"
+                                      << QStringList{"Night Garden [Vinyl Rip]", "nonexistent"};
+        QTest::newRow("a number alone stays") << "Night Garden [320]/x.mp3"
+                                              << QStringList{"Night Garden ", "320", "nonexistent"};
+        QTest::newRow("a format word as a name") << "[FLAC]/x.mp3" << QStringList{"[FLAC]", "nonexistent"};
+        QTest::newRow("a format between words") << "Night (Opus) Garden/x.mp3"
+                                                << QStringList{"Night ", "(Opus)#14", " Garden", "nonexistent"};
+    }
+
+    void cutsTechnicalNotesOffFolderNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, folders);
+        QObject owner;
+        IdAudioFile* file = analysedFile(path, QStringLiteral("-"), &owner);
+        segmentFolder({file}, &owner);
+        QCOMPARE(segmentsOf(file, IdFolderNames), folders);
+    }
+
+    void keepsTechnicalNotesInFileNames()
+    {
+        QObject owner;
+        IdAudioFile* file = analysedFile(QStringLiteral("Night Garden/Lanterns [FLAC].mp3"), QStringLiteral("-"), &owner);
+        segmentFolder({file}, &owner);
+        QCOMPARE(segmentsOf(file, IdFileName), QStringList{"Lanterns [FLAC]"});
     }
 
     // A separator common to the names of a track-number group is cut out only when the group
@@ -292,6 +339,75 @@ private slots:
         QVERIFY(first->wordGroup);
         QVERIFY(groups.contains(first->wordGroup));
         QCOMPARE(first->wordGroup->type(), 1);
+    }
+
+    // A name with a hyphen that the folder repeats whole stays whole in the numbered file names:
+    // the track number before it is no part of the text compared with the folder's.
+    void keepsARepeatedHyphenatedNameWhole_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("fileName");
+        QTest::addColumn<QStringList>("folders");
+        QTest::newRow("double name") << "Anna Lund-Berg/Slow Seasons/%1 Anna Lund-Berg - %2.mp3"
+                                     << QStringList{"03#2*4", "Anna Lund-Berg *4", " Cedar"}
+                                     << QStringList{"Slow Seasons", "Anna Lund-Berg", "nonexistent"};
+        QTest::newRow("first name") << "Jean-Luc Moreau/Paper Harbour/%1 - Jean-Luc Moreau - %2.mp3"
+                                    << QStringList{"03 #2*4", " Jean-Luc Moreau *4", " Cedar"}
+                                    << QStringList{"Paper Harbour", "Jean-Luc Moreau", "nonexistent"};
+    }
+
+    void keepsARepeatedHyphenatedNameWhole()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, fileName);
+        QFETCH(QStringList, folders);
+        QObject owner;
+        QList<IdAudioFile*> folder;
+        QStringList const titles{"Amber", "Birch", "Cedar", "Delta"};
+        for (int i = 0; i < titles.size(); ++i)
+            folder << analysedFile(pattern.arg(i + 1, 2, 10, QLatin1Char('0')).arg(titles.at(i)), QStringLiteral("-"),
+                                   &owner);
+        segmentFolder(folder, &owner);
+        QCOMPARE(segmentsOf(folder.at(2), IdFileName), fileName);
+        QCOMPARE(segmentsOf(folder.at(2), IdFolderNames), folders);
+    }
+
+    // A hyphen without blanks in names whose separators have blanks is part of a word: it is no
+    // separator common to the folder's names, and a half that recurs in another hyphenated word
+    // cuts neither.
+    void keepsHyphenatedWordsWhole_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("third");
+        QStringList const compounds{"Re-Entry", "X-Ray Vision", "Hip-Hop Hooray", "Half-Life", "Co-Pilot", "Anti-Hero"};
+        QTest::newRow("every title hyphenated") << "Dagny Aalto/Frozen Compass" << " - " << compounds
+                                                << QStringList{"03 #2*6", " Hip-Hop Hooray"};
+        QTest::newRow("a half that the folder repeats") << "Dagny Aalto/Hip-Hop Classics" << " - " << compounds
+                                                        << QStringList{"03 #2*6", " Hip-Hop Hooray"};
+        // Without blanks around the separators, the hyphen common to the names separates.
+        QTest::newRow("tight separators") << "Dagny Aalto/Frozen Compass" << " "
+                                          << QStringList{"Ola Vale-Amber Morning", "Ola Vale-Birch Tide",
+                                                         "Ola Vale-Cedar Lights", "Ola Vale-Delta Hours",
+                                                         "Ola Vale-Ember Roads", "Ola Vale-Fable Bells"}
+                                          << QStringList{"03#2*6", "Ola Vale*6", "Cedar Lights"};
+    }
+
+    void keepsHyphenatedWordsWhole()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, separator);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, third);
+        QObject owner;
+        QList<IdAudioFile*> files;
+        for (int i = 0; i < titles.size(); ++i)
+            files << analysedFile(
+                QStringLiteral("%1/%2%3%4.mp3").arg(folder).arg(i + 1, 2, 10, QLatin1Char('0')).arg(separator, titles.at(i)),
+                QStringLiteral("-"), &owner);
+        segmentFolder(files, &owner);
+        QCOMPARE(segmentsOf(files.at(2), IdFileName), third);
     }
 
     // Words whose marks contradict each other still make one segment, with the first value

@@ -53,7 +53,22 @@ private slots:
         QTest::newRow("falling years under 33") << "2004-1999" << 33 << QStringList{"2004", "-", "1999"};
         QTest::newRow("A-B under 1") << "A-B" << 1 << QStringList{"A-B"};
         QTest::newRow("A-B under 33") << "A-B" << 33 << QStringList{"A", "-", "B"};
-        QTest::newRow("long tight dash cuts") << "Lanterns-Night" << 1 << QStringList{"Lanterns", "-", "Night"};
+        QTest::newRow("long tight dash cuts") << "Night Lanterns-Blue Sky" << 1
+                                              << QStringList{"Night Lanterns", "-", "Blue Sky"};
+        // A hyphen that joins one word to another belongs to a name or a word, however long.
+        QTest::newRow("hyphen between two words") << "Lanterns-Night" << 1 << QStringList{"Lanterns-Night"};
+        QTest::newRow("double name") << "Anna Lund-Berg" << 1 << QStringList{"Anna Lund-Berg"};
+        QTest::newRow("double name under 3") << "Anna Lund-Berg" << 3 << QStringList{"Anna Lund-Berg"};
+        QTest::newRow("double name cuts under 33") << "Anna Lund-Berg" << 33 << QStringList{"Anna Lund", "-", "Berg"};
+        QTest::newRow("compound word before a word") << "Slow-Motion Girl" << 1 << QStringList{"Slow-Motion Girl"};
+        QTest::newRow("compound word after a number") << "01 Slow-Motion Girl" << 3
+                                                      << QStringList{"01", " Slow-Motion Girl"};
+        QTest::newRow("first name") << "Jean-Luc Moreau" << 1 << QStringList{"Jean-Luc Moreau"};
+        QTest::newRow("non-Latin name") << "Римский-Корсаков" << 1 << QStringList{"Римский-Корсаков"};
+        QTest::newRow("hyphen before a bracket") << "Ilse Aalto-Berg (Live)" << 1
+                                                 << QStringList{"Ilse Aalto-Berg (Live)"};
+        QTest::newRow("hyphen before a number") << "Night Lanterns-2 Blue" << 1
+                                                << QStringList{"Night Lanterns", "-", "2 Blue"};
         QTest::newRow("lone common word") << "Rock - and - Roll" << 1 << QStringList{"Rock - and - Roll"};
         QTest::newRow("lone common word under 45") << "Rock - and - Roll" << 45 << QStringList{"Rock - and - Roll"};
         QTest::newRow("version bracket is one unit") << "Song (Live) 2" << 3 << QStringList{"Song (Live) ", "2"};

@@ -156,18 +156,38 @@ private slots:
         QCOMPARE(messagesOf(logger, IdFingerprinter::processingFileId).size(), 1);
     }
 
-    void shortFileFails()
+    // The tool prints nothing for audio of 2 s: the file is too short, not corrupted, and has no
+    // fingerprint.
+    void shortFileIsNotFingerprinted_data()
     {
-        QDir const folder(shortFolder + QStringLiteral("/Ola Brenner - Harbour Lights"));
-        QString const path = folder.filePath(folder.entryList({"*.mp3"}, QDir::Files).value(0));
+        QTest::addColumn<QString>("suffix");
+        for (char const* suffix : {"mp3", "flac", "ogg", "wav"})
+            QTest::newRow(suffix) << QString::fromLatin1(suffix);
+    }
+
+    void shortFileIsNotFingerprinted()
+    {
+        QFETCH(QString, suffix);
+        QString path;
+        QDir const folder(shortFolder);
+        for (QString const& sub : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QStringList const names = QDir(folder.filePath(sub)).entryList({"*." + suffix}, QDir::Files, QDir::Name);
+            if (path.isEmpty() && !names.isEmpty())
+                path = QDir(folder.filePath(sub)).filePath(names.first());
+        }
+        QVERIFY(!path.isEmpty());
         IdAudioFile* file = analysed(path);
         BufferedLogger logger;
+        LinearProgressObject progress;
         IdFingerprinter fingerprinter;
-        QVERIFY(fingerprinter.run({file}, nullptr).isEmpty());
+        QVERIFY(fingerprinter.run({file}, &progress).isEmpty());
+        QCOMPARE(progress.state(), ProgressObject::Finished);
         QStringList const errors = messagesOf(logger, IdFingerprinter::failedFileId);
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.first().contains(path) && errors.first().endsWith(QLatin1String("Exit code: 2")),
+        QVERIFY2(errors.first().contains(QDir::toNativeSeparators(path))
+                     && errors.first().endsWith(QLatin1String("The audio file is too short to be fingerprinted.")),
                  qPrintable(errors.first()));
+        QVERIFY(!errors.first().contains(QLatin1String("corrupted")));
     }
 
     // Every name reaches the tool whole, as one argument, and nothing else runs.

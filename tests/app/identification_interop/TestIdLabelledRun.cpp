@@ -1,9 +1,12 @@
 #include "app/identification/AutoLookupApiCall.h"
+#include "app/identification/IdAudioFile.h"
+#include "app/identification/IdMainHandler.h"
 #include "app/identification/IdMainHandlerThread.h"
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/ModelDataType.h"
 #include "app/model/ModelUpdateOperation.h"
+#include "app/model/UpdateSet.h"
 #include "app/server/ServerApi.h"
 #include "app/server/ServerApiCall.h"
 #include "basalkit/messages/Exception.h"
@@ -21,6 +24,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QMutex>
 #include <QtCore/QSet>
 #include <QtTest/QtTest>
 
@@ -32,8 +36,8 @@
 // would. In the second folder of each kind the last file stays unselected: the tagger reads it as
 // context and must not change it.
 //
-// Per folder the changed cells of artist, album, title, track, disc and year of the selected files
-// are compared with the labels: a folder is right when every changed cell equals its label, wrong
+// Per folder the changed cells of artist, album, title, track, disc and year (the whole date where
+// the label holds one) of the selected files are compared with the labels: a folder is right when every changed cell equals its label, wrong
 // when one does not, untouched without changes. Precision is right changed cells over changed
 // cells; recall is labelled changes made over labelled changes (a label that differs from the
 // file's tag). In the folders of kind "ties" the files' own artists or albums are split evenly; a
@@ -68,8 +72,9 @@ bool equalsLabel(QString const& text, QJsonValue const& label, TagItemType type)
         return false;
     if (type == TagItemType::TrackNumber || type == TagItemType::DiscNumber)
         return text.toInt() == label.toInt(-1);
+    // A full date is labelled as it stands; a year alone by its number.
     if (type == TagItemType::ReleaseDate)
-        return text.left(4).toInt() == label.toInt(-1);
+        return label.isString() ? text == label.toString() : text.left(4).toInt() == label.toInt(-1);
     return StringUtil::indexString(text) == StringUtil::indexString(label.toString());
 }
 
@@ -77,6 +82,64 @@ QString labelText(QJsonValue const& label)
 {
     return label.isDouble() ? QString::number(label.toInt()) : label.toString();
 }
+
+// The texts of the item types in the file's new tag, or in its own tag while it has none.
+QMap<TagItemType, QStringList> capitalizedTexts(ModelUpdateOperation const* operation, AudioFile const* file,
+                                                QList<TagItemType> const& types)
+{
+    AudioTag const* tag = operation ? operation->newTag(file) : nullptr;
+    if (!tag)
+        tag = file->tag(AudioTagType::All);
+    QMap<TagItemType, QStringList> texts;
+    for (TagItemType const type : types)
+        texts.insert(type, tag ? tag->tagStrings(type, TagItem::dataFormat) : QStringList());
+    return texts;
+}
+
+// Counts the values the capitalisation stage rewrites: each file's texts of the capitalised types
+// after the lookup against the same after the capitalisation. The stage hook runs in the worker.
+class CapitalizationCount
+{
+public:
+    CapitalizationCount()
+        : types(IdMainHandler::capitalizedTypes(UpdateSet::readFromSettings(IdMainHandler::capitalizationUpdateSetSetting)))
+    {
+        IdMainHandler::setStageHookForTests([this](int stage, QList<IdAudioFile*> const& files,
+                                                    ModelUpdateOperation* operation) {
+            if (stage != IdMainHandler::ServerLookupStage && stage != IdMainHandler::CapitalizationStyleStage)
+                return;
+            QMutexLocker const locker(&mutex);
+            for (IdAudioFile const* file : files) {
+                QMap<TagItemType, QStringList> const texts = capitalizedTexts(operation, file->audioFile, types);
+                if (stage == IdMainHandler::ServerLookupStage) {
+                    afterLookup.insert(file->audioFile, texts);
+                    continue;
+                }
+                QMap<TagItemType, QStringList> const before = afterLookup.value(file->audioFile);
+                for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+                    QStringList const old = before.value(it.key());
+                    for (int k = 0; k < qMax(old.size(), it.value().size()); ++k)
+                        rewritten += old.value(k) == it.value().value(k) ? 0 : 1;
+                }
+            }
+        });
+    }
+    ~CapitalizationCount() { IdMainHandler::setStageHookForTests(nullptr); }
+    CapitalizationCount(CapitalizationCount const&) = delete;
+    CapitalizationCount& operator=(CapitalizationCount const&) = delete;
+
+    int count()
+    {
+        QMutexLocker const locker(&mutex);
+        return rewritten;
+    }
+
+private:
+    QList<TagItemType> const types;
+    QMutex mutex;
+    QMap<AudioFile const*, QMap<TagItemType, QStringList>> afterLookup;
+    int rewritten = 0;
+};
 
 QJsonObject readJsonObject(QString const& path)
 {
@@ -180,6 +243,7 @@ private slots:
         AudioFileSelection selection;
         selection.unite(AppTestUtil::constFiles(audio), {ModelDataType::tagItem(int(TagItemType::Title))});
         IdMainHandlerThread thread(selection, nullptr);
+        CapitalizationCount capitalization;
         QElapsedTimer timer;
         timer.start();
         thread.start();
@@ -199,6 +263,8 @@ private slots:
 
         int changed = 0, rightChanged = 0, labelledChanges = 0, labelledMade = 0, tiesApplied = 0;
         QVector<int> folderState(folders.size(), Untouched);
+        // Folders whose tags already equal every label: the run must give them back unchanged.
+        QVector<bool> alreadyLabelled(folders.size(), true);
         QStringList wrongCells;
         for (int i = 0; i < audio.size(); ++i) {
             AudioTag const* oldTag = audio.at(i)->tag(AudioTagType::All);
@@ -206,11 +272,15 @@ private slots:
             bool const tieFolder =
                 folders.at(folderOf.at(i)).toObject().value(QStringLiteral("kind")).toString() == QLatin1String("ties");
             for (Field const& field : runFields) {
-                QJsonValue const label = labels.at(i).value(QLatin1String(field.label));
+                QJsonValue label = labels.at(i).value(QLatin1String(field.label));
+                if (field.type == TagItemType::ReleaseDate && labels.at(i).contains(QStringLiteral("date")))
+                    label = labels.at(i).value(QStringLiteral("date"));
                 QString const before = firstText(oldTag, field.type);
                 QString const after = newTag ? firstText(newTag, field.type) : before;
                 bool const needed = !label.isNull() && !label.isUndefined() && !equalsLabel(before, label, field.type);
                 labelledChanges += needed ? 1 : 0;
+                if (needed)
+                    alreadyLabelled[folderOf.at(i)] = false;
                 if (after == before)
                     continue;
                 ++changed;
@@ -228,11 +298,19 @@ private slots:
             }
         }
         int counts[3] = {0, 0, 0};
-        int wrongCatalogued = 0;
+        int wrongCatalogued = 0, labelledFolders = 0, labelledFoldersChanged = 0;
+        QStringList changedLabelledFolders;
         QJsonObject outcomes;
         for (int f = 0; f < folders.size(); ++f) {
             QString const name = folders.at(f).toObject().value(QStringLiteral("folder")).toString();
             ++counts[folderState.at(f)];
+            if (alreadyLabelled.at(f)) {
+                ++labelledFolders;
+                if (folderState.at(f) != Untouched) {
+                    ++labelledFoldersChanged;
+                    changedLabelledFolders << name;
+                }
+            }
             wrongCatalogued += folderState.at(f) == Wrong && !unknownFolders.contains(name) ? 1 : 0;
             outcomes.insert(name, outcomeNames.at(folderState.at(f)));
         }
@@ -244,7 +322,9 @@ private slots:
                            "| precision (right changed cells / changed cells) | %8 / %9 |\n"
                            "| recall (labelled changes made / labelled changes) | %10 / %11 |\n"
                            "| ties applied (artist or album cells of the \"ties\" folders off their label) | %12 |\n"
-                           "| context files changed | %13 |\n")
+                           "| context files changed | %13 |\n"
+                           "| folders whose tags equal their labels, changed by the run | %14 of %15 |\n"
+                           "| values the capitalisation stage rewrote | %16 |\n")
                 .arg(folders.size())
                 .arg(audio.size())
                 .arg(contextPaths.size())
@@ -257,13 +337,18 @@ private slots:
                 .arg(labelledMade)
                 .arg(labelledChanges)
                 .arg(tiesApplied)
-                .arg(contextChanged);
+                .arg(contextChanged)
+                .arg(labelledFoldersChanged)
+                .arg(labelledFolders)
+                .arg(capitalization.count());
         QFile summaryFile(TestSupport::binaryPath(QStringLiteral("identification-labelled-run.md")));
         if (summaryFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
             summaryFile.write(summary.toUtf8());
         qInfo().noquote() << "\n" + summary;
         for (QString const& cell : wrongCells.mid(0, 40))
             qInfo("  %s", qPrintable(cell));
+        for (QString const& name : qAsConst(changedLabelledFolders))
+            qInfo("  changed though its tags equal its labels: %s", qPrintable(name));
 
         QCOMPARE(contextChanged, 0);
         // The service's answers are the labels: the folders it knows come out right.

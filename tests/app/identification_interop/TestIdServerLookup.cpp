@@ -326,6 +326,50 @@ private slots:
         }
     }
 
+    void releaseDate_data()
+    {
+        QTest::addColumn<QString>("tagDate");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("full date of the year") << "1984-06-02" << 1984 << "1984-06-02";
+        QTest::newRow("month of the year") << "2003-11" << 2003 << "2003-11";
+        QTest::newRow("year alone") << "1984" << 1984 << "1984";
+        QTest::newRow("another year") << "1984-06-02" << 1985 << "1985";
+        QTest::newRow("no date in the tag") << "" << 1984 << "1984";
+    }
+
+    // The names give a year; a date of the tag in that year is sent whole, and the echoed answer
+    // leaves it as it was.
+    void releaseDate()
+    {
+        QFETCH(QString, tagDate);
+        QFETCH(int, year);
+        QFETCH(QString, sent);
+        Folder folder;
+        for (int i = 0; i < folder.files.size(); ++i) {
+            if (!tagDate.isEmpty())
+                folder.audio.at(i)->tag(AudioTagType::All)->setTagValue(TagItemType::ReleaseDate, tagDate, 0);
+            folder.files.at(i)->tag = folder.audio.at(i)->tag(AudioTagType::All);
+            folder.files.at(i)->setIdentificationResult(IdReleaseDate, year);
+        }
+        server.setBehaviour(AutoLookupApiCall::commandIdentifier, behaviour(R"({"mode": "lookup"})"));
+        ModelUpdateOperation operation(folder.selection());
+        QCOMPARE(lookUp(folder, operation), 0u);
+        QDomDocument document;
+        QVERIFY(document.setContent(lookups().first().toObject().value(QStringLiteral("body")).toString()));
+        QDomElement const f = document.documentElement()
+                                  .firstChildElement(QStringLiteral("d"))
+                                  .firstChildElement(QStringLiteral("g"))
+                                  .firstChildElement(QStringLiteral("f"));
+        QString dates;
+        for (QDomElement m = f.firstChildElement("m"); !m.isNull(); m = m.nextSiblingElement("m")) {
+            if (m.attribute("k").toInt() == int(ServerApi::metadataKey(TagItemType::ReleaseDate)))
+                dates += m.attribute("v");
+        }
+        QCOMPARE(dates, sent);
+        QCOMPARE(text(operation.newTag(folder.audio.first()), TagItemType::ReleaseDate), sent);
+    }
+
     // One file element too few: logged, no tag of that group, the next group still looked up.
     void fileCountMismatch()
     {
