@@ -12,6 +12,7 @@
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -280,27 +281,61 @@ void AudioFileModelData::remove(QList<AudioFile*> const& files)
 
 int AudioFileModelData::deleteUnreferencedAudioFiles(QSet<AudioFile const*> const& referenced)
 {
-    QList<AudioFile*> unreferenced;
+    std::vector<AudioFile*> files;
     for (AudioFile* file : qAsConst(_ownedFiles)) {
         if (!_allFiles.contains(file) && !referenced.contains(file))
-            unreferenced.append(file);
+            files.push_back(file);
     }
-    for (AudioFile* file : qAsConst(unreferenced)) {
+    if (files.empty())
+        return 0;
+    std::vector<QObject const*> unreferenced(files.cbegin(), files.cend());
+    std::sort(unreferenced.begin(), unreferenced.end());
+    auto const isUnreferenced = [&unreferenced](QObject const* object) {
+        return std::binary_search(unreferenced.cbegin(), unreferenced.cend(), object);
+    };
+    // A child leaves its parent's list of children after a linear search of it: deleted in the
+    // order of that list, each file is found behind the children kept so far. When those add up
+    // to far more than the list (many kept files before many unreferenced ones), every kept child
+    // goes to the end of the list in turn, in its order, so that each child is found first.
+    QObjectList const children = this->children();
+    qint64 searched = 0;
+    qint64 kept = 0;
+    for (QObject const* child : children) {
+        if (isUnreferenced(child))
+            searched += kept;
+        else
+            ++kept;
+    }
+    bool const rotate = searched > 64 * qint64(children.size());
+    auto const deleteFile = [this](AudioFile* file) {
         emit audioFileAboutToBeDeleted(file);
         _ownedFiles.remove(file);
         _cache.remove(file);
         delete file;
+    };
+    for (QObject* child : children) {
+        if (isUnreferenced(child)) {
+            deleteFile(static_cast<AudioFile*>(child));
+        } else if (rotate) {
+            child->setParent(nullptr);
+            child->setParent(this);
+        }
+    }
+    // An owned file that another object took as its child meanwhile.
+    for (AudioFile* file : files) {
+        if (_ownedFiles.contains(file))
+            deleteFile(file);
     }
     // The many small blocks of the files (read in several threads, so spread over the allocator's
     // arenas) go back to the system, not only to the allocator. The idle threads of the global
     // pool (image conversions and scaling of the covers ran there) end first, so that their
     // arenas are no longer in use and can be given back too; the pool starts threads again when
     // it is next given work. A pool still at work is left as it is.
-    if (unreferenced.size() >= 100) {
+    if (files.size() >= 100) {
         QThreadPool::globalInstance()->waitForDone(0);
         PlatformMemory::returnFreedMemory();
     }
-    return unreferenced.size();
+    return int(files.size());
 }
 
 void AudioFileModelData::setDisplayedFiles(QList<AudioFile const*> const& files)
