@@ -73,15 +73,16 @@ QVariant AudioFileModelData::data(AudioFile const* file, ModelDataType const& ty
 {
     if (!isCachedRole(role))
         return QVariant();
-    QHash<quint64, QVariant>& values = _cache[file];
+    CachedValues& values = _cache[file];
     quint64 const key = cacheKey(type, role);
-    auto it = values.constFind(key);
-    if (it != values.constEnd())
-        return *it;
+    for (auto const& cached : qAsConst(values)) {
+        if (cached.first == key)
+            return cached.second;
+    }
     QVariant value = ModelDataProvider::data(file, type, role);
     if (role == Qt::DisplayRole && value.userType() == QMetaType::QString)
         value = displayText(value.toString());
-    values.insert(key, value);
+    values.append(qMakePair(key, value));
     return value;
 }
 
@@ -95,13 +96,11 @@ void AudioFileModelData::dropCachedValues(QList<AudioFile const*> const& files, 
             _cache.erase(it);
             continue;
         }
-        for (auto value = it->begin(); value != it->end();) {
-            if (types.contains(cacheKeyType(value.key())))
-                value = it->erase(value);
-            else
-                ++value;
-        }
-        if (it->isEmpty())
+        CachedValues& values = it.value();
+        values.erase(std::remove_if(values.begin(), values.end(),
+                                    [&types](auto const& cached) { return types.contains(cacheKeyType(cached.first)); }),
+                     values.end());
+        if (values.isEmpty())
             _cache.erase(it);
     }
 }
