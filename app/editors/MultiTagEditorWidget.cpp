@@ -10,6 +10,7 @@
 #include "quillkit/model/TagItem.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QVarLengthArray>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -161,11 +162,12 @@ void MultiTagEditorWidget::reloadSelection(AudioFileSelection const& selection,
     load(selection, &changedFiles);
 }
 
-QHash<TagEditorWidget*, QVector<TagEditorValues::LoadedItems>> MultiTagEditorWidget::readItems(
+QHash<TagEditorWidget*, TagEditorValues::LoadedItems> MultiTagEditorWidget::readItems(
     AudioFileSelection const& selection) const
 {
     // Each file's tag is walked once for all editors; the item types index the editors.
-    QVector<QVector<TagEditorValues::LoadedItems>> columns(_tagEditorWidgets.size());
+    int const fileCount = selection.filesToTypes().size();
+    QVector<TagEditorValues::LoadedItems> columns(_tagEditorWidgets.size());
     QVector<int> limits;
     QVector<int> editorOfType;
     for (int e = 0; e < _tagEditorWidgets.size(); ++e) {
@@ -179,28 +181,40 @@ QHash<TagEditorWidget*, QVector<TagEditorValues::LoadedItems>> MultiTagEditorWid
             return {}; // two editors of one type: each reads for itself
         editorOfType[type] = e + 1;
         limits.append(editor->values().loadedItemLimit());
-        columns[e].resize(selection.filesToTypes().size());
+        columns[e].counts.reserve(fileCount);
+        columns[e].starts.reserve(fileCount + 1);
     }
-    int row = 0;
+    // One file's items for each editor, before they go to the editors' arrays.
+    QVector<QVarLengthArray<TagItem*, 4>> fileItems(_tagEditorWidgets.size());
+    QVector<int> counts(_tagEditorWidgets.size());
+    // The files and their tags once for all editors.
+    QVector<TagEditorValues::Row> rows;
+    rows.reserve(fileCount);
     AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it, ++row) {
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        for (int e = 0; e < fileItems.size(); ++e) {
+            fileItems[e].clear();
+            counts[e] = 0;
+        }
         AudioTag const* tag = it.key() ? it.key()->tag(AudioTagType::All) : nullptr;
-        if (!tag)
-            continue;
-        for (TagItem* item : tag->tagItems()) {
+        rows.append(TagEditorValues::Row{it.key(), tag});
+        for (TagItem* item : tag ? tag->tagItems() : QList<TagItem*>()) {
             int const type = int(item->type());
             int const e = type >= 0 && type < editorOfType.size() ? editorOfType.at(type) - 1 : -1;
             if (e < 0)
                 continue;
-            TagEditorValues::LoadedItems& loaded = columns[e][row];
-            ++loaded.count;
-            if (limits.at(e) < 0 || loaded.items.size() < limits.at(e))
-                loaded.items.append(item);
+            ++counts[e];
+            if (limits.at(e) < 0 || fileItems.at(e).size() < limits.at(e))
+                fileItems[e].append(item);
         }
+        for (int e = 0; e < fileItems.size(); ++e)
+            columns[e].append(fileItems.at(e).constData(), fileItems.at(e).size(), counts.at(e));
     }
-    QHash<TagEditorWidget*, QVector<TagEditorValues::LoadedItems>> result;
-    for (int e = 0; e < _tagEditorWidgets.size(); ++e)
+    QHash<TagEditorWidget*, TagEditorValues::LoadedItems> result;
+    for (int e = 0; e < _tagEditorWidgets.size(); ++e) {
+        columns[e].rows = rows;
         result.insert(_tagEditorWidgets.at(e), columns.at(e));
+    }
     return result;
 }
 
@@ -210,7 +224,7 @@ void MultiTagEditorWidget::load(AudioFileSelection const& selection, AudioFileSe
     // Loading every file: one walk over each tag for all editors. Few files changed: each editor
     // reads those only.
     bool const readOnce = !changedFiles || changedFiles->size() * 2 > selection.filesToTypes().size();
-    QHash<TagEditorWidget*, QVector<TagEditorValues::LoadedItems>> items;
+    QHash<TagEditorWidget*, TagEditorValues::LoadedItems> items;
     if (readOnce)
         items = readItems(selection);
     for (auto it = _categoryTagEditorWidgets.constBegin(); it != _categoryTagEditorWidgets.constEnd(); ++it) {

@@ -59,7 +59,7 @@ private:
     void load(AudioFileSelection const& selection, AudioFileSelection::FileSet const* changedFiles);
     // What every editor loads of each selected file, read in one walk over each file's tag; empty
     // when two editors edit one item type.
-    QHash<TagEditorWidget*, QVector<TagEditorValues::LoadedItems>> readItems(AudioFileSelection const& selection) const;
+    QHash<TagEditorWidget*, TagEditorValues::LoadedItems> readItems(AudioFileSelection const& selection) const;
 
     QTabWidget* _tabWidget;
     QList<TagEditorWidget*> _tagEditorWidgets;

@@ -8,6 +8,16 @@
 #include <algorithm>
 #include <functional>
 
+void TagEditorValues::LoadedItems::append(TagItem* const* first, int size, int count)
+{
+    if (starts.isEmpty())
+        starts.append(0);
+    for (int i = 0; i < size; ++i)
+        items.append(first[i]);
+    starts.append(items.size());
+    counts.append(count);
+}
+
 TagEditorValues::TagEditorValues(TagEditorWidget& editor)
     : _editor(editor)
 {
@@ -34,14 +44,28 @@ void TagEditorValues::deleteOwnedItems()
         delete item;
     _ownedItems.clear();
     // clear() would keep the room of every file loaded before.
-    _entries = QVector<FileEntry>();
+    _rows = QVector<Row>();
+    _loaded = LoadedItems();
+    _edited.clear();
+    _explicit = false;
+    _explicitEdited = QVector<QList<TagItem*>>();
+    _explicitLoaded = QVector<QList<TagItem*>>();
 }
 
-void TagEditorValues::releaseEntry(FileEntry const& entry)
+void TagEditorValues::releaseRow(int row)
 {
-    if (entry.edited.isSharedWith(entry.loaded))
+    if (_explicit) {
+        QList<TagItem*> const& edited = _explicitEdited.at(row);
+        if (edited.isSharedWith(_explicitLoaded.at(row)))
+            return;
+        for (TagItem* item : edited)
+            deleteOwned(item);
         return;
-    for (TagItem* item : entry.edited)
+    }
+    auto const found = _edited.constFind(row);
+    if (found == _edited.constEnd())
+        return;
+    for (TagItem* item : found.value())
         deleteOwned(item);
 }
 
@@ -68,36 +92,39 @@ void TagEditorValues::setLoadedPositions(int largestCount)
 
 bool TagEditorValues::holdsCurrentTags() const
 {
-    for (FileEntry const& entry : _entries) {
-        if (entry.tag != (entry.file ? entry.file->tag(AudioTagType::All) : nullptr))
+    for (Row const& row : _rows) {
+        if (row.tag != (row.file ? row.file->tag(AudioTagType::All) : nullptr))
             return false;
     }
     return true;
 }
 
-TagEditorValues::FileEntry TagEditorValues::readEntry(AudioFile const* file) const
+void TagEditorValues::readFile(AudioFile const* file, LoadedItems& into, QVector<Row>& rows) const
 {
-    FileEntry entry;
-    entry.file = file;
     AudioTag const* tag = file ? file->tag(AudioTagType::All) : nullptr;
-    entry.tag = tag;
-    if (!tag)
-        return entry;
+    rows.append(Row{file, tag});
+    if (!tag) {
+        into.append(nullptr, 0, 0);
+        return;
+    }
     // A first-value editor needs the first item only; the others take every item of the type
     // (the positions start at 0) or none (an appending editor), and the count.
     int const limit = loadedItemLimit();
     TagItemType const itemType = _editor.tagItemType();
+    int count = 0;
     for (TagItem* item : tag->tagItems()) {
         if (item->type() != itemType)
             continue;
-        ++entry.count;
-        if (limit < 0 || entry.edited.size() < limit)
-            entry.edited.append(item);
+        ++count;
+        if (limit < 0 || count <= limit)
+            into.items.append(item);
         if (limit == 1)
             break;
     }
-    entry.loaded = entry.edited;
-    return entry;
+    if (into.starts.isEmpty())
+        into.starts.append(0);
+    into.starts.append(into.items.size());
+    into.counts.append(count);
 }
 
 int TagEditorValues::loadedItemLimit() const
@@ -115,32 +142,47 @@ int TagEditorValues::loadedItemLimit() const
     return -1;
 }
 
-void TagEditorValues::load(AudioFileSelection const& selection, QVector<LoadedItems> const& loaded)
+void TagEditorValues::takeLoaded(QVector<Row>&& rows, LoadedItems&& loaded)
+{
+    _rows = std::move(rows);
+    _loaded = std::move(loaded);
+    if (_loaded.starts.isEmpty())
+        _loaded.starts.append(0);
+    _edited.clear();
+    _explicit = false;
+    _explicitEdited = QVector<QList<TagItem*>>();
+    _explicitLoaded = QVector<QList<TagItem*>>();
+    int const largest = _loaded.counts.isEmpty() ? 0 : *std::max_element(_loaded.counts.cbegin(), _loaded.counts.cend());
+    setLoadedPositions(largest);
+}
+
+void TagEditorValues::load(AudioFileSelection const& selection, LoadedItems const& loaded)
 {
     AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
-    bool const given = loaded.size() == files.size();
+    bool const given = loaded.fileCount() == files.size();
     _selection = selection;
     deleteOwnedItems();
     _positionsChanged = false;
-    _entries.reserve(files.size());
-    int largest = 0;
-    int row = 0;
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it, ++row) {
-        if (!given) {
-            _entries.append(readEntry(it.key()));
+    QVector<Row> rows;
+    rows.reserve(files.size());
+    if (given) {
+        if (loaded.rows.size() == files.size()) {
+            rows = loaded.rows;
         } else {
-            LoadedItems const& items = loaded.at(row);
-            FileEntry entry;
-            entry.file = it.key();
-            entry.tag = entry.file ? entry.file->tag(AudioTagType::All) : nullptr;
-            entry.edited = items.items;
-            entry.loaded = items.items;
-            entry.count = items.count;
-            _entries.append(std::move(entry));
+            for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+                rows.append(Row{it.key(), it.key() ? it.key()->tag(AudioTagType::All) : nullptr});
         }
-        largest = qMax(largest, _entries.last().count);
+        LoadedItems items = loaded;
+        items.rows = QVector<Row>();
+        takeLoaded(std::move(rows), std::move(items));
+        return;
     }
-    setLoadedPositions(largest);
+    LoadedItems read;
+    read.counts.reserve(files.size());
+    read.starts.reserve(files.size() + 1);
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        readFile(it.key(), read, rows);
+    takeLoaded(std::move(rows), std::move(read));
 }
 
 bool TagEditorValues::reload(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles)
@@ -150,42 +192,47 @@ bool TagEditorValues::reload(AudioFileSelection const& selection, AudioFileSelec
     if (!_positionsChanged && changedFiles.isEmpty() && selection.filesToTypes() == _selection.filesToTypes()
         && holdsCurrentTags())
         return false;
-    // When most files changed, reading every file costs less than merging.
-    if (_positionsChanged || changedFiles.size() * 2 > selection.filesToTypes().size()) {
+    // When most files changed, reading every file costs less than merging; lists of every file
+    // (positions moved by the editor's set-up) are read again too.
+    if (_positionsChanged || _explicit || changedFiles.size() * 2 > selection.filesToTypes().size()) {
         load(selection);
         return true;
     }
-    // Both the entries and the selection's files are ordered by file: one merge walk.
+    // Both the rows and the selection's files are ordered by file: one merge walk.
     AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
-    QVector<FileEntry> entries;
-    entries.reserve(files.size());
+    QVector<Row> rows;
+    rows.reserve(files.size());
+    LoadedItems loaded;
+    loaded.counts.reserve(files.size());
+    loaded.starts.reserve(files.size() + 1);
+    loaded.items.reserve(_loaded.items.size());
     int old = 0;
-    int largest = 0;
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
         AudioFile const* file = it.key();
-        while (old < _entries.size() && std::less<AudioFile const*>()(_entries.at(old).file, file))
-            releaseEntry(_entries.at(old++));
-        if (old < _entries.size() && _entries.at(old).file == file) {
-            FileEntry& kept = _entries[old++];
-            if (!changedFiles.contains(file) && kept.edited.isSharedWith(kept.loaded)
-                && kept.tag == (file ? file->tag(AudioTagType::All) : nullptr)) {
-                entries.append(std::move(kept));
+        while (old < _rows.size() && std::less<AudioFile const*>()(_rows.at(old).file, file))
+            releaseRow(old++);
+        if (old < _rows.size() && _rows.at(old).file == file) {
+            int const kept = old++;
+            if (!changedFiles.contains(file) && !_edited.contains(kept)
+                && _rows.at(kept).tag == (file ? file->tag(AudioTagType::All) : nullptr)) {
+                rows.append(_rows.at(kept));
+                int const start = _loaded.starts.at(kept);
+                loaded.append(_loaded.items.constData() + start, _loaded.starts.at(kept + 1) - start,
+                              _loaded.counts.at(kept));
             } else {
-                releaseEntry(kept);
-                entries.append(readEntry(file));
+                releaseRow(kept);
+                readFile(file, loaded, rows);
             }
         } else {
-            entries.append(readEntry(file));
+            readFile(file, loaded, rows);
         }
-        largest = qMax(largest, entries.last().count);
     }
-    while (old < _entries.size())
-        releaseEntry(_entries.at(old++));
-    _entries = std::move(entries);
+    while (old < _rows.size())
+        releaseRow(old++);
     _selection = selection;
-    // What an entry holds does not depend on the positions (all items of the type, the first one
-    // or none, by the kind of editor): when a file's count moves them, the entries stay.
-    setLoadedPositions(largest);
+    // What a row holds does not depend on the positions (all items of the type, the first one or
+    // none, by the kind of editor): when a file's count moves them, the rows stay.
+    takeLoaded(std::move(rows), std::move(loaded));
     return true;
 }
 
@@ -193,25 +240,61 @@ int TagEditorValues::fileRow(AudioFile const* file) const
 {
     // Loops over the files ask for the same file again or for the next one.
     for (int row : {_lookupHint, _lookupHint + 1}) {
-        if (row >= 0 && row < _entries.size() && _entries.at(row).file == file) {
+        if (row >= 0 && row < _rows.size() && _rows.at(row).file == file) {
             _lookupHint = row;
             return row;
         }
     }
-    auto const it = std::lower_bound(_entries.constBegin(), _entries.constEnd(), file,
-                                     [](FileEntry const& entry, AudioFile const* value) {
-                                         return std::less<AudioFile const*>()(entry.file, value);
-                                     });
-    if (it == _entries.constEnd() || it->file != file)
+    auto const it = std::lower_bound(_rows.constBegin(), _rows.constEnd(), file, [](Row const& row, AudioFile const* value) {
+        return std::less<AudioFile const*>()(row.file, value);
+    });
+    if (it == _rows.constEnd() || it->file != file)
         return -1;
-    _lookupHint = int(it - _entries.constBegin());
+    _lookupHint = int(it - _rows.constBegin());
     return _lookupHint;
+}
+
+QList<TagItem*> TagEditorValues::loadedList(int row) const
+{
+    if (_explicit)
+        return _explicitLoaded.at(row);
+    int const start = _loaded.starts.at(row);
+    int const end = _loaded.starts.at(row + 1);
+    QList<TagItem*> items;
+    items.reserve(end - start);
+    for (int i = start; i < end; ++i)
+        items.append(_loaded.items.at(i));
+    return items;
+}
+
+QList<TagItem*> TagEditorValues::editedItems(int row) const
+{
+    if (_explicit)
+        return _explicitEdited.at(row);
+    auto const found = _edited.constFind(row);
+    return found != _edited.constEnd() ? found.value() : loadedList(row);
+}
+
+TagItem* TagEditorValues::tagItemAt(int row, int index) const
+{
+    if (_explicit)
+        return _explicitEdited.at(row).value(index, nullptr);
+    auto const found = _edited.constFind(row);
+    if (found != _edited.constEnd())
+        return found.value().value(index, nullptr);
+    int const start = _loaded.starts.at(row);
+    return index >= 0 && index < _loaded.starts.at(row + 1) - start ? _loaded.items.at(start + index) : nullptr;
 }
 
 TagItem const* TagEditorValues::loadedTagItem(AudioFile const* file, int index) const
 {
     int const row = fileRow(file);
-    return row < 0 ? nullptr : _entries.at(row).loaded.value(index, nullptr);
+    if (row < 0)
+        return nullptr;
+    if (_explicit)
+        return _explicitLoaded.at(row).value(index, nullptr);
+    int const start = _loaded.starts.at(row);
+    return index >= 0 && index < _loaded.starts.at(row + 1) - start ? _loaded.items.at(start + index) : nullptr;
 }
 
 namespace {
@@ -227,23 +310,60 @@ void padEditorValues(QList<TagItem*>& items, int size)
 
 void TagEditorValues::setEditedItem(int row, int index, TagItem* item)
 {
-    QList<TagItem*>& edited = _entries[row].edited;
-    padEditorValues(edited, index + 1);
-    edited[index] = item;
+    QList<TagItem*>* edited = nullptr;
+    if (_explicit) {
+        edited = &_explicitEdited[row];
+    } else {
+        auto found = _edited.find(row);
+        if (found == _edited.end())
+            found = _edited.insert(row, loadedList(row));
+        edited = &found.value();
+    }
+    padEditorValues(*edited, index + 1);
+    (*edited)[index] = item;
     _lookupHint = row;
+}
+
+void TagEditorValues::makeListsExplicit()
+{
+    if (_explicit)
+        return;
+    QVector<QList<TagItem*>> loaded(_rows.size());
+    QVector<QList<TagItem*>> edited(_rows.size());
+    for (int row = 0; row < _rows.size(); ++row) {
+        loaded[row] = loadedList(row);
+        auto const found = _edited.constFind(row);
+        edited[row] = found != _edited.constEnd() ? found.value() : loaded.at(row);
+    }
+    _explicitLoaded = std::move(loaded);
+    _explicitEdited = std::move(edited);
+    _edited.clear();
+    _explicit = true;
 }
 
 void TagEditorValues::insertPosition(TagItem const* item, int index)
 {
-    for (FileEntry& entry : _entries) {
-        if (item) {
-            padEditorValues(entry.edited, index);
-            entry.edited.insert(index, ownedClone(item));
-        } else if (index < entry.edited.size()) {
-            entry.edited.insert(index, nullptr);
+    // No item before a position past every file's items changes no list (an editor's first empty
+    // position over files without the field).
+    bool changesLists = item || _explicit;
+    for (int row = 0; !changesLists && row < _rows.size(); ++row)
+        changesLists = index < _loaded.starts.at(row + 1) - _loaded.starts.at(row);
+    for (auto it = _edited.constBegin(); !changesLists && it != _edited.constEnd(); ++it)
+        changesLists = index < it.value().size();
+    if (changesLists) {
+        makeListsExplicit();
+        for (int row = 0; row < _rows.size(); ++row) {
+            QList<TagItem*>& edited = _explicitEdited[row];
+            QList<TagItem*>& loaded = _explicitLoaded[row];
+            if (item) {
+                padEditorValues(edited, index);
+                edited.insert(index, ownedClone(item));
+            } else if (index < edited.size()) {
+                edited.insert(index, nullptr);
+            }
+            if (index < loaded.size())
+                loaded.insert(index, nullptr);
         }
-        if (index < entry.loaded.size())
-            entry.loaded.insert(index, nullptr);
     }
     ++_indexCount;
     _positionsChanged = true;
@@ -252,8 +372,9 @@ void TagEditorValues::insertPosition(TagItem const* item, int index)
 void TagEditorValues::movePosition(int from, int to)
 {
     int const size = qMax(from, to) + 1;
-    for (FileEntry& entry : _entries) {
-        for (QList<TagItem*>* items : {&entry.edited, &entry.loaded}) {
+    makeListsExplicit();
+    for (int row = 0; row < _rows.size(); ++row) {
+        for (QList<TagItem*>* items : {&_explicitEdited[row], &_explicitLoaded[row]}) {
             if (from >= items->size() && to >= items->size())
                 continue;
             padEditorValues(*items, size);
@@ -265,11 +386,14 @@ void TagEditorValues::movePosition(int from, int to)
 
 void TagEditorValues::removePosition(int index)
 {
-    for (FileEntry& entry : _entries) {
-        if (index < entry.edited.size())
-            deleteOwned(entry.edited.takeAt(index));
-        if (index < entry.loaded.size())
-            entry.loaded.removeAt(index);
+    makeListsExplicit();
+    for (int row = 0; row < _rows.size(); ++row) {
+        QList<TagItem*>& edited = _explicitEdited[row];
+        QList<TagItem*>& loaded = _explicitLoaded[row];
+        if (index < edited.size())
+            deleteOwned(edited.takeAt(index));
+        if (index < loaded.size())
+            loaded.removeAt(index);
     }
     --_indexCount;
     _positionsChanged = true;

@@ -169,8 +169,7 @@ int TagEditorWidget::eventTypeEditingFinished()
     return type;
 }
 
-void TagEditorWidget::setSelection(AudioFileSelection const& selection,
-                                   QVector<TagEditorValues::LoadedItems> const& loaded)
+void TagEditorWidget::setSelection(AudioFileSelection const& selection, TagEditorValues::LoadedItems const& loaded)
 {
     _values.load(selection, loaded);
     setupEditor();
@@ -232,7 +231,8 @@ bool TagEditorWidget::hasPendingChanges()
         AudioTag const* tag = _values.fileAt(row)->tag(AudioTagType::All);
         QList<TagItem*> const existing = tag ? tag->tagItems(_tagItemType) : QList<TagItem*>();
         int k = firstIndex;
-        for (TagItem const* item : _values.editedItems(row)) {
+        QList<TagItem*> const edited = _values.editedItems(row);
+        for (TagItem const* item : edited) {
             if (!item)
                 continue;
             if (!tag || k >= existing.size() || !isSameValue(item, existing.at(k)))

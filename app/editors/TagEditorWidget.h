@@ -97,11 +97,10 @@ public:
     // The text shown for values that differ between the files.
     static QString differentText();
 
-    // Loads the editor for new cells; discards every unapplied edit. With one LoadedItems per
-    // file of the selection, in the order of its file map, takes those items instead of reading
-    // the files (one walk over each file's tag for several editors).
-    void setSelection(AudioFileSelection const& selection,
-                      QVector<TagEditorValues::LoadedItems> const& loaded = {});
+    // Loads the editor for new cells; discards every unapplied edit. With the loaded items of
+    // every file of the selection, in the order of its file map, takes those items instead of
+    // reading the files (one walk over each file's tag for several editors).
+    void setSelection(AudioFileSelection const& selection, TagEditorValues::LoadedItems const& loaded = {});
     // The same for a selection that may share files with the one loaded: a file of both whose
     // tag is not in changedFiles (its tag object has not been replaced since the last load) and
     // whose items were not edited keeps what was read of it (when the file still holds the tag
