@@ -11,7 +11,8 @@
 //
 // --cold drops the page cache first (root only: sync and /proc/sys/vm/drop_caches).
 // BENCH_EXIT_AFTER=load ends the process right after the load's figures (heaptrack then lists what
-// the loaded files hold as not freed: heaptrack_print --print-leaks).
+// the loaded files hold as not freed: heaptrack_print --print-leaks), BENCH_EXIT_AFTER=start right
+// before the load (what the window holds without files).
 // BENCH_CALLGRIND_STEPS=edit,editall,selectall,remove,delete counts the instructions of those steps of
 // "load" (BenchCallgrind.h): the five cell edits with the cell selected, with every file selected, select
 // all with its reactions, the removal and the deletion of the removed files.
@@ -241,6 +242,8 @@ int load(QString const& folder, bool cold)
         std::fprintf(stderr, "cannot drop the page cache (root only)\n");
         return 2;
     }
+    if (qEnvironmentVariable("BENCH_EXIT_AFTER") == QLatin1String("start"))
+        std::_Exit(0);
     qint64 const baseline = residentBytes();
     qint64 const anonymousBaseline = anonymousResidentBytes();
     qint64 const heapBaseline = heapInUseBytes();

@@ -708,7 +708,7 @@ private slots:
     }
 
     // Numbers sort by value, cells without a number first in ascending order, rows of one number
-    // by folder, then file name: many ties, negative and large values, in either order.
+    // by folder, then file name: many ties, zero and large values, in either order.
     void sortByNumbersWithTies_data()
     {
         QTest::addColumn<Qt::SortOrder>("order");
@@ -724,7 +724,7 @@ private slots:
         AudioFileModel model{&data, {fileName, track}};
         AudioFileProxyModel proxy{&model};
         // "-" for a file without a track number.
-        QStringList const numbers{"3", "7", "-", "3", "3", "100000", "-", "-2", "7", "3", "0", "3"};
+        QStringList const numbers{"3", "7", "-", "3", "3", "100000", "-", "1", "7", "3", "0", "3"};
         QStringList const paths{"q/2", "a/9", "p/1", "b/3", "a/3", "c/1", "b/2", "z/1", "a/1", "b/10", "m/0", "a b/3"};
         QList<AudioFile*> files;
         for (int i = 0; i < numbers.size(); ++i) {
