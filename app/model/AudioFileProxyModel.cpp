@@ -43,6 +43,15 @@ AudioFileProxyModel::AudioFileProxyModel(IAudioFileModel* source, QObject* paren
     connect(model, &QAbstractItemModel::modelReset, this, &AudioFileProxyModel::dropSortKeys);
     setSortRole(Qt::UserRole + 1);
     setSortLocaleAware(true);
+    // Rows or columns that come, go or move change what a selection's cells are.
+    connect(this, &QAbstractItemModel::modelReset, this, &AudioFileProxyModel::forgetLastConversion);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &AudioFileProxyModel::forgetLastConversion);
+    connect(this, &QAbstractItemModel::rowsInserted, this, &AudioFileProxyModel::forgetLastConversion);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &AudioFileProxyModel::forgetLastConversion);
+    connect(this, &QAbstractItemModel::rowsMoved, this, &AudioFileProxyModel::forgetLastConversion);
+    connect(this, &QAbstractItemModel::columnsInserted, this, &AudioFileProxyModel::forgetLastConversion);
+    connect(this, &QAbstractItemModel::columnsRemoved, this, &AudioFileProxyModel::forgetLastConversion);
+    connect(this, &QAbstractItemModel::columnsMoved, this, &AudioFileProxyModel::forgetLastConversion);
     connect(model, SIGNAL(modelChanged()), this, SIGNAL(modelChanged()));
     connect(model, SIGNAL(selectionUpdated()), this, SIGNAL(selectionUpdated()));
     connect(model, SIGNAL(selectionChanged(QItemSelection)), this, SLOT(onSelectionChanged(QItemSelection)));
@@ -113,9 +122,21 @@ bool AudioFileProxyModel::isInPlaceEditable(QModelIndex const& index) const
 
 AudioFileSelection AudioFileProxyModel::audioFileSelection(QItemSelection const& selection)
 {
+    // The window asks again for the table's selection after every update of the files; while no
+    // row or column moved, the same cells are the same files and data types.
+    if (_lastConversion && _lastItemSelection == selection)
+        return *_lastConversion;
     AudioFileSelection result(this);
     result.unite(_source->audioFileSelection(mapSelectionToSource(selection)));
+    _lastItemSelection = selection;
+    _lastConversion = result;
     return result;
+}
+
+void AudioFileProxyModel::forgetLastConversion()
+{
+    _lastConversion.reset();
+    _lastItemSelection = QItemSelection();
 }
 
 QItemSelection AudioFileProxyModel::itemSelection(AudioFileSelection const& selection) const

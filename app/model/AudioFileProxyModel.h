@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/model/AudioFileSelection.h"
 #include "app/model/IAudioFileModel.h"
 #include "facetkit/itemviews/ExtSortFilterProxyModel.h"
 
 #include <QtCore/QCollator>
 #include <QtCore/QItemSelection>
 
+#include <optional>
 #include <vector>
 
 // The sorting proxy of the file table, which the table view shows. It sorts by the comparable form
@@ -76,6 +78,7 @@ private:
     void dropSortKeys();
     // Equal rows by the folder path, then the file name, of their files.
     bool tieLessThan(QModelIndex const& left, QModelIndex const& right) const;
+    void forgetLastConversion();
 
     IAudioFileModel* _source;
     // The ranks of the sort column's values by source row, during sort() (empty when the column's
@@ -87,4 +90,7 @@ private:
     // Rows of many equal values are then told apart by one number, without reaching for their
     // files.
     std::vector<int> _tieRanks;
+    // The last item selection audioFileSelection() converted, and what it gave.
+    QItemSelection _lastItemSelection;
+    std::optional<AudioFileSelection> _lastConversion;
 };

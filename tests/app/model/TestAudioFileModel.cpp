@@ -753,6 +753,30 @@ private slots:
         QCOMPARE(proxy.rows(), expected);
     }
 
+    // The same item selection gives the files of the rows it covers now: after a sort, a removal
+    // and a change of columns, not those it covered before; after an edit of a value, the same.
+    void fileSelectionFollowsTheRows()
+    {
+        Fixture f;
+        // Made afresh each time, as a view's selection of the first row is.
+        auto const firstRow = [&] { return QItemSelection(f.proxy.index(0, 0), f.proxy.index(0, f.proxy.columnCount() - 1)); };
+        auto const files = [&] { return f.proxy.audioFileSelection(firstRow()).audioFiles(); };
+        auto const types = [&] { return f.proxy.audioFileSelection(firstRow()).dataTypes().size(); };
+        f.proxy.sort(1, Qt::AscendingOrder); // a, b, c
+        QCOMPARE(files(), QList<AudioFile const*>{f.files.at(1)});
+        f.queue.apply(f.retitle(&f.proxy, f.files.at(2), QStringLiteral("b2")));
+        QCOMPARE(files(), QList<AudioFile const*>{f.files.at(1)});
+        f.proxy.sort(1, Qt::DescendingOrder); // c, b2, a
+        QCOMPARE(files(), QList<AudioFile const*>{f.files.at(0)});
+        auto* remove = new ModelRemoveOperation(AudioFileSelection(&f.proxy));
+        remove->setAudioFiles({f.files.at(0)});
+        f.queue.apply(remove);
+        QCOMPARE(files(), QList<AudioFile const*>{f.files.at(2)});
+        QCOMPARE(types(), 5);
+        f.proxy.setColumns({title});
+        QCOMPARE(types(), 1);
+    }
+
     void clipboardData()
     {
         Fixture f;
