@@ -227,6 +227,13 @@ void MultiTagEditorWidget::load(AudioFileSelection const& selection, AudioFileSe
     QHash<TagEditorWidget*, TagEditorValues::LoadedItems> items;
     if (readOnce)
         items = readItems(selection);
+    // The editors were loaded together and hold the same files with the same tags: whether a tag
+    // was replaced is looked at once for all of them.
+    AudioFileSelection::FileSet changed;
+    if (!readOnce && !_tagEditorWidgets.isEmpty()) {
+        changed = _tagEditorWidgets.first()->values().filesWithReplacedTags();
+        changed.unite(*changedFiles);
+    }
     for (auto it = _categoryTagEditorWidgets.constBegin(); it != _categoryTagEditorWidgets.constEnd(); ++it) {
         int width = 0;
         for (TagEditorWidget* editor : it.value()) {
@@ -236,7 +243,7 @@ void MultiTagEditorWidget::load(AudioFileSelection const& selection, AudioFileSe
                 // Each list is held by the editor only from here.
                 items.erase(read);
             } else if (changedFiles) {
-                editor->reloadSelection(selection, *changedFiles);
+                editor->reloadSelection(selection, changed, true);
             } else {
                 editor->setSelection(selection);
             }

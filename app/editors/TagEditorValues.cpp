@@ -12,8 +12,11 @@ void TagEditorValues::LoadedItems::append(TagItem* const* first, int size, int c
 {
     if (starts.isEmpty())
         starts.append(0);
-    for (int i = 0; i < size; ++i)
-        items.append(first[i]);
+    if (size > 0) {
+        int const at = items.size();
+        items.resize(at + size);
+        std::copy(first, first + size, items.data() + at);
+    }
     starts.append(items.size());
     counts.append(count);
 }
@@ -46,6 +49,7 @@ void TagEditorValues::deleteOwnedItems()
     // clear() would keep the room of every file loaded before.
     _rows = QVector<Row>();
     _loaded = LoadedItems();
+    _rereadTags.clear();
     _edited.clear();
     _explicit = false;
     _explicitEdited = QVector<QList<TagItem*>>();
@@ -90,13 +94,35 @@ void TagEditorValues::setLoadedPositions(int largestCount)
     _indexCount = _loadedIndexCount;
 }
 
+AudioTag const* TagEditorValues::rowTag(int row) const
+{
+    if (!_rereadTags.isEmpty()) {
+        auto const found = _rereadTags.constFind(row);
+        if (found != _rereadTags.constEnd())
+            return found.value();
+    }
+    return _rows.at(row).tag;
+}
+
 bool TagEditorValues::holdsCurrentTags() const
 {
-    for (Row const& row : _rows) {
-        if (row.tag != (row.file ? row.file->tag(AudioTagType::All) : nullptr))
+    for (int row = 0; row < _rows.size(); ++row) {
+        AudioFile const* file = _rows.at(row).file;
+        if (rowTag(row) != (file ? file->tag(AudioTagType::All) : nullptr))
             return false;
     }
     return true;
+}
+
+AudioFileSelection::FileSet TagEditorValues::filesWithReplacedTags() const
+{
+    AudioFileSelection::FileSet files;
+    for (int row = 0; row < _rows.size(); ++row) {
+        AudioFile const* file = _rows.at(row).file;
+        if (rowTag(row) != (file ? file->tag(AudioTagType::All) : nullptr))
+            files.insert(file);
+    }
+    return files;
 }
 
 void TagEditorValues::readFile(AudioFile const* file, LoadedItems& into, QVector<Row>& rows) const
@@ -148,6 +174,7 @@ void TagEditorValues::takeLoaded(QVector<Row>&& rows, LoadedItems&& loaded)
     _loaded = std::move(loaded);
     if (_loaded.starts.isEmpty())
         _loaded.starts.append(0);
+    _rereadTags.clear();
     _edited.clear();
     _explicit = false;
     _explicitEdited = QVector<QList<TagItem*>>();
@@ -185,21 +212,44 @@ void TagEditorValues::load(AudioFileSelection const& selection, LoadedItems cons
     takeLoaded(std::move(rows), std::move(read));
 }
 
-bool TagEditorValues::reload(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles)
+bool TagEditorValues::reload(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles,
+                             bool tagsChecked)
 {
+    AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
+    bool const sameCells = files == _selection.filesToTypes();
     // The same cells again with nothing of them replaced (the window tells the selection again
     // after updates, also while the user types): nothing to load, and an edit in progress stays.
-    if (!_positionsChanged && changedFiles.isEmpty() && selection.filesToTypes() == _selection.filesToTypes()
-        && holdsCurrentTags())
+    if (!_positionsChanged && changedFiles.isEmpty() && sameCells && (tagsChecked || holdsCurrentTags()))
         return false;
     // When most files changed, reading every file costs less than merging; lists of every file
     // (positions moved by the editor's set-up) are read again too.
-    if (_positionsChanged || _explicit || changedFiles.size() * 2 > selection.filesToTypes().size()) {
+    if (_positionsChanged || _explicit || changedFiles.size() * 2 > files.size()) {
         load(selection);
         return true;
     }
+    if (sameCells && _rows.size() == files.size()) {
+        // The same files: only the changed ones, those whose tag was replaced and those the
+        // editor edited are read again, in place.
+        std::vector<int> again;
+        for (AudioFile const* file : changedFiles) {
+            int const row = fileRow(file);
+            if (row >= 0)
+                again.push_back(row);
+        }
+        for (auto it = _edited.constBegin(); it != _edited.constEnd(); ++it)
+            again.push_back(it.key());
+        for (int row = 0; !tagsChecked && row < _rows.size(); ++row) {
+            AudioFile const* file = _rows.at(row).file;
+            if (rowTag(row) != (file ? file->tag(AudioTagType::All) : nullptr))
+                again.push_back(row);
+        }
+        std::sort(again.begin(), again.end());
+        again.erase(std::unique(again.begin(), again.end()), again.end());
+        _selection = selection;
+        rereadRows(again);
+        return true;
+    }
     // Both the rows and the selection's files are ordered by file: one merge walk.
-    AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
     QVector<Row> rows;
     rows.reserve(files.size());
     LoadedItems loaded;
@@ -213,9 +263,10 @@ bool TagEditorValues::reload(AudioFileSelection const& selection, AudioFileSelec
             releaseRow(old++);
         if (old < _rows.size() && _rows.at(old).file == file) {
             int const kept = old++;
+            AudioTag const* const tag = rowTag(kept);
             if (!changedFiles.contains(file) && !_edited.contains(kept)
-                && _rows.at(kept).tag == (file ? file->tag(AudioTagType::All) : nullptr)) {
-                rows.append(_rows.at(kept));
+                && (tagsChecked || tag == (file ? file->tag(AudioTagType::All) : nullptr))) {
+                rows.append(Row{file, tag});
                 int const start = _loaded.starts.at(kept);
                 loaded.append(_loaded.items.constData() + start, _loaded.starts.at(kept + 1) - start,
                               _loaded.counts.at(kept));
@@ -234,6 +285,55 @@ bool TagEditorValues::reload(AudioFileSelection const& selection, AudioFileSelec
     // none, by the kind of editor): when a file's count moves them, the rows stay.
     takeLoaded(std::move(rows), std::move(loaded));
     return true;
+}
+
+void TagEditorValues::rereadRows(std::vector<int> const& rows)
+{
+    if (rows.empty())
+        return;
+    LoadedItems read;
+    QVector<Row> readRows;
+    bool sameSizes = true;
+    for (int row : rows) {
+        releaseRow(row);
+        _edited.remove(row);
+        readFile(_rows.at(row).file, read, readRows);
+        int const index = read.counts.size() - 1;
+        sameSizes = sameSizes
+                    && read.starts.at(index + 1) - read.starts.at(index) == _loaded.starts.at(row + 1) - _loaded.starts.at(row);
+    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        _rereadTags.insert(rows[i], readRows.at(int(i)).tag);
+    if (sameSizes) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            int const row = rows[i];
+            int const from = read.starts.at(int(i));
+            int const to = _loaded.starts.at(row);
+            for (int k = 0; k < read.starts.at(int(i) + 1) - from; ++k)
+                _loaded.items[to + k] = read.items.at(from + k);
+            _loaded.counts[row] = read.counts.at(int(i));
+        }
+    } else {
+        // The files' spans move: the array is made again, in one pass.
+        LoadedItems loaded;
+        loaded.counts.reserve(_rows.size());
+        loaded.starts.reserve(_rows.size() + 1);
+        loaded.items.reserve(_loaded.items.size() + read.items.size());
+        size_t next = 0;
+        for (int row = 0; row < _rows.size(); ++row) {
+            if (next < rows.size() && rows[next] == row) {
+                int const from = read.starts.at(int(next));
+                loaded.append(read.items.constData() + from, read.starts.at(int(next) + 1) - from, read.counts.at(int(next)));
+                ++next;
+            } else {
+                int const from = _loaded.starts.at(row);
+                loaded.append(_loaded.items.constData() + from, _loaded.starts.at(row + 1) - from, _loaded.counts.at(row));
+            }
+        }
+        _loaded = std::move(loaded);
+    }
+    int const largest = _loaded.counts.isEmpty() ? 0 : *std::max_element(_loaded.counts.cbegin(), _loaded.counts.cend());
+    setLoadedPositions(largest);
 }
 
 int TagEditorValues::fileRow(AudioFile const* file) const
@@ -271,17 +371,23 @@ QList<TagItem*> TagEditorValues::editedItems(int row) const
 {
     if (_explicit)
         return _explicitEdited.at(row);
-    auto const found = _edited.constFind(row);
-    return found != _edited.constEnd() ? found.value() : loadedList(row);
+    if (!_edited.isEmpty()) {
+        auto const found = _edited.constFind(row);
+        if (found != _edited.constEnd())
+            return found.value();
+    }
+    return loadedList(row);
 }
 
 TagItem* TagEditorValues::tagItemAt(int row, int index) const
 {
     if (_explicit)
         return _explicitEdited.at(row).value(index, nullptr);
-    auto const found = _edited.constFind(row);
-    if (found != _edited.constEnd())
-        return found.value().value(index, nullptr);
+    if (!_edited.isEmpty()) {
+        auto const found = _edited.constFind(row);
+        if (found != _edited.constEnd())
+            return found.value().value(index, nullptr);
+    }
     int const start = _loaded.starts.at(row);
     return index >= 0 && index < _loaded.starts.at(row + 1) - start ? _loaded.items.at(start + index) : nullptr;
 }

@@ -10,6 +10,8 @@
 #include <QtCore/QString>
 #include <QtCore/QVector>
 
+#include <vector>
+
 class AudioFile;
 class AudioTag;
 class TagEditorWidget;
@@ -64,11 +66,16 @@ public:
     // still holds the tag object it was read from). Falls back to a full load when positions were
     // added, moved or removed since the last load. False, with nothing changed, when the same
     // cells with no file changed are asked for again.
-    bool reload(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles);
+    // With tagsChecked, changedFiles holds every loaded file whose tag object was replaced (see
+    // filesWithReplacedTags), and the rows are not looked at for it again.
+    bool reload(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles,
+                bool tagsChecked = false);
     // Forgets that the editor's own set-up after a load moved positions.
     void markLoaded() { _positionsChanged = false; }
     // Whether every loaded file still holds the tag its items were read from.
     bool holdsCurrentTags() const;
+    // The loaded files that no longer hold the tag their items were read from.
+    AudioFileSelection::FileSet filesWithReplacedTags() const;
 
     AudioFileSelection const& selection() const { return _selection; }
     // The positions the editor holds, the first loaded one (counted among a file's items of the
@@ -118,6 +125,10 @@ private:
     void readFile(AudioFile const* file, LoadedItems& into, QVector<Row>& rows) const;
     // Takes the new rows and loaded items; every file's edited items are its loaded ones.
     void takeLoaded(QVector<Row>&& rows, LoadedItems&& loaded);
+    // The tag the row's items were read from.
+    AudioTag const* rowTag(int row) const;
+    // Reads the rows again in place (the same files as loaded, in the same order).
+    void rereadRows(std::vector<int> const& rows);
     // The loaded and edited items of a row as lists.
     QList<TagItem*> loadedList(int row) const;
     // Gives every file lists of its own (before positions change).
@@ -135,6 +146,8 @@ private:
     // their items as loaded.
     QVector<Row> _rows;
     LoadedItems _loaded;
+    // The tags of the rows read again since the load, which the shared rows do not hold.
+    QHash<int, AudioTag const*> _rereadTags;
     // The rows whose edited items are not their loaded ones.
     QHash<int, QList<TagItem*>> _edited;
     // Once positions changed: every row's lists (the loaded ones with the positions added too).

@@ -178,9 +178,9 @@ void TagEditorWidget::setSelection(AudioFileSelection const& selection, TagEdito
 }
 
 void TagEditorWidget::reloadSelection(AudioFileSelection const& selection,
-                                      AudioFileSelection::FileSet const& changedFiles)
+                                      AudioFileSelection::FileSet const& changedFiles, bool tagsChecked)
 {
-    if (!_values.reload(selection, changedFiles))
+    if (!_values.reload(selection, changedFiles, tagsChecked))
         return;
     setupEditor();
     _values.markLoaded();

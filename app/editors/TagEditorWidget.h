@@ -106,8 +106,10 @@ public:
     // whose items were not edited keeps what was read of it (when the file still holds the tag
     // object it was read from). Falls back to a full load when positions were added, moved or
     // removed since the last load. The same cells with no file changed load nothing and keep an
-    // edit in progress.
-    void reloadSelection(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles);
+    // edit in progress. With tagsChecked, changedFiles holds every loaded file whose tag object
+    // was replaced (editors loaded together check that once).
+    void reloadSelection(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles,
+                         bool tagsChecked = false);
     // Writes the widgets into the edited values.
     void updateData();
     // Whether applying the edit would change any file.
