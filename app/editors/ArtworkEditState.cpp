@@ -17,6 +17,14 @@ bool sameImageBytes(CodedImage const& a, CodedImage const& b)
     return x.constData() == y.constData() || x == y;
 }
 
+// The same image as far as anything the editor shows or writes can tell, without looking at its
+// bytes: the same buffer, size, format and quality.
+bool isSameImageObject(CodedImage const& a, CodedImage const& b)
+{
+    return a.data().constData() == b.data().constData() && a.data().size() == b.data().size() && a.size() == b.size()
+           && a.format() == b.format() && a.quality() == b.quality();
+}
+
 ArtworkTagItem const* artworkItemOf(TagItem const* item)
 {
     return dynamic_cast<ArtworkTagItem const*>(item);
@@ -62,20 +70,50 @@ void ArtworkEditState::rebuild(int indexCount)
         _currentIndex = -1;
     else if (_currentIndex < 0 || _currentIndex >= indexCount)
         _currentIndex = 0;
-    _data.clear();
-    for (int i = 0; i < indexCount; ++i)
-        insert(i);
+    TagEditorValues const& values = _editor->values();
+    // The same files at the same positions (a reload after an update of some of them): the
+    // entries take the files' images where they stand, and the common values are worked out again.
+    bool sameFiles = _data.size() == indexCount && indexCount > 0;
+    for (int i = 0; sameFiles && i < _data.size(); ++i)
+        sameFiles = _data.at(i).loadedImages.size() == values.fileCount();
+    for (int row = 0; sameFiles && row < values.fileCount(); ++row)
+        sameFiles = _data.at(0).loadedImages.contains(values.fileAt(row));
+    if (!sameFiles) {
+        _data.clear();
+        for (int i = 0; i < indexCount; ++i)
+            insert(i);
+        return;
+    }
+    for (int index = 0; index < _data.size(); ++index) {
+        InternalData& d = _data[index];
+        QVector<QPair<AudioFile const*, CodedImage>> replaced;
+        for (int row = 0; row < values.fileCount(); ++row) {
+            ArtworkTagItem const* item = artworkItemOf(values.tagItemAt(row, index));
+            CodedImage const image = item ? item->image : CodedImage();
+            AudioFile const* file = values.fileAt(row);
+            if (!isSameImageObject(d.loadedImages.value(file), image))
+                replaced.append(qMakePair(file, image));
+        }
+        // Every current image is the loaded one again; the loaded ones change in place.
+        d.currentImages = QHash<AudioFile const*, CodedImage>();
+        for (auto const& entry : qAsConst(replaced))
+            d.loadedImages[entry.first] = entry.second;
+        d.currentImages = d.loadedImages;
+        for (int a = 0; a < AttributeCount; ++a)
+            updateEditorData(index, a);
+    }
 }
 
 void ArtworkEditState::insert(int index)
 {
     InternalData d;
-    for (AudioFile const* file : _editor->selection().audioFiles()) {
-        ArtworkTagItem const* item = artworkItemOf(_editor->tagItem(file, index));
-        CodedImage const image = item ? item->image : CodedImage();
-        d.loadedImages.insert(file, image);
-        d.currentImages.insert(file, image);
+    TagEditorValues const& values = _editor->values();
+    d.loadedImages.reserve(values.fileCount());
+    for (int row = 0; row < values.fileCount(); ++row) {
+        ArtworkTagItem const* item = artworkItemOf(values.tagItemAt(row, index));
+        d.loadedImages.insert(values.fileAt(row), item ? item->image : CodedImage());
     }
+    d.currentImages = d.loadedImages;
     for (int a = 0; a < AttributeCount; ++a) {
         d.isUniform.append(false);
         d.wasUniform.append(false);
@@ -102,14 +140,14 @@ void ArtworkEditState::updateEditorData(int index, int attribute)
     if (index < 0 || index >= _data.size() || attribute < 0 || attribute >= AttributeCount)
         return;
     InternalData& d = _data[index];
-    QList<AudioFile const*> const files = _editor->selection().audioFiles();
+    TagEditorValues const& values = _editor->values();
     QVariant common = VariantUtil::noValueMarker();
     if (attribute == ImageData) {
         // Compared by hand: shared buffers need no byte comparison.
         bool first = true;
         CodedImage image;
-        for (AudioFile const* file : files) {
-            CodedImage const current = d.currentImages.value(file);
+        for (int row = 0; row < values.fileCount(); ++row) {
+            CodedImage const current = d.currentImages.value(values.fileAt(row));
             if (first) {
                 image = current;
                 first = false;
@@ -125,10 +163,11 @@ void ArtworkEditState::updateEditorData(int index, int attribute)
         // Files that share a cover share its attributes: an image like the one before (the same
         // buffer, size, format and quality) adds nothing new.
         CodedImage previous;
-        for (AudioFile const* file : files) {
+        for (int row = 0; row < values.fileCount(); ++row) {
+            AudioFile const* file = values.fileAt(row);
             QVariant value;
             if (attribute == PictureType || attribute == StorageLocation || attribute == Description) {
-                ArtworkTagItem const* item = artworkItemOf(_editor->tagItem(file, index));
+                ArtworkTagItem const* item = artworkItemOf(values.tagItemAt(row, index));
                 if (!item)
                     continue;
                 if (attribute == PictureType)
