@@ -259,19 +259,40 @@ void AudioFileModelData::remove(QList<AudioFile*> const& files)
 {
     if (files.isEmpty())
         return;
-    QSet<AudioFile const*> removed;
-    for (AudioFile const* file : files)
-        removed.insert(file);
+    // One sorted array, not a set of a node per file (a whole table's files at an undo of its load).
+    std::vector<AudioFile const*> removed(files.constBegin(), files.constEnd());
+    std::sort(removed.begin(), removed.end());
+    removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+    auto const isRemoved = [&removed](AudioFile const* file) {
+        return std::binary_search(removed.cbegin(), removed.cend(), file);
+    };
     QList<AudioFile const*> displayed;
     displayed.reserve(_displayedFiles.size());
     for (AudioFile const* file : qAsConst(_displayedFiles)) {
-        if (!removed.contains(file))
+        if (!isRemoved(file))
             displayed.append(file);
     }
     setDisplayedFiles(displayed);
-    for (AudioFile const* file : qAsConst(removed)) {
-        _cache.remove(file);
-        _allFiles.remove(file);
+    if (removed.size() * 2 > size_t(_cache.size())) {
+        // Most of the cache goes: the rest is kept in a new one, the old one freed whole.
+        QHash<AudioFile const*, CachedValues> kept;
+        for (auto it = _cache.constBegin(); it != _cache.constEnd(); ++it) {
+            if (!isRemoved(it.key()))
+                kept.insert(it.key(), it.value());
+        }
+        _cache.swap(kept);
+    } else {
+        for (AudioFile const* file : removed)
+            _cache.remove(file);
+    }
+    // The root node's copy of the files goes with the tree below; the set then changes without
+    // being copied first.
+    _rootNode->audioFiles.clear();
+    if (removed.size() >= size_t(_allFiles.size()) && std::all_of(_allFiles.cbegin(), _allFiles.cend(), isRemoved)) {
+        _allFiles.clear();
+    } else {
+        for (AudioFile const* file : removed)
+            _allFiles.remove(file);
     }
     updateBrowsingTree();
     emit dataChanged();
