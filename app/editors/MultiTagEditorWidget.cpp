@@ -19,6 +19,8 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 unsigned int const peopleTabId = 0x832a1fc7;
@@ -79,6 +81,10 @@ void MultiTagEditorWidget::fitTabToPage(QScrollArea* tab)
 
 bool MultiTagEditorWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show) {
+        if (auto* tab = qobject_cast<QScrollArea*>(watched); tab && _waitingTabs.contains(tab))
+            makeWaitingCategory(tab);
+    }
     if (event->type() == QEvent::LayoutRequest) {
         if (auto* page = qobject_cast<QWidget*>(watched)) {
             if (auto* tab = qobject_cast<QScrollArea*>(page->parentWidget() ? page->parentWidget()->parentWidget()
@@ -91,12 +97,73 @@ bool MultiTagEditorWidget::eventFilter(QObject* watched, QEvent* event)
 
 void MultiTagEditorWidget::addCategory(TagItemCategory category)
 {
-    if (_categoryTagEditorWidgets.contains(category))
+    if (_categoryTagEditorWidgets.contains(category) || _waitingTabs.values().contains(category))
         return;
+    makeCategory(category, nullptr);
+}
+
+void MultiTagEditorWidget::addCategoryWhenShown(TagItemCategory category)
+{
+    if (_categoryTagEditorWidgets.contains(category) || _waitingTabs.values().contains(category))
+        return;
+    QList<TagItemType> const types = TagItem::byCategory(category);
+    bool const oneTab = std::none_of(types.cbegin(), types.cend(), [](TagItemType type) {
+        return dedicatedTagItemTypes().contains(type);
+    });
+    if (!oneTab) {
+        makeCategory(category, nullptr);
+        return;
+    }
+    auto* tab = new QScrollArea(this);
+    tab->setWidgetResizable(true);
+    tab->setFocusPolicy(Qt::NoFocus);
+    tab->setFrameStyle(0);
+    tab->setWidget(new QWidget);
+    _tabWidget->addTab(tab, toUiString(category).toString(true));
+    _waitingTabs.insert(tab, category);
+    tab->installEventFilter(this);
+}
+
+void MultiTagEditorWidget::makeWaitingCategories() const
+{
+    auto* self = const_cast<MultiTagEditorWidget*>(this);
+    while (!self->_waitingTabs.isEmpty())
+        self->makeWaitingCategory(self->_waitingTabs.firstKey());
+}
+
+void MultiTagEditorWidget::makeWaitingCategory(QScrollArea* tab)
+{
+    TagItemCategory const category = _waitingTabs.take(tab);
+    tab->removeEventFilter(this);
+    // Made while the page is hidden, the editors show with it, each as it was left.
+    QWidget* page = tab->widget();
+    bool const shown = page->isVisible();
+    page->hide();
+    makeCategory(category, tab);
+    QList<TagEditorWidget*> const editors = _categoryTagEditorWidgets.value(category);
+    if (_loaded) {
+        LayoutUtil::setGuiLock(this, true);
+        for (TagEditorWidget* editor : editors)
+            editor->setSelection(_selection);
+        alignButtonColumns(editors);
+        LayoutUtil::setGuiLock(this, false);
+    }
+    if (shown)
+        page->show();
+}
+
+void MultiTagEditorWidget::makeCategory(TagItemCategory category, QScrollArea* formTab)
+{
     QList<TagEditorWidget*> editors;
     QList<TagItemType> const& multiValue = TagEditorWidget::multiValueTagItemTypes();
     QList<QScrollArea*> tabs;
     QGridLayout* form = nullptr;
+    if (formTab) {
+        form = new QGridLayout(formTab->widget());
+        tabs.append(formTab);
+        form->setAlignment(Qt::AlignTop);
+        form->setRowMinimumHeight(0, 20);
+    }
     int nextRow = 1;
     QMap<TagItemType, QHBoxLayout*> rows;
     int const labelPointSize = QApplication::font().pointSize() - 1;
@@ -218,6 +285,40 @@ QHash<TagEditorWidget*, TagEditorValues::LoadedItems> MultiTagEditorWidget::read
     return result;
 }
 
+void MultiTagEditorWidget::alignButtonColumns(QList<TagEditorWidget*> const& editors)
+{
+    int width = 0;
+    for (TagEditorWidget* editor : editors) {
+        auto* lineEditor = qobject_cast<LineTagEditorWidget*>(editor);
+        if (!lineEditor)
+            continue;
+        QGridLayout* grid = lineEditor->gridLayout();
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QLayoutItem* item = grid->itemAtPosition(row, 1);
+            if (!item)
+                continue;
+            item->invalidate();
+            width = qMax(width, item->sizeHint().width());
+        }
+    }
+    QList<TagItemType> const numbers = buddyTagItemTypes().values();
+    for (TagEditorWidget* editor : editors) {
+        auto* lineEditor = qobject_cast<LineTagEditorWidget*>(editor);
+        if (!lineEditor || numbers.contains(editor->tagItemType()))
+            continue;
+        lineEditor->gridLayout()->setColumnMinimumWidth(1, width);
+        for (LineTagEditorWidget::InputLine* line : lineEditor->inputLines()) {
+            bool anyButton = false;
+            for (int i = 0; i < line->buttonLayout->count(); ++i) {
+                auto* button = qobject_cast<QToolButton*>(line->buttonLayout->itemAt(i)->widget());
+                if (button && !button->isHidden())
+                    anyButton = true;
+            }
+            line->label->setVisible(width > 0 && !anyButton);
+        }
+    }
+}
+
 void MultiTagEditorWidget::load(AudioFileSelection const& selection, AudioFileSelection::FileSet const* changedFiles)
 {
     LayoutUtil::setGuiLock(this, true);
@@ -235,7 +336,6 @@ void MultiTagEditorWidget::load(AudioFileSelection const& selection, AudioFileSe
         changed.unite(*changedFiles);
     }
     for (auto it = _categoryTagEditorWidgets.constBegin(); it != _categoryTagEditorWidgets.constEnd(); ++it) {
-        int width = 0;
         for (TagEditorWidget* editor : it.value()) {
             auto const read = items.find(editor);
             if (read != items.end()) {
@@ -247,34 +347,10 @@ void MultiTagEditorWidget::load(AudioFileSelection const& selection, AudioFileSe
             } else {
                 editor->setSelection(selection);
             }
-            auto* lineEditor = qobject_cast<LineTagEditorWidget*>(editor);
-            if (!lineEditor)
-                continue;
-            QGridLayout* grid = lineEditor->gridLayout();
-            for (int row = 0; row < grid->rowCount(); ++row) {
-                QLayoutItem* item = grid->itemAtPosition(row, 1);
-                if (!item)
-                    continue;
-                item->invalidate();
-                width = qMax(width, item->sizeHint().width());
-            }
         }
-        QList<TagItemType> const numbers = buddyTagItemTypes().values();
-        for (TagEditorWidget* editor : it.value()) {
-            auto* lineEditor = qobject_cast<LineTagEditorWidget*>(editor);
-            if (!lineEditor || numbers.contains(editor->tagItemType()))
-                continue;
-            lineEditor->gridLayout()->setColumnMinimumWidth(1, width);
-            for (LineTagEditorWidget::InputLine* line : lineEditor->inputLines()) {
-                bool anyButton = false;
-                for (int i = 0; i < line->buttonLayout->count(); ++i) {
-                    auto* button = qobject_cast<QToolButton*>(line->buttonLayout->itemAt(i)->widget());
-                    if (button && !button->isHidden())
-                        anyButton = true;
-                }
-                line->label->setVisible(width > 0 && !anyButton);
-            }
-        }
+        alignButtonColumns(it.value());
     }
+    _selection = selection;
+    _loaded = true;
     LayoutUtil::setGuiLock(this, false);
 }
