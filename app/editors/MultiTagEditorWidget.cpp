@@ -332,7 +332,7 @@ void MultiTagEditorWidget::load(AudioFileSelection const& selection, AudioFileSe
     // was replaced is looked at once for all of them.
     AudioFileSelection::FileSet changed;
     if (!readOnce && !_tagEditorWidgets.isEmpty()) {
-        changed = _tagEditorWidgets.first()->values().filesWithReplacedTags();
+        changed = _tagEditorWidgets.first()->values().filesWithReplacedTags(selection);
         changed.unite(*changedFiles);
     }
     for (auto it = _categoryTagEditorWidgets.constBegin(); it != _categoryTagEditorWidgets.constEnd(); ++it) {

@@ -114,11 +114,18 @@ bool TagEditorValues::holdsCurrentTags() const
     return true;
 }
 
-AudioFileSelection::FileSet TagEditorValues::filesWithReplacedTags() const
+AudioFileSelection::FileSet TagEditorValues::filesWithReplacedTags(AudioFileSelection const& selection) const
 {
+    // Both the rows and the selection's files are ordered by file.
     AudioFileSelection::FileSet files;
-    for (int row = 0; row < _rows.size(); ++row) {
+    AudioFileSelection::FilesToTypes const& selected = selection.filesToTypes();
+    auto it = selected.constBegin();
+    for (int row = 0; row < _rows.size() && it != selected.constEnd(); ++row) {
         AudioFile const* file = _rows.at(row).file;
+        while (it != selected.constEnd() && std::less<AudioFile const*>()(it.key(), file))
+            ++it;
+        if (it == selected.constEnd() || it.key() != file)
+            continue;
         if (rowTag(row) != (file ? file->tag(AudioTagType::All) : nullptr))
             files.insert(file);
     }

@@ -74,8 +74,9 @@ public:
     void markLoaded() { _positionsChanged = false; }
     // Whether every loaded file still holds the tag its items were read from.
     bool holdsCurrentTags() const;
-    // The loaded files that no longer hold the tag their items were read from.
-    AudioFileSelection::FileSet filesWithReplacedTags() const;
+    // The loaded files of the selection that no longer hold the tag their items were read from
+    // (loaded files outside it may have been deleted and are not looked at).
+    AudioFileSelection::FileSet filesWithReplacedTags(AudioFileSelection const& selection) const;
 
     AudioFileSelection const& selection() const { return _selection; }
     // The positions the editor holds, the first loaded one (counted among a file's items of the

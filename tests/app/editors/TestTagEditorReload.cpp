@@ -169,17 +169,17 @@ private slots:
 
     // The editors of a multi-file editor look for replaced tags together: a file whose tag was
     // replaced without being named is read again by each of them, a named one too, and the others
-    // keep the very items they read.
+    // keep the very items they read; a file left out and deleted meanwhile is not looked at (ASan).
     void multiEditorReadsReplacedTagsAgain_data()
     {
-        QTest::addColumn<bool>("named");
-        QTest::newRow("named") << true;
-        QTest::newRow("not named") << false;
+        QTest::addColumn<QString>("step");
+        for (char const* step : {"named", "not named", "deleted"})
+            QTest::newRow(step) << QString(step);
     }
 
     void multiEditorReadsReplacedTagsAgain()
     {
-        QFETCH(bool, named);
+        QFETCH(QString, step);
         QObject owner;
         EditorTestModel model;
         OperationQueue queue;
@@ -203,16 +203,25 @@ private slots:
         QVERIFY(titles && editorOf(TagItemType::Artist));
         TagItem const* keptTitle = titles->tagItem(files.at(0), 0);
 
-        setArtists(queue, &model, files.at(1), {"b2", "b3"});
         AudioFileSelection::FileSet changed;
-        if (named)
-            changed.insert(files.at(1));
+        if (step == QLatin1String("deleted")) {
+            // Named as changed by the operation that removed it, then deleted with the history.
+            AudioFile* gone = files.takeAt(1);
+            changed.insert(gone);
+            delete gone;
+        } else {
+            setArtists(queue, &model, files.at(1), {"b2", "b3"});
+            if (step == QLatin1String("named"))
+                changed.insert(files.at(1));
+        }
         widget.reloadSelection(cells(&model, files, TagItemType::Artist), changed);
-        AudioTag const* tag = files.at(1)->tag(AudioTagType::All);
-        QCOMPARE(titles->tagItem(files.at(1), 0), tag->tagItem(TagItemType::Title, 0));
-        QCOMPARE(editorOf(TagItemType::Artist)->tagItem(files.at(1), 1), tag->tagItem(TagItemType::Artist, 1));
+        QCOMPARE(titles->values().fileCount(), files.size());
+        for (AudioFile const* file : files) {
+            AudioTag const* tag = file->tag(AudioTagType::All);
+            QCOMPARE(titles->tagItem(file, 0), tag->tagItem(TagItemType::Title, 0));
+            QCOMPARE(editorOf(TagItemType::Artist)->tagItem(file, 0), tag->tagItem(TagItemType::Artist, 0));
+        }
         QCOMPARE(titles->tagItem(files.at(0), 0), keptTitle);
-        QCOMPARE(titles->tagItem(files.at(2), 0), files.at(2)->tag(AudioTagType::All)->tagItem(TagItemType::Title, 0));
     }
 
     // Several selections in one turn give one load of the last one; the first load reads every
