@@ -7,6 +7,7 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -108,8 +109,29 @@ RibbonBar* ActionTree::toRibbonBar(QWidget* parent) const
         if (!first)
             page->setGroupMaker(actions, makeGroups);
         bar->addPage(page);
-        if (first)
+        if (first) {
             makeGroups(page);
+            continue;
+        }
+        // The bar is as tall as its tallest page. Of a page whose buttons wait, the drop-down
+        // buttons may stand taller than any button of the first page (their texts take at most the
+        // two lines the first page's do): a group of each alone tells the height the page needs.
+        for (Group const& group : groups) {
+            for (QAction* action : group.actions) {
+                if (!action || !action->menu())
+                    continue;
+                auto* probe = new RibbonGroup(group.title, page);
+                auto* button = new RibbonButton(action, RibbonButtonSize::LargeWithText, probe);
+                QVariant const popupMode = action->property(popupModeProperty);
+                if (popupMode.isValid())
+                    button->setPopupMode(QToolButton::ToolButtonPopupMode(popupMode.toInt()));
+                probe->addButton(button);
+                QMargins const margins = page->layout()->contentsMargins();
+                page->setMinimumHeight(qMax(page->minimumHeight(),
+                                            probe->sizeHint().height() + margins.top() + margins.bottom()));
+                delete probe;
+            }
+        }
     }
     return bar;
 }
