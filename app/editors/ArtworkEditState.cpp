@@ -144,10 +144,11 @@ void ArtworkEditState::updateEditorData(int index, int attribute)
     QVariant common = VariantUtil::noValueMarker();
     if (attribute == ImageData) {
         // Compared by hand: shared buffers need no byte comparison.
+        // Every selected file has its entry; whether the images agree does not depend on the
+        // order, so the entries are walked as they are stored.
         bool first = true;
         CodedImage image;
-        for (int row = 0; row < values.fileCount(); ++row) {
-            CodedImage const current = d.currentImages.value(values.fileAt(row));
+        for (CodedImage const& current : qAsConst(d.currentImages)) {
             if (first) {
                 image = current;
                 first = false;
@@ -163,29 +164,41 @@ void ArtworkEditState::updateEditorData(int index, int attribute)
         // Files that share a cover share its attributes: an image like the one before (the same
         // buffer, size, format and quality) adds nothing new.
         CodedImage previous;
-        for (int row = 0; row < values.fileCount(); ++row) {
-            AudioFile const* file = values.fileAt(row);
-            QVariant value;
-            if (attribute == PictureType || attribute == StorageLocation || attribute == Description) {
+        auto const add = [&uniform](QVariant const& value) { return uniform.addData(value); };
+        if (attribute == PictureType || attribute == StorageLocation || attribute == Description) {
+            // A value like the one before adds nothing new either.
+            ArtworkTagItem const* last = nullptr;
+            for (int row = 0; row < values.fileCount(); ++row) {
                 ArtworkTagItem const* item = artworkItemOf(values.tagItemAt(row, index));
                 if (!item)
                     continue;
+                if (last
+                    && (attribute == PictureType ? item->artworkType == last->artworkType
+                        : attribute == StorageLocation ? item->fileName == last->fileName
+                                                       : item->description == last->description))
+                    continue;
+                last = item;
+                QVariant value;
                 if (attribute == PictureType)
                     value = int(item->artworkType);
                 else if (attribute == StorageLocation)
                     value = item->fileName;
                 else
                     value = item->description;
-            } else {
-                auto const found = d.currentImages.constFind(file);
-                if (found == d.currentImages.constEnd() || found->data().isEmpty())
+                if (add(value))
+                    break;
+            }
+        } else {
+            // The images as stored (every selected file has its entry); the order does not matter.
+            for (CodedImage const& image : qAsConst(d.currentImages)) {
+                if (image.data().isEmpty())
                     continue;
-                CodedImage const& image = found.value();
                 if (image.data().constData() == previous.data().constData()
                     && image.data().size() == previous.data().size() && image.size() == previous.size()
                     && image.quality() == previous.quality() && image.format() == previous.format())
                     continue;
                 previous = image;
+                QVariant value;
                 switch (attribute) {
                 case Width:
                     value = image.size().width();
@@ -203,9 +216,9 @@ void ArtworkEditState::updateEditorData(int index, int attribute)
                     value = image.quality();
                     break;
                 }
+                if (add(value))
+                    break;
             }
-            if (uniform.addData(value))
-                break;
         }
         common = uniform.uniformValue;
     }

@@ -399,6 +399,24 @@ TagItem* TagEditorValues::tagItemAt(int row, int index) const
     return index >= 0 && index < _loaded.starts.at(row + 1) - start ? _loaded.items.at(start + index) : nullptr;
 }
 
+QList<TagItem const*> TagEditorValues::itemsAt(int index) const
+{
+    // Made as one array, then handed over (a list appended item by item costs several times more).
+    QVector<TagItem const*> items(_rows.size(), nullptr);
+    if (_explicit || !_edited.isEmpty() || index < 0) {
+        for (int row = 0; row < _rows.size(); ++row)
+            items[row] = tagItemAt(row, index);
+    } else {
+        int const* starts = _loaded.starts.constData();
+        TagItem* const* loaded = _loaded.items.constData();
+        for (int row = 0; row < _rows.size(); ++row) {
+            if (index < starts[row + 1] - starts[row])
+                items[row] = loaded[starts[row] + index];
+        }
+    }
+    return QList<TagItem const*>(items.cbegin(), items.cend());
+}
+
 TagItem const* TagEditorValues::loadedTagItem(AudioFile const* file, int index) const
 {
     int const row = fileRow(file);

@@ -90,6 +90,8 @@ public:
     AudioFile const* fileAt(int row) const { return _rows.at(row).file; }
     QList<TagItem*> editedItems(int row) const;
     TagItem* tagItemAt(int row, int index) const;
+    // The edited item of every file at the position (null where there is none), in row order.
+    QList<TagItem const*> itemsAt(int index) const;
     // The row of a loaded file; -1 when it is not loaded.
     int fileRow(AudioFile const* file) const;
     // The item the file held at the position as the editor was loaded (never changed through

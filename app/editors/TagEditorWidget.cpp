@@ -283,11 +283,7 @@ TagItem* TagEditorWidget::tagItem(AudioFile const* file, int index) const
 
 QList<TagItem const*> TagEditorWidget::tagItems(int index) const
 {
-    QList<TagItem const*> result;
-    result.reserve(_values.fileCount());
-    for (int row = 0; row < _values.fileCount(); ++row)
-        result.append(_values.tagItemAt(row, index));
-    return result;
+    return _values.itemsAt(index);
 }
 
 QString TagEditorWidget::uniformFolderPath() const
