@@ -476,18 +476,32 @@ void AudioFileProxyModel::makeTieKeys(std::vector<bool> const& needed)
     std::vector<int> folderRanks(order.size());
     for (size_t i = 0; i < order.size(); ++i)
         folderRanks[size_t(order[i])] = int(i);
-    for (Tie& tie : ties)
+    // The rows by folder rank (counted, not compared), then by file name within each folder: the
+    // comparisons grow with the files of a folder, not with the whole table.
+    std::vector<int> folderStart(folderRanks.size() + 1, 0);
+    for (Tie& tie : ties) {
         tie.folder = folderRanks[size_t(tie.folder)];
-    auto const compare = [](Tie const& a, Tie const& b) {
-        int const byFolder = a.folder - b.folder;
-        return byFolder != 0 ? byFolder : a.path.midRef(a.nameStart).compare(b.path.midRef(b.nameStart));
-    };
-    std::sort(ties.begin(), ties.end(), [&compare](Tie const& a, Tie const& b) { return compare(a, b) < 0; });
+        ++folderStart[size_t(tie.folder) + 1];
+    }
+    for (size_t i = 1; i < folderStart.size(); ++i)
+        folderStart[i] += folderStart[i - 1];
+    std::vector<int> byFolder(ties.size());
+    {
+        std::vector<int> next(folderStart.cbegin(), folderStart.cend() - 1);
+        for (size_t i = 0; i < ties.size(); ++i)
+            byFolder[size_t(next[size_t(ties[i].folder)]++)] = int(i);
+    }
+    auto const name = [&ties](int i) { return QStringView(ties[size_t(i)].path).mid(ties[size_t(i)].nameStart); };
     int rank = -1;
-    for (size_t i = 0; i < ties.size(); ++i) {
-        if (i == 0 || compare(ties[i - 1], ties[i]) != 0)
-            ++rank;
-        _tieRanks[size_t(ties[i].row)] = rank;
+    for (size_t folder = 0; folder + 1 < folderStart.size(); ++folder) {
+        auto const first = byFolder.begin() + folderStart[folder];
+        auto const last = byFolder.begin() + folderStart[folder + 1];
+        std::sort(first, last, [&name](int a, int b) { return name(a).compare(name(b)) < 0; });
+        for (auto it = first; it != last; ++it) {
+            if (it == first || name(*(it - 1)).compare(name(*it)) != 0)
+                ++rank;
+            _tieRanks[size_t(ties[size_t(*it)].row)] = rank;
+        }
     }
 }
 
@@ -502,8 +516,8 @@ void AudioFileProxyModel::dropSortKeys()
 
 bool AudioFileProxyModel::lessThan(QModelIndex const& left, QModelIndex const& right) const
 {
-    if (_sortKeyColumn >= 0 && left.column() == _sortKeyColumn && right.column() == _sortKeyColumn
-        && !left.parent().isValid() && !right.parent().isValid()) {
+    // The source is a table: its indexes have no parent.
+    if (_sortKeyColumn >= 0 && left.column() == _sortKeyColumn && right.column() == _sortKeyColumn) {
         size_t const l = size_t(left.row());
         size_t const r = size_t(right.row());
         if (l < _sortRanks.size() && r < _sortRanks.size()) {
@@ -523,8 +537,7 @@ bool AudioFileProxyModel::tieLessThan(QModelIndex const& left, QModelIndex const
 {
     size_t const l = size_t(left.row());
     size_t const r = size_t(right.row());
-    if (!_tieRanks.empty() && !left.parent().isValid() && !right.parent().isValid() && l < _tieRanks.size()
-        && r < _tieRanks.size()) {
+    if (!_tieRanks.empty() && l < _tieRanks.size() && r < _tieRanks.size()) {
         int const a = _tieRanks[l];
         int const b = _tieRanks[r];
         if (a < 0 || b < 0)
