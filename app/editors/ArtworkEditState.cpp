@@ -76,8 +76,11 @@ void ArtworkEditState::rebuild(int indexCount)
     bool sameFiles = _data.size() == indexCount && indexCount > 0;
     for (int i = 0; sameFiles && i < _data.size(); ++i)
         sameFiles = _data.at(i).loadedImages.size() == values.fileCount();
-    for (int row = 0; sameFiles && row < values.fileCount(); ++row)
+    // The files as at the last build, unless the editor has taken other files since.
+    bool const sameList = values.filesGeneration() == _filesGeneration;
+    for (int row = 0; sameFiles && !sameList && row < values.fileCount(); ++row)
         sameFiles = _data.at(0).loadedImages.contains(values.fileAt(row));
+    _filesGeneration = values.filesGeneration();
     if (!sameFiles) {
         _data.clear();
         for (int i = 0; i < indexCount; ++i)
@@ -99,8 +102,7 @@ void ArtworkEditState::rebuild(int indexCount)
         for (auto const& entry : qAsConst(replaced))
             d.loadedImages[entry.first] = entry.second;
         d.currentImages = d.loadedImages;
-        for (int a = 0; a < AttributeCount; ++a)
-            updateEditorData(index, a);
+        updateAllEditorData(index);
     }
 }
 
@@ -120,8 +122,7 @@ void ArtworkEditState::insert(int index)
         d.uniformValues.append(QVariant());
     }
     _data.insert(index, d);
-    for (int a = 0; a < AttributeCount; ++a)
-        updateEditorData(index, a);
+    updateAllEditorData(index);
 }
 
 void ArtworkEditState::move(int from, int to)
@@ -222,6 +223,11 @@ void ArtworkEditState::updateEditorData(int index, int attribute)
         }
         common = uniform.uniformValue;
     }
+    setCommonValue(d, attribute, common);
+}
+
+void ArtworkEditState::setCommonValue(InternalData& d, int attribute, QVariant const& common)
+{
     // No file gave a value: common, but with nothing to write.
     if (VariantUtil::isNoValueMarker(common)) {
         d.isUniform[attribute] = true;
@@ -232,6 +238,43 @@ void ArtworkEditState::updateEditorData(int index, int attribute)
     d.isUniform[attribute] = common.isValid();
     d.wasUniform[attribute] = common.isValid();
     d.uniformValues[attribute] = common;
+}
+
+void ArtworkEditState::updateAllEditorData(int index)
+{
+    if (index < 0 || index >= _data.size())
+        return;
+    // The image itself and the values of the items one walk each; the values of the images
+    // together in one walk: each attribute is given the same values as updateEditorData gives it.
+    updateEditorData(index, ImageData);
+    for (int attribute : {PictureType, StorageLocation, Description})
+        updateEditorData(index, attribute);
+    InternalData& d = _data[index];
+    int const attributes[] = {Width, Height, ByteSize, ImageFormat, Quality};
+    VariantUtil::UniformData uniform[5];
+    bool differs[5] = {false, false, false, false, false};
+    int open = 5;
+    CodedImage previous;
+    for (auto it = d.currentImages.constBegin(); it != d.currentImages.constEnd() && open > 0; ++it) {
+        CodedImage const& image = it.value();
+        if (image.data().isEmpty())
+            continue;
+        if (image.data().constData() == previous.data().constData() && image.data().size() == previous.data().size()
+            && image.size() == previous.size() && image.quality() == previous.quality()
+            && image.format() == previous.format())
+            continue;
+        previous = image;
+        QVariant const values[5] = {image.size().width(), image.size().height(), image.data().size(),
+                                    image.format().toUpper(), image.quality()};
+        for (int a = 0; a < 5; ++a) {
+            if (!differs[a] && uniform[a].addData(values[a])) {
+                differs[a] = true;
+                --open;
+            }
+        }
+    }
+    for (int a = 0; a < 5; ++a)
+        setCommonValue(d, attributes[a], uniform[a].uniformValue);
 }
 
 void ArtworkEditState::applyTo(ArtworkTagItem* artwork, AudioFile const* file, int index) const

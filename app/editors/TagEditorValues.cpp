@@ -48,6 +48,7 @@ void TagEditorValues::deleteOwnedItems()
     _ownedItems.clear();
     // clear() would keep the room of every file loaded before.
     _rows = QVector<Row>();
+    ++_filesGeneration;
     _loaded = LoadedItems();
     _rereadTags.clear();
     _edited.clear();
@@ -178,6 +179,7 @@ int TagEditorValues::loadedItemLimit() const
 void TagEditorValues::takeLoaded(QVector<Row>&& rows, LoadedItems&& loaded)
 {
     _rows = std::move(rows);
+    ++_filesGeneration;
     _loaded = std::move(loaded);
     if (_loaded.starts.isEmpty())
         _loaded.starts.append(0);

@@ -87,6 +87,8 @@ public:
 
     // The loaded files, in the order of the selection's file map, and their edited values.
     int fileCount() const { return _rows.size(); }
+    // Changes whenever another list of files is taken (not when files are read again in place).
+    quint64 filesGeneration() const { return _filesGeneration; }
     AudioFile const* fileAt(int row) const { return _rows.at(row).file; }
     QList<TagItem*> editedItems(int row) const;
     TagItem* tagItemAt(int row, int index) const;
@@ -148,6 +150,7 @@ private:
     // One row per selected file, ordered by file as the selection's file map orders them, and
     // their items as loaded.
     QVector<Row> _rows;
+    quint64 _filesGeneration = 0;
     LoadedItems _loaded;
     // The tags of the rows read again since the load, which the shared rows do not hold.
     QHash<int, AudioTag const*> _rereadTags;
