@@ -10,8 +10,9 @@
 //   bench_appmodel rename PATH...          rename the files (a copy: they are renamed back by the
 //                                          undo) with the rename tool's compound: apply, undo
 //
-// BENCH_PERF_CTL=FIFO BENCH_PERF_ACK=FIFO BENCH_PERF_STEPS=sort,select,build,apply,undo profiles those
-// steps of "load" alone: perf record -D -1 --control=fifo:FIFO,ACK ... enables its counters around each.
+// BENCH_PERF_CTL=FIFO BENCH_PERF_ACK=FIFO BENCH_PERF_STEPS=unload,sort,sortduration,select,build,apply,undo,remove
+// profiles those steps of "load" alone: perf record -D -1 --control=fifo:FIFO,ACK ... enables its counters
+// around each; BENCH_CALLGRIND_STEPS with the same names counts their instructions (BenchCallgrind.h).
 //
 // BENCH_PIN=1,2,3,5 pins the reader or writer threads to those CPUs, one each, and prints each
 // thread's own speed (see BenchThreadPinner.h).
@@ -40,6 +41,7 @@
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
 
+#include "bench/BenchCallgrind.h"
 #include "bench/BenchFileWrites.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchThreadPinner.h"
@@ -127,7 +129,7 @@ private:
 };
 
 // Turns a perf recording on or off around a step named in BENCH_PERF_STEPS (see the top).
-void perfStep(char const* step, bool on)
+void perfControl(char const* step, bool on)
 {
     static QStringList const steps = qEnvironmentVariable("BENCH_PERF_STEPS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (!steps.contains(QLatin1String(step)))
@@ -146,6 +148,19 @@ void perfStep(char const* step, bool on)
             std::fgets(answer, sizeof answer, in);
             std::fclose(in);
         }
+    }
+}
+
+// Measures a step under perf or callgrind when asked for (see the top); the counters run inside the
+// span of the step alone.
+void perfStep(char const* step, bool on)
+{
+    if (on) {
+        perfControl(step, true);
+        BenchCallgrind::step(step, true);
+    } else {
+        BenchCallgrind::step(step, false);
+        perfControl(step, false);
     }
 }
 
@@ -259,11 +274,14 @@ int load(QStringList const& paths)
     qint64 const loaded = residentBytes();
     figure("cover bytes (shared once)", covers / 1024.0, "KiB");
     figure("resident per file after load, covers excluded", (loaded - baseline - covers) / 1024.0 / n, "KiB");
+    figure("cached cell values after load", data->cachedValueCount(), "values");
 
     OperationQueue* queue = services.operationQueue();
+    perfStep("unload", true);
     timer.restart();
     queue->undo();
     timer.stop();
+    perfStep("unload", false);
     figure("undo of the load", timer);
     figure("resident per file after undo", (residentBytes() - baseline - covers) / 1024.0 / n, "KiB");
     timer.restart();
@@ -285,9 +303,11 @@ int load(QStringList const& paths)
     QList<ModelDataType> columns = TestMainWindowServices::defaultColumns();
     columns.append(ModelDataType::audioAttribute(int(AudioAttributeType::Duration)));
     services.tableModel()->setColumns(columns);
+    perfStep("sortduration", true);
     timer.restart();
     proxy->sort(columns.size() - 1, Qt::AscendingOrder);
     timer.stop();
+    perfStep("sortduration", false);
     figure("sort by duration", timer);
     services.tableModel()->setColumns(TestMainWindowServices::defaultColumns());
 
@@ -367,9 +387,11 @@ int load(QStringList const& paths)
     for (AudioFile const* file : files)
         owned.append(const_cast<AudioFile*>(file));
     remove->setAudioFiles(owned);
+    perfStep("remove", true);
     timer.restart();
     queue->apply(remove);
     timer.stop();
+    perfStep("remove", false);
     figure("remove every file", timer);
     figure("resident per file after remove (kept for undo)", (residentBytes() - baseline - covers) / 1024.0 / n, "KiB");
     {

@@ -10,6 +10,12 @@
 //                                           then the save command; bytes written per file
 //
 // --cold drops the page cache first (root only: sync and /proc/sys/vm/drop_caches).
+// BENCH_EXIT_AFTER=load ends the process right after the load's figures (heaptrack then lists what
+// the loaded files hold as not freed: heaptrack_print --print-leaks), BENCH_EXIT_AFTER=start right
+// before the load (what the window holds without files).
+// BENCH_CALLGRIND_STEPS=edit,editall,selectall,remove,delete counts the instructions of those steps of
+// "load" (BenchCallgrind.h): the five cell edits with the cell selected, with every file selected, select
+// all with its reactions, the removal and the deletion of the removed files.
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileModel.h"
@@ -34,6 +40,7 @@
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
 
+#include "bench/BenchCallgrind.h"
 #include "bench/BenchMemory.h"
 
 #include <QtCore/QDir>
@@ -235,6 +242,8 @@ int load(QString const& folder, bool cold)
         std::fprintf(stderr, "cannot drop the page cache (root only)\n");
         return 2;
     }
+    if (qEnvironmentVariable("BENCH_EXIT_AFTER") == QLatin1String("start"))
+        std::_Exit(0);
     qint64 const baseline = residentBytes();
     qint64 const anonymousBaseline = anonymousResidentBytes();
     qint64 const heapBaseline = heapInUseBytes();
@@ -262,6 +271,12 @@ int load(QString const& folder, bool cold)
     qint64 const anonymousLoaded = anonymousResidentBytes();
     qint64 const heapLoaded = heapInUseBytes();
     figure("resident per file after load, covers excluded", (loaded - baseline - covers) / 1024.0 / n, "KiB");
+    // The allocator's blocks the load left in use: the files' objects and what the window keeps of them.
+    figure("heap in use per file after load, covers excluded", (heapLoaded - heapBaseline - covers) / 1024.0 / n,
+           "KiB");
+    // For heaptrack: what the load keeps is all that is still allocated at this exit.
+    if (qEnvironmentVariable("BENCH_EXIT_AFTER") == QLatin1String("load"))
+        std::_Exit(0);
     if (cold)
         return 0;
 
@@ -282,6 +297,8 @@ int load(QString const& folder, bool cold)
         else
             view->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
         settle();
+        char const* const step = all ? "editall" : "edit";
+        BenchCallgrind::step(step, true);
         QList<double> times;
         for (int i = 0; i < 5; ++i) {
             Span span;
@@ -291,6 +308,7 @@ int load(QString const& folder, bool cold)
             settle();
             times.append(span.wall());
         }
+        BenchCallgrind::step(step, false);
         std::sort(times.begin(), times.end());
         figure(all ? "one cell edit with every reaction, all files selected (median of 5)"
                    : "one cell edit with every reaction, the cell selected (median of 5)",
@@ -302,12 +320,14 @@ int load(QString const& folder, bool cold)
     // Select all through the command: the table's selection and its highlight, then the window's
     // queued reactions (status bar, actions, docks).
     {
+        BenchCallgrind::step("selectall", true);
         Span span;
         EditActions::selectAllAction()->trigger();
         span.report("select all 10,000 x 14 cells with the highlight");
         Span react;
         settle();
         react.report("select all: the window's queued reactions (status, actions, docks)");
+        BenchCallgrind::step("selectall", false);
         figure("cells selected", window->services()->currentSelection().cellCount(), "cells");
         EditActions::clearSelectionAction()->trigger();
         settle();
@@ -315,14 +335,18 @@ int load(QString const& folder, bool cold)
 
     // Remove every file, then let the removal fall off the undo history: the files are deleted.
     {
+        BenchCallgrind::step("remove", true);
         Span span;
         FileActions::removeFiles(files);
         settle();
         span.report("remove all files");
+        BenchCallgrind::step("remove", false);
+        BenchCallgrind::step("delete", true);
         Span deletion;
         queue->clear();
         settle();
         deletion.report("delete the removed files (the history cleared), memory given back");
+        BenchCallgrind::step("delete", false);
         figure("resident after removing all files, against before loading",
                100.0 * (residentBytes() - baseline) / (loaded - baseline), "% of the load's growth");
         figure("resident after removing all files, per loaded file", (residentBytes() - baseline) / 1024.0 / n,

@@ -17,6 +17,14 @@ bool sameImageBytes(CodedImage const& a, CodedImage const& b)
     return x.constData() == y.constData() || x == y;
 }
 
+// The same image as far as anything the editor shows or writes can tell, without looking at its
+// bytes: the same buffer, size, format and quality.
+bool isSameImageObject(CodedImage const& a, CodedImage const& b)
+{
+    return a.data().constData() == b.data().constData() && a.data().size() == b.data().size() && a.size() == b.size()
+           && a.format() == b.format() && a.quality() == b.quality();
+}
+
 ArtworkTagItem const* artworkItemOf(TagItem const* item)
 {
     return dynamic_cast<ArtworkTagItem const*>(item);
@@ -62,28 +70,59 @@ void ArtworkEditState::rebuild(int indexCount)
         _currentIndex = -1;
     else if (_currentIndex < 0 || _currentIndex >= indexCount)
         _currentIndex = 0;
-    _data.clear();
-    for (int i = 0; i < indexCount; ++i)
-        insert(i);
+    TagEditorValues const& values = _editor->values();
+    // The same files at the same positions (a reload after an update of some of them): the
+    // entries take the files' images where they stand, and the common values are worked out again.
+    bool sameFiles = _data.size() == indexCount && indexCount > 0;
+    for (int i = 0; sameFiles && i < _data.size(); ++i)
+        sameFiles = _data.at(i).loadedImages.size() == values.fileCount();
+    // The files as at the last build, unless the editor has taken other files since.
+    bool const sameList = values.filesGeneration() == _filesGeneration;
+    for (int row = 0; sameFiles && !sameList && row < values.fileCount(); ++row)
+        sameFiles = _data.at(0).loadedImages.contains(values.fileAt(row));
+    _filesGeneration = values.filesGeneration();
+    if (!sameFiles) {
+        _data.clear();
+        for (int i = 0; i < indexCount; ++i)
+            insert(i);
+        return;
+    }
+    for (int index = 0; index < _data.size(); ++index) {
+        InternalData& d = _data[index];
+        QVector<QPair<AudioFile const*, CodedImage>> replaced;
+        for (int row = 0; row < values.fileCount(); ++row) {
+            ArtworkTagItem const* item = artworkItemOf(values.tagItemAt(row, index));
+            CodedImage const image = item ? item->image : CodedImage();
+            AudioFile const* file = values.fileAt(row);
+            if (!isSameImageObject(d.loadedImages.value(file), image))
+                replaced.append(qMakePair(file, image));
+        }
+        // Every current image is the loaded one again; the loaded ones change in place.
+        d.currentImages = QHash<AudioFile const*, CodedImage>();
+        for (auto const& entry : qAsConst(replaced))
+            d.loadedImages[entry.first] = entry.second;
+        d.currentImages = d.loadedImages;
+        updateAllEditorData(index);
+    }
 }
 
 void ArtworkEditState::insert(int index)
 {
     InternalData d;
-    for (AudioFile const* file : _editor->selection().audioFiles()) {
-        ArtworkTagItem const* item = artworkItemOf(_editor->tagItem(file, index));
-        CodedImage const image = item ? item->image : CodedImage();
-        d.loadedImages.insert(file, image);
-        d.currentImages.insert(file, image);
+    TagEditorValues const& values = _editor->values();
+    d.loadedImages.reserve(values.fileCount());
+    for (int row = 0; row < values.fileCount(); ++row) {
+        ArtworkTagItem const* item = artworkItemOf(values.tagItemAt(row, index));
+        d.loadedImages.insert(values.fileAt(row), item ? item->image : CodedImage());
     }
+    d.currentImages = d.loadedImages;
     for (int a = 0; a < AttributeCount; ++a) {
         d.isUniform.append(false);
         d.wasUniform.append(false);
         d.uniformValues.append(QVariant());
     }
     _data.insert(index, d);
-    for (int a = 0; a < AttributeCount; ++a)
-        updateEditorData(index, a);
+    updateAllEditorData(index);
 }
 
 void ArtworkEditState::move(int from, int to)
@@ -102,14 +141,15 @@ void ArtworkEditState::updateEditorData(int index, int attribute)
     if (index < 0 || index >= _data.size() || attribute < 0 || attribute >= AttributeCount)
         return;
     InternalData& d = _data[index];
-    QList<AudioFile const*> const files = _editor->selection().audioFiles();
+    TagEditorValues const& values = _editor->values();
     QVariant common = VariantUtil::noValueMarker();
     if (attribute == ImageData) {
         // Compared by hand: shared buffers need no byte comparison.
+        // Every selected file has its entry; whether the images agree does not depend on the
+        // order, so the entries are walked as they are stored.
         bool first = true;
         CodedImage image;
-        for (AudioFile const* file : files) {
-            CodedImage const current = d.currentImages.value(file);
+        for (CodedImage const& current : qAsConst(d.currentImages)) {
             if (first) {
                 image = current;
                 first = false;
@@ -125,28 +165,41 @@ void ArtworkEditState::updateEditorData(int index, int attribute)
         // Files that share a cover share its attributes: an image like the one before (the same
         // buffer, size, format and quality) adds nothing new.
         CodedImage previous;
-        for (AudioFile const* file : files) {
-            QVariant value;
-            if (attribute == PictureType || attribute == StorageLocation || attribute == Description) {
-                ArtworkTagItem const* item = artworkItemOf(_editor->tagItem(file, index));
+        auto const add = [&uniform](QVariant const& value) { return uniform.addData(value); };
+        if (attribute == PictureType || attribute == StorageLocation || attribute == Description) {
+            // A value like the one before adds nothing new either.
+            ArtworkTagItem const* last = nullptr;
+            for (int row = 0; row < values.fileCount(); ++row) {
+                ArtworkTagItem const* item = artworkItemOf(values.tagItemAt(row, index));
                 if (!item)
                     continue;
+                if (last
+                    && (attribute == PictureType ? item->artworkType == last->artworkType
+                        : attribute == StorageLocation ? item->fileName == last->fileName
+                                                       : item->description == last->description))
+                    continue;
+                last = item;
+                QVariant value;
                 if (attribute == PictureType)
                     value = int(item->artworkType);
                 else if (attribute == StorageLocation)
                     value = item->fileName;
                 else
                     value = item->description;
-            } else {
-                auto const found = d.currentImages.constFind(file);
-                if (found == d.currentImages.constEnd() || found->data().isEmpty())
+                if (add(value))
+                    break;
+            }
+        } else {
+            // The images as stored (every selected file has its entry); the order does not matter.
+            for (CodedImage const& image : qAsConst(d.currentImages)) {
+                if (image.data().isEmpty())
                     continue;
-                CodedImage const& image = found.value();
                 if (image.data().constData() == previous.data().constData()
                     && image.data().size() == previous.data().size() && image.size() == previous.size()
                     && image.quality() == previous.quality() && image.format() == previous.format())
                     continue;
                 previous = image;
+                QVariant value;
                 switch (attribute) {
                 case Width:
                     value = image.size().width();
@@ -164,12 +217,17 @@ void ArtworkEditState::updateEditorData(int index, int attribute)
                     value = image.quality();
                     break;
                 }
+                if (add(value))
+                    break;
             }
-            if (uniform.addData(value))
-                break;
         }
         common = uniform.uniformValue;
     }
+    setCommonValue(d, attribute, common);
+}
+
+void ArtworkEditState::setCommonValue(InternalData& d, int attribute, QVariant const& common)
+{
     // No file gave a value: common, but with nothing to write.
     if (VariantUtil::isNoValueMarker(common)) {
         d.isUniform[attribute] = true;
@@ -180,6 +238,43 @@ void ArtworkEditState::updateEditorData(int index, int attribute)
     d.isUniform[attribute] = common.isValid();
     d.wasUniform[attribute] = common.isValid();
     d.uniformValues[attribute] = common;
+}
+
+void ArtworkEditState::updateAllEditorData(int index)
+{
+    if (index < 0 || index >= _data.size())
+        return;
+    // The image itself and the values of the items one walk each; the values of the images
+    // together in one walk: each attribute is given the same values as updateEditorData gives it.
+    updateEditorData(index, ImageData);
+    for (int attribute : {PictureType, StorageLocation, Description})
+        updateEditorData(index, attribute);
+    InternalData& d = _data[index];
+    int const attributes[] = {Width, Height, ByteSize, ImageFormat, Quality};
+    VariantUtil::UniformData uniform[5];
+    bool differs[5] = {false, false, false, false, false};
+    int open = 5;
+    CodedImage previous;
+    for (auto it = d.currentImages.constBegin(); it != d.currentImages.constEnd() && open > 0; ++it) {
+        CodedImage const& image = it.value();
+        if (image.data().isEmpty())
+            continue;
+        if (image.data().constData() == previous.data().constData() && image.data().size() == previous.data().size()
+            && image.size() == previous.size() && image.quality() == previous.quality()
+            && image.format() == previous.format())
+            continue;
+        previous = image;
+        QVariant const values[5] = {image.size().width(), image.size().height(), image.data().size(),
+                                    image.format().toUpper(), image.quality()};
+        for (int a = 0; a < 5; ++a) {
+            if (!differs[a] && uniform[a].addData(values[a])) {
+                differs[a] = true;
+                --open;
+            }
+        }
+    }
+    for (int a = 0; a < 5; ++a)
+        setCommonValue(d, attributes[a], uniform[a].uniformValue);
 }
 
 void ArtworkEditState::applyTo(ArtworkTagItem* artwork, AudioFile const* file, int index) const

@@ -66,11 +66,17 @@ public:
     void remove(int index);
     // Recomputes the common value of one attribute of a position from the files.
     void updateEditorData(int index, int attribute);
+    // The same for every attribute of the position.
+    void updateAllEditorData(int index);
     // Writes the state of a position into the file's edited cover item.
     void applyTo(ArtworkTagItem* artwork, AudioFile const* file, int index) const;
 
 private:
+    static void setCommonValue(InternalData& d, int attribute, QVariant const& common);
+
     TagEditorWidget const* _editor;
     int _currentIndex = -1;
     QList<InternalData> _data;
+    // The editor's list of files the state was last built for.
+    quint64 _filesGeneration = 0;
 };

@@ -20,7 +20,8 @@ MultiTagEditorDockWidget::MultiTagEditorDockWidget(OperationQueue* operationQueu
                 _editorWidget->setSelection(selection);
         });
     _editorWidget->addCategory(TagItemCategory::BasicTags);
-    _editorWidget->addCategory(TagItemCategory::SupplementaryTags);
+    // Behind the first tab: its editors are made when it is first shown.
+    _editorWidget->addCategoryWhenShown(TagItemCategory::SupplementaryTags);
     setWidget(_editorWidget);
     connect(_editorWidget, &MultiTagEditorWidget::editingFinished, this, &MultiTagEditorDockWidget::onEditingFinished);
 }

@@ -10,6 +10,7 @@
 #include "quillkit/model/TagItem.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QVarLengthArray>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -17,6 +18,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -78,6 +81,10 @@ void MultiTagEditorWidget::fitTabToPage(QScrollArea* tab)
 
 bool MultiTagEditorWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Show) {
+        if (auto* tab = qobject_cast<QScrollArea*>(watched); tab && _waitingTabs.contains(tab))
+            makeWaitingCategory(tab);
+    }
     if (event->type() == QEvent::LayoutRequest) {
         if (auto* page = qobject_cast<QWidget*>(watched)) {
             if (auto* tab = qobject_cast<QScrollArea*>(page->parentWidget() ? page->parentWidget()->parentWidget()
@@ -90,12 +97,73 @@ bool MultiTagEditorWidget::eventFilter(QObject* watched, QEvent* event)
 
 void MultiTagEditorWidget::addCategory(TagItemCategory category)
 {
-    if (_categoryTagEditorWidgets.contains(category))
+    if (_categoryTagEditorWidgets.contains(category) || _waitingTabs.values().contains(category))
         return;
+    makeCategory(category, nullptr);
+}
+
+void MultiTagEditorWidget::addCategoryWhenShown(TagItemCategory category)
+{
+    if (_categoryTagEditorWidgets.contains(category) || _waitingTabs.values().contains(category))
+        return;
+    QList<TagItemType> const types = TagItem::byCategory(category);
+    bool const oneTab = std::none_of(types.cbegin(), types.cend(), [](TagItemType type) {
+        return dedicatedTagItemTypes().contains(type);
+    });
+    if (!oneTab) {
+        makeCategory(category, nullptr);
+        return;
+    }
+    auto* tab = new QScrollArea(this);
+    tab->setWidgetResizable(true);
+    tab->setFocusPolicy(Qt::NoFocus);
+    tab->setFrameStyle(0);
+    tab->setWidget(new QWidget);
+    _tabWidget->addTab(tab, toUiString(category).toString(true));
+    _waitingTabs.insert(tab, category);
+    tab->installEventFilter(this);
+}
+
+void MultiTagEditorWidget::makeWaitingCategories() const
+{
+    auto* self = const_cast<MultiTagEditorWidget*>(this);
+    while (!self->_waitingTabs.isEmpty())
+        self->makeWaitingCategory(self->_waitingTabs.firstKey());
+}
+
+void MultiTagEditorWidget::makeWaitingCategory(QScrollArea* tab)
+{
+    TagItemCategory const category = _waitingTabs.take(tab);
+    tab->removeEventFilter(this);
+    // Made while the page is hidden, the editors show with it, each as it was left.
+    QWidget* page = tab->widget();
+    bool const shown = page->isVisible();
+    page->hide();
+    makeCategory(category, tab);
+    QList<TagEditorWidget*> const editors = _categoryTagEditorWidgets.value(category);
+    if (_loaded) {
+        LayoutUtil::setGuiLock(this, true);
+        for (TagEditorWidget* editor : editors)
+            editor->setSelection(_selection);
+        alignButtonColumns(editors);
+        LayoutUtil::setGuiLock(this, false);
+    }
+    if (shown)
+        page->show();
+}
+
+void MultiTagEditorWidget::makeCategory(TagItemCategory category, QScrollArea* formTab)
+{
     QList<TagEditorWidget*> editors;
     QList<TagItemType> const& multiValue = TagEditorWidget::multiValueTagItemTypes();
     QList<QScrollArea*> tabs;
     QGridLayout* form = nullptr;
+    if (formTab) {
+        form = new QGridLayout(formTab->widget());
+        tabs.append(formTab);
+        form->setAlignment(Qt::AlignTop);
+        form->setRowMinimumHeight(0, 20);
+    }
     int nextRow = 1;
     QMap<TagItemType, QHBoxLayout*> rows;
     int const labelPointSize = QApplication::font().pointSize() - 1;
@@ -161,11 +229,12 @@ void MultiTagEditorWidget::reloadSelection(AudioFileSelection const& selection,
     load(selection, &changedFiles);
 }
 
-QHash<TagEditorWidget*, QVector<TagEditorValues::LoadedItems>> MultiTagEditorWidget::readItems(
+QHash<TagEditorWidget*, TagEditorValues::LoadedItems> MultiTagEditorWidget::readItems(
     AudioFileSelection const& selection) const
 {
     // Each file's tag is walked once for all editors; the item types index the editors.
-    QVector<QVector<TagEditorValues::LoadedItems>> columns(_tagEditorWidgets.size());
+    int const fileCount = selection.filesToTypes().size();
+    QVector<TagEditorValues::LoadedItems> columns(_tagEditorWidgets.size());
     QVector<int> limits;
     QVector<int> editorOfType;
     for (int e = 0; e < _tagEditorWidgets.size(); ++e) {
@@ -179,29 +248,75 @@ QHash<TagEditorWidget*, QVector<TagEditorValues::LoadedItems>> MultiTagEditorWid
             return {}; // two editors of one type: each reads for itself
         editorOfType[type] = e + 1;
         limits.append(editor->values().loadedItemLimit());
-        columns[e].resize(selection.filesToTypes().size());
+        columns[e].counts.reserve(fileCount);
+        columns[e].starts.reserve(fileCount + 1);
     }
-    int row = 0;
+    // One file's items for each editor, before they go to the editors' arrays.
+    QVector<QVarLengthArray<TagItem*, 4>> fileItems(_tagEditorWidgets.size());
+    QVector<int> counts(_tagEditorWidgets.size());
+    // The files and their tags once for all editors.
+    QVector<TagEditorValues::Row> rows;
+    rows.reserve(fileCount);
     AudioFileSelection::FilesToTypes const& files = selection.filesToTypes();
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it, ++row) {
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        for (int e = 0; e < fileItems.size(); ++e) {
+            fileItems[e].clear();
+            counts[e] = 0;
+        }
         AudioTag const* tag = it.key() ? it.key()->tag(AudioTagType::All) : nullptr;
-        if (!tag)
-            continue;
-        for (TagItem* item : tag->tagItems()) {
+        rows.append(TagEditorValues::Row{it.key(), tag});
+        for (TagItem* item : tag ? tag->tagItems() : QList<TagItem*>()) {
             int const type = int(item->type());
             int const e = type >= 0 && type < editorOfType.size() ? editorOfType.at(type) - 1 : -1;
             if (e < 0)
                 continue;
-            TagEditorValues::LoadedItems& loaded = columns[e][row];
-            ++loaded.count;
-            if (limits.at(e) < 0 || loaded.items.size() < limits.at(e))
-                loaded.items.append(item);
+            ++counts[e];
+            if (limits.at(e) < 0 || fileItems.at(e).size() < limits.at(e))
+                fileItems[e].append(item);
+        }
+        for (int e = 0; e < fileItems.size(); ++e)
+            columns[e].append(fileItems.at(e).constData(), fileItems.at(e).size(), counts.at(e));
+    }
+    QHash<TagEditorWidget*, TagEditorValues::LoadedItems> result;
+    for (int e = 0; e < _tagEditorWidgets.size(); ++e) {
+        columns[e].rows = rows;
+        result.insert(_tagEditorWidgets.at(e), columns.at(e));
+    }
+    return result;
+}
+
+void MultiTagEditorWidget::alignButtonColumns(QList<TagEditorWidget*> const& editors)
+{
+    int width = 0;
+    for (TagEditorWidget* editor : editors) {
+        auto* lineEditor = qobject_cast<LineTagEditorWidget*>(editor);
+        if (!lineEditor)
+            continue;
+        QGridLayout* grid = lineEditor->gridLayout();
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QLayoutItem* item = grid->itemAtPosition(row, 1);
+            if (!item)
+                continue;
+            item->invalidate();
+            width = qMax(width, item->sizeHint().width());
         }
     }
-    QHash<TagEditorWidget*, QVector<TagEditorValues::LoadedItems>> result;
-    for (int e = 0; e < _tagEditorWidgets.size(); ++e)
-        result.insert(_tagEditorWidgets.at(e), columns.at(e));
-    return result;
+    QList<TagItemType> const numbers = buddyTagItemTypes().values();
+    for (TagEditorWidget* editor : editors) {
+        auto* lineEditor = qobject_cast<LineTagEditorWidget*>(editor);
+        if (!lineEditor || numbers.contains(editor->tagItemType()))
+            continue;
+        lineEditor->gridLayout()->setColumnMinimumWidth(1, width);
+        for (LineTagEditorWidget::InputLine* line : lineEditor->inputLines()) {
+            bool anyButton = false;
+            for (int i = 0; i < line->buttonLayout->count(); ++i) {
+                auto* button = qobject_cast<QToolButton*>(line->buttonLayout->itemAt(i)->widget());
+                if (button && !button->isHidden())
+                    anyButton = true;
+            }
+            line->label->setVisible(width > 0 && !anyButton);
+        }
+    }
 }
 
 void MultiTagEditorWidget::load(AudioFileSelection const& selection, AudioFileSelection::FileSet const* changedFiles)
@@ -210,11 +325,17 @@ void MultiTagEditorWidget::load(AudioFileSelection const& selection, AudioFileSe
     // Loading every file: one walk over each tag for all editors. Few files changed: each editor
     // reads those only.
     bool const readOnce = !changedFiles || changedFiles->size() * 2 > selection.filesToTypes().size();
-    QHash<TagEditorWidget*, QVector<TagEditorValues::LoadedItems>> items;
+    QHash<TagEditorWidget*, TagEditorValues::LoadedItems> items;
     if (readOnce)
         items = readItems(selection);
+    // The editors were loaded together and hold the same files with the same tags: whether a tag
+    // was replaced is looked at once for all of them.
+    AudioFileSelection::FileSet changed;
+    if (!readOnce && !_tagEditorWidgets.isEmpty()) {
+        changed = _tagEditorWidgets.first()->values().filesWithReplacedTags(selection);
+        changed.unite(*changedFiles);
+    }
     for (auto it = _categoryTagEditorWidgets.constBegin(); it != _categoryTagEditorWidgets.constEnd(); ++it) {
-        int width = 0;
         for (TagEditorWidget* editor : it.value()) {
             auto const read = items.find(editor);
             if (read != items.end()) {
@@ -222,38 +343,14 @@ void MultiTagEditorWidget::load(AudioFileSelection const& selection, AudioFileSe
                 // Each list is held by the editor only from here.
                 items.erase(read);
             } else if (changedFiles) {
-                editor->reloadSelection(selection, *changedFiles);
+                editor->reloadSelection(selection, changed, true);
             } else {
                 editor->setSelection(selection);
             }
-            auto* lineEditor = qobject_cast<LineTagEditorWidget*>(editor);
-            if (!lineEditor)
-                continue;
-            QGridLayout* grid = lineEditor->gridLayout();
-            for (int row = 0; row < grid->rowCount(); ++row) {
-                QLayoutItem* item = grid->itemAtPosition(row, 1);
-                if (!item)
-                    continue;
-                item->invalidate();
-                width = qMax(width, item->sizeHint().width());
-            }
         }
-        QList<TagItemType> const numbers = buddyTagItemTypes().values();
-        for (TagEditorWidget* editor : it.value()) {
-            auto* lineEditor = qobject_cast<LineTagEditorWidget*>(editor);
-            if (!lineEditor || numbers.contains(editor->tagItemType()))
-                continue;
-            lineEditor->gridLayout()->setColumnMinimumWidth(1, width);
-            for (LineTagEditorWidget::InputLine* line : lineEditor->inputLines()) {
-                bool anyButton = false;
-                for (int i = 0; i < line->buttonLayout->count(); ++i) {
-                    auto* button = qobject_cast<QToolButton*>(line->buttonLayout->itemAt(i)->widget());
-                    if (button && !button->isHidden())
-                        anyButton = true;
-                }
-                line->label->setVisible(width > 0 && !anyButton);
-            }
-        }
+        alignButtonColumns(it.value());
     }
+    _selection = selection;
+    _loaded = true;
     LayoutUtil::setGuiLock(this, false);
 }

@@ -26,6 +26,11 @@ public:
 
     // Makes the editors of a category and their tabs; each category once.
     void addCategory(TagItemCategory category);
+    // As addCategory for a category of one tab, whose editors are made when the tab is first shown
+    // or the editors are asked for (tagEditorWidgets, categoryTagEditorWidgets), and loaded with
+    // the selection then: a tab the first screen does not show costs nothing until then. A category
+    // with fields of a tab of their own is made at once.
+    void addCategoryWhenShown(TagItemCategory category);
     // Loads every editor with the cells and aligns the button columns of each category.
     void setSelection(AudioFileSelection const& selection);
     // The same for a selection that may share files with the one loaded; the editors read again
@@ -35,9 +40,14 @@ public:
     QScrollArea* addTabLayout(QLayout* layout, QString const& title);
 
     QTabWidget* tabWidget() const { return _tabWidget; }
-    QList<TagEditorWidget*> const& tagEditorWidgets() const { return _tagEditorWidgets; }
+    QList<TagEditorWidget*> const& tagEditorWidgets() const
+    {
+        makeWaitingCategories();
+        return _tagEditorWidgets;
+    }
     QMap<TagItemCategory, QList<TagEditorWidget*>> const& categoryTagEditorWidgets() const
     {
+        makeWaitingCategories();
         return _categoryTagEditorWidgets;
     }
 
@@ -56,12 +66,24 @@ protected:
 
 private:
     static void fitTabToPage(QScrollArea* tab);
+    // Makes the editors of the category, its form in the given tab when there is one.
+    void makeCategory(TagItemCategory category, QScrollArea* formTab);
+    // Makes the categories whose tabs wait to be shown.
+    void makeWaitingCategories() const;
+    void makeWaitingCategory(QScrollArea* tab);
     void load(AudioFileSelection const& selection, AudioFileSelection::FileSet const* changedFiles);
+    // Lines up the button columns of a category's editors after a load.
+    static void alignButtonColumns(QList<TagEditorWidget*> const& editors);
     // What every editor loads of each selected file, read in one walk over each file's tag; empty
     // when two editors edit one item type.
-    QHash<TagEditorWidget*, QVector<TagEditorValues::LoadedItems>> readItems(AudioFileSelection const& selection) const;
+    QHash<TagEditorWidget*, TagEditorValues::LoadedItems> readItems(AudioFileSelection const& selection) const;
 
     QTabWidget* _tabWidget;
     QList<TagEditorWidget*> _tagEditorWidgets;
     QMap<TagItemCategory, QList<TagEditorWidget*>> _categoryTagEditorWidgets;
+    // The tabs whose category is made when they are first shown.
+    QMap<QScrollArea*, TagItemCategory> _waitingTabs;
+    // The cells last loaded, for the editors of a category made later.
+    AudioFileSelection _selection;
+    bool _loaded = false;
 };

@@ -3,11 +3,14 @@
 #include "app/editors/TagEditorType.h"
 #include "app/model/AudioFileSelection.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QtGlobal>
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QVector>
+
+#include <vector>
 
 class AudioFile;
 class AudioTag;
@@ -19,34 +22,61 @@ class TagItem;
 // accepted edit replaces, and the undo text of the edit. The edited items are the files' own items until the editor changes one:
 // it then works on a clone it owns (made with the editor as parent). Owned by its editor; GUI
 // thread only.
+//
+// The items as loaded lie in one array, file after file; a file whose edited items differ from
+// them (an edit) has a list of its own, and once positions are added, moved or removed every file
+// has its lists, until the next load. A dock holds some twenty editors over every selected file:
+// a few bytes per file and editor, not a list each.
 class TagEditorValues
 {
 public:
     explicit TagEditorValues(TagEditorWidget& editor);
     Q_DISABLE_COPY(TagEditorValues)
 
-    // What an editor loads of a file: its first items of the type, at most loadedItemLimit() of
-    // them (-1: all), and how many the file holds.
+    // A selected file and the tag its items were read from.
+    struct Row
+    {
+        AudioFile const* file = nullptr;
+        AudioTag const* tag = nullptr;
+    };
+
+    // What an editor loads of the files of a selection, in the order of its file map: of each
+    // file its first items of the type, at most loadedItemLimit() of them (-1: all), and how many
+    // the file holds. The items of file i are items[starts[i]] up to items[starts[i + 1]].
+    // The rows, when given, are the files with their current tags (editors loaded together share
+    // one array of them).
     struct LoadedItems
     {
-        QList<TagItem*> items;
-        int count = 0;
+        QVector<Row> rows;
+        QVector<int> counts;
+        QVector<int> starts;
+        QVector<TagItem*> items;
+
+        int fileCount() const { return counts.size(); }
+        // Adds the next file.
+        void append(TagItem* const* first, int size, int count);
     };
     int loadedItemLimit() const;
 
-    // Reads the selected files' items; discards every unapplied edit. With one LoadedItems per
-    // file of the selection (in the order of its file map), takes those instead of reading.
-    void load(AudioFileSelection const& selection, QVector<LoadedItems> const& loaded = {});
+    // Reads the selected files' items; discards every unapplied edit. With the loaded items of
+    // every file of the selection, takes those instead of reading.
+    void load(AudioFileSelection const& selection, LoadedItems const& loaded = {});
     // Loads a selection that may share files with the one loaded: a file of both whose tag is not
     // in changedFiles and whose items were not edited keeps what was read of it (when the file
     // still holds the tag object it was read from). Falls back to a full load when positions were
     // added, moved or removed since the last load. False, with nothing changed, when the same
     // cells with no file changed are asked for again.
-    bool reload(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles);
+    // With tagsChecked, changedFiles holds every loaded file whose tag object was replaced (see
+    // filesWithReplacedTags), and the rows are not looked at for it again.
+    bool reload(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles,
+                bool tagsChecked = false);
     // Forgets that the editor's own set-up after a load moved positions.
     void markLoaded() { _positionsChanged = false; }
     // Whether every loaded file still holds the tag its items were read from.
     bool holdsCurrentTags() const;
+    // The loaded files of the selection that no longer hold the tag their items were read from
+    // (loaded files outside it may have been deleted and are not looked at).
+    AudioFileSelection::FileSet filesWithReplacedTags(AudioFileSelection const& selection) const;
 
     AudioFileSelection const& selection() const { return _selection; }
     // The positions the editor holds, the first loaded one (counted among a file's items of the
@@ -56,10 +86,14 @@ public:
     int loadedIndexCount() const { return _loadedIndexCount; }
 
     // The loaded files, in the order of the selection's file map, and their edited values.
-    int fileCount() const { return _entries.size(); }
-    AudioFile const* fileAt(int row) const { return _entries.at(row).file; }
-    QList<TagItem*> const& editedItems(int row) const { return _entries.at(row).edited; }
-    TagItem* tagItemAt(int row, int index) const { return _entries.at(row).edited.value(index, nullptr); }
+    int fileCount() const { return _rows.size(); }
+    // Changes whenever another list of files is taken (not when files are read again in place).
+    quint64 filesGeneration() const { return _filesGeneration; }
+    AudioFile const* fileAt(int row) const { return _rows.at(row).file; }
+    QList<TagItem*> editedItems(int row) const;
+    TagItem* tagItemAt(int row, int index) const;
+    // The edited item of every file at the position (null where there is none), in row order.
+    QList<TagItem const*> itemsAt(int index) const;
     // The row of a loaded file; -1 when it is not loaded.
     int fileRow(AudioFile const* file) const;
     // The item the file held at the position as the editor was loaded (never changed through
@@ -90,25 +124,22 @@ public:
     void setDescription(QString const& description) { _description = description; }
 
 private:
-    // What the editor holds of one selected file: the items of the type at the editor's positions
-    // as edited and as loaded (the lists share their data until an edit replaces an item), and
-    // how many items of the type the file's tag held. A position past a list's end holds no item.
-    struct FileEntry
-    {
-        AudioFile const* file = nullptr;
-        // The tag the items were read from.
-        AudioTag const* tag = nullptr;
-        QList<TagItem*> edited;
-        QList<TagItem*> loaded;
-        int count = 0;
-    };
-
     // The positions the editor loads for the counts of the type's items in the selected files.
     void setLoadedPositions(int largestCount);
-    // Reads the file's items at the loaded positions.
-    FileEntry readEntry(AudioFile const* file) const;
-    // Deletes the items the editor made for the entry.
-    void releaseEntry(FileEntry const& entry);
+    // Reads the file's items at the loaded positions into the loaded items.
+    void readFile(AudioFile const* file, LoadedItems& into, QVector<Row>& rows) const;
+    // Takes the new rows and loaded items; every file's edited items are its loaded ones.
+    void takeLoaded(QVector<Row>&& rows, LoadedItems&& loaded);
+    // The tag the row's items were read from.
+    AudioTag const* rowTag(int row) const;
+    // Reads the rows again in place (the same files as loaded, in the same order).
+    void rereadRows(std::vector<int> const& rows);
+    // The loaded and edited items of a row as lists.
+    QList<TagItem*> loadedList(int row) const;
+    // Gives every file lists of its own (before positions change).
+    void makeListsExplicit();
+    // Deletes the items the editor made for the row.
+    void releaseRow(int row);
     void deleteOwnedItems();
 
     TagEditorWidget& _editor;
@@ -116,8 +147,19 @@ private:
     int _indexCount = 0;
     int _firstIndex = 0;
     int _loadedIndexCount = 0;
-    // One entry per selected file, ordered by file as the selection's file map orders them.
-    QVector<FileEntry> _entries;
+    // One row per selected file, ordered by file as the selection's file map orders them, and
+    // their items as loaded.
+    QVector<Row> _rows;
+    quint64 _filesGeneration = 0;
+    LoadedItems _loaded;
+    // The tags of the rows read again since the load, which the shared rows do not hold.
+    QHash<int, AudioTag const*> _rereadTags;
+    // The rows whose edited items are not their loaded ones.
+    QHash<int, QList<TagItem*>> _edited;
+    // Once positions changed: every row's lists (the loaded ones with the positions added too).
+    bool _explicit = false;
+    QVector<QList<TagItem*>> _explicitEdited;
+    QVector<QList<TagItem*>> _explicitLoaded;
     // Whether positions were added, moved or removed since the last load.
     bool _positionsChanged = false;
     // The row last looked up, tried first (loops over the files ask for each file in turn).

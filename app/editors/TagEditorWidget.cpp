@@ -169,8 +169,7 @@ int TagEditorWidget::eventTypeEditingFinished()
     return type;
 }
 
-void TagEditorWidget::setSelection(AudioFileSelection const& selection,
-                                   QVector<TagEditorValues::LoadedItems> const& loaded)
+void TagEditorWidget::setSelection(AudioFileSelection const& selection, TagEditorValues::LoadedItems const& loaded)
 {
     _values.load(selection, loaded);
     setupEditor();
@@ -179,9 +178,9 @@ void TagEditorWidget::setSelection(AudioFileSelection const& selection,
 }
 
 void TagEditorWidget::reloadSelection(AudioFileSelection const& selection,
-                                      AudioFileSelection::FileSet const& changedFiles)
+                                      AudioFileSelection::FileSet const& changedFiles, bool tagsChecked)
 {
-    if (!_values.reload(selection, changedFiles))
+    if (!_values.reload(selection, changedFiles, tagsChecked))
         return;
     setupEditor();
     _values.markLoaded();
@@ -232,7 +231,8 @@ bool TagEditorWidget::hasPendingChanges()
         AudioTag const* tag = _values.fileAt(row)->tag(AudioTagType::All);
         QList<TagItem*> const existing = tag ? tag->tagItems(_tagItemType) : QList<TagItem*>();
         int k = firstIndex;
-        for (TagItem const* item : _values.editedItems(row)) {
+        QList<TagItem*> const edited = _values.editedItems(row);
+        for (TagItem const* item : edited) {
             if (!item)
                 continue;
             if (!tag || k >= existing.size() || !isSameValue(item, existing.at(k)))
@@ -283,11 +283,7 @@ TagItem* TagEditorWidget::tagItem(AudioFile const* file, int index) const
 
 QList<TagItem const*> TagEditorWidget::tagItems(int index) const
 {
-    QList<TagItem const*> result;
-    result.reserve(_values.fileCount());
-    for (int row = 0; row < _values.fileCount(); ++row)
-        result.append(_values.tagItemAt(row, index));
-    return result;
+    return _values.itemsAt(index);
 }
 
 QString TagEditorWidget::uniformFolderPath() const

@@ -97,18 +97,19 @@ public:
     // The text shown for values that differ between the files.
     static QString differentText();
 
-    // Loads the editor for new cells; discards every unapplied edit. With one LoadedItems per
-    // file of the selection, in the order of its file map, takes those items instead of reading
-    // the files (one walk over each file's tag for several editors).
-    void setSelection(AudioFileSelection const& selection,
-                      QVector<TagEditorValues::LoadedItems> const& loaded = {});
+    // Loads the editor for new cells; discards every unapplied edit. With the loaded items of
+    // every file of the selection, in the order of its file map, takes those items instead of
+    // reading the files (one walk over each file's tag for several editors).
+    void setSelection(AudioFileSelection const& selection, TagEditorValues::LoadedItems const& loaded = {});
     // The same for a selection that may share files with the one loaded: a file of both whose
     // tag is not in changedFiles (its tag object has not been replaced since the last load) and
     // whose items were not edited keeps what was read of it (when the file still holds the tag
     // object it was read from). Falls back to a full load when positions were added, moved or
     // removed since the last load. The same cells with no file changed load nothing and keep an
-    // edit in progress.
-    void reloadSelection(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles);
+    // edit in progress. With tagsChecked, changedFiles holds every loaded file whose tag object
+    // was replaced (editors loaded together check that once).
+    void reloadSelection(AudioFileSelection const& selection, AudioFileSelection::FileSet const& changedFiles,
+                         bool tagsChecked = false);
     // Writes the widgets into the edited values.
     void updateData();
     // Whether applying the edit would change any file.

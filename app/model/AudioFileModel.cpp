@@ -201,9 +201,8 @@ void AudioFileModel::update_E(ModelUpdateOperation* operation, OperationApplyTyp
         }
     }
 
-    QHash<AudioFile const*, int> const& shown = _rowIndex.rows();
     bool const allShown = std::all_of(files.constBegin(), files.constEnd(),
-                                      [&shown](AudioFile const* file) { return shown.contains(file); });
+                                      [this](AudioFile const* file) { return _rowIndex.row(file) >= 0; });
     if (!allShown)
         _data->setPath({AudioFileModelData::pathPrefix});
 
@@ -297,11 +296,10 @@ QItemSelection AudioFileModel::itemSelection(AudioFileSelection const& selection
                 addCells(next->second, it.value());
         }
     } else {
-        QHash<AudioFile const*, int> const& rows = _rowIndex.rows();
         for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-            auto row = rows.constFind(it.key());
-            if (row != rows.constEnd())
-                addCells(*row, it.value());
+            int const row = _rowIndex.row(it.key());
+            if (row >= 0)
+                addCells(row, it.value());
         }
     }
     return ranges(cells);
@@ -355,13 +353,12 @@ QItemSelection AudioFileModel::itemSelection(QList<AudioFile const*> const& file
     // simplified form depends on the cells alone).
     if (_columns.isEmpty())
         return QItemSelection();
-    QHash<AudioFile const*, int> const& rows = _rowIndex.rows();
     QList<int> list;
     list.reserve(files.size());
     for (AudioFile const* file : files) {
-        auto row = rows.constFind(file);
-        if (row != rows.constEnd())
-            list.append(*row);
+        int const row = _rowIndex.row(file);
+        if (row >= 0)
+            list.append(row);
     }
     std::sort(list.begin(), list.end());
     QItemSelection result;
@@ -405,11 +402,10 @@ void AudioFileModel::refresh(QList<AudioFile const*> const& files)
     if (_columns.isEmpty())
         return;
     RowsOfColumns cells;
-    QHash<AudioFile const*, int> const& rows = _rowIndex.rows();
     for (AudioFile const* file : files) {
-        auto row = rows.constFind(file);
-        if (row != rows.constEnd())
-            cells[0].append(*row);
+        int const row = _rowIndex.row(file);
+        if (row >= 0)
+            cells[0].append(row);
     }
     for (QItemSelectionRange const& range : ranges(cells))
         emit dataChanged(index(range.top(), 0), index(range.bottom(), _columns.size() - 1));
@@ -424,13 +420,12 @@ QModelIndex AudioFileModel::index(AudioFile const* file, ModelDataType const& da
 
 void AudioFileModel::emitChanged(Cells const& oldCells, Cells const& newCells)
 {
-    QHash<AudioFile const*, int> const& rows = _rowIndex.rows();
     QHash<ModelDataType, int> const columns = columnsByType(_columns);
     RowsOfColumns changed;
     auto addDifference = [&](Cells const& a, Cells const& b) {
         for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
-            auto row = rows.constFind(it.key());
-            if (row == rows.constEnd())
+            int const row = _rowIndex.row(it.key());
+            if (row < 0)
                 continue;
             auto other = b.constFind(it.key());
             if (other != b.constEnd() && *other == *it)
@@ -438,7 +433,7 @@ void AudioFileModel::emitChanged(Cells const& oldCells, Cells const& newCells)
             for (ModelDataType const& type : *it) {
                 auto column = columns.constFind(type);
                 if (column != columns.constEnd() && (other == b.constEnd() || !other->contains(type)))
-                    changed[*column].append(*row);
+                    changed[*column].append(row);
             }
         }
     };

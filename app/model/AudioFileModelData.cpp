@@ -12,6 +12,7 @@
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -72,15 +73,16 @@ QVariant AudioFileModelData::data(AudioFile const* file, ModelDataType const& ty
 {
     if (!isCachedRole(role))
         return QVariant();
-    QHash<quint64, QVariant>& values = _cache[file];
+    CachedValues& values = _cache[file];
     quint64 const key = cacheKey(type, role);
-    auto it = values.constFind(key);
-    if (it != values.constEnd())
-        return *it;
+    for (auto const& cached : qAsConst(values)) {
+        if (cached.first == key)
+            return cached.second;
+    }
     QVariant value = ModelDataProvider::data(file, type, role);
     if (role == Qt::DisplayRole && value.userType() == QMetaType::QString)
         value = displayText(value.toString());
-    values.insert(key, value);
+    values.append(qMakePair(key, value));
     return value;
 }
 
@@ -94,13 +96,11 @@ void AudioFileModelData::dropCachedValues(QList<AudioFile const*> const& files, 
             _cache.erase(it);
             continue;
         }
-        for (auto value = it->begin(); value != it->end();) {
-            if (types.contains(cacheKeyType(value.key())))
-                value = it->erase(value);
-            else
-                ++value;
-        }
-        if (it->isEmpty())
+        CachedValues& values = it.value();
+        values.erase(std::remove_if(values.begin(), values.end(),
+                                    [&types](auto const& cached) { return types.contains(cacheKeyType(cached.first)); }),
+                     values.end());
+        if (values.isEmpty())
             _cache.erase(it);
     }
 }
@@ -259,19 +259,40 @@ void AudioFileModelData::remove(QList<AudioFile*> const& files)
 {
     if (files.isEmpty())
         return;
-    QSet<AudioFile const*> removed;
-    for (AudioFile const* file : files)
-        removed.insert(file);
+    // One sorted array, not a set of a node per file (a whole table's files at an undo of its load).
+    std::vector<AudioFile const*> removed(files.constBegin(), files.constEnd());
+    std::sort(removed.begin(), removed.end());
+    removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+    auto const isRemoved = [&removed](AudioFile const* file) {
+        return std::binary_search(removed.cbegin(), removed.cend(), file);
+    };
     QList<AudioFile const*> displayed;
     displayed.reserve(_displayedFiles.size());
     for (AudioFile const* file : qAsConst(_displayedFiles)) {
-        if (!removed.contains(file))
+        if (!isRemoved(file))
             displayed.append(file);
     }
     setDisplayedFiles(displayed);
-    for (AudioFile const* file : qAsConst(removed)) {
-        _cache.remove(file);
-        _allFiles.remove(file);
+    if (removed.size() * 2 > size_t(_cache.size())) {
+        // Most of the cache goes: the rest is kept in a new one, the old one freed whole.
+        QHash<AudioFile const*, CachedValues> kept;
+        for (auto it = _cache.constBegin(); it != _cache.constEnd(); ++it) {
+            if (!isRemoved(it.key()))
+                kept.insert(it.key(), it.value());
+        }
+        _cache.swap(kept);
+    } else {
+        for (AudioFile const* file : removed)
+            _cache.remove(file);
+    }
+    // The root node's copy of the files goes with the tree below; the set then changes without
+    // being copied first.
+    _rootNode->audioFiles.clear();
+    if (removed.size() >= size_t(_allFiles.size()) && std::all_of(_allFiles.cbegin(), _allFiles.cend(), isRemoved)) {
+        _allFiles.clear();
+    } else {
+        for (AudioFile const* file : removed)
+            _allFiles.remove(file);
     }
     updateBrowsingTree();
     emit dataChanged();
@@ -280,27 +301,61 @@ void AudioFileModelData::remove(QList<AudioFile*> const& files)
 
 int AudioFileModelData::deleteUnreferencedAudioFiles(QSet<AudioFile const*> const& referenced)
 {
-    QList<AudioFile*> unreferenced;
+    std::vector<AudioFile*> files;
     for (AudioFile* file : qAsConst(_ownedFiles)) {
         if (!_allFiles.contains(file) && !referenced.contains(file))
-            unreferenced.append(file);
+            files.push_back(file);
     }
-    for (AudioFile* file : qAsConst(unreferenced)) {
+    if (files.empty())
+        return 0;
+    std::vector<QObject const*> unreferenced(files.cbegin(), files.cend());
+    std::sort(unreferenced.begin(), unreferenced.end());
+    auto const isUnreferenced = [&unreferenced](QObject const* object) {
+        return std::binary_search(unreferenced.cbegin(), unreferenced.cend(), object);
+    };
+    // A child leaves its parent's list of children after a linear search of it: deleted in the
+    // order of that list, each file is found behind the children kept so far. When those add up
+    // to far more than the list (many kept files before many unreferenced ones), every kept child
+    // goes to the end of the list in turn, in its order, so that each child is found first.
+    QObjectList const children = this->children();
+    qint64 searched = 0;
+    qint64 kept = 0;
+    for (QObject const* child : children) {
+        if (isUnreferenced(child))
+            searched += kept;
+        else
+            ++kept;
+    }
+    bool const rotate = searched > 64 * qint64(children.size());
+    auto const deleteFile = [this](AudioFile* file) {
         emit audioFileAboutToBeDeleted(file);
         _ownedFiles.remove(file);
         _cache.remove(file);
         delete file;
+    };
+    for (QObject* child : children) {
+        if (isUnreferenced(child)) {
+            deleteFile(static_cast<AudioFile*>(child));
+        } else if (rotate) {
+            child->setParent(nullptr);
+            child->setParent(this);
+        }
+    }
+    // An owned file that another object took as its child meanwhile.
+    for (AudioFile* file : files) {
+        if (_ownedFiles.contains(file))
+            deleteFile(file);
     }
     // The many small blocks of the files (read in several threads, so spread over the allocator's
     // arenas) go back to the system, not only to the allocator. The idle threads of the global
     // pool (image conversions and scaling of the covers ran there) end first, so that their
     // arenas are no longer in use and can be given back too; the pool starts threads again when
     // it is next given work. A pool still at work is left as it is.
-    if (unreferenced.size() >= 100) {
+    if (files.size() >= 100) {
         QThreadPool::globalInstance()->waitForDone(0);
         PlatformMemory::returnFreedMemory();
     }
-    return unreferenced.size();
+    return int(files.size());
 }
 
 void AudioFileModelData::setDisplayedFiles(QList<AudioFile const*> const& files)

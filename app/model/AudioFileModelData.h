@@ -9,6 +9,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <QtCore/QVector>
 
 class AudioFile;
 class AudioFileBrowsingNode;
@@ -84,8 +85,10 @@ private:
     QSet<AudioFile*> _ownedFiles;
     QSet<AudioFile const*> _allFiles;
     QList<AudioFile const*> _displayedFiles;
-    // Per file: the cached values by data type and role.
-    mutable QHash<AudioFile const*, QHash<quint64, QVariant>> _cache;
+    // Per file: the cached values with their keys (data type and role), in the order they were
+    // first asked for. A file has a few of them, so one small array each costs less than a hash.
+    using CachedValues = QVector<QPair<quint64, QVariant>>;
+    mutable QHash<AudioFile const*, CachedValues> _cache;
     AudioFileBrowsingNode* _rootNode = nullptr;
     QStringList _path;
 };

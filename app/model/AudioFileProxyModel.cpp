@@ -4,6 +4,7 @@
 #include "app/model/AudioFileSelection.h"
 #include "facetkit/itemviews/ItemSelectionUtil.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 
@@ -42,6 +43,15 @@ AudioFileProxyModel::AudioFileProxyModel(IAudioFileModel* source, QObject* paren
     connect(model, &QAbstractItemModel::modelReset, this, &AudioFileProxyModel::dropSortKeys);
     setSortRole(Qt::UserRole + 1);
     setSortLocaleAware(true);
+    // Rows or columns that come, go or move change what a selection's cells are.
+    connect(this, &QAbstractItemModel::modelReset, this, &AudioFileProxyModel::forgetLastConversion);
+    connect(this, &QAbstractItemModel::layoutChanged, this, &AudioFileProxyModel::forgetLastConversion);
+    connect(this, &QAbstractItemModel::rowsInserted, this, &AudioFileProxyModel::forgetLastConversion);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &AudioFileProxyModel::forgetLastConversion);
+    connect(this, &QAbstractItemModel::rowsMoved, this, &AudioFileProxyModel::forgetLastConversion);
+    connect(this, &QAbstractItemModel::columnsInserted, this, &AudioFileProxyModel::forgetLastConversion);
+    connect(this, &QAbstractItemModel::columnsRemoved, this, &AudioFileProxyModel::forgetLastConversion);
+    connect(this, &QAbstractItemModel::columnsMoved, this, &AudioFileProxyModel::forgetLastConversion);
     connect(model, SIGNAL(modelChanged()), this, SIGNAL(modelChanged()));
     connect(model, SIGNAL(selectionUpdated()), this, SIGNAL(selectionUpdated()));
     connect(model, SIGNAL(selectionChanged(QItemSelection)), this, SLOT(onSelectionChanged(QItemSelection)));
@@ -112,9 +122,21 @@ bool AudioFileProxyModel::isInPlaceEditable(QModelIndex const& index) const
 
 AudioFileSelection AudioFileProxyModel::audioFileSelection(QItemSelection const& selection)
 {
+    // The window asks again for the table's selection after every update of the files; while no
+    // row or column moved, the same cells are the same files and data types.
+    if (_lastConversion && _lastItemSelection == selection)
+        return *_lastConversion;
     AudioFileSelection result(this);
     result.unite(_source->audioFileSelection(mapSelectionToSource(selection)));
+    _lastItemSelection = selection;
+    _lastConversion = result;
     return result;
+}
+
+void AudioFileProxyModel::forgetLastConversion()
+{
+    _lastConversion.reset();
+    _lastItemSelection = QItemSelection();
 }
 
 QItemSelection AudioFileProxyModel::itemSelection(AudioFileSelection const& selection) const
@@ -207,63 +229,199 @@ void AudioFileProxyModel::makeSortKeys(int column)
     if (!source)
         return;
     int const rows = source->rowCount();
-    if (column < 0 || column >= source->columnCount() || !isSortLocaleAware()) {
+    if (column < 0 || column >= source->columnCount() || !rankValues(column, _sortRanks)) {
+        _sortRanks.clear();
         makeTieKeys(std::vector<bool>(size_t(rows), true));
         return;
     }
-    // Each distinct text gets the key of the default locale's collation (as
-    // QString::localeAwareCompare), the keys are ordered once, and every row gets the rank of its
-    // text among them: texts of equal keys share a rank.
+    _sortKeyColumn = column;
+    // Paths are compared only between rows of one rank.
+    std::vector<int> rowsOfRank;
+    for (int rank : _sortRanks) {
+        if (size_t(rank) >= rowsOfRank.size())
+            rowsOfRank.resize(size_t(rank) + 1, 0);
+        ++rowsOfRank[size_t(rank)];
+    }
+    std::vector<bool> needed(size_t(rows), true);
+    for (size_t row = 0; row < _sortRanks.size(); ++row) {
+        if (rowsOfRank[size_t(_sortRanks[row])] == 1)
+            needed[row] = false;
+    }
+    makeTieKeys(needed);
+}
+
+namespace {
+
+// The ranks of the keys (0 for the least; equal keys share one) in the order of less, placed at
+// each key's index plus first.
+template <typename Key, typename Less>
+int rankKeys(std::vector<Key> const& keys, std::vector<int> const& indexes, Less less, int first,
+             std::vector<int>& ranks)
+{
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return less(keys[size_t(a)], keys[size_t(b)]); });
+    int rank = first - 1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || less(keys[size_t(order[i - 1])], keys[size_t(order[i])]))
+            ++rank;
+        ranks[size_t(indexes[size_t(order[i])])] = rank;
+    }
+    return rank + 1;
+}
+
+// The values of the rows of one kind as keys of type Key.
+template <typename Key, typename Less>
+void rankValuesAs(std::vector<QVariant> const& values, std::vector<int> const& indexes, Key (*toKey)(QVariant const&),
+                  Less less, std::vector<int>& ranks)
+{
+    std::vector<Key> keys;
+    keys.reserve(indexes.size());
+    for (int index : indexes)
+        keys.push_back(toKey(values[size_t(index)]));
+    // Rows without a value come first, all equal.
+    rankKeys(keys, indexes, less, 1, ranks);
+}
+
+qint64 toLongLong(QVariant const& value)
+{
+    return value.toLongLong();
+}
+
+quint64 toULongLong(QVariant const& value)
+{
+    return value.toULongLong();
+}
+
+float toFloat(QVariant const& value)
+{
+    return value.toFloat();
+}
+
+double toDouble(QVariant const& value)
+{
+    return value.toDouble();
+}
+
+QChar toChar(QVariant const& value)
+{
+    return value.toChar();
+}
+
+QDate toDate(QVariant const& value)
+{
+    return value.toDate();
+}
+
+QTime toTime(QVariant const& value)
+{
+    return value.toTime();
+}
+
+QDateTime toDateTime(QVariant const& value)
+{
+    return value.toDateTime();
+}
+
+} // namespace
+
+bool AudioFileProxyModel::rankValues(int column, std::vector<int>& ranks) const
+{
+    QAbstractItemModel const* source = sourceModel();
+    int const rows = source->rowCount();
+    std::vector<QVariant> values;
+    values.reserve(size_t(rows));
+    int type = QMetaType::UnknownType;
+    for (int row = 0; row < rows; ++row) {
+        values.push_back(source->index(row, column).data(sortRole()));
+        int const valueType = values.back().userType();
+        if (valueType == QMetaType::UnknownType)
+            continue;
+        // Values of several kinds are compared by their texts, one pair at a time.
+        if (type != QMetaType::UnknownType && valueType != type)
+            return false;
+        type = valueType;
+    }
+    // Cells without a value get rank 0; the values ranks from 1 as the base class compares
+    // them (QAbstractItemModel's comparison of two values of one kind).
+    ranks.assign(size_t(rows), 0);
+    std::vector<int> indexes;
+    indexes.reserve(values.size());
+    for (size_t row = 0; row < values.size(); ++row) {
+        if (values[row].userType() != QMetaType::UnknownType)
+            indexes.push_back(int(row));
+    }
+    auto const less = [](auto const& a, auto const& b) { return a < b; };
+    switch (type) {
+    case QMetaType::UnknownType:
+        return true;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        rankValuesAs(values, indexes, &toLongLong, less, ranks);
+        return true;
+    case QMetaType::ULongLong:
+        rankValuesAs(values, indexes, &toULongLong, less, ranks);
+        return true;
+    case QMetaType::Float:
+        rankValuesAs(values, indexes, &toFloat, less, ranks);
+        return true;
+    case QMetaType::Double:
+        rankValuesAs(values, indexes, &toDouble, less, ranks);
+        return true;
+    case QMetaType::QChar:
+        rankValuesAs(values, indexes, &toChar, less, ranks);
+        return true;
+    case QMetaType::QDate:
+        rankValuesAs(values, indexes, &toDate, less, ranks);
+        return true;
+    case QMetaType::QTime:
+        rankValuesAs(values, indexes, &toTime, less, ranks);
+        return true;
+    case QMetaType::QDateTime:
+        rankValuesAs(values, indexes, &toDateTime, less, ranks);
+        return true;
+    case QMetaType::QString:
+        break;
+    default:
+        return false;
+    }
+    // Each distinct text is ranked once: by the key of the default locale's collation (as
+    // QString::localeAwareCompare), or as QString::compare with the sort's case sensitivity.
     QHash<QString, int> textIds;
     QStringList texts;
-    std::vector<int> ids(size_t(rows), -1);
-    for (int row = 0; row < rows; ++row) {
-        QVariant const value = source->index(row, column).data(sortRole());
-        if (value.userType() != QMetaType::QString)
-            continue;
-        QString const text = value.toString();
+    std::vector<int> textOfValue(indexes.size());
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        QString const text = values[size_t(indexes[i])].toString();
         auto found = textIds.constFind(text);
         if (found == textIds.constEnd()) {
             found = textIds.insert(text, texts.size());
             texts.append(text);
         }
-        ids[size_t(row)] = found.value();
+        textOfValue[i] = found.value();
     }
-    QCollator const collator;
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(texts.size()));
-    for (QString const& text : qAsConst(texts))
-        keys.push_back(collator.sortKey(text));
-    std::vector<int> order(keys.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::sort(order.begin(), order.end(),
-              [&keys](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
-    std::vector<int> rankOfText(keys.size());
-    int rank = -1;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i == 0 || keys[size_t(order[i - 1])].compare(keys[size_t(order[i])]) != 0)
-            ++rank;
-        rankOfText[size_t(order[i])] = rank;
+    std::vector<int> textIndexes(size_t(texts.size()));
+    for (size_t i = 0; i < textIndexes.size(); ++i)
+        textIndexes[i] = int(i);
+    std::vector<int> rankOfText(textIndexes.size());
+    if (isSortLocaleAware()) {
+        QCollator const collator;
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(size_t(texts.size()));
+        for (QString const& text : qAsConst(texts))
+            keys.push_back(collator.sortKey(text));
+        rankKeys(keys, textIndexes, [](QCollatorSortKey const& a, QCollatorSortKey const& b) { return a.compare(b) < 0; },
+                 1, rankOfText);
+    } else {
+        std::vector<QString> keys(texts.constBegin(), texts.constEnd());
+        Qt::CaseSensitivity const cs = sortCaseSensitivity();
+        rankKeys(keys, textIndexes, [cs](QString const& a, QString const& b) { return a.compare(b, cs) < 0; }, 1,
+                 rankOfText);
     }
-    std::vector<int> rowsOfRank(size_t(rank + 1), 0);
-    _sortRanks.assign(size_t(rows), -1);
-    for (size_t row = 0; row < ids.size(); ++row) {
-        if (ids[row] >= 0) {
-            _sortRanks[row] = rankOfText[size_t(ids[row])];
-            ++rowsOfRank[size_t(_sortRanks[row])];
-        }
-    }
-    _sortKeyColumn = column;
-    // Paths are compared only between rows of one rank, unless some row's value has none (the
-    // base class compares those with any other row).
-    bool const allRanked = std::find(ids.begin(), ids.end(), -1) == ids.end();
-    std::vector<bool> needed(size_t(rows), true);
-    for (size_t row = 0; allRanked && row < _sortRanks.size(); ++row) {
-        if (rowsOfRank[size_t(_sortRanks[row])] == 1)
-            needed[row] = false;
-    }
-    makeTieKeys(needed);
+    for (size_t i = 0; i < indexes.size(); ++i)
+        ranks[size_t(indexes[i])] = rankOfText[size_t(textOfValue[i])];
+    return true;
 }
 
 void AudioFileProxyModel::makeTieKeys(std::vector<bool> const& needed)
@@ -272,13 +430,20 @@ void AudioFileProxyModel::makeTieKeys(std::vector<bool> const& needed)
     if (!source || source->columnCount() == 0)
         return;
     int const rows = qMin(source->rowCount(), int(needed.size()));
-    _tieKeys.assign(size_t(rows), TieKey());
+    _tieRanks.assign(size_t(rows), -1);
     // The folders once each (neighbouring rows mostly share theirs), then their ranks in the order
-    // the comparison of two paths gives them.
+    // the comparison of two paths gives them; then the rows by folder and file name.
     QHash<QString, int> folderIds;
     QStringList folders;
-    std::vector<int> ids(size_t(rows), -1);
-    QStringRef previous;
+    struct Tie
+    {
+        int row;
+        int folder;
+        int nameStart;
+        QString path;
+    };
+    std::vector<Tie> ties;
+    QString previous;
     int previousId = -1;
     for (int row = 0; row < rows; ++row) {
         if (!needed[size_t(row)])
@@ -286,11 +451,10 @@ void AudioFileProxyModel::makeTieKeys(std::vector<bool> const& needed)
         AudioFile const* file = _source->audioFile(source->index(row, 0));
         if (!file)
             continue;
-        TieKey& key = _tieKeys[size_t(row)];
-        key.path = file->path();
-        int const slash = key.path.lastIndexOf(QLatin1Char('/'));
-        key.nameStart = slash + 1;
-        QStringRef const folder = key.path.leftRef(qMax(slash, 0));
+        Tie tie{row, -1, 0, file->path()};
+        int const slash = tie.path.lastIndexOf(QLatin1Char('/'));
+        tie.nameStart = slash + 1;
+        QStringRef const folder = tie.path.leftRef(qMax(slash, 0));
         if (previousId < 0 || folder != previous) {
             QString const text = folder.toString();
             auto found = folderIds.constFind(text);
@@ -299,21 +463,45 @@ void AudioFileProxyModel::makeTieKeys(std::vector<bool> const& needed)
                 folders.append(text);
             }
             previousId = found.value();
-            previous = folder;
+            previous = found.key();
         }
-        ids[size_t(row)] = previousId;
+        tie.folder = previousId;
+        ties.push_back(std::move(tie));
     }
     std::vector<int> order(size_t(folders.size()));
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
     std::sort(order.begin(), order.end(),
               [&folders](int a, int b) { return folders.at(a).compare(folders.at(b)) < 0; });
-    std::vector<int> ranks(order.size());
+    std::vector<int> folderRanks(order.size());
     for (size_t i = 0; i < order.size(); ++i)
-        ranks[size_t(order[i])] = int(i);
-    for (size_t row = 0; row < ids.size(); ++row) {
-        if (ids[row] >= 0)
-            _tieKeys[row].folderRank = ranks[size_t(ids[row])];
+        folderRanks[size_t(order[i])] = int(i);
+    // The rows by folder rank (counted, not compared), then by file name within each folder: the
+    // comparisons grow with the files of a folder, not with the whole table.
+    std::vector<int> folderStart(folderRanks.size() + 1, 0);
+    for (Tie& tie : ties) {
+        tie.folder = folderRanks[size_t(tie.folder)];
+        ++folderStart[size_t(tie.folder) + 1];
+    }
+    for (size_t i = 1; i < folderStart.size(); ++i)
+        folderStart[i] += folderStart[i - 1];
+    std::vector<int> byFolder(ties.size());
+    {
+        std::vector<int> next(folderStart.cbegin(), folderStart.cend() - 1);
+        for (size_t i = 0; i < ties.size(); ++i)
+            byFolder[size_t(next[size_t(ties[i].folder)]++)] = int(i);
+    }
+    auto const name = [&ties](int i) { return QStringView(ties[size_t(i)].path).mid(ties[size_t(i)].nameStart); };
+    int rank = -1;
+    for (size_t folder = 0; folder + 1 < folderStart.size(); ++folder) {
+        auto const first = byFolder.begin() + folderStart[folder];
+        auto const last = byFolder.begin() + folderStart[folder + 1];
+        std::sort(first, last, [&name](int a, int b) { return name(a).compare(name(b)) < 0; });
+        for (auto it = first; it != last; ++it) {
+            if (it == first || name(*(it - 1)).compare(name(*it)) != 0)
+                ++rank;
+            _tieRanks[size_t(ties[size_t(*it)].row)] = rank;
+        }
     }
 }
 
@@ -322,17 +510,17 @@ void AudioFileProxyModel::dropSortKeys()
     _sortRanks.clear();
     _sortRanks.shrink_to_fit();
     _sortKeyColumn = -1;
-    _tieKeys.clear();
-    _tieKeys.shrink_to_fit();
+    _tieRanks.clear();
+    _tieRanks.shrink_to_fit();
 }
 
 bool AudioFileProxyModel::lessThan(QModelIndex const& left, QModelIndex const& right) const
 {
-    if (_sortKeyColumn >= 0 && left.column() == _sortKeyColumn && right.column() == _sortKeyColumn
-        && !left.parent().isValid() && !right.parent().isValid()) {
+    // The source is a table: its indexes have no parent.
+    if (_sortKeyColumn >= 0 && left.column() == _sortKeyColumn && right.column() == _sortKeyColumn) {
         size_t const l = size_t(left.row());
         size_t const r = size_t(right.row());
-        if (l < _sortRanks.size() && r < _sortRanks.size() && _sortRanks[l] >= 0 && _sortRanks[r] >= 0) {
+        if (l < _sortRanks.size() && r < _sortRanks.size()) {
             if (_sortRanks[l] != _sortRanks[r])
                 return _sortRanks[l] < _sortRanks[r];
             return tieLessThan(left, right);
@@ -349,16 +537,12 @@ bool AudioFileProxyModel::tieLessThan(QModelIndex const& left, QModelIndex const
 {
     size_t const l = size_t(left.row());
     size_t const r = size_t(right.row());
-    if (!_tieKeys.empty() && !left.parent().isValid() && !right.parent().isValid() && l < _tieKeys.size()
-        && r < _tieKeys.size()) {
-        TieKey const& a = _tieKeys[l];
-        TieKey const& b = _tieKeys[r];
-        if (a.folderRank < 0 || b.folderRank < 0 || l == r)
+    if (!_tieRanks.empty() && l < _tieRanks.size() && r < _tieRanks.size()) {
+        int const a = _tieRanks[l];
+        int const b = _tieRanks[r];
+        if (a < 0 || b < 0)
             return false;
-        int order = a.folderRank - b.folderRank;
-        if (order == 0)
-            order = a.path.midRef(a.nameStart).compare(b.path.midRef(b.nameStart));
-        return sortOrder() == Qt::DescendingOrder ? order > 0 : order < 0;
+        return sortOrder() == Qt::DescendingOrder ? a > b : a < b;
     }
     AudioFile const* a = _source->audioFile(left);
     AudioFile const* b = _source->audioFile(right);

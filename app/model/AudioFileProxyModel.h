@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/model/AudioFileSelection.h"
 #include "app/model/IAudioFileModel.h"
 #include "facetkit/itemviews/ExtSortFilterProxyModel.h"
 
 #include <QtCore/QCollator>
 #include <QtCore/QItemSelection>
 
+#include <optional>
 #include <vector>
 
 // The sorting proxy of the file table, which the table view shows. It sorts by the comparable form
@@ -55,34 +57,40 @@ signals:
     void selectionUpdated();
 
 protected:
-    // While sort() runs, texts are compared by their ranks in the order of their collation keys,
-    // made once per distinct text, which order them as the locale-aware comparison does;
-    // everything else as the base class compares it.
+    // While sort() runs, the rows are compared by the ranks of their values (and of their ties),
+    // worked out once per sort in the order the comparison of two values gives them: texts by
+    // their collation keys, made once per distinct text, which order them as the locale-aware
+    // comparison does; numbers, dates and times as the base class compares them; cells without a
+    // value first. A column of other values (pictures, bytes, values of several kinds) is compared
+    // as the base class compares it.
     // Rows whose sort values are equal are ordered by folder path, then file name, so that their
     // order does not depend on where the source keeps them (a renamed or re-inserted file).
     bool lessThan(QModelIndex const& left, QModelIndex const& right) const override;
 
 private:
-    // Makes the keys of the column's texts and of the rows' paths, for one sort of every row.
+    // Makes the ranks of the column's values and of the rows' paths, for one sort of every row.
     void makeSortKeys(int column);
-    // The tie keys of the rows marked as needed.
+    // The ranks of the rows' values, by source row; false (and no ranks) for values the ranks
+    // cannot order as the base class does.
+    bool rankValues(int column, std::vector<int>& ranks) const;
+    // The tie ranks of the rows marked as needed.
     void makeTieKeys(std::vector<bool> const& needed);
     void dropSortKeys();
     // Equal rows by the folder path, then the file name, of their files.
     bool tieLessThan(QModelIndex const& left, QModelIndex const& right) const;
+    void forgetLastConversion();
 
     IAudioFileModel* _source;
-    // The ranks of the sort column's texts by source row (-1 for other values), during sort().
+    // The ranks of the sort column's values by source row, during sort() (empty when the column's
+    // values are compared by the base class).
     std::vector<int> _sortRanks;
     int _sortKeyColumn = -1;
-    // By source row during sort(): the rank of the file's folder among the folders of all rows
-    // (-1 for a row without a file), its path and where the file name starts in it. Rows of many
-    // equal values are then told apart by one number, without reaching for their files.
-    struct TieKey
-    {
-        int folderRank = -1;
-        int nameStart = 0;
-        QString path;
-    };
-    std::vector<TieKey> _tieKeys;
+    // By source row during sort(): the rank of the file's folder path, then its file name, among
+    // the rows that need one (-1 for a row without a file or whose value no other row shares).
+    // Rows of many equal values are then told apart by one number, without reaching for their
+    // files.
+    std::vector<int> _tieRanks;
+    // The last item selection audioFileSelection() converted, and what it gave.
+    QItemSelection _lastItemSelection;
+    std::optional<AudioFileSelection> _lastConversion;
 };

@@ -9,6 +9,7 @@
 #include "basalkit/image/CodedImage.h"
 #include "basalkit/progress/LinearProgressObject.h"
 #include "basalkit/progress/ThreadUtil.h"
+#include "quillkit/model/AudioTag.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -25,6 +26,26 @@ bool hasTagBlock(AudioFile const* file)
             return true;
     }
     return false;
+}
+
+// The combined tag holds a copy of every item of the file's format tags, and the program shows,
+// edits and saves that one. Of each format tag the loaded file keeps its description (the kind
+// of block, where it lies and its size: the scripts and the file information show them), not a
+// second copy of its items.
+void dropFormatTagItems(AudioFile* file)
+{
+    AudioTag const* combined = file->tag(AudioTagType::All);
+    QList<AudioTagType> formats;
+    for (auto it = file->tags().constBegin(); it != file->tags().constEnd(); ++it) {
+        if (it.key() != AudioTagType::All && it.value() && it.value() != combined && !it.value()->tagItems().isEmpty())
+            formats.append(it.key());
+    }
+    // A new tag object with the description: the old one's list keeps its room when emptied.
+    for (AudioTagType format : qAsConst(formats)) {
+        auto* description = new AudioTag();
+        description->setInfo(file->tag(format)->takeInfo());
+        file->setTag(description, format);
+    }
 }
 
 } // namespace
@@ -102,6 +123,7 @@ void AudioFileReaderThread::run()
             // opens the file in the GUI thread; a failed read is kept and not tried again.
             bool const hasAudio = file->readAttributes();
             if (hasAudio || hasTagBlock(file.get())) {
+                dropFormatTagItems(file.get());
                 ThreadUtil::setParent(file.get(), this);
                 _results.append(file.release());
             } else {

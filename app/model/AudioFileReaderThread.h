@@ -30,8 +30,10 @@ private:
 
 // Reads the tags and audio attributes of audio files in a worker thread. Each file read is handed
 // to this thread object (and so to the thread it lives in); a file that cannot be read is logged
-// and dropped. Stops after the current file when its progress is canceled. A folder's journals of
-// saves that did not finish are rolled back before its first file is read.
+// and dropped. A file read keeps its combined tag with its items and, of the tags of its formats,
+// their descriptions only (the combined tag holds a copy of their items). Stops after the current
+// file when its progress is canceled. A folder's journals of saves that did not finish are rolled
+// back before its first file is read.
 class AudioFileReaderThread : public ProgressThread
 {
     Q_OBJECT

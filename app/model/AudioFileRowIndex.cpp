@@ -2,20 +2,55 @@
 
 #include "app/model/AudioFileModelData.h"
 
+#include <QtCore/QList>
+
 #include <algorithm>
 #include <functional>
 
-QHash<AudioFile const*, int> const& AudioFileRowIndex::rows() const
+size_t AudioFileRowIndex::slotOf(AudioFile const* file) const
 {
-    if (!_valid) {
-        QList<AudioFile const*> const& displayed = _data->displayedAudioFiles();
-        _rows.clear();
-        _rows.reserve(displayed.size());
-        for (int row = 0; row < displayed.size(); ++row)
-            _rows.insert(displayed.at(row), row);
-        _valid = true;
+    // Fibonacci hashing of the address (its low bits are the allocator's alignment).
+    return size_t((quint64(quintptr(file)) * 0x9e3779b97f4a7c15ull) >> _shift);
+}
+
+void AudioFileRowIndex::build() const
+{
+    QList<AudioFile const*> const& displayed = _data->displayedAudioFiles();
+    int bits = 4;
+    while ((size_t(1) << bits) < size_t(displayed.size()) * 2)
+        ++bits;
+    _shift = 64 - bits;
+    // The room of a larger table before is kept only while it is not far too large.
+    if (_slots.size() > (size_t(1) << bits) * 4)
+        std::vector<std::pair<AudioFile const*, int>>().swap(_slots);
+    _slots.assign(size_t(1) << bits, {nullptr, -1});
+    size_t const mask = _slots.size() - 1;
+    for (int row = 0; row < displayed.size(); ++row) {
+        AudioFile const* file = displayed.at(row);
+        if (!file)
+            continue;
+        size_t slot = slotOf(file);
+        while (_slots[slot].first && _slots[slot].first != file)
+            slot = (slot + 1) & mask;
+        _slots[slot] = {file, row};
     }
-    return _rows;
+    _valid = true;
+}
+
+int AudioFileRowIndex::row(AudioFile const* file) const
+{
+    if (!_valid)
+        build();
+    if (!file)
+        return -1;
+    size_t const mask = _slots.size() - 1;
+    for (size_t slot = slotOf(file);; slot = (slot + 1) & mask) {
+        AudioFile const* held = _slots[slot].first;
+        if (held == file)
+            return _slots[slot].second;
+        if (!held)
+            return -1;
+    }
 }
 
 std::vector<std::pair<AudioFile const*, int>> const& AudioFileRowIndex::rowsInFileOrder() const

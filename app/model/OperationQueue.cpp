@@ -31,13 +31,20 @@ OperationQueue::~OperationQueue()
 QSet<AudioFile const*> OperationQueue::referencedAudioFiles() const
 {
     QSet<AudioFile const*> files;
+    auto const add = [&files](Operation const* operation) {
+        // The first set is taken as it is (shared, not copied file by file).
+        if (files.isEmpty())
+            files = operation->referencedAudioFiles();
+        else
+            files.unite(operation->referencedAudioFiles());
+    };
     for (Operation const* operation : _undoStack)
-        files.unite(operation->referencedAudioFiles());
+        add(operation);
     for (Operation const* operation : _redoStack)
-        files.unite(operation->referencedAudioFiles());
+        add(operation);
     for (auto const& waiting : _waiting) {
         if (waiting.first)
-            files.unite(waiting.first->referencedAudioFiles());
+            add(waiting.first);
     }
     return files;
 }

@@ -51,7 +51,9 @@ IAudioFileModel* AppModel::model() const
 void AppModel::onQueueChanged(Operation* operation)
 {
     emit operationQueueChanged(operation);
-    if (_queue)
+    // Files outside the model are deleted once no operation holds them; while every owned file is
+    // in the model (an edit), there is nothing to look for.
+    if (_queue && _modelData->ownedAudioFiles().size() > _modelData->audioFiles().size())
         _modelData->deleteUnreferencedAudioFiles(_queue->referencedAudioFiles());
     CodedImage::purgeStaticCache();
 }

@@ -82,6 +82,16 @@ LogDockWidget::LogDockWidget(BufferedLogger* logger, QWidget* parent)
     _innerWindow->setCentralWidget(_logTable);
     stack->addWidget(_innerWindow);
     setWidget(stack);
+    // The tool bar's icons are read when the dock is first seen (shown, or its tab selected): the
+    // message type icons come from the widget style's icon theme, whose first look-up costs more
+    // than the rest of the dock.
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible)
+            return;
+        for (auto const& [action, icon] : qAsConst(_actionIcons))
+            action->setIcon(IconProvider::icon(icon));
+        _actionIcons.clear();
+    });
 
     refresh();
 }
@@ -177,13 +187,6 @@ void LogDockWidget::onSetRowCountLimit()
 
 void LogDockWidget::setVisible(bool visible)
 {
-    // The tool bar's icons are read when the dock is first shown: the message type icons come from
-    // the widget style's icon theme, whose first look-up costs more than the rest of the dock.
-    if (visible) {
-        for (auto const& [action, icon] : qAsConst(_actionIcons))
-            action->setIcon(IconProvider::icon(icon));
-        _actionIcons.clear();
-    }
     ExtDockWidget::setVisible(visible);
     if (IMainWindowServices* services = IMainWindowServices::instance())
         services->updateActions();

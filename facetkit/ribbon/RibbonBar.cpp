@@ -116,11 +116,22 @@ void RibbonBar::updateGui()
 
     // The bar itself carries every action shown in it, so that the shortcuts of the actions on
     // hidden pages still fire.
-    QList<QAction*> const own = actions();
+    QList<QAction*> own = actions();
+    auto const carry = [&own, this](QAction* action) {
+        if (!qobject_cast<QWidgetAction*>(action) && !own.contains(action)) {
+            addAction(action);
+            own.append(action);
+        }
+    };
     for (QWidget* child : findChildren<QWidget*>()) {
-        for (QAction* action : child->actions()) {
-            if (!qobject_cast<QWidgetAction*>(action) && !own.contains(action))
-                addAction(action);
+        for (QAction* action : child->actions())
+            carry(action);
+    }
+    // The pages whose buttons are still to be made know their actions.
+    for (int i = 0; i < _tabWidget->count(); ++i) {
+        if (RibbonPage const* shown = page(i)) {
+            for (QAction* action : shown->actionsOfGroupsToMake())
+                carry(action);
         }
     }
 

@@ -10,7 +10,8 @@ class RibbonPage;
 
 // The ribbon: a tab widget of pages, an application button with its menu at the left of the tab
 // row and a quick-access tool bar right after the last tab. The shortcuts of the actions on every
-// page stay active, whichever page is shown.
+// page stay active, whichever page is shown, also those of a page whose buttons are still to be
+// made (RibbonPage::setGroupMaker).
 class RibbonBar : public QWidget
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "facetkit/ribbon/RibbonGroup.h"
 
 #include <QtGui/QResizeEvent>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 
 RibbonPage::RibbonPage(QString const& title, QWidget* parent)
@@ -15,8 +16,31 @@ RibbonPage::RibbonPage(QString const& title, QWidget* parent)
     _layout->addStretch();
 }
 
+void RibbonPage::setGroupMaker(QList<QAction*> const& actions, GroupMaker maker)
+{
+    _actionsToMake = actions;
+    _maker = std::move(maker);
+}
+
+void RibbonPage::makeGroups()
+{
+    if (!_maker)
+        return;
+    GroupMaker const maker = std::move(_maker);
+    _maker = nullptr;
+    _actionsToMake.clear();
+    maker(this);
+    if (isVisible()) {
+        // Added to a page on screen, the groups show at once, fitted to its width.
+        for (RibbonGroup* group : groups())
+            group->show();
+        fitGroups(width());
+    }
+}
+
 QList<RibbonGroup*> RibbonPage::groups() const
 {
+    const_cast<RibbonPage*>(this)->makeGroups();
     QList<RibbonGroup*> result;
     for (int i = 0; i < _layout->count() - 1; ++i) {
         if (auto* group = qobject_cast<RibbonGroup*>(_layout->itemAt(i)->widget()))
@@ -34,10 +58,21 @@ void RibbonPage::addGroup(RibbonGroup* group)
     setMinimumWidth(width);
 }
 
+void RibbonPage::showEvent(QShowEvent* event)
+{
+    makeGroups();
+    QWidget::showEvent(event);
+}
+
 void RibbonPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    int spare = event->size().width() - sizeHint().width();
+    fitGroups(event->size().width());
+}
+
+void RibbonPage::fitGroups(int width)
+{
+    int spare = width - sizeHint().width();
     QList<RibbonGroup*> const all = groups();
     while (spare < 0) {
         RibbonGroup* narrowest = nullptr;

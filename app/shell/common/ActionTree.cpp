@@ -5,7 +5,9 @@
 #include "facetkit/ribbon/RibbonGroup.h"
 #include "facetkit/ribbon/RibbonPage.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -68,18 +70,66 @@ RibbonBar* ActionTree::toRibbonBar(QWidget* parent) const
             }
             continue;
         }
-        auto* page = new RibbonPage(tree->_title);
-        bar->addPage(page);
+        // What the page shows, taken now: the page may make its buttons after the tree has changed.
+        struct Group
+        {
+            QString title;
+            QList<QPointer<QAction>> actions;
+        };
+        QList<Group> groups;
+        QList<QAction*> actions;
         for (ActionTree const* group : tree->_childTrees) {
-            auto* ribbonGroup = new RibbonGroup(group->_title);
-            page->addGroup(ribbonGroup);
+            Group shown{group->_title, {}};
             for (QAction* action : group->_actions) {
-                // Made inside its group, the button is polished once, in the style it is shown in.
-                auto* button = new RibbonButton(action, RibbonButtonSize::LargeWithText, ribbonGroup);
+                shown.actions.append(action);
+                actions.append(action);
+            }
+            groups.append(shown);
+        }
+        auto const makeGroups = [groups](RibbonPage* page) {
+            for (Group const& group : groups) {
+                auto* ribbonGroup = new RibbonGroup(group.title);
+                page->addGroup(ribbonGroup);
+                for (QAction* action : group.actions) {
+                    if (!action)
+                        continue;
+                    // Made inside its group, the button is polished once, in the style it is shown in.
+                    auto* button = new RibbonButton(action, RibbonButtonSize::LargeWithText, ribbonGroup);
+                    QVariant const popupMode = action->property(popupModeProperty);
+                    if (popupMode.isValid())
+                        button->setPopupMode(QToolButton::ToolButtonPopupMode(popupMode.toInt()));
+                    ribbonGroup->addButton(button);
+                }
+            }
+        };
+        auto* page = new RibbonPage(tree->_title);
+        // The first page is the one the window shows at first; the others make their buttons when
+        // they are first shown (inside the bar, as the first one).
+        bool const first = bar->pageCount() == 0;
+        if (!first)
+            page->setGroupMaker(actions, makeGroups);
+        bar->addPage(page);
+        if (first) {
+            makeGroups(page);
+            continue;
+        }
+        // The bar is as tall as its tallest page. Of a page whose buttons wait, the drop-down
+        // buttons may stand taller than any button of the first page (their texts take at most the
+        // two lines the first page's do): a group of each alone tells the height the page needs.
+        for (Group const& group : groups) {
+            for (QAction* action : group.actions) {
+                if (!action || !action->menu())
+                    continue;
+                auto* probe = new RibbonGroup(group.title, page);
+                auto* button = new RibbonButton(action, RibbonButtonSize::LargeWithText, probe);
                 QVariant const popupMode = action->property(popupModeProperty);
                 if (popupMode.isValid())
                     button->setPopupMode(QToolButton::ToolButtonPopupMode(popupMode.toInt()));
-                ribbonGroup->addButton(button);
+                probe->addButton(button);
+                QMargins const margins = page->layout()->contentsMargins();
+                page->setMinimumHeight(qMax(page->minimumHeight(),
+                                            probe->sizeHint().height() + margins.top() + margins.bottom()));
+                delete probe;
             }
         }
     }

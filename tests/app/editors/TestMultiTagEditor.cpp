@@ -239,6 +239,54 @@ private slots:
         QCOMPARE(texts(a, TagItemType::Mood), QStringList{"calm"});
     }
 
+    // A category whose tab waits to be shown: its tab is there from the start; its editors are
+    // made when the tab is first shown, loaded with the cells loaded before, or when the editors
+    // are asked for.
+    void categoryMadeWhenShown_data()
+    {
+        QTest::addColumn<bool>("byShowing");
+        QTest::newRow("tab shown") << true;
+        QTest::newRow("editors asked for") << false;
+    }
+
+    void categoryMadeWhenShown()
+    {
+        QFETCH(bool, byShowing);
+        QObject owner;
+        EditorTestModel model;
+        AudioFile* a = file("/m/a.mp3", Values{{TagItemType::Mood, "calm"}, {TagItemType::Title, "A"}}, &owner);
+        AudioFile* b = file("/m/b.mp3", Values{{TagItemType::Mood, "calm"}, {TagItemType::Title, "B"}}, &owner);
+        MultiTagEditorWidget widget;
+        widget.addCategory(TagItemCategory::BasicTags);
+        widget.addCategoryWhenShown(TagItemCategory::SupplementaryTags);
+        QCOMPARE(widget.tabWidget()->count(), 2);
+        QCOMPARE(widget.tabWidget()->tabText(1), QStringLiteral("Supplementary tags"));
+        int const basicEditors = widget.findChildren<TagEditorWidget*>().size();
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        AudioFileSelection selection = cells(&model, {a, b}, TagItemType::Mood);
+        selection.unite(cells(&model, {a, b}, TagItemType::Title));
+        widget.setSelection(selection);
+        QCOMPARE(widget.findChildren<TagEditorWidget*>().size(), basicEditors);
+        if (byShowing) {
+            widget.tabWidget()->setCurrentIndex(1);
+            QCOMPARE(widget.findChildren<TagEditorWidget*>().size() > basicEditors, true);
+        }
+        TagEditorWidget* mood = editorOf(widget.categoryTagEditorWidgets().value(TagItemCategory::SupplementaryTags),
+                                         TagItemType::Mood);
+        QVERIFY(mood);
+        QCOMPARE(mood->selection().audioFiles().size(), 2);
+        QCOMPARE(field(mood)->text(), QStringLiteral("calm"));
+        QVERIFY(widget.tagEditorWidgets().contains(mood));
+        QCOMPARE(widget.tabWidget()->count(), 2);
+        if (byShowing)
+            QTRY_VERIFY(field(mood)->isVisible());
+        // Loaded with the others from now on.
+        AudioFileSelection const one = cells(&model, {a}, TagItemType::Mood);
+        widget.setSelection(one);
+        QCOMPARE(mood->selection().audioFiles().size(), 1);
+    }
+
     // The dock: each finished edit is one undo step, an edit without change none; showing or
     // hiding it refreshes the commands.
     void dockRecordsOneStepPerEdit()

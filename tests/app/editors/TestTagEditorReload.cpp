@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/editors/LineTagEditorWidget.h"
+#include "app/editors/MultiTagEditorWidget.h"
 #include "app/editors/TagEditorDockReloader.h"
 #include "app/editors/TagEditorDockWidget.h"
 #include "app/editors/TagEditorWidget.h"
@@ -164,6 +165,63 @@ private slots:
         fresh->setSelection(selection);
         QCOMPARE(shown(editor), shown(fresh));
         QCOMPARE(editor->hasPendingChanges(), false);
+    }
+
+    // The editors of a multi-file editor look for replaced tags together: a file whose tag was
+    // replaced without being named is read again by each of them, a named one too, and the others
+    // keep the very items they read; a file left out and deleted meanwhile is not looked at (ASan).
+    void multiEditorReadsReplacedTagsAgain_data()
+    {
+        QTest::addColumn<QString>("step");
+        for (char const* step : {"named", "not named", "deleted"})
+            QTest::newRow(step) << QString(step);
+    }
+
+    void multiEditorReadsReplacedTagsAgain()
+    {
+        QFETCH(QString, step);
+        QObject owner;
+        EditorTestModel model;
+        OperationQueue queue;
+        QList<AudioFile*> files;
+        for (char const* name : {"a", "b", "c"})
+            files.append(file(QStringLiteral("/m/%1.mp3").arg(name),
+                              Values{{TagItemType::Artist, QStringLiteral("%1 artist").arg(name)},
+                                     {TagItemType::Title, QStringLiteral("%1 title").arg(name)}},
+                              &owner));
+        MultiTagEditorWidget widget;
+        widget.addCategory(TagItemCategory::BasicTags);
+        widget.setSelection(cells(&model, files, TagItemType::Artist));
+        auto const editorOf = [&](TagItemType type) {
+            for (TagEditorWidget* editor : widget.tagEditorWidgets()) {
+                if (editor->tagItemType() == type)
+                    return editor;
+            }
+            return static_cast<TagEditorWidget*>(nullptr);
+        };
+        TagEditorWidget* titles = editorOf(TagItemType::Title);
+        QVERIFY(titles && editorOf(TagItemType::Artist));
+        TagItem const* keptTitle = titles->tagItem(files.at(0), 0);
+
+        AudioFileSelection::FileSet changed;
+        if (step == QLatin1String("deleted")) {
+            // Named as changed by the operation that removed it, then deleted with the history.
+            AudioFile* gone = files.takeAt(1);
+            changed.insert(gone);
+            delete gone;
+        } else {
+            setArtists(queue, &model, files.at(1), {"b2", "b3"});
+            if (step == QLatin1String("named"))
+                changed.insert(files.at(1));
+        }
+        widget.reloadSelection(cells(&model, files, TagItemType::Artist), changed);
+        QCOMPARE(titles->values().fileCount(), files.size());
+        for (AudioFile const* file : files) {
+            AudioTag const* tag = file->tag(AudioTagType::All);
+            QCOMPARE(titles->tagItem(file, 0), tag->tagItem(TagItemType::Title, 0));
+            QCOMPARE(editorOf(TagItemType::Artist)->tagItem(file, 0), tag->tagItem(TagItemType::Artist, 0));
+        }
+        QCOMPARE(titles->tagItem(files.at(0), 0), keptTitle);
     }
 
     // Several selections in one turn give one load of the last one; the first load reads every

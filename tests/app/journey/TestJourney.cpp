@@ -32,6 +32,7 @@
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/ribbon/RibbonBar.h"
+#include "facetkit/ribbon/RibbonPage.h"
 #include "facetkit/widgets/ContentAssistLineEdit.h"
 #include "quillkit/model/TagItemType.h"
 #include "tests/app/program_interop/ProgramSession.h"
@@ -165,6 +166,13 @@ void activate(QWidget* window)
 // Clicks a button of the command as a user does: its ribbon page is opened first.
 void clickCommand(AppMainWindow* window, QAction* action)
 {
+    // A page not opened yet has no buttons: its tab is clicked first.
+    QTabWidget* pages = window->commandBars()->ribbonBar()->tabWidget();
+    for (int i = 0; i < pages->count() && commandButtons(window, action).isEmpty(); ++i) {
+        auto const* page = qobject_cast<RibbonPage const*>(pages->widget(i));
+        if (page && page->actionsOfGroupsToMake().contains(action))
+            click(pages->tabBar(), Qt::NoModifier, pages->tabBar()->tabRect(i).center());
+    }
     QList<QToolButton*> const buttons = commandButtons(window, action);
     QVERIFY2(!buttons.isEmpty(), qPrintable(action->text()));
     QToolButton* button = buttons.first();

@@ -31,6 +31,7 @@
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -704,6 +705,76 @@ private slots:
             return infoA.fileName() < infoB.fileName();
         });
         QCOMPARE(proxy.rows(), expected);
+    }
+
+    // Numbers sort by value, cells without a number first in ascending order, rows of one number
+    // by folder, then file name: many ties, zero and large values, in either order.
+    void sortByNumbersWithTies_data()
+    {
+        QTest::addColumn<Qt::SortOrder>("order");
+        QTest::newRow("ascending") << Qt::AscendingOrder;
+        QTest::newRow("descending") << Qt::DescendingOrder;
+    }
+
+    void sortByNumbersWithTies()
+    {
+        QFETCH(Qt::SortOrder, order);
+        ModelDataType const track = ModelDataType::tagItem(int(TagItemType::TrackNumber));
+        AudioFileModelData data;
+        AudioFileModel model{&data, {fileName, track}};
+        AudioFileProxyModel proxy{&model};
+        // "-" for a file without a track number.
+        QStringList const numbers{"3", "7", "-", "3", "3", "100000", "-", "1", "7", "3", "0", "3"};
+        QStringList const paths{"q/2", "a/9", "p/1", "b/3", "a/3", "c/1", "b/2", "z/1", "a/1", "b/10", "m/0", "a b/3"};
+        QList<AudioFile*> files;
+        for (int i = 0; i < numbers.size(); ++i) {
+            AudioFile* file = AppTestUtil::taggedFile(QStringLiteral("/nonexistent/%1.mp3").arg(paths.at(i)),
+                                                     QStringLiteral("||||t"), nullptr);
+            if (numbers.at(i) != QLatin1String("-"))
+                file->tag(AudioTagType::All)->setTagValue(TagItemType::TrackNumber, numbers.at(i).toInt(), 0);
+            files.append(file);
+        }
+        data.insert(files);
+        QCOMPARE(model.data(model.index(files.first(), track), Qt::UserRole + 1).userType(), int(QMetaType::Int));
+        proxy.sort(1, order);
+        QList<AudioFile const*> expected = AppTestUtil::constFiles(files);
+        auto const number = [&](AudioFile const* file) {
+            QString const text = numbers.at(files.indexOf(const_cast<AudioFile*>(file)));
+            return text == QLatin1String("-") ? std::numeric_limits<qint64>::min() : text.toLongLong();
+        };
+        std::sort(expected.begin(), expected.end(), [&](AudioFile const* a, AudioFile const* b) {
+            if (number(a) != number(b))
+                return order == Qt::AscendingOrder ? number(a) < number(b) : number(a) > number(b);
+            QFileInfo const infoA(a->path()), infoB(b->path());
+            if (infoA.path() != infoB.path())
+                return infoA.path() < infoB.path();
+            return infoA.fileName() < infoB.fileName();
+        });
+        QCOMPARE(proxy.rows(), expected);
+    }
+
+    // The same item selection gives the files of the rows it covers now: after a sort, a removal
+    // and a change of columns, not those it covered before; after an edit of a value, the same.
+    void fileSelectionFollowsTheRows()
+    {
+        Fixture f;
+        // Made afresh each time, as a view's selection of the first row is.
+        auto const firstRow = [&] { return QItemSelection(f.proxy.index(0, 0), f.proxy.index(0, f.proxy.columnCount() - 1)); };
+        auto const files = [&] { return f.proxy.audioFileSelection(firstRow()).audioFiles(); };
+        auto const types = [&] { return f.proxy.audioFileSelection(firstRow()).dataTypes().size(); };
+        f.proxy.sort(1, Qt::AscendingOrder); // a, b, c
+        QCOMPARE(files(), QList<AudioFile const*>{f.files.at(1)});
+        f.queue.apply(f.retitle(&f.proxy, f.files.at(2), QStringLiteral("b2")));
+        QCOMPARE(files(), QList<AudioFile const*>{f.files.at(1)});
+        f.proxy.sort(1, Qt::DescendingOrder); // c, b2, a
+        QCOMPARE(files(), QList<AudioFile const*>{f.files.at(0)});
+        auto* remove = new ModelRemoveOperation(AudioFileSelection(&f.proxy));
+        remove->setAudioFiles({f.files.at(0)});
+        f.queue.apply(remove);
+        QCOMPARE(files(), QList<AudioFile const*>{f.files.at(2)});
+        QCOMPARE(types(), 5);
+        f.proxy.setColumns({title});
+        QCOMPARE(types(), 1);
     }
 
     void clipboardData()

@@ -193,6 +193,76 @@ private slots:
         QCOMPARE(data.ownedAudioFiles().size(), 4);
     }
 
+    // Which files are deleted does not depend on where they stand among the store's children: the
+    // kept ones stay, in their order, and each deleted one is announced while it still exists.
+    void deleteUnreferencedFiles_data()
+    {
+        QTest::addColumn<QString>("removed"); // one letter per file: r removed, h removed but held, k kept
+
+        QTest::newRow("every file") << QString(40, QLatin1Char('r'));
+        QTest::newRow("a few among many kept") << QStringLiteral("kkrkkkkhkrkkkkkk");
+        QTest::newRow("many kept before many removed") << QString(300, QLatin1Char('k')) + QString(300, QLatin1Char('r'));
+        QTest::newRow("many removed before many kept") << QString(300, QLatin1Char('r')) + QString(300, QLatin1Char('k'));
+        QTest::newRow("in turns, some held") << QStringLiteral("krhk").repeated(150);
+    }
+
+    void deleteUnreferencedFiles()
+    {
+        QFETCH(QString, removed);
+        AudioFileModelData data;
+        QStringList descriptions;
+        for (int i = 0; i < removed.size(); ++i)
+            descriptions.append(QStringLiteral("||Ola Brenner||Song %1").arg(i));
+        QList<AudioFile*> const files = AppTestUtil::taggedFiles(descriptions, nullptr);
+        data.insert(files);
+        QList<AudioFile*> toRemove;
+        QSet<AudioFile const*> held;
+        QList<AudioFile*> kept;
+        QList<QPointer<AudioFile>> watched;
+        for (int i = 0; i < files.size(); ++i) {
+            watched.append(files.at(i));
+            if (removed.at(i) == QLatin1Char('k')) {
+                kept.append(files.at(i));
+                continue;
+            }
+            toRemove.append(files.at(i));
+            if (removed.at(i) == QLatin1Char('h'))
+                held.insert(files.at(i));
+        }
+        data.remove(toRemove);
+        QStringList announced;
+        connect(&data, &AudioFileModelData::audioFileAboutToBeDeleted, this,
+                [&](AudioFile* file) { announced.append(fileTitle(file)); });
+
+        int const deleted = toRemove.size() - held.size();
+        QCOMPARE(data.deleteUnreferencedAudioFiles(held), deleted);
+        QCOMPARE(announced.size(), deleted);
+        QCOMPARE(QSet<QString>(announced.begin(), announced.end()).size(), deleted);
+        for (int i = 0; i < files.size(); ++i) {
+            bool const gone = removed.at(i) == QLatin1Char('r');
+            QCOMPARE(watched.at(i).isNull(), gone);
+            if (!gone) {
+                QVERIFY(data.ownedAudioFiles().contains(files.at(i)));
+                QCOMPARE(files.at(i)->parent(), &data);
+            }
+        }
+        QCOMPARE(data.ownedAudioFiles().size(), files.size() - deleted);
+        // The kept files keep their order among the store's children.
+        QList<AudioFile*> children;
+        for (QObject* child : data.children()) {
+            if (auto* file = dynamic_cast<AudioFile*>(child))
+                children.append(file);
+        }
+        QList<AudioFile*> expected;
+        for (int i = 0; i < files.size(); ++i) {
+            if (removed.at(i) != QLatin1Char('r'))
+                expected.append(files.at(i));
+        }
+        QCOMPARE(children, expected);
+        QCOMPARE(data.audioFiles().size(), kept.size());
+        QCOMPARE(data.deleteUnreferencedAudioFiles(held), 0);
+    }
+
     void displayTexts_data()
     {
         QTest::addColumn<QString>("text");

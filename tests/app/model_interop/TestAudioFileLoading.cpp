@@ -12,6 +12,8 @@
 #include "facetkit/dialogs/DidYouKnowDialog.h"
 #include "quillkit/model/AudioAttributes.h"
 #include "quillkit/model/AudioTag.h"
+#include "quillkit/model/TagInfo.h"
+#include "quillkit/model/TagItem.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
@@ -124,6 +126,34 @@ private slots:
         window.operationQueue()->redo();
         QCOMPARE(QSet<AudioFile const*>(window.tableModel()->rows().constBegin(), window.tableModel()->rows().constEnd()),
                  QSet<AudioFile const*>(before.constBegin(), before.constEnd()));
+    }
+
+    // A loaded file holds its combined tag as a read of the file gives it, and of each of its
+    // format tags the description (kind of block, place, size) without a second copy of the items.
+    void formatTagsKeepTheirDescriptions()
+    {
+        TestMainWindowServices window;
+        ScriptedUserPrompt prompt;
+        AudioFileHandler::addAudioFiles(_audioPaths, QString());
+        QCOMPARE(window.tableModel()->rowCount(), _audioPaths.size());
+        for (AudioFile const* file : window.modelData()->audioFiles()) {
+            AudioFile fresh(file->path());
+            fresh.readTag_E();
+            QCOMPARE(file->tags().keys(), fresh.tags().keys());
+            for (auto it = fresh.tags().constBegin(); it != fresh.tags().constEnd(); ++it) {
+                AudioTag const* loaded = file->tag(it.key());
+                QVERIFY(loaded);
+                if (it.key() == AudioTagType::All) {
+                    QCOMPARE(loaded->tagItems().size(), it.value()->tagItems().size());
+                    for (int i = 0; i < loaded->tagItems().size(); ++i)
+                        QVERIFY2(loaded->tagItems().at(i)->isEqual(it.value()->tagItems().at(i)), qPrintable(file->path()));
+                    continue;
+                }
+                QVERIFY2(loaded->tagItems().isEmpty(), qPrintable(file->path()));
+                QVERIFY(loaded->info() && it.value()->info());
+                QCOMPARE(loaded->info()->infoMap(), it.value()->info()->infoMap());
+            }
+        }
     }
 
     // Once loaded, no value needs the file: the folder moved away, every duration, bitrate and

@@ -12,6 +12,7 @@
 #include "facetkit/ribbon/RibbonPage.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QToolBar>
@@ -119,6 +120,38 @@ private slots:
         QCOMPARE(buttons.size(), 2);
         QCOMPARE(buttons.at(0)->defaultAction()->text(), QStringLiteral("Add files"));
         QCOMPARE(buttons.at(1)->popupMode(), QToolButton::InstantPopup);
+    }
+
+    // A page after the first makes its buttons when first shown, and the bar is as tall from the
+    // start as with every page made: a drop-down button stands taller than the first page's.
+    void ribbonPagesMadeWhenShown()
+    {
+        auto* tools = new Tree(QStringLiteral("Tools"), &owner, false, true);
+        root->addChildTree(tools);
+        ActionTree* group = tools->addGroup(QStringLiteral("Text"), &owner);
+        group->addAction(action(QStringLiteral("Sequence")));
+        QAction* dropDown = action(QStringLiteral("Capitalize\nwords"));
+        QPixmap large(32, 32);
+        large.fill(Qt::darkCyan);
+        dropDown->setIcon(QIcon(large));
+        dropDown->setMenu(new QMenu);
+        dropDown->setProperty("popupMode", int(QToolButton::MenuButtonPopup));
+        group->addAction(dropDown);
+        std::unique_ptr<RibbonBar> bar(root->toRibbonBar(nullptr));
+        QCOMPARE(bar->pageCount(), 3);
+        RibbonPage* page = bar->page(2);
+        QVERIFY(page->hasGroupsToMake());
+        QVERIFY(page->findChildren<RibbonButton*>().isEmpty());
+        QVERIFY(page->actionsOfGroupsToMake().contains(dropDown));
+        QVERIFY(bar->actions().contains(dropDown));
+        // The height the page takes in the bar's stack of pages.
+        auto const height = [page] { return page->sizeHint().expandedTo(page->minimumSize()).height(); };
+        int const waiting = height();
+        QCOMPARE(page->groups().size(), 1);
+        QCOMPARE(page->groups().first()->buttons().size(), 2);
+        QCOMPARE(page->groups().first()->buttons().at(1)->popupMode(), QToolButton::MenuButtonPopup);
+        page->layout()->activate();
+        QCOMPARE(height(), waiting);
     }
 
     void menuBar()

@@ -260,6 +260,63 @@ private slots:
         QCOMPARE(triggered.count(), 1);
     }
 
+    // A page whose buttons are made when it is first shown: its actions' shortcuts fire from the
+    // start; opening it (or asking for its groups) makes its groups, shown and fitted to the page.
+    void pageMadeWhenShown()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* bar = new RibbonBar;
+        layout->addWidget(bar);
+        QAction shown(makeIcon(IconKind::SmallAndLarge), QStringLiteral("Shown"));
+        QAction later(makeIcon(IconKind::SmallAndLarge), QStringLiteral("Later"));
+        later.setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+        auto* first = new RibbonPage(QStringLiteral("First"));
+        bar->addPage(first);
+        auto* group = new RibbonGroup(QStringLiteral("Group"));
+        group->addButton(&shown);
+        first->addGroup(group);
+        auto* second = new RibbonPage(QStringLiteral("Second"));
+        int made = 0;
+        second->setGroupMaker({&later}, [&made, &later](RibbonPage* page) {
+            ++made;
+            auto* madeGroup = new RibbonGroup(QStringLiteral("Made"));
+            page->addGroup(madeGroup);
+            madeGroup->addButton(&later);
+        });
+        bar->addPage(second);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(made, 0);
+        QVERIFY(second->hasGroupsToMake());
+        QSignalSpy triggered(&later, &QAction::triggered);
+        QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(triggered.count(), 1);
+
+        bar->tabWidget()->setCurrentIndex(1);
+        QCOMPARE(made, 1);
+        QVERIFY(!second->hasGroupsToMake());
+        QList<RibbonGroup*> const groups = second->groups();
+        QCOMPARE(groups.size(), 1);
+        QTRY_VERIFY(groups.first()->buttons().first()->isVisible());
+        QVERIFY(second->minimumWidth() > 0);
+        QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(triggered.count(), 2);
+
+        // Asked for its groups before it is shown, a page makes them then, once.
+        auto* third = new RibbonPage(QStringLiteral("Third"));
+        int thirdMade = 0;
+        third->setGroupMaker({}, [&thirdMade](RibbonPage* page) {
+            ++thirdMade;
+            page->addGroup(new RibbonGroup(QStringLiteral("Empty")));
+        });
+        bar->addPage(third);
+        QCOMPARE(third->groups().size(), 1);
+        QCOMPARE(third->groups().size(), 1);
+        QCOMPARE(thirdMade, 1);
+    }
+
     void barParts()
     {
         RibbonBar bar;
