@@ -122,7 +122,12 @@ private slots:
                 QThread::usleep(200);
             }
             QVERIFY(helper.waitForFinished(60000));
-            caught = helper.exitStatus() == QProcess::CrashExit && TestSupport::readFile(path) != original;
+            // On a loaded machine the kill may come only once the save has finished (the journal
+            // removed): that round shows nothing either.
+            QStringList const journals =
+                QDir(album).entryList({QStringLiteral(".*.journal")}, QDir::Files | QDir::Hidden);
+            caught = helper.exitStatus() == QProcess::CrashExit && TestSupport::readFile(path) != original
+                     && journals.size() == 1;
             if (!caught) {
                 qInfo("round %d: the save was not caught half-way", round);
                 TestSupport::writeFile(path, original);
