@@ -14,11 +14,11 @@
 //   bench_tools
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/script/BasicNamingPattern.h"
-#include "app/script/NamingPatternPath.h"
 #include "app/tools/AdvancedPatternEditorWidget.h"
 #include "app/tools/CopyMoveDialog.h"
 #include "app/tools/FilePatternEditorWidget.h"
@@ -314,7 +314,7 @@ int main(int argc, char** argv)
     qputenv("HOME", QFile::encodeName(home.path()));
     QApplication app(argc, argv);
     AppTestUtil::initProgram();
-    Settings::setValue(NamingPatternPath::trimSeparatorsSetting, true);
+    Settings::setValue(BrindletuneAppSettings::trimSeparatorsSetting, true);
     ScriptedUserPrompt scripted;
     prompt = &scripted;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

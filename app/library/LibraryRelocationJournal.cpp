@@ -139,13 +139,7 @@ bool storeLibraryRoot(MusicLibrary* library, QString const& root, QString const&
 {
     library->rootPath = root;
     library->writeToSettings();
-    try {
-        Settings::save_E(settingsFile);
-        return true;
-    } catch (Exception const&) {
-        Logger::logError(LibraryRelocationJournal::saveFailedId);
-        return false;
-    }
+    return BrindletuneAppSettings::saveSettingsFile(settingsFile, LibraryRelocationJournal::saveFailedId);
 }
 
 } // namespace

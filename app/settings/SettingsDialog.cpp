@@ -32,7 +32,7 @@
 #include "app/settings/UserInterfaceColumnsSettingsPage.h"
 #include "app/settings/UserInterfaceLanguageSettingsPage.h"
 #include "app/settings/UserInterfaceMenuStyleSettingsPage.h"
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"

@@ -341,10 +341,6 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
     }
     Settings::setValue(windowGeometrySetting, ByteArrayUtil::toBase64(saveGeometry()));
     Settings::setValue(windowStateSetting, ByteArrayUtil::toBase64(saveState(0)));
-    try {
-        Settings::save_E(BrindletuneApp::configFile());
-    } catch (Exception const&) {
-        Logger::logError(0x10c2c506);
-    }
+    BrindletuneApp::saveConfigFile(0x10c2c506);
     QMainWindow::closeEvent(event);
 }

@@ -14,6 +14,7 @@
 #include "app/server/PingApiCall.h"
 #include "app/server/ServerApi.h"
 #include "app/settings/ArtworkDownloadSettingsPage.h"
+#include "app/settings/InternetAccessSettingsPage.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/FileActions.h"
 #include "basalkit/common/DateTimeUtil.h"
@@ -39,8 +40,6 @@ std::function<void(QWidget*, QString const&)> CommonActionCode::internetAccessPa
 
 namespace {
 
-QString const internetAccessKey = QStringLiteral("internetAccess");
-
 // Applies the operation through the services' queue; nothing escapes to the caller's slot.
 void applyThroughQueue(IMainWindowServices* services, ModelUpdateOperation* operation)
 {
@@ -56,15 +55,15 @@ void applyThroughQueue(IMainWindowServices* services, ModelUpdateOperation* oper
 
 bool CommonActionCode::checkInternetAccess()
 {
-    if (Settings::boolValue(internetAccessKey))
+    if (Settings::boolValue(BrindletuneApp::internetAccessSetting))
         return true;
     IMainWindowServices* services = IMainWindowServices::instance();
     QWidget* parent = services ? services->dialogParent() : nullptr;
     QString const title = services ? services->dialogTitle() : QString();
     QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
-        parent, title, UiString(0x76559428).toString(true), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        parent, title, UiString(internetAccessQuestionId).toString(true), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer == QMessageBox::Yes && internetAccessPageOpener)
-        internetAccessPageOpener(parent, internetAccessPageId);
+        internetAccessPageOpener(parent, InternetAccessSettingsPage::id);
     return false;
 }
 
@@ -193,11 +192,7 @@ void CommonActionCode::runVersionCheck(bool userInitiated)
     logger->setEnabled(false);
 
     Settings::setValue(BrindletuneApp::lastVersionCheckSetting, int(today));
-    try {
-        Settings::save_E(BrindletuneApp::configFile());
-    } catch (Exception const&) {
-        Logger::logError(0xf2a57aa8);
-    }
+    BrindletuneApp::saveConfigFile(versionCheckSaveFailedId);
     if (services)
         services->setBusyCursor(false);
     if (newer || userInitiated)
@@ -209,7 +204,7 @@ QString CommonActionCode::addToLibraryHintText()
     QString const text = QStringLiteral(
         "<p style='margin-bottom: 30px;'>%1</p><p style='margin-bottom: 15px;' align='center'><img src='%2'/> "
         "<b>%3</b></p><p style='margin-bottom: 30px;' align='center'><img src='%4'/> <b>%5</b></p>");
-    return text.arg(UiString(0xeabfb97d).toString(true), IconProvider::iconUrl("moveToFolder", 32),
+    return text.arg(UiString(addToLibraryHintId).toString(true), IconProvider::iconUrl("moveToFolder", 32),
                     FileActions::moveToLibraryAction()->text().toHtmlEscaped(),
                     IconProvider::iconUrl("copyToFolder", 32),
                     FileActions::copyToLibraryAction()->text().toHtmlEscaped());
@@ -280,11 +275,7 @@ void CommonActionCode::autoTagSelectedFiles()
     if (Settings::boolValue(BrindletuneApp::showAddToLibraryHintSetting)
         && services->showHint(addToLibraryHintText())) {
         Settings::setValue(BrindletuneApp::showAddToLibraryHintSetting, false);
-        try {
-            Settings::save_E(BrindletuneApp::configFile());
-        } catch (Exception const&) {
-            Logger::logError(0xf74961df);
-        }
+        BrindletuneApp::saveConfigFile(hintSaveFailedId);
     }
 }
 

@@ -34,7 +34,7 @@ public:
     // Opens the settings dialog at the page of the id, modally, over the parent. Set by whoever
     // provides the settings dialog; unset, Yes opens nothing.
     static std::function<void(QWidget* parent, QString const& pageId)> internetAccessPageOpener;
-    inline static QString const internetAccessPageId = QStringLiteral("internetAccess");
+    inline static unsigned int const internetAccessQuestionId = 0x76559428;
 
     // The cover editor's download: with internet access allowed and cover downloading on, the
     // database tagger in its cover mode over the window; with internet access off only its
@@ -49,6 +49,9 @@ public:
     // The text of the hint on the destination-folder commands that follows a successful run,
     // naming the two commands.
     static QString addToLibraryHintText();
+    inline static unsigned int const addToLibraryHintId = 0xeabfb97d;
+    // The error when the hint's "don't show again" cannot be saved.
+    inline static unsigned int const hintSaveFailedId = 0xf74961df;
 
     // Builds the delete or revert operation over the current selection and applies it through
     // the operation queue. Nothing happens without installed services or with an empty selection.
@@ -67,6 +70,7 @@ public:
     // stores today as the day of the last check whatever the outcome, and shows the messages when
     // a newer version exists or the user asked.
     static void runVersionCheck(bool userInitiated);
+    inline static unsigned int const versionCheckSaveFailedId = 0xf2a57aa8;
 
     // The version check. Days are whole days since 1970-01-01 00:00 UTC.
     static qint64 dayOf(qint64 msecsSinceEpoch) { return msecsSinceEpoch / 86400000; }

@@ -384,7 +384,7 @@ void FileActions::addToLibrary(bool move)
         return;
     QWidget* parent = window->dialogParent();
     if (MusicLibrary::libraryMap().isEmpty()) {
-        if (IUserPrompt::instance()->question(parent, dialogTitle(), UiString(0x59608ba1).toString(true),
+        if (IUserPrompt::instance()->question(parent, dialogTitle(), UiString(firstLibraryQuestionId).toString(true),
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
             != QMessageBox::Yes)
             return;
@@ -393,10 +393,7 @@ void FileActions::addToLibrary(bool move)
             return;
         BufferedLogger logger;
         newLibrary.library->writeToSettings();
-        try {
-            Settings::save_E(BrindletuneApp::configFile());
-        } catch (Exception const&) {
-            Logger::logError(0x84499ad0);
+        if (!BrindletuneApp::saveConfigFile(librarySaveFailedId)) {
             LogMessageDialog::showDialog(&logger, parent);
             return;
         }

@@ -15,7 +15,7 @@
 #include "app/script/TsExpression.h"
 #include "app/script/TsParser.h"
 #include "app/script/TsVariable.h"
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/tools/ConflictFreeNaming.h"
 #include "app/tools/FileSystemPreviewWidget.h"
 #include "app/tools/FolderPatternEditorWidget.h"

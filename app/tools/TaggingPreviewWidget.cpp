@@ -5,7 +5,7 @@
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/UpdateSet.h"
 #include "app/shell/common/UpdateSetSelectorWidget.h"
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/shell/common/ModelDataTypeTreeView.h"
 #include "app/tools/TaggingPreviewTableWidget.h"
 #include "basalkit/messages/UiString.h"

@@ -6,7 +6,7 @@
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/OperationQueue.h"
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"

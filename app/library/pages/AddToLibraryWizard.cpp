@@ -11,7 +11,7 @@
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelRemoveOperation.h"
 #include "app/model/OperationQueue.h"
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"

@@ -11,7 +11,7 @@
 #include "app/model/AudioFileSelection.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModifiedSelectionTracker.h"
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/tools/RenameDialog.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/BufferedLogger.h"

@@ -7,7 +7,7 @@
 #include "app/library/pages/LibraryRenamingSettingsPages.h"
 #include "app/model/ImageHandler.h"
 #include "app/settings/ImageSizeSettingEditorWidget.h"
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/shell/common/LegalInfoDialog.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -234,7 +234,7 @@ void StartupWizard::accept()
     // written before that is settled.
     if (createLibrary && !writeNewLibraryPages(this, configPage, generalPage))
         return;
-    Settings::setValue(firstStartSetting, "false");
+    Settings::setValue(BrindletuneAppSettings::firstStartSetting, "false");
     artworkPage->downloadEditor->writeSetting();
     artworkPage->sizeEditor->writeSetting();
     if (createLibrary)
@@ -249,7 +249,7 @@ void StartupWizard::reject()
                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
-    Settings::setValue(firstStartSetting, "false");
+    Settings::setValue(BrindletuneAppSettings::firstStartSetting, "false");
     saveSettings();
     WizardDialog::reject();
 }

@@ -2,11 +2,11 @@
 
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileBrowsingNode.h"
-#include "app/model/AudioFileHighlightColors.h"
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileProxyModel.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/CompoundOperation.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/ModelRemoveOperation.h"
@@ -200,13 +200,13 @@ private slots:
                  QGuiApplication::palette().color(QPalette::Current, QPalette::Highlight).lighter(220));
 
         // Colours come from the settings when they are read, not at every paint.
-        Settings::setValue(AudioFileHighlightColors::modifiedColorSetting, QStringLiteral("#000080"));
+        Settings::setValue(BrindletuneAppSettings::modifiedColorSetting, QStringLiteral("#000080"));
         QCOMPARE(f.model.data(cell, Qt::BackgroundRole).value<QBrush>().color(), expected);
         f.model.setHighlight(AudioFileHighlightType::SearchResult, AudioFileSelection(&f.model));
         f.model.readHighlightColors();
         QCOMPARE(f.model.data(cell, Qt::BackgroundRole).value<QBrush>().color(), QColor(0, 0, 0x80));
         QCOMPARE(f.model.data(cell, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::white));
-        Settings::remove(AudioFileHighlightColors::modifiedColorSetting);
+        Settings::remove(BrindletuneAppSettings::modifiedColorSetting);
         f.model.readHighlightColors();
     }
 

@@ -6,6 +6,7 @@
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/AudioFileWriterThread.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/ModelDataProvider.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/ModifiedSelectionTracker.h"
@@ -289,7 +290,7 @@ private slots:
         for (QString const& path : paths)
             before.insert(path, TestSupport::readFile(path));
 
-        Settings::setValue(AudioFileHandler::updateUnchangedFilesSetting, false);
+        Settings::setValue(BrindletuneAppSettings::updateUnchangedFilesSetting, false);
         BufferedLogger logger;
         QVERIFY(AppTestUtil::saveFromEventLoop(files, false));
         QCOMPARE(savedArgumentsOf(logger, 0xd473a285),
@@ -313,7 +314,7 @@ private slots:
         // An undo of the edit made before the save makes the file differ from the disk again.
         window.operationQueue()->undo();
         QVERIFY(window.changeTracker()->modifiedSelection().contains(files.at(1)));
-        Settings::remove(AudioFileHandler::updateUnchangedFilesSetting);
+        Settings::remove(BrindletuneAppSettings::updateUnchangedFilesSetting);
     }
 
     // A file whose tag is written but whose audio cannot be read afterwards logs an error: it is
@@ -418,14 +419,14 @@ private slots:
         for (AudioFile const* file : window.changeTracker()->modifiedSelection().audioFiles())
             modified.insert(file->path());
         QCOMPARE(modified, (QSet<QString>{deleted, folder, text, growing}));
-        Settings::setValue(AudioFileHandler::updateUnchangedFilesSetting, false);
+        Settings::setValue(BrindletuneAppSettings::updateUnchangedFilesSetting, false);
         ModelDataProvider::setUiLocale(QLocale(QLocale::German, QLocale::Germany));
         BufferedLogger again;
         {
             FileSizeLimit const limit(rlim_t(largest + 4096));
             QVERIFY(!AppTestUtil::saveFromEventLoop(window.tableModel()->rows(), false));
         }
-        Settings::remove(AudioFileHandler::updateUnchangedFilesSetting);
+        Settings::remove(BrindletuneAppSettings::updateUnchangedFilesSetting);
         ModelDataProvider::setUiLocale(QLocale(QLocale::English));
         QCOMPARE(savedArgumentsOf(again, 0x2241b959).size(), 4);
         QCOMPARE(savedArgumentsOf(again, 0xd473a285).size(), 6);

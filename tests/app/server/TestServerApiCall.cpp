@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/server/GetAppVersionApiCall.h"
 #include "app/server/PingApiCall.h"
 #include "app/server/ServerApi.h"
@@ -68,7 +69,7 @@ private slots:
     {
         DateTimeUtil::unpinClock();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Settings::setValue(ServerApiCall::preferredLocaleSetting, QString());
+        Settings::setValue(BrindletuneAppSettings::preferredLocaleSetting, QString());
         Settings::setValue(ServerApiCall::liveApiUrlSetting, QString());
         Settings::setValue(ServerApiCall::testApiUrlSetting, QString());
         qApp->setProperty("useTestserver", QVariant());
@@ -127,7 +128,7 @@ private slots:
         QFETCH(QString, systemLocale);
         QFETCH(QString, ploc);
         QLocale::setDefault(QLocale(systemLocale));
-        Settings::setValue(ServerApiCall::preferredLocaleSetting, setting);
+        Settings::setValue(BrindletuneAppSettings::preferredLocaleSetting, setting);
         PingApiCall call;
         QDomElement const settings = call.requestDocument().documentElement().firstChildElement(QStringLiteral("s"));
         QCOMPARE(settings.firstChildElement().tagName(), QStringLiteral("ploc"));

@@ -12,8 +12,8 @@
 #include "app/dbtagger/DbTaggerLookupThread.h"
 #include "app/dbtagger/DbTaggerSelectionPage.h"
 #include "app/dbtagger/DbTaggerWizard.h"
-#include "app/model/AudioFileHighlightColors.h"
 #include "app/model/AudioFileModel.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/OperationQueue.h"
 #include "app/server/PingApiCall.h"
 #include "app/server/ServerApiCall.h"
@@ -49,7 +49,7 @@ void useDbTaggerServer(LoopbackServer& server)
     Settings::setValue(ServerApiCall::liveApiUrlSetting, server.apiUrl());
     Settings::setValue(QStringLiteral("internetAccess"), true);
     // The program's highlight of changed cells (the gallery runs without the program's defaults).
-    Settings::setValue(AudioFileHighlightColors::modifiedColorSetting, QStringLiteral("#c8ffc8"));
+    Settings::setValue(BrindletuneAppSettings::modifiedColorSetting, QStringLiteral("#c8ffc8"));
 }
 
 void completeSearch(DbTaggerWizard* wizard, DbTaggerLookupThread* thread)
@@ -165,7 +165,7 @@ GALLERY_SHOT(dbTaggerCovers)
     AppTestUtil::insertAudioFiles(&window, files);
     window.selectAll();
     Settings::setValue(QStringLiteral("artwork/size/preferredSize"), 500);
-    Settings::setValue(AudioFileHighlightColors::modifiedColorSetting, QStringLiteral("#c8ffc8"));
+    Settings::setValue(BrindletuneAppSettings::modifiedColorSetting, QStringLiteral("#c8ffc8"));
     DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, window.dialogParent());
     camera.shoot(&wizard, QStringLiteral("input"));
 

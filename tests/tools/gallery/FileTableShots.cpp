@@ -5,11 +5,11 @@
 
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
-#include "app/model/AudioFileHighlightColors.h"
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileProxyModel.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/dialogs/LogMessageDialog.h"
 #include "facetkit/widgets/LogMessageWidget.h"
@@ -42,8 +42,8 @@ QStringList audioFiles(QString const& folder)
 // The program's highlight colours (the gallery runs without the program's defaults).
 void useHighlightColors()
 {
-    Settings::setValue(AudioFileHighlightColors::searchResultColorSetting, QStringLiteral("#ffee80"));
-    Settings::setValue(AudioFileHighlightColors::modifiedColorSetting, QStringLiteral("#c8ffc8"));
+    Settings::setValue(BrindletuneAppSettings::searchResultColorSetting, QStringLiteral("#ffee80"));
+    Settings::setValue(BrindletuneAppSettings::modifiedColorSetting, QStringLiteral("#c8ffc8"));
 }
 
 } // namespace
