@@ -1,7 +1,7 @@
 #include "app/shell/common/UpdateSetConfigDialog.h"
 
-#include "app/shell/common/UpdateSetListSettingEditorWidget.h"
 #include "app/model/BrindletuneAppSettings.h"
+#include "app/shell/common/UpdateSetListSettingEditorWidget.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
