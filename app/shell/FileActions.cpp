@@ -16,8 +16,8 @@
 #include "app/model/OperationQueue.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/CommonActionCode.h"
+#include "app/shell/common/ModifiedFilesSaver.h"
 #include "app/tools/FileInfoDialog.h"
-#include "app/tools/RenameDialog.h"
 #include "app/shell/common/DesktopMainWindowServices.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
@@ -407,9 +407,7 @@ void FileActions::addToLibrary(bool move)
     std::sort(files.begin(), files.end(), [](AudioFile const* a, AudioFile const* b) { return a->path() < b->path(); });
     {
         BufferedLogger logger;
-        QWidget titled;
-        titled.setWindowTitle(dialogTitle());
-        if (!RenameDialog::saveModifiedFilesFirst(parent ? parent : &titled, files, logger))
+        if (!ModifiedFilesSaver::saveModifiedFilesFirst(parent, files, logger))
             return;
     }
     AddToLibraryWizard wizard(move, files, parent);

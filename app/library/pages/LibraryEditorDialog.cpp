@@ -12,7 +12,7 @@
 #include "app/model/BrindletuneAppSettings.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModifiedSelectionTracker.h"
-#include "app/tools/RenameDialog.h"
+#include "app/shell/common/ModifiedFilesSaver.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -208,7 +208,7 @@ bool LibraryGeneralSettingsPage::relocate(QString const& oldRoot, QString const&
         }
         std::sort(below.begin(), below.end(),
                   [](AudioFile const* a, AudioFile const* b) { return a->path() < b->path(); });
-        if (!RenameDialog::saveModifiedFilesFirst(this->window(), below, logger))
+        if (!ModifiedFilesSaver::saveModifiedFilesFirst(this->window(), below, logger))
             return false;
     }
     QObject scratch;
