@@ -28,6 +28,8 @@ struct BrindletuneAppSettings
     inline static QString const deletedColorSetting = QStringLiteral("colors/deleted");
     inline static QString const searchResultColorSetting = QStringLiteral("colors/searchResult");
 
+    // The factory values of the settings, a resource of the core.
+    inline static QString const defaultsFile = QStringLiteral(":/settings/defaults.xml");
     // The user's settings file: "config/settings.xml" in the per-user data folder.
     static QString configFile();
     // Writes the settings into that file (making its folder when it is missing); false when that

@@ -32,7 +32,6 @@ public:
     // The run's log file: "log/<start time>.txt" in the per-user data folder, fixed on first use.
     static QString logFile();
 
-    inline static QString const defaultsFile = QStringLiteral(":/settings/defaults.xml");
     // The day (days since 1970-01-01 UTC) of the last check for a newer version; no default.
     inline static QString const lastVersionCheckSetting = QStringLiteral("lastVersionCheck");
     // Whether a successful run of the automatic tagger is followed by the hint on the

@@ -11,7 +11,6 @@
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
 #include "facetkit/util/IconProvider.h"
-#include "facetkit/util/StyleIcons.h"
 #include "quillkit/model/AudioTag.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -27,12 +26,11 @@ void AppTestUtil::initProgram()
     static bool const done = [] {
         QLocale const english(QLocale::English, QLocale::UnitedStates);
         UiString::createTranslations_E(english, english);
-        Settings::defaultSettings() = XmlUtil::createDocumentFromFile_E(QStringLiteral(":/settings/defaults.xml"));
+        Settings::defaultSettings() = XmlUtil::createDocumentFromFile_E(BrindletuneAppSettings::defaultsFile);
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         // As the program does at start-up.
         if (!IconProvider::_iconRootPaths.contains(QStringLiteral(":/icons")))
             IconProvider::_iconRootPaths.append(QStringLiteral(":/icons"));
-        StyleIcons::install();
         return true;
     }();
     Q_UNUSED(done)

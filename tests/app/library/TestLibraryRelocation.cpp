@@ -72,7 +72,7 @@ QString journalOf(QString const& settingsFile)
 // as they are: the kill tests build and read many of these).
 void useDefaultSettings()
 {
-    static QDomDocument const defaults = XmlUtil::createDocumentFromFile_E(BrindletuneApp::defaultsFile);
+    static QDomDocument const defaults = XmlUtil::createDocumentFromFile_E(BrindletuneAppSettings::defaultsFile);
     {
         QMutexLocker locker(&Settings::_mutex);
         Settings::_cache.clear();

@@ -22,7 +22,6 @@
 #include "quillkit/model/AudioTag.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ModelColumns.h"
-#include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
 
 #include <QtCore/QCollator>
@@ -95,8 +94,7 @@ class TestAudioFileModel : public QObject
             data.insert(files);
         }
         OperationQueue queue;
-        ScriptedUserPrompt prompt; // the queue's log dialog
-        TestMainWindowServices window; // which the log dialog goes through
+        TestMainWindowServices window; // which the queue's log dialog goes through
 
         AudioFile const* row(int row) const { return model.rows().at(row); }
         QString text(AudioFile const* file, ModelDataType const& type) const
@@ -548,7 +546,7 @@ private slots:
         QVERIFY(logger.containsId(0x84f6427d));
         QCOMPARE(f.text(f.files.at(0), title), QStringLiteral("c"));
         QCOMPARE(stranger->tag(AudioTagType::All)->tagString(TagItemType::Title), QStringLiteral("s"));
-        QCOMPARE(f.prompt.requests.size(), 1);
+        QCOMPARE(f.window.requests.size(), 1);
     }
 
     void insertAndRemoveOperations()
@@ -601,7 +599,6 @@ private slots:
         AudioFileModel model{&data, {fileName, title, artist}};
         AudioFileProxyModel proxy{&model};
         OperationQueue queue;
-        ScriptedUserPrompt prompt;
         QStringList const names{"b/2", "a b/1", "a/3", "b/1", "a/1", "c/5", "a/2", "b/10", "a b/0", "c/4"};
         QList<AudioFile*> files;
         for (QString const& name : names) {

@@ -19,7 +19,7 @@
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -104,7 +104,7 @@ private:
 };
 
 // Gives each file a title one letter longer; the rest of the tag stays.
-void editTitles(TestMainWindowServices& window, QList<AudioFile const*> const& files, QString const& suffix)
+void editTitles(TestMainWindow& window, QList<AudioFile const*> const& files, QString const& suffix)
 {
     auto* operation = new ModelUpdateOperation(AudioFileSelection(window.fileModel()));
     for (AudioFile const* file : files) {
@@ -159,7 +159,7 @@ private slots:
             md5.insert(path, audioMd5(path));
         QHash<QString, QString> const before = mutagenTitles(paths);
 
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles(paths, QString());
         QCOMPARE(window.tableModel()->rowCount(), 12);
@@ -249,7 +249,7 @@ private slots:
                                   &ok);
         QVERIFY(ok);
 
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFilesFromPaths({root});
         QCOMPARE(window.tableModel()->rowCount(), names.size());
@@ -280,7 +280,7 @@ private slots:
     void unchangedFilesSkipped()
     {
         QStringList const paths = freshFolder().mid(4, 3); // the album's MP3, FLAC and Ogg file
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles(paths, QString());
         QList<AudioFile const*> files = window.tableModel()->rows();
@@ -330,7 +330,7 @@ private slots:
                                                  "t = ID3()\nt.add(TIT2(encoding=3, text='Tag Only'))\nt.save(sys.argv[1])\n"),
                                   {tagOnly}, &made);
         QVERIFY(made);
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles({normal, tagOnly}, QString());
         QCOMPARE(window.tableModel()->rowCount(), 2);
@@ -356,7 +356,7 @@ private slots:
     {
         QStringList paths = freshFolder().mid(0, 10);
         QCOMPARE(paths.size(), 10);
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles(paths, QString());
         QCOMPARE(window.tableModel()->rowCount(), 10);
@@ -450,7 +450,7 @@ private slots:
         }
         BufferedLogger logger;
         {
-            auto window = std::make_unique<TestMainWindowServices>();
+            auto window = std::make_unique<TestMainWindow>();
             ScriptedUserPrompt prompt;
             AudioFileHandler::addAudioFiles(paths, QString());
             QCOMPARE(window->tableModel()->rowCount(), 100);
@@ -499,7 +499,7 @@ private slots:
     {
         QStringList const paths = freshFolder();
         QHash<QString, QString> const before = mutagenTitles(paths);
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles(paths, QString());
         QList<AudioFile const*> const files = window.tableModel()->rows();

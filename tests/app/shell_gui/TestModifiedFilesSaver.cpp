@@ -9,7 +9,7 @@
 #include "quillkit/model/AudioTag.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QDialog>
@@ -21,7 +21,7 @@ class TestModifiedFilesSaver : public QObject
     Q_OBJECT
 
     // Two files in the window, the first with an unsaved title.
-    static QList<AudioFile*> loadWithOneEdit(TestMainWindowServices& window, QObject* owner)
+    static QList<AudioFile*> loadWithOneEdit(TestMainWindow& window, QObject* owner)
     {
         QList<AudioFile*> const files = AppTestUtil::taggedFiles({"A|A|A||One", "A|A|A||Two"}, owner);
         AppTestUtil::insertAudioFiles(&window, files);
@@ -40,7 +40,7 @@ private slots:
     // Only the unsaved files count: none among them, no question.
     void nothingUnsavedAsksNothing()
     {
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         QObject owner;
         QList<AudioFile*> const files = loadWithOneEdit(window, &owner);
@@ -63,7 +63,7 @@ private slots:
     {
         QFETCH(bool, withParent);
         QFETCH(QString, title);
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         QObject owner;
         QList<AudioFile*> const files = loadWithOneEdit(window, &owner);

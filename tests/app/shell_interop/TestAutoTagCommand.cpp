@@ -24,7 +24,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QJsonDocument>
@@ -61,7 +61,7 @@ int autoTagCountOf(BufferedLogger const& logger, unsigned int id)
     return count;
 }
 
-AudioFile const* fileOf(TestMainWindowServices& window, QString const& path)
+AudioFile const* fileOf(TestMainWindow& window, QString const& path)
 {
     for (AudioFile const* file : window.modelData()->audioFiles()) {
         if (file->path() == path)
@@ -102,7 +102,7 @@ class TestAutoTagCommand : public QObject
         };
     }
 
-    void load(TestMainWindowServices& window)
+    void load(TestMainWindow& window)
     {
         AudioFileHandler::addAudioFiles(paths, QString());
         QCOMPARE(window.tableModel()->rowCount(), paths.size());
@@ -147,7 +147,7 @@ private slots:
     {
         server.setBehaviour(AutoLookupApiCall::commandIdentifier,
                             lookupBehaviour(R"({"mode": "lookup", "ownValues": false, "fileValues": [["140", "Tidewater"]]})"));
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         recordDialogs(prompt);
         load(window);
@@ -189,7 +189,7 @@ private slots:
     void failureShowsTheLog()
     {
         server.setBehaviour(AutoLookupApiCall::commandIdentifier, lookupBehaviour(R"({"document": "status-rejected.xml"})"));
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         recordDialogs(prompt);
         load(window);
@@ -206,7 +206,7 @@ private slots:
     {
         server.setBehaviour(AutoLookupApiCall::commandIdentifier,
                             lookupBehaviour(R"({"mode": "lookup", "delay": 1500, "fileValues": [["140", "Late"]]})"));
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         load(window);
         int const history = window.operationQueue()->undoStack().size();
@@ -224,7 +224,7 @@ private slots:
     void internetAccessOff()
     {
         Settings::setValue(BrindletuneApp::internetAccessSetting, false);
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         prompt.buttonAnswers.enqueue(QMessageBox::Yes);
         QString opened;
@@ -242,7 +242,7 @@ private slots:
     void untrustedServer()
     {
         Settings::setValue(ServerApiCall::liveApiUrlSetting, server.untrusted(QStringLiteral("/api.php")));
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         recordDialogs(prompt);
         load(window);
@@ -262,7 +262,7 @@ private slots:
     {
         server.setBehaviour(AutoLookupApiCall::commandIdentifier, lookupBehaviour(R"({"mode": "lookup"})"));
         Settings::setValue(BrindletuneApp::showAddToLibraryHintSetting, true);
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         QString hint;
         prompt.dialogHandler = [&hint](QDialog* dialog) {

@@ -18,7 +18,7 @@
 #include "facetkit/widgets/LogMessageWidget.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QJsonDocument>
@@ -56,7 +56,7 @@ GALLERY_SHOT(autoTagger)
             paths.append(path);
     }
     paths.sort();
-    TestMainWindowServices window;
+    TestMainWindow window;
     window.tableModel()->readHighlightColors();
     window.window()->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     AudioFileHandler::addAudioFiles(paths, QString());

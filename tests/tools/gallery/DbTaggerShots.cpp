@@ -25,7 +25,7 @@
 #include "tests/app/dbtagger/DbTaggerTestRecords.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QJsonDocument>
@@ -66,7 +66,7 @@ GALLERY_SHOT(dbTaggerMetadata)
     useDbTaggerServer(server);
     server.setBehaviour(TrackLookupApiCall::commandIdentifier,
                         QJsonObject{{QStringLiteral("document"), QStringLiteral("track-lookup.xml")}});
-    TestMainWindowServices window;
+    TestMainWindow window;
     QList<AudioFile*> files;
     QStringList const titles{"Tidewater", "Salt and Rope", "Lanterns Out", "Harbour Lights (reprise)"};
     for (int i = 0; i < titles.size(); ++i)
@@ -157,7 +157,7 @@ GALLERY_SHOT(dbTaggerMetadata)
 
 GALLERY_SHOT(dbTaggerCovers)
 {
-    TestMainWindowServices window;
+    TestMainWindow window;
     QList<AudioFile*> files;
     for (int i = 0; i < 3; ++i)
         files.append(file(nullptr, QStringLiteral("/music/Harbour Lights/%1.mp3").arg(i + 1), QStringLiteral("Song %1").arg(i + 1),

@@ -14,7 +14,7 @@
 #include "facetkit/dialogs/LogMessageDialog.h"
 #include "facetkit/widgets/LogMessageWidget.h"
 #include "tests/support/AppTestUtil.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QTemporaryDir>
@@ -56,7 +56,7 @@ GALLERY_SHOT(fileTable)
     if (!AppTestUtil::makeAudioFolder(dir.path(), {QStringLiteral("--cover"), QStringLiteral("--copies"), QStringLiteral("9988")}))
         return;
     useHighlightColors();
-    TestMainWindowServices window;
+    TestMainWindow window;
     window.tableModel()->readHighlightColors();
     QStringList const paths = audioFiles(dir.path());
     // Below the number that asks first, in two loads.
@@ -100,7 +100,7 @@ GALLERY_SHOT(loadFailures)
         truncated.write(QByteArray("fLaC\0\0\0\x22", 8));
     truncated.close();
     paths << text.fileName() << truncated.fileName() << dir.filePath(QStringLiteral("Loose/gone.ogg"));
-    TestMainWindowServices window;
+    TestMainWindow window;
     window.window()->resize(900, 500);
     window.window()->show();
     camera.execHandler = [&](QDialog* dialog) {
