@@ -1,6 +1,7 @@
 #include "app/library/LibraryRelocationJournal.h"
 #include "app/library/LibraryEntryMove.h"
 #include "app/library/MusicLibrary.h"
+#include "app/model/BrindletuneAppSettings.h"
 
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"

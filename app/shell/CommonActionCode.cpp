@@ -1,8 +1,7 @@
 #include "app/shell/CommonActionCode.h"
 
 #include "app/dbtagger/DbTaggerWizard.h"
-#include "app/identification/IdMainHandlerThread.h"
-#include "app/model/AudioFileHandler.h"
+#include "app/identification/IdAutoTaggerJob.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/ImageHandler.h"
 #include "app/model/IMainWindowServices.h"
@@ -11,7 +10,6 @@
 #include "app/model/OperationQueue.h"
 #include "app/model/TagEditOperations.h"
 #include "app/server/GetAppVersionApiCall.h"
-#include "app/server/PingApiCall.h"
 #include "app/server/ServerApi.h"
 #include "app/settings/ArtworkDownloadSettingsPage.h"
 #include "app/settings/InternetAccessSettingsPage.h"
@@ -21,17 +19,14 @@
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
-#include "basalkit/network/ImageDownloader.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/dialogs/LogMessageDialog.h"
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/util/IUserPrompt.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QEventLoop>
 #include <QtCore/QObject>
 #include <QtWidgets/QWidget>
-#include <QtCore/QPointer>
 #include <QtWidgets/QAction>
 
 #include <memory>
@@ -215,62 +210,13 @@ void CommonActionCode::autoTagSelectedFiles()
     IMainWindowServices* services = IMainWindowServices::instance();
     if (!services)
         return;
-    QObject owner;
-    BufferedLogger logger;
     AudioFileSelection const selection = services->currentSelection();
     if (selection.isEmpty())
         return;
     if (!checkInternetAccess())
         return;
-    Logger::logInfo(0x1089c226, {selection.filesToTypes().size()});
-
-    services->setBusyCursor(true);
-    try {
-        ServerApi::instance();
-        PingApiCall ping;
-        ping.execute_E(nullptr);
-    } catch (Exception const&) {
-        services->setBusyCursor(false);
-        Logger::logError(0x83e8d6ee, {AudioFileHandler::serverAccessErrorHelp()});
-        services->showLogMessages(logger);
+    if (IdAutoTaggerJob(services, selection).run() != IdAutoTaggerJob::Outcome::Applied)
         return;
-    }
-    services->setBusyCursor(false);
-
-    auto* thread = new IdMainHandlerThread(selection, &owner);
-    QObject::connect(thread, &ProgressThread::progressUpdated, thread, &IdMainHandlerThread::onProgressUpdated);
-    thread->invalidateElapsedTimer();
-    thread->updateProgressText();
-    QPointer<IdMainHandlerThread> guarded(thread);
-    bool const finished = services->runProgressThread(thread, true);
-    // A canceled worker may still be inside a stage, reading the selected files and copying their
-    // tags: it must end before the files can be edited, saved or removed. Input waits meanwhile.
-    while (guarded && guarded->isRunning()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-        if (guarded)
-            guarded->wait(20);
-    }
-    ImageDownloader::purgeStaticCache();
-
-    if (!finished) {
-        Logger::logInfo(0x37efbad2);
-        return;
-    }
-    if (!guarded || !guarded->operation) {
-        services->showLogMessages(logger);
-        return;
-    }
-    ModelUpdateOperation* operation = guarded->operation;
-    guarded->operation = nullptr;
-    operation->setParent(nullptr);
-    services->setBusyCursor(true);
-    applyThroughQueue(services, operation);
-    services->setBusyCursor(false);
-
-    if (logger.lastError().type() == MessageType::None)
-        Logger::logInfo(0x5d810696);
-    else
-        Logger::logWarning(0xb3b759a0);
 
     if (Settings::boolValue(BrindletuneApp::showAddToLibraryHintSetting)
         && services->showHint(addToLibraryHintText())) {

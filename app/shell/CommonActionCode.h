@@ -41,10 +41,10 @@ public:
     // question; with downloading off the question whether to open its settings.
     static void downloadArtwork(QWidget* editor);
     inline static unsigned int const enableArtworkDownloadId = 0x1664e750;
-    // The automatic tagger over the current selection: asks the web service whether it answers,
-    // runs the identification in a worker under the progress dialog (waiting for the worker to
-    // end when the user cancels, before the files it reads may change) and applies its result as
-    // one undoable operation. A failed run shows its messages and applies nothing.
+    // The automatic tagger over the current selection: after the internet-access test, its run
+    // (IdAutoTaggerJob: the server check, the worker under the progress dialog, the result applied
+    // as one undoable operation), and after a run that applied its result the hint on the
+    // destination-folder commands, unless the user turned it off.
     static void autoTagSelectedFiles();
     // The text of the hint on the destination-folder commands that follows a successful run,
     // naming the two commands.

@@ -4,6 +4,7 @@
 #include "app/library/LibraryRelocationThread.h"
 #include "app/library/MusicLibrary.h"
 #include "app/library/MusicLibraryRegistry.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/FileSystemCase.h"
 #include "basalkit/messages/BufferedLogger.h"

@@ -12,6 +12,7 @@
 #include "app/library/pages/LibraryEditorDialog.h"
 #include "app/library/pages/LibraryRenamingSettingsPages.h"
 #include "app/model/AudioFile.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/OperationQueue.h"
 #include "app/shell/FileActions.h"
