@@ -93,7 +93,7 @@ void AppMainWindow::instanceInitializer()
 {
     _initialized = true;
     IMainWindowServices::install(_services.get());
-    ArtworkEditorCommands::downloadCommand = &CommonActionCode::downloadArtwork;
+    ArtworkEditorCommands::downloadCommand = &ToolsActions::downloadArtwork;
     createAppModel();
     createAppComponents();
     createAppWidgets();

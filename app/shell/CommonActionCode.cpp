@@ -1,9 +1,7 @@
 #include "app/shell/CommonActionCode.h"
 
-#include "app/dbtagger/DbTaggerWizard.h"
 #include "app/identification/IdAutoTaggerJob.h"
 #include "app/model/AudioFileSelection.h"
-#include "app/model/ImageHandler.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/ModifiedSelectionTracker.h"
@@ -11,7 +9,6 @@
 #include "app/model/TagEditOperations.h"
 #include "app/server/GetAppVersionApiCall.h"
 #include "app/server/ServerApi.h"
-#include "app/settings/ArtworkDownloadSettingsPage.h"
 #include "app/settings/InternetAccessSettingsPage.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/FileActions.h"
@@ -62,46 +59,6 @@ bool CommonActionCode::checkInternetAccess()
     return false;
 }
 
-void CommonActionCode::downloadArtwork(QWidget* editor)
-{
-    // Internet access first: the download settings page is disabled while it is off.
-    if (!checkInternetAccess())
-        return;
-    IMainWindowServices* services = IMainWindowServices::instance();
-    if (!Settings::boolValue(ImageHandler::downloadArtworkSetting)) {
-        QWidget* parent = editor ? editor : (services ? services->dialogParent() : nullptr);
-        QString const title = parent && parent->window() ? parent->window()->windowTitle() : QString();
-        QMessageBox::StandardButton const answer =
-            IUserPrompt::instance()->question(parent, title, UiString(enableArtworkDownloadId).toString(true),
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer == QMessageBox::Yes && internetAccessPageOpener)
-            internetAccessPageOpener(services ? services->dialogParent() : parent, ArtworkDownloadSettingsPage::id);
-        return;
-    }
-    if (!services)
-        return;
-    BufferedLogger logger;
-    try {
-        DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, services->dialogParent());
-        IUserPrompt::instance()->exec(&wizard);
-    } catch (Exception const&) {
-        services->showLogMessages(logger);
-    }
-}
-
-ModelUpdateOperation* CommonActionCode::deleteTagsOperation(AudioFileSelection const& selection, Context context,
-                                                            QObject* parent)
-{
-    return TagEditOperations::deleteTagsOperation(selection, context, parent);
-}
-
-ModelUpdateOperation* CommonActionCode::revertTagsOperation(AudioFileSelection const& selection,
-                                                            ModifiedSelectionTracker const* tracker, Context context,
-                                                            QObject* parent)
-{
-    return TagEditOperations::revertTagsOperation(selection, tracker, context, parent);
-}
-
 void CommonActionCode::deleteTags(Context context)
 {
     IMainWindowServices* services = IMainWindowServices::instance();
@@ -111,7 +68,7 @@ void CommonActionCode::deleteTags(Context context)
         AudioFileSelection const selection = services->currentSelection();
         if (selection.isEmpty())
             return;
-        applyThroughQueue(services, deleteTagsOperation(selection, context, nullptr));
+        applyThroughQueue(services, TagEditOperations::deleteTagsOperation(selection, context, nullptr));
     } catch (Exception const&) {
         // Logged when it was made; the queue shows what its operations log.
     }
@@ -126,7 +83,8 @@ void CommonActionCode::revertTags(Context context)
         AudioFileSelection const selection = services->currentSelection();
         if (selection.isEmpty())
             return;
-        applyThroughQueue(services, revertTagsOperation(selection, services->changeTracker(), context, nullptr));
+        applyThroughQueue(services,
+                          TagEditOperations::revertTagsOperation(selection, services->changeTracker(), context, nullptr));
     } catch (Exception const&) {
     }
 }

@@ -9,16 +9,12 @@
 
 #include <functional>
 
-class AudioFileSelection;
-class ModelUpdateOperation;
-class ModifiedSelectionTracker;
-class QObject;
 class QWidget;
 
 // Command code that several command trees share: the internet-access test before an online
-// operation, the rules of the automatic version check, and deleting and reverting tags. Runs in
-// the GUI thread on the installed main window services (their selection, queue and change
-// tracker).
+// operation, the check for a newer version, the start of the automatic tagger, and deleting and
+// reverting tags. Runs in the GUI thread on the installed main window services (their selection,
+// queue and change tracker).
 class CommonActionCode
 {
 public:
@@ -36,11 +32,6 @@ public:
     static std::function<void(QWidget* parent, QString const& pageId)> internetAccessPageOpener;
     inline static unsigned int const internetAccessQuestionId = 0x76559428;
 
-    // The cover editor's download: with internet access allowed and cover downloading on, the
-    // database tagger in its cover mode over the window; with internet access off only its
-    // question; with downloading off the question whether to open its settings.
-    static void downloadArtwork(QWidget* editor);
-    inline static unsigned int const enableArtworkDownloadId = 0x1664e750;
     // The automatic tagger over the current selection: after the internet-access test, its run
     // (IdAutoTaggerJob: the server check, the worker under the progress dialog, the result applied
     // as one undoable operation), and after a run that applied its result the hint on the
@@ -58,12 +49,6 @@ public:
     static void deleteTags(Context context);
     static void revertTags(Context context);
 
-    // The operations themselves (see TagEditOperations), owned by parent.
-    static ModelUpdateOperation* deleteTagsOperation(AudioFileSelection const& selection, Context context,
-                                                     QObject* parent);
-    static ModelUpdateOperation* revertTagsOperation(AudioFileSelection const& selection,
-                                                     ModifiedSelectionTracker const* tracker, Context context,
-                                                     QObject* parent);
 
     // The check for a newer version of the program: automatic (start-up; only when due) or asked
     // for by the user (after the internet-access test). Asks the web service, logs the outcome,

@@ -230,7 +230,7 @@ private slots:
             return int(QDialog::Rejected);
         };
         prompt->buttonAnswers.enqueue(QMessageBox::Yes);
-        CommonActionCode::downloadArtwork(window->window());
+        ToolsActions::downloadArtwork(window->window());
         CommonActionCode::internetAccessPageOpener = opener;
         Settings::setValue(QStringLiteral("internetAccess"), true);
         Settings::setValue(QStringLiteral("artwork/download/enabled"), false);
