@@ -47,7 +47,8 @@ void AudioFileWriterThread::run()
     // the settings neither.
     if (_progress->isCanceled())
         return;
-    AudioTaggingOptions const options = AudioTaggingOptions::readFromSettings(BrindletuneAppSettings::audioTaggingSetting);
+    AudioTaggingOptions const options =
+        AudioTaggingOptions::readFromSettings(BrindletuneAppSettings::audioTaggingSetting);
     // Each report wakes the GUI thread, which then takes a core from the writers: the files saved
     // are reported together, at most once per interval, and all of them at the end.
     QElapsedTimer sinceReport;

@@ -53,7 +53,8 @@ bool CommonActionCode::checkInternetAccess()
     QWidget* parent = services ? services->dialogParent() : nullptr;
     QString const title = services ? services->dialogTitle() : QString();
     QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
-        parent, title, UiString(internetAccessQuestionId).toString(true), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        parent, title, UiString(internetAccessQuestionId).toString(true), QMessageBox::Yes | QMessageBox::No,
+        QMessageBox::Yes);
     if (answer == QMessageBox::Yes && internetAccessPageOpener)
         internetAccessPageOpener(parent, InternetAccessSettingsPage::id);
     return false;
@@ -83,8 +84,8 @@ void CommonActionCode::revertTags(Context context)
         AudioFileSelection const selection = services->currentSelection();
         if (selection.isEmpty())
             return;
-        applyThroughQueue(services,
-                          TagEditOperations::revertTagsOperation(selection, services->changeTracker(), context, nullptr));
+        ModifiedSelectionTracker const* tracker = services->changeTracker();
+        applyThroughQueue(services, TagEditOperations::revertTagsOperation(selection, tracker, context, nullptr));
     } catch (Exception const&) {
     }
 }

@@ -384,8 +384,9 @@ void FileActions::addToLibrary(bool move)
         return;
     QWidget* parent = window->dialogParent();
     if (MusicLibrary::libraryMap().isEmpty()) {
-        if (IUserPrompt::instance()->question(parent, dialogTitle(), UiString(firstLibraryQuestionId).toString(true),
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        QString const question = UiString(firstLibraryQuestionId).toString(true);
+        if (IUserPrompt::instance()->question(parent, dialogTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                              QMessageBox::Yes)
             != QMessageBox::Yes)
             return;
         AddNewLibraryWizard newLibrary(parent);

@@ -111,8 +111,8 @@ QHash<QString, QStringList> const& allowedArrows()
         }
         for (QString const& room : windowRooms()) {
             QStringList const others = appRooms(windowArrows().value(room));
-            arrows.insert(QStringLiteral("app/") + room,
-                          QStringList{QStringLiteral("app/shell/common")} + others + appRooms(coreRooms()) + windowLibraries);
+            QStringList const floor{QStringLiteral("app/shell/common")};
+            arrows.insert(QStringLiteral("app/") + room, floor + others + appRooms(coreRooms()) + windowLibraries);
         }
         return arrows;
     }();

@@ -196,7 +196,9 @@ private slots:
             QCOMPARE(window.requests.first().kind, QStringLiteral("log"));
             MessageType shown = MessageType::Info;
             for (LogEvent const& event : window.requests.first().events) {
-                if (event.type() == MessageType::Error || (event.type() == MessageType::Warning && shown == MessageType::Info))
+                bool const graver = event.type() == MessageType::Error
+                    || (event.type() == MessageType::Warning && shown == MessageType::Info);
+                if (graver)
                     shown = event.type();
             }
             QCOMPARE(shown, gravest);
