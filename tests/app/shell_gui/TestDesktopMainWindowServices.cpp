@@ -12,6 +12,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QTableView>
 
 // What the data model's flows ask of the main window, answered with the program's dialogs over
 // the window and with its title, through the prompt interface.

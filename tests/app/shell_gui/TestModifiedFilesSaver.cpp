@@ -13,6 +13,7 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QMainWindow>
 
 // The step before the commands that move files on disk: unsaved files are saved first, or the
 // command stops.
