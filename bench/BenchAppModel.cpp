@@ -39,7 +39,7 @@
 #include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include "bench/BenchCallgrind.h"
 #include "bench/BenchFileWrites.h"
@@ -193,12 +193,12 @@ QStringList audioPaths(QStringList const& arguments)
 
 // The window's services, with the time the flow spends in the GUI thread after the readers: the
 // busy cursor is set when they have ended and cleared when the files are in the model.
-class BenchServices : public TestMainWindowServices
+class BenchServices : public TestMainWindow
 {
 public:
     void setBusyCursor(bool busy) override
     {
-        TestMainWindowServices::setBusyCursor(busy);
+        TestMainWindow::setBusyCursor(busy);
         if (busy) {
             busyTimer.start();
             busyCpu = threadCpuMs();
@@ -300,7 +300,7 @@ int load(QStringList const& paths)
     proxy->sort(1, Qt::DescendingOrder);
     timer.stop();
     figure("sort by title again (cached)", timer);
-    QList<ModelDataType> columns = TestMainWindowServices::defaultColumns();
+    QList<ModelDataType> columns = TestMainWindow::defaultColumns();
     columns.append(ModelDataType::audioAttribute(int(AudioAttributeType::Duration)));
     services.tableModel()->setColumns(columns);
     perfStep("sortduration", true);
@@ -309,7 +309,7 @@ int load(QStringList const& paths)
     timer.stop();
     perfStep("sortduration", false);
     figure("sort by duration", timer);
-    services.tableModel()->setColumns(TestMainWindowServices::defaultColumns());
+    services.tableModel()->setColumns(TestMainWindow::defaultColumns());
 
     BrowsingNode const* single = data->rootNode()->childNode(QStringLiteral("single"));
     BrowsingNode const* tracks = data->rootNode()->childNode(QStringLiteral("tracks"));
@@ -509,7 +509,7 @@ int save(int threads, QStringList const& paths)
 {
     // As the library's save benchmark: no tagging date, which would add a field.
     Settings::setValue(QStringLiteral("tagging/updateTaggingDate"), false);
-    TestMainWindowServices services;
+    TestMainWindow services;
     ScriptedUserPrompt prompt;
     AudioFileHandler::overrideIdealThreadCount(threads);
     AudioFileHandler::addAudioFiles(paths, QString());
@@ -612,7 +612,7 @@ int save(int threads, QStringList const& paths)
 // files, insert new objects carrying the tags), then undoes it (the files get their names back).
 int rename(QStringList const& paths)
 {
-    TestMainWindowServices services;
+    TestMainWindow services;
     ScriptedUserPrompt prompt;
     AudioFileHandler::addAudioFiles(paths, QString());
     QList<AudioFile const*> const files = services.modelData()->displayedAudioFiles();

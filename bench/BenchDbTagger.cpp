@@ -22,7 +22,7 @@
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -46,7 +46,7 @@ bool selected(char const* name)
 
 void benchPasses()
 {
-    TestMainWindowServices window;
+    TestMainWindow window;
     QObject records;
     DbAlbumGroup* g = group(&records, 1, QStringLiteral("Harbour Lights"), {});
     // Titles of three made-up words each, as unlike each other as real titles are.
@@ -108,7 +108,7 @@ void benchPasses()
 
 void benchSelection()
 {
-    TestMainWindowServices window;
+    TestMainWindow window;
     DbTaggerWizard wizard(DbTaggerWizard::MetadataLookup, window.dialogParent());
     int round = 0;
     DbTaggerLookupThread* thread = nullptr;
@@ -147,7 +147,7 @@ void benchPreview()
     Settings::setValue(ServerApiCall::liveApiUrlSetting, server.apiUrl());
     server.setBehaviour(QStringLiteral("251c1a89"),
                         QJsonObject{{QStringLiteral("document"), QStringLiteral("dbtagger-track-lookup-200.xml")}});
-    TestMainWindowServices window;
+    TestMainWindow window;
     QObject records;
     DbAlbum* album = release(group(&records, 1, QStringLiteral("Harbour Lights"), {}), {100, 100});
     QList<DbTrack const*> const tracks = album->tracks();

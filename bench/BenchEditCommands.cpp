@@ -14,7 +14,7 @@
 #include "app/shell/ToolsActions.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QClipboard>
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     AppTestUtil::initProgram();
     int const count = argc > 1 ? std::atoi(argv[1]) : 10000;
 
-    TestMainWindowServices window;
+    TestMainWindow window;
     ScriptedUserPrompt prompt;
     EditActions edit(window.window());
     ToolsActions tools(window.window());

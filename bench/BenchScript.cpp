@@ -9,6 +9,7 @@
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/ModelDataType.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/ModelUpdateOperation.h"
@@ -101,7 +102,7 @@ void benchPattern(QList<AudioFile*> const& files)
     QObject parsed;
     QList<TsExpression*> const folder = NamingPatternPath::parseLevels_E(pattern.folder, &parsed);
     QList<TsExpression*> const file = NamingPatternPath::parseLevels_E(pattern.file, &parsed);
-    Settings::setValue(NamingPatternPath::trimSeparatorsSetting, true);
+    Settings::setValue(BrindletuneAppSettings::trimSeparatorsSetting, true);
     QString const root = QStringLiteral("/library");
     qint64 length = 0;
     long const before = residentKiB();

@@ -25,7 +25,7 @@
 #include "quillkit/model/TagItemCategory.h"
 #include "quillkit/model/RecordTagItems.h"
 #include "tests/support/AppTestUtil.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QDateTime>
 #include <QtWidgets/QApplication>
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     AppTestUtil::initProgram();
     int const count = argc > 1 ? std::atoi(argv[1]) : 10000;
 
-    TestMainWindowServices window;
+    TestMainWindow window;
     OperationQueue* queue = window.operationQueue();
     QList<AudioFile*> files;
     for (int i = 0; i < count; ++i)

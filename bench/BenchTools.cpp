@@ -14,11 +14,11 @@
 //   bench_tools
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/script/BasicNamingPattern.h"
-#include "app/script/NamingPatternPath.h"
 #include "app/tools/AdvancedPatternEditorWidget.h"
 #include "app/tools/CopyMoveDialog.h"
 #include "app/tools/FilePatternEditorWidget.h"
@@ -36,7 +36,7 @@
 #include "quillkit/model/AudioTag.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -95,7 +95,7 @@ AudioFile* taggedFile(QString const& path, int i)
 }
 
 // Puts the files into the window's table, as one insert that cannot be undone, and selects all.
-void load(TestMainWindowServices& window, QList<AudioFile*> const& files)
+void load(TestMainWindow& window, QList<AudioFile*> const& files)
 {
     auto* insert = new ModelInsertOperation(AudioFileSelection(window.fileModel()));
     insert->setAudioFiles(files);
@@ -117,7 +117,7 @@ BasicNamingPattern const renamePattern{false, {{QStringLiteral("%artist% - %titl
 
 void benchRename()
 {
-    TestMainWindowServices window;
+    TestMainWindow window;
     load(window, inMemoryFiles(fileCount));
     RenameDialog dialog;
     dialog.patternEditor->setPattern(renamePattern);
@@ -130,7 +130,7 @@ void benchRename()
 
 void benchCopyMove()
 {
-    TestMainWindowServices window;
+    TestMainWindow window;
     load(window, inMemoryFiles(fileCount));
     CopyMoveDialog dialog(true);
     dialog.folderPatternEditor->setRootPath(QStringLiteral("/nonexistent/library"));
@@ -172,7 +172,7 @@ void benchApply()
         }
         files.append(taggedFile(path, i));
     }
-    TestMainWindowServices window;
+    TestMainWindow window;
     load(window, files);
     OperationQueue* queue = window.operationQueue();
     int const rounds = 3;
@@ -198,7 +198,7 @@ void benchApply()
 // refresh (layout and paint of the preview table).
 void benchTagger(int count)
 {
-    TestMainWindowServices window;
+    TestMainWindow window;
     load(window, inMemoryFiles(count));
     FileTaggerDialog dialog;
     dialog.show();
@@ -237,7 +237,7 @@ void benchTagger(int count)
 
 void benchTextProcessing()
 {
-    TestMainWindowServices window;
+    TestMainWindow window;
     load(window, inMemoryFiles(fileCount));
     QTableView* view = window.tableView();
     QAbstractItemModel* model = view->model();
@@ -293,7 +293,7 @@ void benchFileInfo()
         file->readAttributes();
         files.append(file);
     }
-    TestMainWindowServices window;
+    TestMainWindow window;
     load(window, files);
     AudioFileSelection const selection = window.currentSelection();
     int tags = 0;
@@ -314,7 +314,7 @@ int main(int argc, char** argv)
     qputenv("HOME", QFile::encodeName(home.path()));
     QApplication app(argc, argv);
     AppTestUtil::initProgram();
-    Settings::setValue(NamingPatternPath::trimSeparatorsSetting, true);
+    Settings::setValue(BrindletuneAppSettings::trimSeparatorsSetting, true);
     ScriptedUserPrompt scripted;
     prompt = &scripted;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

@@ -4,6 +4,7 @@
 #include "app/library/MusicLibrary.h"
 #include "app/library/MusicLibraryProcessingData.h"
 #include "app/model/AudioFile.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/script/NamingPatternPath.h"
 #include "basalkit/io/FileIdentity.h"
 #include "basalkit/io/FileSystem.h"
@@ -743,7 +744,7 @@ QList<AudioFile const*> FsMusicLibrary::removeFiles(QList<AudioFile const*> cons
         fileProgress->increaseCurrentValue();
     }
     if (options.removeRelatedFiles) {
-        QStringList const suffixes = MusicLibraryProcessingData::relatedFileSuffixes();
+        QStringList const suffixes = BrindletuneAppSettings::relatedFileSuffixes();
         relatedProgress->setTargetValue(folders.size());
         for (QString const& folder : folders) {
             try {

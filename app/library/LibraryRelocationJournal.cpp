@@ -1,6 +1,7 @@
 #include "app/library/LibraryRelocationJournal.h"
 #include "app/library/LibraryEntryMove.h"
 #include "app/library/MusicLibrary.h"
+#include "app/model/BrindletuneAppSettings.h"
 
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
@@ -139,13 +140,7 @@ bool storeLibraryRoot(MusicLibrary* library, QString const& root, QString const&
 {
     library->rootPath = root;
     library->writeToSettings();
-    try {
-        Settings::save_E(settingsFile);
-        return true;
-    } catch (Exception const&) {
-        Logger::logError(LibraryRelocationJournal::saveFailedId);
-        return false;
-    }
+    return BrindletuneAppSettings::saveSettingsFile(settingsFile, LibraryRelocationJournal::saveFailedId);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/library/MusicLibrary.h"
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileGroup.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/script/NamingPatternPath.h"
 #include "app/script/TsExpression.h"
 #include "basalkit/io/FileSystem.h"
@@ -151,18 +152,6 @@ MusicLibraryProcessingData::MusicLibraryProcessingData(QObject* parent)
 {
 }
 
-QStringList MusicLibraryProcessingData::relatedFileSuffixes()
-{
-    QStringList suffixes;
-    int const count = Settings::count(relatedFileSuffixesSetting);
-    for (int i = 0; i < count; ++i) {
-        QString const suffix = Settings::stringValue(relatedFileSuffixesSetting, i);
-        if (!suffix.isEmpty())
-            suffixes.append(suffix);
-    }
-    return suffixes;
-}
-
 void MusicLibraryProcessingData::createNewAudioFilePaths(MusicLibrary const* library, LinearProgressObject* progress)
 {
     QObject scratch;
@@ -277,7 +266,7 @@ void MusicLibraryProcessingData::numberCutNames(LibraryNames const& libraryNames
 
 void MusicLibraryProcessingData::createNewRelatedFilePaths(LinearProgressObject* progress)
 {
-    createNewRelatedFilePaths(relatedFileSuffixes(), progress);
+    createNewRelatedFilePaths(BrindletuneAppSettings::relatedFileSuffixes(), progress);
 }
 
 void MusicLibraryProcessingData::createNewRelatedFilePaths(QStringList const& suffixes, LinearProgressObject* progress)

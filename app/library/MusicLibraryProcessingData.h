@@ -37,10 +37,6 @@ public:
     static constexpr unsigned int targetOutsideRootId = 0x7a1c53e9;
     static constexpr unsigned int unsupportedGroupTypeId = 0x0ce68685;
 
-    // The setting of the suffixes of related files (cover images, texts, playlists).
-    inline static QString const relatedFileSuffixesSetting = QStringLiteral("relatedFiles/suffix");
-    static QStringList relatedFileSuffixes();
-
     void createNewAudioFilePaths(MusicLibrary const* library, LinearProgressObject* progress);
     void createNewRelatedFilePaths(LinearProgressObject* progress);
     // The same with the suffixes given.

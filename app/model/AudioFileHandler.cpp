@@ -7,6 +7,7 @@
 #include "app/model/AudioFileSearcherThread.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/AudioFileWriterThread.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/CountedText.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelDataProvider.h"
@@ -219,14 +220,7 @@ void AudioFileHandler::showAutoTaggerHint()
     if (!services->showHint(hint))
         return;
     Settings::setValue(showAutoTaggerHintSetting, false);
-    try {
-        QString const file = Settings::filePath();
-        if (!FileSystem::exists(FileSystem::parentDirPath(file)))
-            FileSystem::createDir_E(FileSystem::parentDirPath(file));
-        Settings::save_E(file);
-    } catch (Exception const&) {
-        Logger::logError(0x57d274ae);
-    }
+    BrindletuneAppSettings::saveConfigFile(0x57d274ae);
 }
 
 void AudioFileHandler::addAudioFilesInFolders(QStringList const& folders, bool includeSubfolders)
@@ -353,7 +347,7 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
     }
     QList<AudioFile const*> toSave;
     ModifiedSelectionTracker* tracker = services->changeTracker();
-    if (Settings::boolValue(updateUnchangedFilesSetting) || !tracker) {
+    if (Settings::boolValue(BrindletuneAppSettings::updateUnchangedFilesSetting) || !tracker) {
         toSave = given;
     } else {
         QSet<AudioFile const*> const modified = tracker->modifiedSelection().selectedFileSet();

@@ -19,7 +19,6 @@ public:
     AudioFileHandler() = delete;
 
     inline static QString const showAutoTaggerHintSetting = QStringLiteral("showHints/showAutoTaggerHint");
-    inline static QString const updateUnchangedFilesSetting = QStringLiteral("fileSaving/updateUnchangedFiles");
     // Loading more files at once asks the user first.
     inline static int const maximumFilesWithoutQuestion = 5000;
     // Loading more files at once drops the undo history first.

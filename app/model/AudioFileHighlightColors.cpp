@@ -1,5 +1,6 @@
 #include "app/model/AudioFileHighlightColors.h"
 
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/util/ColorUtil.h"
 
@@ -35,8 +36,8 @@ QBrush mixedHighlightColors(QList<QColor> const& colors)
 
 void AudioFileHighlightColors::read()
 {
-    QColor const search(Settings::stringValue(searchResultColorSetting));
-    QColor const modified(Settings::stringValue(modifiedColorSetting));
+    QColor const search(Settings::stringValue(BrindletuneAppSettings::searchResultColorSetting));
+    QColor const modified(Settings::stringValue(BrindletuneAppSettings::modifiedColorSetting));
     QColor const selection = QGuiApplication::palette().brush(QPalette::Current, QPalette::Highlight).color().lighter(220);
     for (int mask = 0; mask < 8; ++mask) {
         QList<QColor> colors;

@@ -10,9 +10,6 @@
 class AudioFileHighlightColors
 {
 public:
-    inline static QString const searchResultColorSetting = QStringLiteral("colors/searchResult");
-    inline static QString const modifiedColorSetting = QStringLiteral("colors/modified");
-
     AudioFileHighlightColors() { read(); }
 
     // Reads the colours from the settings and the palette again.

@@ -1,6 +1,7 @@
 #include "app/model/AudioFileWriterThread.h"
 
 #include "app/model/AudioFile.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/progress/LinearProgressObject.h"
@@ -46,7 +47,8 @@ void AudioFileWriterThread::run()
     // the settings neither.
     if (_progress->isCanceled())
         return;
-    AudioTaggingOptions const options = AudioTaggingOptions::readFromSettings(taggingSettingsPrefix);
+    AudioTaggingOptions const options =
+        AudioTaggingOptions::readFromSettings(BrindletuneAppSettings::audioTaggingSetting);
     // Each report wakes the GUI thread, which then takes a core from the writers: the files saved
     // are reported together, at most once per interval, and all of them at the end.
     QElapsedTimer sinceReport;

@@ -18,8 +18,6 @@ class AudioFileWriterThread : public ProgressThread
     Q_OBJECT
 
 public:
-    // The settings group of the tagging options.
-    inline static QString const taggingSettingsPrefix = QStringLiteral("tagging");
     // The least time between two reports of the files saved.
     static int const progressIntervalMs = 20;
 

@@ -19,8 +19,8 @@ class SearchHandler;
 // What the flows, tools and editors of the program need of the main window: its dialog parent and
 // title, the busy cursor, the data model objects it owns, the table's selection and current cell,
 // and the progress, log messages, hints and questions the data model's flows show. The main window
-// implements it; tests implement it over real model objects and an offscreen table (both through
-// DesktopMainWindowServices, which answers with the program's dialogs).
+// implements it through DesktopMainWindowServices, which answers with the program's dialogs; tests
+// implement it over real model objects, answering themselves or with the program's dialogs.
 class IMainWindowServices
 {
 public:

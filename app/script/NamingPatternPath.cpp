@@ -1,6 +1,7 @@
 #include "app/script/NamingPatternPath.h"
 
 #include "app/model/AudioFile.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/script/TsExpression.h"
 #include "app/script/TsOperation.h"
 #include "app/script/TsParser.h"
@@ -80,7 +81,7 @@ QStringList NamingPatternPath::pathComponents(QString const& path)
 
 bool NamingPatternPath::trimSeparators()
 {
-    return Settings::boolValue(trimSeparatorsSetting);
+    return Settings::boolValue(BrindletuneAppSettings::trimSeparatorsSetting);
 }
 
 QStringList NamingPatternPath::folderComponents(QList<TsExpression*> const& levels, AudioFile const* file, bool trim)

@@ -19,8 +19,6 @@ class NamingPatternPath
 public:
     NamingPatternPath() = delete;
 
-    // Whether generated names lose stray separators ("-", "_", blanks, empty brackets).
-    inline static QString const trimSeparatorsSetting = QStringLiteral("fileNaming/trimSeparators");
     // The longest name of a file or folder, in UTF-8 bytes, that file systems take.
     static constexpr int maximumNameBytes = 255;
 

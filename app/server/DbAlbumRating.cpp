@@ -1,6 +1,7 @@
 // The rating of a release against the user's files: DbAlbum::trackCountRating and ratingWeight.
 #include "app/server/DbRecords.h"
-#include "app/server/ServerApiCall.h"
+
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/common/DateTimeUtil.h"
 #include "basalkit/text/LocaleUtil.h"
 #include "basalkit/xml/Settings.h"
@@ -96,7 +97,7 @@ double dateClosenessScore(PartialDateTime const& release, PartialDateTime const&
 
 double countryScore(QMap<QString, PartialDateTime> const& events)
 {
-    QString const preferred = Settings::stringValue(ServerApiCall::preferredLocaleSetting);
+    QString const preferred = Settings::stringValue(BrindletuneAppSettings::preferredLocaleSetting);
     QLocale const locale = preferred.isEmpty() ? QLocale() : QLocale(preferred);
     QString const code = LocaleUtil::countryToCode(locale.country(), LocaleUtil::CountryCodeType(0));
     if (!code.isEmpty() && events.contains(code))

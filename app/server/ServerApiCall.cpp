@@ -1,5 +1,6 @@
 #include "app/server/ServerApiCall.h"
 
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/server/DbAlbumImage.h"
 #include "basalkit/common/DateTimeUtil.h"
 #include "basalkit/common/Static.h"
@@ -38,7 +39,7 @@ ServerApiCall::ServerApiCall(QString const& commandId, QObject* parent)
     XmlUtil::addChildElement_E(root, QStringLiteral("s"));
     XmlUtil::addChildElement_E(root, QStringLiteral("d"));
 
-    QString const preferred = Settings::stringValue(preferredLocaleSetting);
+    QString const preferred = Settings::stringValue(BrindletuneAppSettings::preferredLocaleSetting);
     QLocale const locale = preferred.isEmpty() ? QLocale() : QLocale(preferred);
     addSetting_E(QStringLiteral("ploc"), locale.bcp47Name());
 }

@@ -90,9 +90,6 @@ public:
     inline static QString testApiUrl = QStringLiteral("https://api-test.brindletune.example/api.php");
     inline static QString const liveApiUrlSetting = QStringLiteral("server/liveApiUrl");
     inline static QString const testApiUrlSetting = QStringLiteral("server/testApiUrl");
-    // The user's preferred language and country for online metadata (the shell's key of the same
-    // name); empty for the system locale.
-    inline static QString const preferredLocaleSetting = QStringLiteral("preferredLocale");
 
     // End of the previous exchange of the process, in milliseconds since the epoch; 0 at start.
     inline static std::atomic<qint64> _lastRequestTimestamp{0};

@@ -1,7 +1,7 @@
 #include "app/settings/AudioFileSettingsPage.h"
 
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/settings/FileSuffixSettingEditorWidget.h"
-#include "app/shell/common/AppSettings.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/widgets/BooleanSettingEditorWidget.h"
 

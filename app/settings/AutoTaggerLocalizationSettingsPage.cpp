@@ -1,7 +1,7 @@
 #include "app/settings/AutoTaggerLocalizationSettingsPage.h"
 
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/settings/AutoTaggerArtistNameSettingsPage.h"
-#include "app/shell/common/AppSettings.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/text/LocaleUtil.h"
 #include "facetkit/widgets/LocaleSettingEditorWidget.h"

@@ -1,6 +1,6 @@
 #include "app/settings/InternetAccessSettingsPage.h"
 
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/util/LayoutUtil.h"
 #include "facetkit/widgets/BooleanSettingEditorWidget.h"

@@ -2,6 +2,7 @@
 
 #include "app/library/MusicLibrary.h"
 #include "app/library/MusicLibraryRegistry.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/UpdateSet.h"
 #include "app/settings/ArtworkDownloadSettingsPage.h"
@@ -32,7 +33,6 @@
 #include "app/settings/UserInterfaceColumnsSettingsPage.h"
 #include "app/settings/UserInterfaceLanguageSettingsPage.h"
 #include "app/settings/UserInterfaceMenuStyleSettingsPage.h"
-#include "app/shell/common/AppSettings.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"

@@ -1,6 +1,6 @@
 #include "app/settings/TaggingGeneralSettingsPage.h"
 
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "quillkit/model/AudioTaggingOptions.h"
 
 void TaggingGeneralSettingsPage::createSettingWidgets()

@@ -1,6 +1,6 @@
 #include "app/settings/UserInterfaceColorsSettingsPage.h"
 
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/widgets/ColorSettingEditorWidget.h"
 

@@ -1,7 +1,7 @@
 #include "app/settings/UserInterfaceColumnsSettingsPage.h"
 
 #include "app/settings/ColumnsSettingEditorWidget.h"
-#include "app/shell/common/AppSettings.h"
+#include "app/shell/common/AppMainWindowSettings.h"
 #include "app/shell/common/ModelDataTypeListWidget.h"
 #include "basalkit/messages/UiString.h"
 

@@ -1,6 +1,6 @@
 #include "app/settings/UserInterfaceLanguageSettingsPage.h"
 
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/text/LocaleUtil.h"
 #include "facetkit/widgets/EnumSettingEditorWidget.h"

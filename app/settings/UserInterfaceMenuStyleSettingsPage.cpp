@@ -1,6 +1,6 @@
 #include "app/settings/UserInterfaceMenuStyleSettingsPage.h"
 
-#include "app/shell/common/AppSettings.h"
+#include "app/shell/common/AppMainWindowSettings.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/widgets/BooleanSettingEditorWidget.h"
 

@@ -93,7 +93,7 @@ void AppMainWindow::instanceInitializer()
 {
     _initialized = true;
     IMainWindowServices::install(_services.get());
-    ArtworkEditorCommands::downloadCommand = &CommonActionCode::downloadArtwork;
+    ArtworkEditorCommands::downloadCommand = &ToolsActions::downloadArtwork;
     createAppModel();
     createAppComponents();
     createAppWidgets();
@@ -348,10 +348,6 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
     }
     Settings::setValue(windowGeometrySetting, ByteArrayUtil::toBase64(saveGeometry()));
     Settings::setValue(windowStateSetting, ByteArrayUtil::toBase64(saveState(0)));
-    try {
-        Settings::save_E(BrindletuneApp::configFile());
-    } catch (Exception const&) {
-        Logger::logError(0x10c2c506);
-    }
+    BrindletuneApp::saveConfigFile(0x10c2c506);
     QMainWindow::closeEvent(event);
 }

@@ -2,7 +2,7 @@
 
 #include "app/model/ModelDataType.h"
 #include "app/shell/AppMainWindowState.h"
-#include "app/shell/common/AppSettings.h"
+#include "app/shell/common/AppMainWindowSettings.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>

@@ -66,19 +66,6 @@ QString BrindletuneApp::logFile()
     });
 }
 
-QStringList BrindletuneApp::relatedFileSuffixes()
-{
-    QStringList suffixes;
-    int const count = Settings::count(relatedFileSuffixesSetting);
-    for (int i = 0; i < count; ++i) {
-        // An emptied list is stored as one empty entry, so that the defaults do not come back.
-        QString const suffix = Settings::stringValue(relatedFileSuffixesSetting, i);
-        if (!suffix.isEmpty())
-            suffixes.append(suffix);
-    }
-    return suffixes;
-}
-
 QString BrindletuneApp::lastBrowsingPath()
 {
     QString const path = FileSystem::cleanPath(Settings::stringValue(lastBrowsingPathSetting));
@@ -90,11 +77,8 @@ QString BrindletuneApp::lastBrowsingPath()
 void BrindletuneApp::storeLastBrowsingPath(QString const& folder)
 {
     Settings::setValue(lastBrowsingPathSetting, folder);
-    try {
-        Settings::save_E(configFile());
-    } catch (Exception const&) {
-        // The folder is remembered for this run all the same.
-    }
+    // A failure is not reported: the folder is remembered for this run all the same.
+    trySaveConfigFile();
 }
 
 int BrindletuneApp::compileTimeYear()

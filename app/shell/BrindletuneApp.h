@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QString>
@@ -35,8 +35,6 @@ public:
     // The run's log file: "log/<start time>.txt" in the per-user data folder, fixed on first use.
     static QString logFile();
 
-    inline static QString const defaultsFile = QStringLiteral(":/settings/defaults.xml");
-    inline static QString const firstStartSetting = QStringLiteral("firstStart");
     // The day (days since 1970-01-01 UTC) of the last check for a newer version; no default.
     inline static QString const lastVersionCheckSetting = QStringLiteral("lastVersionCheck");
     // Whether a successful run of the automatic tagger is followed by the hint on the
@@ -44,8 +42,6 @@ public:
     inline static QString const showAddToLibraryHintSetting = QStringLiteral("showHints/showAddToLibraryHint");
     // The folder last picked in a file or folder dialog of the file commands; no default.
     inline static QString const lastBrowsingPathSetting = QStringLiteral("lastBrowsingPath");
-    // Every non-empty entry of "relatedFiles/suffix", in order.
-    static QStringList relatedFileSuffixes();
     // The last browsing folder when it still exists, else the user's music folder.
     static QString lastBrowsingPath();
     // Stores the folder as the last browsing folder and saves the settings (a failure is ignored).

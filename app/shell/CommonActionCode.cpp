@@ -1,36 +1,29 @@
 #include "app/shell/CommonActionCode.h"
 
-#include "app/dbtagger/DbTaggerWizard.h"
-#include "app/identification/IdMainHandlerThread.h"
-#include "app/model/AudioFileHandler.h"
+#include "app/identification/IdAutoTaggerJob.h"
 #include "app/model/AudioFileSelection.h"
-#include "app/model/ImageHandler.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/OperationQueue.h"
 #include "app/model/TagEditOperations.h"
 #include "app/server/GetAppVersionApiCall.h"
-#include "app/server/PingApiCall.h"
 #include "app/server/ServerApi.h"
-#include "app/settings/ArtworkDownloadSettingsPage.h"
+#include "app/settings/InternetAccessSettingsPage.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/FileActions.h"
 #include "basalkit/common/DateTimeUtil.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
-#include "basalkit/network/ImageDownloader.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/dialogs/LogMessageDialog.h"
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/util/IUserPrompt.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QEventLoop>
 #include <QtCore/QObject>
 #include <QtWidgets/QWidget>
-#include <QtCore/QPointer>
 #include <QtWidgets/QAction>
 
 #include <memory>
@@ -38,8 +31,6 @@
 std::function<void(QWidget*, QString const&)> CommonActionCode::internetAccessPageOpener;
 
 namespace {
-
-QString const internetAccessKey = QStringLiteral("internetAccess");
 
 // Applies the operation through the services' queue; nothing escapes to the caller's slot.
 void applyThroughQueue(IMainWindowServices* services, ModelUpdateOperation* operation)
@@ -56,56 +47,17 @@ void applyThroughQueue(IMainWindowServices* services, ModelUpdateOperation* oper
 
 bool CommonActionCode::checkInternetAccess()
 {
-    if (Settings::boolValue(internetAccessKey))
+    if (Settings::boolValue(BrindletuneApp::internetAccessSetting))
         return true;
     IMainWindowServices* services = IMainWindowServices::instance();
     QWidget* parent = services ? services->dialogParent() : nullptr;
     QString const title = services ? services->dialogTitle() : QString();
     QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
-        parent, title, UiString(0x76559428).toString(true), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        parent, title, UiString(internetAccessQuestionId).toString(true), QMessageBox::Yes | QMessageBox::No,
+        QMessageBox::Yes);
     if (answer == QMessageBox::Yes && internetAccessPageOpener)
-        internetAccessPageOpener(parent, internetAccessPageId);
+        internetAccessPageOpener(parent, InternetAccessSettingsPage::id);
     return false;
-}
-
-void CommonActionCode::downloadArtwork(QWidget* editor)
-{
-    // Internet access first: the download settings page is disabled while it is off.
-    if (!checkInternetAccess())
-        return;
-    IMainWindowServices* services = IMainWindowServices::instance();
-    if (!Settings::boolValue(ImageHandler::downloadArtworkSetting)) {
-        QWidget* parent = editor ? editor : (services ? services->dialogParent() : nullptr);
-        QString const title = parent && parent->window() ? parent->window()->windowTitle() : QString();
-        QMessageBox::StandardButton const answer =
-            IUserPrompt::instance()->question(parent, title, UiString(enableArtworkDownloadId).toString(true),
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer == QMessageBox::Yes && internetAccessPageOpener)
-            internetAccessPageOpener(services ? services->dialogParent() : parent, ArtworkDownloadSettingsPage::id);
-        return;
-    }
-    if (!services)
-        return;
-    BufferedLogger logger;
-    try {
-        DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, services->dialogParent());
-        IUserPrompt::instance()->exec(&wizard);
-    } catch (Exception const&) {
-        services->showLogMessages(logger);
-    }
-}
-
-ModelUpdateOperation* CommonActionCode::deleteTagsOperation(AudioFileSelection const& selection, Context context,
-                                                            QObject* parent)
-{
-    return TagEditOperations::deleteTagsOperation(selection, context, parent);
-}
-
-ModelUpdateOperation* CommonActionCode::revertTagsOperation(AudioFileSelection const& selection,
-                                                            ModifiedSelectionTracker const* tracker, Context context,
-                                                            QObject* parent)
-{
-    return TagEditOperations::revertTagsOperation(selection, tracker, context, parent);
 }
 
 void CommonActionCode::deleteTags(Context context)
@@ -117,7 +69,7 @@ void CommonActionCode::deleteTags(Context context)
         AudioFileSelection const selection = services->currentSelection();
         if (selection.isEmpty())
             return;
-        applyThroughQueue(services, deleteTagsOperation(selection, context, nullptr));
+        applyThroughQueue(services, TagEditOperations::deleteTagsOperation(selection, context, nullptr));
     } catch (Exception const&) {
         // Logged when it was made; the queue shows what its operations log.
     }
@@ -132,7 +84,8 @@ void CommonActionCode::revertTags(Context context)
         AudioFileSelection const selection = services->currentSelection();
         if (selection.isEmpty())
             return;
-        applyThroughQueue(services, revertTagsOperation(selection, services->changeTracker(), context, nullptr));
+        ModifiedSelectionTracker const* tracker = services->changeTracker();
+        applyThroughQueue(services, TagEditOperations::revertTagsOperation(selection, tracker, context, nullptr));
     } catch (Exception const&) {
     }
 }
@@ -193,11 +146,7 @@ void CommonActionCode::runVersionCheck(bool userInitiated)
     logger->setEnabled(false);
 
     Settings::setValue(BrindletuneApp::lastVersionCheckSetting, int(today));
-    try {
-        Settings::save_E(BrindletuneApp::configFile());
-    } catch (Exception const&) {
-        Logger::logError(0xf2a57aa8);
-    }
+    BrindletuneApp::saveConfigFile(versionCheckSaveFailedId);
     if (services)
         services->setBusyCursor(false);
     if (newer || userInitiated)
@@ -209,7 +158,7 @@ QString CommonActionCode::addToLibraryHintText()
     QString const text = QStringLiteral(
         "<p style='margin-bottom: 30px;'>%1</p><p style='margin-bottom: 15px;' align='center'><img src='%2'/> "
         "<b>%3</b></p><p style='margin-bottom: 30px;' align='center'><img src='%4'/> <b>%5</b></p>");
-    return text.arg(UiString(0xeabfb97d).toString(true), IconProvider::iconUrl("moveToFolder", 32),
+    return text.arg(UiString(addToLibraryHintId).toString(true), IconProvider::iconUrl("moveToFolder", 32),
                     FileActions::moveToLibraryAction()->text().toHtmlEscaped(),
                     IconProvider::iconUrl("copyToFolder", 32),
                     FileActions::copyToLibraryAction()->text().toHtmlEscaped());
@@ -220,71 +169,18 @@ void CommonActionCode::autoTagSelectedFiles()
     IMainWindowServices* services = IMainWindowServices::instance();
     if (!services)
         return;
-    QObject owner;
-    BufferedLogger logger;
     AudioFileSelection const selection = services->currentSelection();
     if (selection.isEmpty())
         return;
     if (!checkInternetAccess())
         return;
-    Logger::logInfo(0x1089c226, {selection.filesToTypes().size()});
-
-    services->setBusyCursor(true);
-    try {
-        ServerApi::instance();
-        PingApiCall ping;
-        ping.execute_E(nullptr);
-    } catch (Exception const&) {
-        services->setBusyCursor(false);
-        ServerApiCall::logAccessError(0x83e8d6ee, AudioFileHandler::serverAccessErrorHelp());
-        services->showLogMessages(logger);
+    if (IdAutoTaggerJob(services, selection).run() != IdAutoTaggerJob::Outcome::Applied)
         return;
-    }
-    services->setBusyCursor(false);
-
-    auto* thread = new IdMainHandlerThread(selection, &owner);
-    QObject::connect(thread, &ProgressThread::progressUpdated, thread, &IdMainHandlerThread::onProgressUpdated);
-    thread->invalidateElapsedTimer();
-    thread->updateProgressText();
-    QPointer<IdMainHandlerThread> guarded(thread);
-    bool const finished = services->runProgressThread(thread, true);
-    // A canceled worker may still be inside a stage, reading the selected files and copying their
-    // tags: it must end before the files can be edited, saved or removed. Input waits meanwhile.
-    while (guarded && guarded->isRunning()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
-        if (guarded)
-            guarded->wait(20);
-    }
-    ImageDownloader::purgeStaticCache();
-
-    if (!finished) {
-        Logger::logInfo(0x37efbad2);
-        return;
-    }
-    if (!guarded || !guarded->operation) {
-        services->showLogMessages(logger);
-        return;
-    }
-    ModelUpdateOperation* operation = guarded->operation;
-    guarded->operation = nullptr;
-    operation->setParent(nullptr);
-    services->setBusyCursor(true);
-    applyThroughQueue(services, operation);
-    services->setBusyCursor(false);
-
-    if (logger.lastError().type() == MessageType::None)
-        Logger::logInfo(0x5d810696);
-    else
-        Logger::logWarning(0xb3b759a0);
 
     if (Settings::boolValue(BrindletuneApp::showAddToLibraryHintSetting)
         && services->showHint(addToLibraryHintText())) {
         Settings::setValue(BrindletuneApp::showAddToLibraryHintSetting, false);
-        try {
-            Settings::save_E(BrindletuneApp::configFile());
-        } catch (Exception const&) {
-            Logger::logError(0xf74961df);
-        }
+        BrindletuneApp::saveConfigFile(hintSaveFailedId);
     }
 }
 

@@ -9,16 +9,12 @@
 
 #include <functional>
 
-class AudioFileSelection;
-class ModelUpdateOperation;
-class ModifiedSelectionTracker;
-class QObject;
 class QWidget;
 
 // Command code that several command trees share: the internet-access test before an online
-// operation, the rules of the automatic version check, and deleting and reverting tags. Runs in
-// the GUI thread on the installed main window services (their selection, queue and change
-// tracker).
+// operation, the check for a newer version, the start of the automatic tagger, and deleting and
+// reverting tags. Runs in the GUI thread on the installed main window services (their selection,
+// queue and change tracker).
 class CommonActionCode
 {
 public:
@@ -34,39 +30,32 @@ public:
     // Opens the settings dialog at the page of the id, modally, over the parent. Set by whoever
     // provides the settings dialog; unset, Yes opens nothing.
     static std::function<void(QWidget* parent, QString const& pageId)> internetAccessPageOpener;
-    inline static QString const internetAccessPageId = QStringLiteral("internetAccess");
+    inline static unsigned int const internetAccessQuestionId = 0x76559428;
 
-    // The cover editor's download: with internet access allowed and cover downloading on, the
-    // database tagger in its cover mode over the window; with internet access off only its
-    // question; with downloading off the question whether to open its settings.
-    static void downloadArtwork(QWidget* editor);
-    inline static unsigned int const enableArtworkDownloadId = 0x1664e750;
-    // The automatic tagger over the current selection: asks the web service whether it answers,
-    // runs the identification in a worker under the progress dialog (waiting for the worker to
-    // end when the user cancels, before the files it reads may change) and applies its result as
-    // one undoable operation. A failed run shows its messages and applies nothing.
+    // The automatic tagger over the current selection: after the internet-access test, its run
+    // (IdAutoTaggerJob: the server check, the worker under the progress dialog, the result applied
+    // as one undoable operation), and after a run that applied its result the hint on the
+    // destination-folder commands, unless the user turned it off.
     static void autoTagSelectedFiles();
     // The text of the hint on the destination-folder commands that follows a successful run,
     // naming the two commands.
     static QString addToLibraryHintText();
+    inline static unsigned int const addToLibraryHintId = 0xeabfb97d;
+    // The error when the hint's "don't show again" cannot be saved.
+    inline static unsigned int const hintSaveFailedId = 0xf74961df;
 
     // Builds the delete or revert operation over the current selection and applies it through
     // the operation queue. Nothing happens without installed services or with an empty selection.
     static void deleteTags(Context context);
     static void revertTags(Context context);
 
-    // The operations themselves (see TagEditOperations), owned by parent.
-    static ModelUpdateOperation* deleteTagsOperation(AudioFileSelection const& selection, Context context,
-                                                     QObject* parent);
-    static ModelUpdateOperation* revertTagsOperation(AudioFileSelection const& selection,
-                                                     ModifiedSelectionTracker const* tracker, Context context,
-                                                     QObject* parent);
 
     // The check for a newer version of the program: automatic (start-up; only when due) or asked
     // for by the user (after the internet-access test). Asks the web service, logs the outcome,
     // stores today as the day of the last check whatever the outcome, and shows the messages when
     // a newer version exists or the user asked.
     static void runVersionCheck(bool userInitiated);
+    inline static unsigned int const versionCheckSaveFailedId = 0xf2a57aa8;
 
     // The version check. Days are whole days since 1970-01-01 00:00 UTC.
     static qint64 dayOf(qint64 msecsSinceEpoch) { return msecsSinceEpoch / 86400000; }

@@ -16,8 +16,8 @@
 #include "app/model/OperationQueue.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/CommonActionCode.h"
+#include "app/shell/common/ModifiedFilesSaver.h"
 #include "app/tools/FileInfoDialog.h"
-#include "app/tools/RenameDialog.h"
 #include "app/shell/common/DesktopMainWindowServices.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileSystem.h"
@@ -384,8 +384,9 @@ void FileActions::addToLibrary(bool move)
         return;
     QWidget* parent = window->dialogParent();
     if (MusicLibrary::libraryMap().isEmpty()) {
-        if (IUserPrompt::instance()->question(parent, dialogTitle(), UiString(0x59608ba1).toString(true),
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        QString const question = UiString(firstLibraryQuestionId).toString(true);
+        if (IUserPrompt::instance()->question(parent, dialogTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                              QMessageBox::Yes)
             != QMessageBox::Yes)
             return;
         AddNewLibraryWizard newLibrary(parent);
@@ -393,10 +394,7 @@ void FileActions::addToLibrary(bool move)
             return;
         BufferedLogger logger;
         newLibrary.library->writeToSettings();
-        try {
-            Settings::save_E(BrindletuneApp::configFile());
-        } catch (Exception const&) {
-            Logger::logError(0x84499ad0);
+        if (!BrindletuneApp::saveConfigFile(librarySaveFailedId)) {
             LogMessageDialog::showDialog(&logger, parent);
             return;
         }
@@ -410,9 +408,7 @@ void FileActions::addToLibrary(bool move)
     std::sort(files.begin(), files.end(), [](AudioFile const* a, AudioFile const* b) { return a->path() < b->path(); });
     {
         BufferedLogger logger;
-        QWidget titled;
-        titled.setWindowTitle(dialogTitle());
-        if (!RenameDialog::saveModifiedFilesFirst(parent ? parent : &titled, files, logger))
+        if (!ModifiedFilesSaver::saveModifiedFilesFirst(parent, files, logger))
             return;
     }
     AddToLibraryWizard wizard(move, files, parent);

@@ -44,6 +44,9 @@ public:
     // Copies (false) or moves (true) the selected files into a library through its wizard; asks
     // for a first library when there is none.
     static void addToLibrary(bool move);
+    // The question whether to set up a first library, and the error when it cannot be saved.
+    inline static unsigned int const firstLibraryQuestionId = 0x59608ba1;
+    inline static unsigned int const librarySaveFailedId = 0x84499ad0;
     // Applies the edit still open in a tag editor dock or a table cell (before saving or closing).
     static void finishPendingEdits();
     // Removes the files from the table with one undoable operation.

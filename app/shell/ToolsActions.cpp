@@ -2,22 +2,25 @@
 
 #include "app/dbtagger/DbTaggerWizard.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/IMainWindowServices.h"
+#include "app/model/ImageHandler.h"
 #include "app/model/ModelDataType.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/script/TextCapitalizer.h"
+#include "app/settings/ArtworkDownloadSettingsPage.h"
 #include "app/shell/CommonActionCode.h"
 #include "app/shell/FileActions.h"
 #include "app/tools/CopyMoveDialog.h"
 #include "app/tools/FileTaggerDialog.h"
 #include "app/tools/RenameDialog.h"
 #include "app/tools/TextProcessingDialog.h"
-#include "app/shell/CommonActionCode.h"
 #include "app/shell/common/DesktopMainWindowServices.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
+#include "basalkit/xml/Settings.h"
 #include "facetkit/dialogs/LogMessageDialog.h"
 #include "facetkit/itemviews/ItemSelectionUtil.h"
 #include "facetkit/util/ActionUtil.h"
@@ -257,6 +260,34 @@ void ToolsActions::onDatabaseTagger()
         DbTaggerWizard wizard(DbTaggerWizard::MetadataLookup, window->dialogParent());
         IUserPrompt::instance()->exec(&wizard);
     });
+}
+
+void ToolsActions::downloadArtwork(QWidget* editor)
+{
+    // Internet access first: the download settings page is disabled while it is off.
+    if (!CommonActionCode::checkInternetAccess())
+        return;
+    IMainWindowServices* services = IMainWindowServices::instance();
+    if (!Settings::boolValue(ImageHandler::downloadArtworkSetting)) {
+        QWidget* parent = editor ? editor : (services ? services->dialogParent() : nullptr);
+        QString const title = parent && parent->window() ? parent->window()->windowTitle() : QString();
+        QMessageBox::StandardButton const answer =
+            IUserPrompt::instance()->question(parent, title, UiString(enableArtworkDownloadId).toString(true),
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer == QMessageBox::Yes && CommonActionCode::internetAccessPageOpener)
+            CommonActionCode::internetAccessPageOpener(services ? services->dialogParent() : parent,
+                                                       ArtworkDownloadSettingsPage::id);
+        return;
+    }
+    if (!services)
+        return;
+    BufferedLogger logger;
+    try {
+        DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, services->dialogParent());
+        IUserPrompt::instance()->exec(&wizard);
+    } catch (Exception const&) {
+        services->showLogMessages(logger);
+    }
 }
 
 void ToolsActions::onFilenameTagger()

@@ -7,6 +7,7 @@ class AudioFileSelection;
 class ModelUpdateOperation;
 class QAction;
 class QObject;
+class QWidget;
 
 // The command tree "tools": the taggers, the text processing tools (capitalisation and the text
 // processing dialog's modes) and the file processing tools. Apart from capitalisation every
@@ -42,6 +43,11 @@ public:
     // Runs the text processing dialog in the mode (a TextProcessingDialog::Mode) over the main
     // window's current selection and its operation queue.
     static void processText(int mode);
+    // The cover editor's download: with internet access allowed and cover downloading on, the
+    // database tagger in its cover mode over the window; with internet access off only its
+    // question; with downloading off the question whether to open its settings.
+    static void downloadArtwork(QWidget* editor);
+    inline static unsigned int const enableArtworkDownloadId = 0x1664e750;
 
     // The most files the file name tagger works on at once.
     static constexpr int maximumFilenameTaggerFiles = 500;

@@ -1,9 +1,9 @@
 #include "app/tools/ArtworkTaggingPreviewWidget.h"
 
 #include "app/model/AudioFile.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/ModelDataProvider.h"
 #include "app/model/ModelUpdateOperation.h"
-#include "app/shell/common/AppSettings.h"
 #include "app/tools/TaggingPreviewTableWidget.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/UiString.h"

@@ -3,6 +3,7 @@
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/CompoundOperation.h"
 #include "app/model/CountedText.h"
 #include "app/model/FileSystemOperation.h"
@@ -15,7 +16,7 @@
 #include "app/script/TsExpression.h"
 #include "app/script/TsParser.h"
 #include "app/script/TsVariable.h"
-#include "app/shell/common/AppSettings.h"
+#include "app/shell/common/ModifiedFilesSaver.h"
 #include "app/tools/ConflictFreeNaming.h"
 #include "app/tools/FileSystemPreviewWidget.h"
 #include "app/tools/FolderPatternEditorWidget.h"
@@ -214,7 +215,7 @@ void CopyMoveDialog::accept()
 
     AudioFileSelection const selection = window->currentSelection();
     QList<AudioFile const*> const files = targetFiles;
-    if (!RenameDialog::saveModifiedFilesFirst(this, files, logger))
+    if (!ModifiedFilesSaver::saveModifiedFilesFirst(this, files, logger))
         return;
 
     QDialog::accept();

@@ -1,8 +1,8 @@
 #include "app/tools/RenameDialog.h"
 
 #include "app/model/AudioFile.h"
-#include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/CompoundOperation.h"
 #include "app/model/CountedText.h"
 #include "app/model/FileSystemOperation.h"
@@ -10,13 +10,12 @@
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/ModelRemoveOperation.h"
-#include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/OperationQueue.h"
 #include "app/script/NamingPatternPath.h"
 #include "app/script/TsExpression.h"
 #include "app/script/TsParser.h"
 #include "app/script/TsVariable.h"
-#include "app/shell/common/AppSettings.h"
+#include "app/shell/common/ModifiedFilesSaver.h"
 #include "app/tools/ConflictFreeNaming.h"
 #include "app/tools/FilePatternEditorWidget.h"
 #include "app/tools/FileSystemPreviewWidget.h"
@@ -27,7 +26,6 @@
 #include "basalkit/xml/Settings.h"
 #include "facetkit/dialogs/LogMessageDialog.h"
 #include "facetkit/util/ColorUtil.h"
-#include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
 #include "quillkit/model/AudioTag.h"
 
@@ -285,7 +283,7 @@ void RenameDialog::accept()
 
     AudioFileSelection const selection = window->currentSelection();
     QList<AudioFile const*> const files = previewFiles;
-    if (!RenameDialog::saveModifiedFilesFirst(this, files, logger))
+    if (!ModifiedFilesSaver::saveModifiedFilesFirst(this, files, logger))
         return;
 
     QDialog::accept();
@@ -322,31 +320,6 @@ void RenameDialog::accept()
     else
         Logger::logInfo(CountedText::id(0x3742e478, files.size()), {files.size()});
     LogMessageDialog::showDialog(&logger, this);
-}
-
-bool RenameDialog::saveModifiedFilesFirst(QWidget* dialog, QList<AudioFile const*> const& files,
-                                          BufferedLogger& logger)
-{
-    QList<AudioFile const*> unsaved;
-    if (ModifiedSelectionTracker* tracker = IMainWindowServices::instance()->changeTracker()) {
-        AudioFileSelection const& modified = tracker->modifiedSelection();
-        for (AudioFile const* file : files) {
-            if (modified.contains(file))
-                unsaved.append(file);
-        }
-    }
-    if (unsaved.isEmpty())
-        return true;
-    QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
-        dialog, dialog->windowTitle(), UiString(CountedText::id(0x70679716, unsaved.size())).arg(unsaved.size()).toString(true),
-        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer != QMessageBox::Save)
-        return false;
-    if (!AudioFileHandler::saveAudioFiles(unsaved, false)) {
-        LogMessageDialog::showDialog(&logger, dialog);
-        return false;
-    }
-    return true;
 }
 
 AudioFile* RenameDialog::movedFile(AudioFile const* file, QString const& target, QObject* owner)

@@ -7,7 +7,6 @@
 #include <QtCore/QString>
 #include <QtCore/QTimer>
 
-class BufferedLogger;
 class AudioFile;
 class FilePatternEditorWidget;
 class FileSystemPreviewWidget;
@@ -35,9 +34,6 @@ public:
 
     // The files of the current selection in table order.
     static QList<AudioFile const*> selectedFiles();
-    // Asks to save those of the files that have unsaved changes, and saves them: false when the
-    // user declines or the save fails (its messages shown), so the caller stops.
-    static bool saveModifiedFilesFirst(QWidget* dialog, QList<AudioFile const*> const& files, BufferedLogger& logger);
     // The object of the file once it is moved to the target: the tags cloned, the attributes read
     // before kept (moving does not change the audio), owned by owner.
     static AudioFile* movedFile(AudioFile const* file, QString const& target, QObject* owner);

@@ -1,11 +1,11 @@
 #include "app/tools/TaggingPreviewWidget.h"
 
 #include "app/model/AudioFile.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/ModelDataProvider.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/UpdateSet.h"
 #include "app/shell/common/UpdateSetSelectorWidget.h"
-#include "app/shell/common/AppSettings.h"
 #include "app/shell/common/ModelDataTypeTreeView.h"
 #include "app/tools/TaggingPreviewTableWidget.h"
 #include "basalkit/messages/UiString.h"

@@ -3,15 +3,14 @@
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/OperationQueue.h"
-#include "app/shell/common/AppSettings.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
 #include "facetkit/util/IconProvider.h"
-#include "facetkit/util/StyleIcons.h"
 #include "quillkit/model/AudioTag.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
@@ -27,12 +26,11 @@ void AppTestUtil::initProgram()
     static bool const done = [] {
         QLocale const english(QLocale::English, QLocale::UnitedStates);
         UiString::createTranslations_E(english, english);
-        Settings::defaultSettings() = XmlUtil::createDocumentFromFile_E(QStringLiteral(":/settings/defaults.xml"));
+        Settings::defaultSettings() = XmlUtil::createDocumentFromFile_E(BrindletuneAppSettings::defaultsFile);
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         // As the program does at start-up.
         if (!IconProvider::_iconRootPaths.contains(QStringLiteral(":/icons")))
             IconProvider::_iconRootPaths.append(QStringLiteral(":/icons"));
-        StyleIcons::install();
         return true;
     }();
     Q_UNUSED(done)

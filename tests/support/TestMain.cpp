@@ -2,8 +2,9 @@
 // or all of them in registration order.
 #include "TestSupport.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QStandardPaths>
 #include <QtTest/QtTest>
-#include <QtWidgets/QApplication>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,8 +35,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("BrindletuneTests"));
+    std::unique_ptr<QCoreApplication> const app = TestSupport::createApplication(argc, argv);
+    app->setApplicationName(QStringLiteral("BrindletuneTests"));
     // Settings, logs and caches of the tests never touch the user's own folders.
     QStandardPaths::setTestModeEnabled(true);
     TestSupport::initResources();

@@ -1,61 +1,51 @@
 #include "tests/support/TestMainWindowServices.h"
 
-#include "app/model/AudioFile.h"
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileProxyModel.h"
 #include "app/model/AudioFileSelection.h"
-#include "app/model/ModifiedSelectionTracker.h"
-#include "app/model/Operation.h"
-#include "app/model/OperationQueue.h"
 #include "app/script/AppModel.h"
+#include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/progress/CombinedProgressObject.h"
+#include "basalkit/progress/ProgressThread.h"
 #include "facetkit/itemviews/ItemSelectionUtil.h"
 #include "quillkit/model/TagItemType.h"
 
-#include "facetkit/dialogs/ProgressDialog.h"
-
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QItemSelectionModel>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
-#include <QtWidgets/QMainWindow>
-#include <QtWidgets/QTableView>
+
+#include <algorithm>
 
 struct TestMainWindowServices::Objects
 {
-    QMainWindow window;
+    QObject owner;
     AppModel* app = nullptr;
-    AudioFileModelData* data = nullptr;
-    AudioFileModel* model = nullptr;
-    AudioFileProxyModel* proxy = nullptr;
-    OperationQueue* queue = nullptr;
-    ModifiedSelectionTracker* tracker = nullptr;
-    QTableView* view = nullptr;
+    QItemSelectionModel* selection = nullptr;
     SearchHandler* search = nullptr;
+    QAction* editSelection = nullptr;
+    QPointer<ProgressObject> running;
+    bool cancelNext = false;
     int busyCount = 0;
     bool busy = false;
+    int updateActionsCount = 0;
+    int progressRuns = 0;
 };
 
 TestMainWindowServices::TestMainWindowServices(QList<ModelDataType> const& columns)
     : _objects(new Objects)
 {
     Objects& o = *_objects;
-    o.window.setWindowTitle(QStringLiteral("Brindletune"));
     // The model objects as the main window makes them.
-    o.app = new AppModel(columns, &o.window);
-    o.data = o.app->modelData();
-    o.model = o.app->tableModel();
-    o.proxy = o.app->proxyModel();
-    o.queue = o.app->operationQueue();
-    o.tracker = o.app->changeTracker();
-    o.view = new QTableView(&o.window);
-    o.view->setModel(o.proxy);
-    o.view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    o.view->setSortingEnabled(true);
-    o.window.setCentralWidget(o.view);
-    o.window.resize(1000, 600);
-
-    // The table takes the selections the models ask for.
-    QObject::connect(o.proxy, &AudioFileProxyModel::selectionChanged, o.view, [&o](QItemSelection const& selection) {
-        o.view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    });
+    o.app = new AppModel(columns, &o.owner);
+    o.selection = new QItemSelectionModel(o.app->proxyModel(), &o.owner);
+    // The selection takes the selections the models ask for, as the table does.
+    QObject::connect(o.app->proxyModel(), &AudioFileProxyModel::selectionChanged, o.selection,
+                     [&o](QItemSelection const& selection) {
+                         o.selection->select(selection, QItemSelectionModel::ClearAndSelect);
+                     });
     IMainWindowServices::install(this);
 }
 
@@ -64,9 +54,8 @@ TestMainWindowServices::~TestMainWindowServices()
     if (IMainWindowServices::instance() == this)
         IMainWindowServices::install(nullptr);
     // The model objects go first, the operations before the files they name.
+    delete _objects->selection;
     delete _objects->app;
-    _objects->app = nullptr;
-    _objects->queue = nullptr;
 }
 
 QList<ModelDataType> TestMainWindowServices::defaultColumns()
@@ -82,12 +71,12 @@ QList<ModelDataType> TestMainWindowServices::defaultColumns()
 
 QWidget* TestMainWindowServices::dialogParent()
 {
-    return &_objects->window;
+    return nullptr;
 }
 
 QString TestMainWindowServices::dialogTitle() const
 {
-    return _objects->window.windowTitle();
+    return QStringLiteral("Brindletune");
 }
 
 void TestMainWindowServices::setBusyCursor(bool busy)
@@ -97,35 +86,40 @@ void TestMainWindowServices::setBusyCursor(bool busy)
     _objects->busy = busy;
 }
 
+void TestMainWindowServices::updateActions()
+{
+    ++_objects->updateActionsCount;
+}
+
 AudioFileModelData* TestMainWindowServices::modelData()
 {
-    return _objects->data;
+    return _objects->app->modelData();
 }
 
 AudioFileModel* TestMainWindowServices::tableModel()
 {
-    return _objects->model;
+    return _objects->app->tableModel();
 }
 
 IAudioFileModel* TestMainWindowServices::fileModel()
 {
-    return _objects->proxy;
+    return _objects->app->proxyModel();
 }
 
 AudioFileSelection TestMainWindowServices::currentSelection() const
 {
-    QItemSelection const selection = _objects->view->selectionModel()->selection();
-    return _objects->proxy->audioFileSelection(ItemSelectionUtil::simplified(selection));
+    QItemSelection const selection = _objects->selection->selection();
+    return _objects->app->proxyModel()->audioFileSelection(ItemSelectionUtil::simplified(selection));
 }
 
 OperationQueue* TestMainWindowServices::operationQueue()
 {
-    return _objects->queue;
+    return _objects->app->operationQueue();
 }
 
 ModifiedSelectionTracker* TestMainWindowServices::changeTracker()
 {
-    return _objects->tracker;
+    return _objects->app->changeTracker();
 }
 
 SearchHandler* TestMainWindowServices::searchHandler()
@@ -133,29 +127,142 @@ SearchHandler* TestMainWindowServices::searchHandler()
     return _objects->search ? _objects->search : _objects->app->searchHandler();
 }
 
-QTableView* TestMainWindowServices::tableView()
+QItemSelectionModel* TestMainWindowServices::tableSelectionModel()
 {
-    return _objects->view;
+    return _objects->selection;
+}
+
+QAction* TestMainWindowServices::editSelectionAction()
+{
+    return _objects->editSelection;
 }
 
 void TestMainWindowServices::onSettingsChanged()
 {
-    _objects->model->readHighlightColors();
+    _objects->app->tableModel()->readHighlightColors();
 }
 
-QMainWindow* TestMainWindowServices::window() const
+bool TestMainWindowServices::runProgressThread(ProgressThread* thread, bool)
 {
-    return &_objects->window;
+    return runJob(thread->progressObject(), {thread});
+}
+
+bool TestMainWindowServices::runProgressThreads(QList<ProgressThread*> const& threads, QString const& text)
+{
+    if (threads.isEmpty())
+        return true;
+    CombinedProgressObject combined;
+    combined.setText(text);
+    for (ProgressThread* thread : threads)
+        combined.addChildProgress(thread->progressObject(), 1.0, false);
+    return runJob(&combined, threads);
+}
+
+// As the progress window runs a job: the workers start, the event loop turns until the job has
+// finished or was canceled (or its workers ended without either, as a failed job does), and then
+// the workers are waited for; a canceled worker is no longer the caller's and deletes itself when
+// it ends.
+bool TestMainWindowServices::runJob(ProgressObject* progress, QList<ProgressThread*> const& threads)
+{
+    Objects& o = *_objects;
+    ++o.progressRuns;
+    for (ProgressThread* thread : threads)
+        thread->start(QThread::InheritPriority);
+    o.running = progress;
+    if (o.cancelNext) {
+        o.cancelNext = false;
+        progress->cancel();
+    }
+    auto const ended = [progress] {
+        ProgressObject::State const state = progress->state();
+        return state == ProgressObject::Finished || state == ProgressObject::Canceled;
+    };
+    auto const threadsEnded = [&threads] {
+        return std::all_of(threads.begin(), threads.end(), [](ProgressThread* thread) { return thread->isFinished(); });
+    };
+    // Wakes the loop now and then: a worker may end without a report.
+    QTimer wake;
+    wake.start(10);
+    QEventLoop loop;
+    while (!ended()) {
+        if (threadsEnded()) {
+            QCoreApplication::sendPostedEvents();
+            break;
+        }
+        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    }
+    o.running = nullptr;
+    bool const finished = progress->state() == ProgressObject::Finished;
+    for (ProgressThread* thread : threads) {
+        if (thread->progressObject()->isCanceled()) {
+            thread->setParent(nullptr);
+            QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+            if (thread->isFinished())
+                thread->deleteLater();
+        } else {
+            thread->wait();
+        }
+    }
+    return finished;
+}
+
+void TestMainWindowServices::showLogMessages(BufferedLogger const& logger)
+{
+    Request request;
+    request.kind = QStringLiteral("log");
+    request.events = logger.events();
+    QStringList lines;
+    for (LogEvent const& event : request.events)
+        lines.append(event.message());
+    request.text = lines.join(u'\n');
+    requests.append(request);
+}
+
+bool TestMainWindowServices::askYesNo(QString const& question, bool yesByDefault)
+{
+    Request request;
+    request.kind = QStringLiteral("question");
+    request.text = question;
+    request.yesByDefault = yesByDefault;
+    requests.append(request);
+    return !yesNoAnswers.isEmpty() && yesNoAnswers.dequeue();
+}
+
+void TestMainWindowServices::showInformation(QString const& text)
+{
+    Request request;
+    request.kind = QStringLiteral("information");
+    request.text = text;
+    requests.append(request);
+}
+
+bool TestMainWindowServices::showHint(QString const& richText)
+{
+    Request request;
+    request.kind = QStringLiteral("hint");
+    request.text = richText;
+    requests.append(request);
+    return !hintAnswers.isEmpty() && hintAnswers.dequeue();
+}
+
+AppModel* TestMainWindowServices::appModel() const
+{
+    return _objects->app;
 }
 
 AudioFileProxyModel* TestMainWindowServices::proxyModel() const
 {
-    return _objects->proxy;
+    return _objects->app->proxyModel();
 }
 
 void TestMainWindowServices::setSearchHandler(SearchHandler* handler)
 {
     _objects->search = handler;
+}
+
+void TestMainWindowServices::setEditSelectionAction(QAction* action)
+{
+    _objects->editSelection = action;
 }
 
 int TestMainWindowServices::busyCursorCount() const
@@ -168,20 +275,45 @@ bool TestMainWindowServices::isBusy() const
     return _objects->busy;
 }
 
+int TestMainWindowServices::updateActionsCount() const
+{
+    return _objects->updateActionsCount;
+}
+
 void TestMainWindowServices::selectAll()
 {
-    _objects->view->selectAll();
+    QAbstractItemModel* model = _objects->app->proxyModel();
+    if (model->rowCount() == 0 || model->columnCount() == 0)
+        return;
+    QItemSelection const all(model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
+    _objects->selection->select(all, QItemSelectionModel::ClearAndSelect);
+}
+
+void TestMainWindowServices::select(AudioFileSelection const& selection)
+{
+    _objects->selection->select(_objects->app->proxyModel()->itemSelection(selection),
+                                QItemSelectionModel::ClearAndSelect);
 }
 
 void TestMainWindowServices::cancelNextProgress()
 {
-    auto* timer = new QTimer(&_objects->window);
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [this, timer] {
-        if (auto* dialog = _objects->window.findChild<ProgressDialog*>()) {
-            dialog->reject();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
+    if (_objects->running)
+        _objects->running->cancel();
+    else
+        _objects->cancelNext = true;
+}
+
+int TestMainWindowServices::progressRunCount() const
+{
+    return _objects->progressRuns;
+}
+
+QList<TestMainWindowServices::Request> TestMainWindowServices::requestsOf(QString const& kind) const
+{
+    QList<Request> found;
+    for (Request const& request : requests) {
+        if (request.kind == kind)
+            found.append(request);
+    }
+    return found;
 }

@@ -5,6 +5,9 @@
 #include <QtCore/QString>
 #include <QtGui/QColor>
 #include <functional>
+#include <memory>
+
+class QCoreApplication;
 
 namespace TestSupport {
 
@@ -15,6 +18,9 @@ bool registerTestClass(char const* name, Factory factory);
 
 // Registers the resource trees of the libraries the test area links (generated per area).
 void initResources();
+// The application object of the test area: a QApplication where the area links the widgets, else
+// a QGuiApplication (generated per area).
+std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv);
 
 // The folder of the committed fixtures (tests/data).
 QString dataPath(QString const& relativePath = QString());

@@ -7,7 +7,7 @@
 #include "app/library/pages/LibraryConfigDialog.h"
 #include "app/library/pages/LibraryEditorDialog.h"
 #include "app/model/AudioFile.h"
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/tools/FileSystemPreviewWidget.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"

@@ -3,7 +3,7 @@
 #include "app/library/MusicLibrary.h"
 #include "app/library/pages/AddNewLibraryWizard.h"
 #include "app/library/pages/LibraryEditorDialog.h"
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"

@@ -9,10 +9,10 @@
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModifiedSelectionTracker.h"
-#include "app/shell/common/AppSettings.h"
-#include "app/tools/RenameDialog.h"
+#include "app/shell/common/ModifiedFilesSaver.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -213,7 +213,7 @@ bool LibraryGeneralSettingsPage::relocate(QString const& oldRoot, QString const&
         }
         std::sort(below.begin(), below.end(),
                   [](AudioFile const* a, AudioFile const* b) { return a->path() < b->path(); });
-        if (!RenameDialog::saveModifiedFilesFirst(this->window(), below, logger))
+        if (!ModifiedFilesSaver::saveModifiedFilesFirst(this->window(), below, logger))
             return false;
     }
     QObject scratch;

@@ -5,9 +5,9 @@
 #include "app/library/pages/LibraryDuplicateSettingsPages.h"
 #include "app/library/pages/LibraryEditorDialog.h"
 #include "app/library/pages/LibraryRenamingSettingsPages.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/ImageHandler.h"
 #include "app/settings/ImageSizeSettingEditorWidget.h"
-#include "app/shell/common/AppSettings.h"
 #include "app/shell/common/LegalInfoDialog.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -237,7 +237,7 @@ void StartupWizard::accept()
     // written before that is settled.
     if (createLibrary && !writeNewLibraryPages(this, configPage, generalPage))
         return;
-    Settings::setValue(firstStartSetting, "false");
+    Settings::setValue(BrindletuneAppSettings::firstStartSetting, "false");
     artworkPage->downloadEditor->writeSetting();
     artworkPage->sizeEditor->writeSetting();
     if (createLibrary)
@@ -252,7 +252,7 @@ void StartupWizard::reject()
                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
-    Settings::setValue(firstStartSetting, "false");
+    Settings::setValue(BrindletuneAppSettings::firstStartSetting, "false");
     saveSettings();
     WizardDialog::reject();
 }

@@ -101,7 +101,6 @@ public:
     // Writes the settings file; a failure is shown and the values stay in memory.
     void saveSettings();
 
-    inline static QString const firstStartSetting = QStringLiteral("firstStart");
     static constexpr unsigned int saveFailedId = 0x7099f226;
 
     FsMusicLibrary* library = nullptr;

@@ -7,8 +7,9 @@ class QTableView;
 // The main window's services as the program's windows give them: the data model's requests for
 // progress, log messages, hints and questions are answered with the program's dialogs over
 // dialogParent() (through the prompt interface), and the table is a QTableView. The main window's
-// services and the tests' services derive from it.
-class DesktopMainWindowServices : public IMainWindowServices
+// services and the tests' window derive from it; the interface is a virtual base, so that the tests'
+// window adds these answers to the tests' services of the model objects.
+class DesktopMainWindowServices : public virtual IMainWindowServices
 {
 public:
     // The installed services when they are desktop ones; null otherwise.

@@ -1,6 +1,6 @@
 #include "app/shell/common/LegalInfoDialog.h"
 
-#include "app/shell/common/AppSettings.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/common/RegexUtil.h"
 #include "basalkit/common/Static.h"
 #include "basalkit/io/FileStream.h"

@@ -1,7 +1,7 @@
 #include "app/shell/common/UpdateSetConfigDialog.h"
 
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/shell/common/UpdateSetListSettingEditorWidget.h"
-#include "app/shell/common/AppSettings.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
@@ -35,10 +35,7 @@ void UpdateSetConfigDialog::accept()
     if (listEditor)
         listEditor->writeSetting();
     BufferedLogger logger;
-    try {
-        Settings::save_E(_settingsPath);
-    } catch (Exception const&) {
-        Logger::logError(0xa4696b07, {});
+    if (!BrindletuneAppSettings::saveSettingsFile(_settingsPath, 0xa4696b07)) {
         LogMessageDialog::showDialog(&logger, this);
         return;
     }

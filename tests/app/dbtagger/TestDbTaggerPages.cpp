@@ -29,7 +29,7 @@
 #include "tests/app/dbtagger/DbTaggerTestRecords.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
@@ -110,7 +110,7 @@ class TestDbTaggerPages : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestMainWindowServices> window;
+    std::unique_ptr<TestMainWindow> window;
     std::unique_ptr<ScriptedUserPrompt> prompt;
 
     void load(QList<AudioFile*> const& files)
@@ -142,7 +142,7 @@ private slots:
 
     void init()
     {
-        window.reset(new TestMainWindowServices);
+        window.reset(new TestMainWindow);
         prompt.reset(new ScriptedUserPrompt);
     }
     void cleanup()

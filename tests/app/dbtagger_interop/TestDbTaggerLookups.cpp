@@ -36,7 +36,7 @@
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -71,7 +71,7 @@ class TestDbTaggerLookups : public QObject
     Q_OBJECT
 
     LoopbackServer server;
-    std::unique_ptr<TestMainWindowServices> window;
+    std::unique_ptr<TestMainWindow> window;
     std::unique_ptr<ScriptedUserPrompt> prompt;
     QList<AudioFile*> files;
     QObject records;
@@ -110,7 +110,7 @@ private slots:
         Settings::setValue(ServerApiCall::liveApiUrlSetting, server.apiUrl());
         server.setBehaviour(TrackLookupApiCall::commandIdentifier,
                             QJsonObject{{QStringLiteral("document"), QStringLiteral("track-lookup.xml")}});
-        window.reset(new TestMainWindowServices);
+        window.reset(new TestMainWindow);
         prompt.reset(new ScriptedUserPrompt);
         files.clear();
         for (QString const& title : {"Tide water", "Salt And Rope", "Tidewater", "Unrelated"})

@@ -23,7 +23,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -146,7 +146,7 @@ private slots:
         server.setBehaviour(ReleaseGroupLookupApiCall::commandIdentifier, answer("dbtagger-release-group.xml"));
         server.setBehaviour(TrackLookupApiCall::commandIdentifier, answer("dbtagger-track-lookup.xml"));
 
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles(paths, QString());
         QCOMPARE(window.fileModel()->rows().size(), paths.size());

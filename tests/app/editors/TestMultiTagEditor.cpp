@@ -8,11 +8,11 @@
 #include "app/editors/SingleTagEditorDialog.h"
 #include "app/editors/TagEditorWidget.h"
 #include "app/model/AudioFile.h"
-#include "app/shell/common/DesktopMainWindowServices.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/OperationQueue.h"
 #include "quillkit/model/TagItem.h"
 #include "tests/app/editors/EditorFixture.h"
+#include "tests/support/TestMainWindowServices.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QGridLayout>
@@ -28,25 +28,6 @@ using namespace EditorFixture;
 namespace {
 
 using Values = QList<QPair<TagItemType, QVariant>>;
-
-// Counts how often the commands were refreshed.
-class Services : public DesktopMainWindowServices
-{
-public:
-    int refreshes = 0;
-    QWidget* dialogParent() override { return nullptr; }
-    QString dialogTitle() const override { return {}; }
-    void setBusyCursor(bool) override {}
-    AudioFileModelData* modelData() override { return nullptr; }
-    AudioFileModel* tableModel() override { return nullptr; }
-    IAudioFileModel* fileModel() override { return nullptr; }
-    AudioFileSelection currentSelection() const override { return AudioFileSelection(); }
-    OperationQueue* operationQueue() override { return nullptr; }
-    ModifiedSelectionTracker* changeTracker() override { return nullptr; }
-    SearchHandler* searchHandler() override { return nullptr; }
-    QTableView* tableView() override { return nullptr; }
-    void updateActions() override { ++refreshes; }
-};
 
 TagEditorWidget* editorOf(QList<TagEditorWidget*> const& editors, TagItemType type)
 {
@@ -90,7 +71,7 @@ class TestMultiTagEditor : public QObject
 {
     Q_OBJECT
 
-    Services services;
+    TestMainWindowServices services;
 
 private slots:
     void initTestCase()
@@ -317,10 +298,10 @@ private slots:
         queue.redo();
         QCOMPARE(texts(a, TagItemType::Album), QStringList{"X2"});
 
-        int const before = services.refreshes;
+        int const before = services.updateActionsCount();
         dock.setVisible(true);
         dock.setVisible(false);
-        QCOMPARE(services.refreshes, before + 2);
+        QCOMPARE(services.updateActionsCount(), before + 2);
     }
 
     // The window hands the dock its selection again after updates: the same cells, with no file

@@ -3,8 +3,8 @@
 #include "app/editors/LineTagEditorWidget.h"
 #include "app/editors/TagEditorWidget.h"
 #include "app/editors/TagEditorWidgetEventFilter.h"
-#include "app/shell/common/DesktopMainWindowServices.h"
 #include "tests/app/editors/EditorFixture.h"
+#include "tests/support/TestMainWindowServices.h"
 
 #include <QtTest/QtTest>
 #include <QtGui/QKeyEvent>
@@ -17,25 +17,6 @@
 using namespace EditorFixture;
 
 namespace {
-
-// The main window as far as the filter needs it: the command "edit currently selected tags".
-class EventFilterServices : public DesktopMainWindowServices
-{
-public:
-    QAction* action = nullptr;
-    QWidget* dialogParent() override { return nullptr; }
-    QString dialogTitle() const override { return {}; }
-    void setBusyCursor(bool) override {}
-    AudioFileModelData* modelData() override { return nullptr; }
-    AudioFileModel* tableModel() override { return nullptr; }
-    IAudioFileModel* fileModel() override { return nullptr; }
-    AudioFileSelection currentSelection() const override { return AudioFileSelection(); }
-    OperationQueue* operationQueue() override { return nullptr; }
-    ModifiedSelectionTracker* changeTracker() override { return nullptr; }
-    SearchHandler* searchHandler() override { return nullptr; }
-    QTableView* tableView() override { return nullptr; }
-    QAction* editSelectionAction() override { return action; }
-};
 
 // Records the editing events an editor receives, in order.
 class EventLog : public QObject
@@ -73,7 +54,9 @@ class TestTagEditorWidgetEventFilter : public QObject
     QLineEdit* outside = nullptr;
     QScrollArea* scrollArea = nullptr;
     EventLog log;
-    EventFilterServices services;
+    // The main window's command "edit currently selected tags".
+    TestMainWindowServices services;
+    QAction* editAction = nullptr;
 
 private slots:
     void initTestCase()
@@ -111,9 +94,10 @@ private slots:
         layout->addWidget(scrollArea);
         outside = new QLineEdit(window);
         layout->addWidget(outside);
-        services.action = new QAction(window);
-        services.action->setShortcut(Qt::Key_F2);
-        window->addAction(services.action);
+        editAction = new QAction(window);
+        editAction->setShortcut(Qt::Key_F2);
+        window->addAction(editAction);
+        services.setEditSelectionAction(editAction);
         window->resize(400, 300);
         window->show();
         QApplication::setActiveWindow(window);
@@ -165,7 +149,7 @@ private slots:
     // outside editors it starts the command.
     void editShortcutInsideTheEditor()
     {
-        QSignalSpy triggered(services.action, &QAction::triggered);
+        QSignalSpy triggered(editAction, &QAction::triggered);
         QTest::mouseClick(editorField(title), Qt::LeftButton);
         QTest::keyClick(editorField(title), Qt::Key_F2);
         QTest::keyClick(editorField(title), Qt::Key_F2, Qt::ShiftModifier);

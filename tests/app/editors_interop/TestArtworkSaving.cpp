@@ -13,7 +13,7 @@
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QCryptographicHash>
@@ -112,7 +112,7 @@ private slots:
         QByteArray const coverBytes = coverFile.readAll();
         QString const sha1 = QString::fromLatin1(QCryptographicHash::hash(coverBytes, QCryptographicHash::Sha1).toHex());
 
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles(paths, QString());
         QCOMPARE(window.tableModel()->rowCount(), 4);

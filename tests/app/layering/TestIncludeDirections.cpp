@@ -2,84 +2,120 @@
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
 
 namespace {
 
+// A list the build passes in (app/CMakeLists.txt, facetkit/CMakeLists.txt), comma-separated.
+QStringList buildList(char const* list)
+{
+    return QString::fromUtf8(list).split(u',', Qt::SkipEmptyParts);
+}
+
+// The rooms of the program's core from the bottom up, and those of its windows.
+QStringList const& coreRooms()
+{
+    static QStringList const rooms = buildList(BRINDLETUNE_APP_CORE_ROOMS);
+    return rooms;
+}
+
+QStringList const& windowRooms()
+{
+    static QStringList const rooms = buildList(BRINDLETUNE_APP_WINDOW_ROOMS);
+    return rooms;
+}
+
+// The includes from one room of the windows into others of them, besides the shared floor.
+QHash<QString, QStringList> const& windowArrows()
+{
+    static QHash<QString, QStringList> const table = {
+        // The database tagger's preview pages reuse the tagging previews of the tools.
+        {QStringLiteral("dbtagger"), {QStringLiteral("tools")}},
+        // The library's pages reuse the pattern editors and the preview of the renaming tool, and
+        // the start-up wizard the artwork size editor of the settings.
+        {QStringLiteral("library/pages"), {QStringLiteral("tools"), QStringLiteral("settings")}},
+        // The shell assembles the windows.
+        {QStringLiteral("shell"), windowRooms()},
+    };
+    return table;
+}
+
+QStringList appRooms(QStringList const& rooms)
+{
+    QStringList names;
+    for (QString const& room : rooms)
+        names.append(QStringLiteral("app/") + room);
+    return names;
+}
+
 // The rooms of the source tree, each one or more path prefixes (a file belongs to the room of its
 // longest matching prefix), and the Qt Widgets headers as a room of their own.
 struct Room
 {
-    char const* name;
+    QString name;
     QStringList prefixes;
 };
 
 QList<Room> const& rooms()
 {
-    static QList<Room> const table = {
-        {"basalkit", {QStringLiteral("basalkit/")}},
-        {"quillkit", {QStringLiteral("quillkit/")}},
-        {"facetkit", {QStringLiteral("facetkit/")}},
+    static QList<Room> const table = [] {
+        QList<Room> list = {
+            {QStringLiteral("basalkit"), {QStringLiteral("basalkit/")}},
+            {QStringLiteral("quillkit"), {QStringLiteral("quillkit/")}},
+            {QStringLiteral("facetkit"), {QStringLiteral("facetkit/")}},
+            // The shell's pieces that the other rooms of the windows share.
+            {QStringLiteral("app/shell/common"), {QStringLiteral("app/shell/common/")}},
+            {QStringLiteral("QtWidgets"), {QStringLiteral("QtWidgets/")}},
+        };
         // The helpers of the GUI library without widgets (their own target).
-        {"facetkit/core",
-         {QStringLiteral("facetkit/itemviews/ExtSortFilterProxyModel."),
-          QStringLiteral("facetkit/itemviews/ItemSelectionUtil."), QStringLiteral("facetkit/util/ColorUtil."),
-          QStringLiteral("facetkit/util/IconProvider.")}},
-        {"app/model", {QStringLiteral("app/model/")}},
-        {"app/script", {QStringLiteral("app/script/")}},
-        {"app/server", {QStringLiteral("app/server/")}},
-        {"app/identification", {QStringLiteral("app/identification/")}},
-        {"app/library", {QStringLiteral("app/library/")}},
-        {"app/library/pages", {QStringLiteral("app/library/pages/")}},
-        {"app/shell/common", {QStringLiteral("app/shell/common/")}},
-        {"app/shell", {QStringLiteral("app/shell/"), QStringLiteral("app/main.")}},
-        {"app/editors", {QStringLiteral("app/editors/")}},
-        {"app/tools", {QStringLiteral("app/tools/")}},
-        {"app/settings", {QStringLiteral("app/settings/")}},
-        {"app/dbtagger", {QStringLiteral("app/dbtagger/")}},
-        {"QtWidgets", {QStringLiteral("QtWidgets/")}},
-    };
+        Room facetkitCore{QStringLiteral("facetkit/core"), {}};
+        for (QString const& file : buildList(BRINDLETUNE_FACETKIT_CORE_FILES))
+            facetkitCore.prefixes.append(QStringLiteral("facetkit/") + file);
+        list.append(facetkitCore);
+        for (QString const& room : coreRooms() + windowRooms())
+            list.append({QStringLiteral("app/") + room, {QStringLiteral("app/%1/").arg(room)}});
+        for (Room& room : list) {
+            if (room.name == QLatin1String("app/shell"))
+                room.prefixes.append(QStringLiteral("app/main."));
+        }
+        return list;
+    }();
     return table;
 }
 
-// What each room may include besides its own files. A new room adds its line here.
+// What each room may include besides its own files: the libraries below it, in the core the rooms
+// before it, in the windows the whole core, the shared floor and the arrows of windowArrows().
 QHash<QString, QStringList> const& allowedArrows()
 {
-    auto const list = [](char const* rooms) { return QString::fromLatin1(rooms).split(u' ', Qt::SkipEmptyParts); };
-    static QHash<QString, QStringList> const table = {
-        {QStringLiteral("basalkit"), {}},
-        {QStringLiteral("quillkit"), list("basalkit")},
-        {QStringLiteral("facetkit/core"), list("basalkit")},
-        {QStringLiteral("facetkit"), list("facetkit/core basalkit QtWidgets")},
-        {QStringLiteral("app/model"), list("facetkit/core quillkit basalkit")},
-        {QStringLiteral("app/script"), list("app/model facetkit/core quillkit basalkit")},
-        {QStringLiteral("app/server"), list("app/model app/script facetkit/core quillkit basalkit")},
-        {QStringLiteral("app/identification"), list("app/model app/script app/server facetkit/core quillkit basalkit")},
-        {QStringLiteral("app/library"),
-         list("app/model app/script app/server app/identification facetkit/core quillkit basalkit")},
-        {QStringLiteral("app/shell/common"), list("app/model app/script app/server app/identification app/library "
-                                                  "facetkit facetkit/core quillkit basalkit QtWidgets")},
-        {QStringLiteral("app/editors"), list("app/shell/common app/model app/script app/server app/identification "
-                                             "app/library facetkit facetkit/core quillkit basalkit QtWidgets")},
-        {QStringLiteral("app/tools"), list("app/shell/common app/model app/script app/server app/identification "
-                                           "app/library facetkit facetkit/core quillkit basalkit QtWidgets")},
-        {QStringLiteral("app/settings"), list("app/shell/common app/model app/script app/server app/identification "
-                                              "app/library facetkit facetkit/core quillkit basalkit QtWidgets")},
-        // The database tagger's preview pages reuse the tagging previews of the tools.
-        {QStringLiteral("app/dbtagger"), list("app/shell/common app/tools app/model app/script app/server "
-                                              "app/identification app/library facetkit facetkit/core quillkit "
-                                              "basalkit QtWidgets")},
-        // The library's pages reuse the pattern editors and the preview of the renaming tool, and
-        // the start-up wizard the artwork size editor of the settings.
-        {QStringLiteral("app/library/pages"), list("app/shell/common app/tools app/settings app/model app/script app/server "
-                                                   "app/identification app/library facetkit facetkit/core quillkit "
-                                                   "basalkit QtWidgets")},
-        {QStringLiteral("app/shell"), list("app/shell/common app/editors app/tools app/settings app/dbtagger "
-                                           "app/library/pages app/model "
-                                           "app/script app/server app/identification app/library facetkit facetkit/core "
-                                           "quillkit basalkit QtWidgets")},
-    };
+    static QHash<QString, QStringList> const table = [] {
+        QStringList const libraries{QStringLiteral("facetkit/core"), QStringLiteral("quillkit"),
+                                    QStringLiteral("basalkit")};
+        QStringList const windowLibraries{QStringLiteral("facetkit"), QStringLiteral("facetkit/core"),
+                                          QStringLiteral("quillkit"), QStringLiteral("basalkit"),
+                                          QStringLiteral("QtWidgets")};
+        QHash<QString, QStringList> arrows = {
+            {QStringLiteral("basalkit"), {}},
+            {QStringLiteral("quillkit"), {QStringLiteral("basalkit")}},
+            {QStringLiteral("facetkit/core"), {QStringLiteral("basalkit")}},
+            {QStringLiteral("facetkit"),
+             {QStringLiteral("facetkit/core"), QStringLiteral("basalkit"), QStringLiteral("QtWidgets")}},
+            {QStringLiteral("app/shell/common"), appRooms(coreRooms()) + windowLibraries},
+        };
+        QStringList below;
+        for (QString const& room : coreRooms()) {
+            arrows.insert(QStringLiteral("app/") + room, appRooms(below) + libraries);
+            below.append(room);
+        }
+        for (QString const& room : windowRooms()) {
+            QStringList const others = appRooms(windowArrows().value(room));
+            QStringList const floor{QStringLiteral("app/shell/common")};
+            arrows.insert(QStringLiteral("app/") + room, floor + others + appRooms(coreRooms()) + windowLibraries);
+        }
+        return arrows;
+    }();
     return table;
 }
 
@@ -91,12 +127,28 @@ QString roomOf(QString const& path)
     for (Room const& room : rooms()) {
         for (QString const& prefix : room.prefixes) {
             if (path.startsWith(prefix) && prefix.size() > length) {
-                found = QString::fromLatin1(room.name);
+                found = room.name;
                 length = prefix.size();
             }
         }
     }
     return found;
+}
+
+// Whether an angled include names a header of Qt Widgets, with its module folder ("QtWidgets/
+// QWidget") or without it ("QWidget", "qwidget.h", the module header "QtWidgets").
+bool isWidgetsHeader(QString const& target)
+{
+    if (target.startsWith(QLatin1String("QtWidgets/")))
+        return true;
+    if (target.contains(u'/'))
+        return false;
+    static QString const folder = QLibraryInfo::location(QLibraryInfo::HeadersPath) + QStringLiteral("/QtWidgets/");
+    static QHash<QString, bool> known;
+    auto it = known.find(target);
+    if (it == known.end())
+        it = known.insert(target, QFileInfo::exists(folder + target));
+    return it.value();
 }
 
 // The fault of one include line of a file, or an empty text when it points the right way (or
@@ -110,10 +162,8 @@ QString includeFault(QString const& file, QString const& line)
     QString const target = match.captured(2);
     // Quoted includes name project files from the source root, angled ones Qt's headers.
     bool const quoted = match.captured(1) == QLatin1String("\"");
-    if (quoted == target.startsWith(QLatin1String("QtWidgets/")))
-        return QString();
+    QString const to = quoted ? roomOf(target) : (isWidgetsHeader(target) ? QStringLiteral("QtWidgets") : QString());
     QString const from = roomOf(file);
-    QString const to = roomOf(target);
     if (from.isEmpty() || to.isEmpty() || from == to)
         return QString();
     if (allowedArrows().value(from).contains(to))
@@ -171,6 +221,38 @@ private slots:
         QTest::newRow("shell on its rooms") << "app/shell/AppMainWindow.cpp"
                                             << "#include \"app/editors/TagEditorWidget.h\"" << true;
         QTest::newRow("own room, standard header") << "app/model/AudioFile.cpp" << "#include <memory>" << true;
+        // Qt's headers without their module folder.
+        QTest::newRow("model on a widget, no module folder") << "app/model/AudioFileHandler.cpp" << "#include <QWidget>"
+                                                             << false;
+        QTest::newRow("engine on the widgets module") << "app/identification/IdMainHandler.cpp"
+                                                      << "#include <QtWidgets>" << false;
+        QTest::newRow("script on a widget header file") << "app/script/TsParser.cpp" << "#  include <qwidget.h>"
+                                                        << false;
+        QTest::newRow("model on a core class, no module folder") << "app/model/AudioFile.cpp" << "#include <QString>"
+                                                                 << true;
+        QTest::newRow("tools on a widget, no module folder") << "app/tools/RenameDialog.cpp" << "#include <QLabel>"
+                                                             << true;
+        QTest::newRow("core room before on one after") << "app/server/ServerApi.cpp"
+                                                       << "#include \"app/library/MusicLibrary.h\"" << false;
+        QTest::newRow("library engine on its pages") << "app/library/MusicLibrary.cpp"
+                                                     << "#include \"app/library/pages/StartupWizard.h\"" << false;
+        QTest::newRow("library pages on the engine") << "app/library/pages/StartupWizard.cpp"
+                                                     << "#include \"app/library/MusicLibrary.h\"" << true;
+    }
+
+    // The rooms come from the build, and the arrows between the windows' rooms name rooms it has.
+    void roomsOfTheBuild()
+    {
+        QVERIFY(coreRooms().contains(QStringLiteral("model")));
+        QVERIFY(windowRooms().contains(QStringLiteral("shell")));
+        QVERIFY(!buildList(BRINDLETUNE_FACETKIT_CORE_FILES).isEmpty());
+        for (auto it = windowArrows().cbegin(); it != windowArrows().cend(); ++it) {
+            QVERIFY2(windowRooms().contains(it.key()), qPrintable(it.key()));
+            for (QString const& room : it.value())
+                QVERIFY2(windowRooms().contains(room), qPrintable(room));
+        }
+        for (QString const& room : coreRooms() + windowRooms())
+            QVERIFY2(allowedArrows().contains(QStringLiteral("app/") + room), qPrintable(room));
     }
 
     void rule()

@@ -2,7 +2,7 @@
 
 #include "app/library/MusicLibrary.h"
 #include "app/library/MusicLibraryRegistry.h"
-#include "app/shell/BrindletuneApp.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
@@ -25,7 +25,7 @@ inline void resetSettings()
     {
         QMutexLocker locker(&Settings::_mutex);
         Settings::_cache.clear();
-        Settings::defaultSettings() = XmlUtil::createDocumentFromFile_E(BrindletuneApp::defaultsFile);
+        Settings::defaultSettings() = XmlUtil::createDocumentFromFile_E(BrindletuneAppSettings::defaultsFile);
         Settings::settings()
             = XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"), QStringLiteral("UTF-8"));
     }

@@ -4,6 +4,7 @@
 #include "app/library/LibraryRelocationThread.h"
 #include "app/library/MusicLibrary.h"
 #include "app/library/MusicLibraryRegistry.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/FileSystemCase.h"
 #include "basalkit/messages/BufferedLogger.h"
@@ -72,7 +73,7 @@ QString journalOf(QString const& settingsFile)
 // as they are: the kill tests build and read many of these).
 void useDefaultSettings()
 {
-    static QDomDocument const defaults = XmlUtil::createDocumentFromFile_E(BrindletuneApp::defaultsFile);
+    static QDomDocument const defaults = XmlUtil::createDocumentFromFile_E(BrindletuneAppSettings::defaultsFile);
     {
         QMutexLocker locker(&Settings::_mutex);
         Settings::_cache.clear();

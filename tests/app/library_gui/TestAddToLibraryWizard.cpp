@@ -12,6 +12,7 @@
 #include "app/library/pages/LibraryEditorDialog.h"
 #include "app/library/pages/LibraryRenamingSettingsPages.h"
 #include "app/model/AudioFile.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/OperationQueue.h"
 #include "app/shell/FileActions.h"
@@ -26,7 +27,7 @@
 #include "tests/app/library/LibraryTestUtil.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
@@ -90,7 +91,7 @@ bool waitForPage(AddToLibraryWizard* wizard, CommonDialogPage* page)
     return QTest::qWaitFor([&] { return wizard->currentPage() == page; }, 10000);
 }
 
-QStringList loadedPaths(TestMainWindowServices& window)
+QStringList loadedPaths(TestMainWindow& window)
 {
     QStringList paths;
     for (AudioFile const* file : window.modelData()->audioFiles())
@@ -106,7 +107,7 @@ class TestAddToLibraryWizard : public QObject
     Q_OBJECT
 
     QTemporaryDir _dir;
-    std::unique_ptr<TestMainWindowServices> _window;
+    std::unique_ptr<TestMainWindow> _window;
     std::unique_ptr<ScriptedUserPrompt> _prompt;
     QObject* _owner = nullptr;
 
@@ -153,7 +154,7 @@ private slots:
     void init()
     {
         LibraryTestUtil::resetSettings();
-        _window.reset(new TestMainWindowServices());
+        _window.reset(new TestMainWindow());
         _prompt.reset(new ScriptedUserPrompt());
     }
 

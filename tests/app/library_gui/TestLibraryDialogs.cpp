@@ -9,9 +9,9 @@
 #include "app/library/pages/LibraryEditorDialog.h"
 #include "app/library/pages/LibraryRenamingSettingsPages.h"
 #include "app/library/pages/StartupWizard.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/ImageHandler.h"
 #include "app/settings/ImageSizeSettingEditorWidget.h"
-#include "app/shell/common/AppSettings.h"
 #include "app/shell/common/LegalInfoDialog.h"
 #include "app/shell/common/ModelDataTypeComboBox.h"
 #include "app/tools/AdvancedPatternEditorWidget.h"
@@ -803,7 +803,7 @@ private slots:
         Settings::_cache.clear();
         Settings::load_E(_config);
         MusicLibraryRegistry::rebuild();
-        QVERIFY(!Settings::boolValue(StartupWizard::firstStartSetting));
+        QVERIFY(!Settings::boolValue(BrindletuneAppSettings::firstStartSetting));
         QVERIFY(Settings::boolValue(ImageHandler::downloadArtworkSetting));
         QCOMPARE(Settings::intValue(ImageHandler::preferredArtworkSizeSetting), 1000);
         QCOMPARE(MusicLibrary::libraryMap().size(), path == QLatin1String("none") ? 0 : 1);

@@ -7,7 +7,7 @@
 #include "app/model/AudioFileModelData.h"
 #include "app/model/OperationQueue.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QTemporaryDir>
 
@@ -56,7 +56,7 @@ private slots:
         QString const outside = dir.filePath(QStringLiteral("outside.mp3"));
         QVERIFY(QFile::copy(FileSystem::joinPath(_folder, QStringLiteral("Loose/Mira Quill - Signal.mp3")), outside));
 
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles(paths + QStringList{outside}, QString());
         QCOMPARE(window.tableModel()->rowCount(), 3);

@@ -2,11 +2,11 @@
 
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileBrowsingNode.h"
-#include "app/model/AudioFileHighlightColors.h"
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileProxyModel.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/CompoundOperation.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/ModelRemoveOperation.h"
@@ -22,7 +22,6 @@
 #include "quillkit/model/AudioTag.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ModelColumns.h"
-#include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
 
 #include <QtCore/QCollator>
@@ -96,8 +95,7 @@ class TestAudioFileModel : public QObject
             data.insert(files);
         }
         OperationQueue queue;
-        ScriptedUserPrompt prompt; // the queue's log dialog
-        TestMainWindowServices window; // which the log dialog goes through
+        TestMainWindowServices window; // which the queue's log dialog goes through
 
         AudioFile const* row(int row) const { return model.rows().at(row); }
         QString text(AudioFile const* file, ModelDataType const& type) const
@@ -201,13 +199,13 @@ private slots:
                  QGuiApplication::palette().color(QPalette::Current, QPalette::Highlight).lighter(220));
 
         // Colours come from the settings when they are read, not at every paint.
-        Settings::setValue(AudioFileHighlightColors::modifiedColorSetting, QStringLiteral("#000080"));
+        Settings::setValue(BrindletuneAppSettings::modifiedColorSetting, QStringLiteral("#000080"));
         QCOMPARE(f.model.data(cell, Qt::BackgroundRole).value<QBrush>().color(), expected);
         f.model.setHighlight(AudioFileHighlightType::SearchResult, AudioFileSelection(&f.model));
         f.model.readHighlightColors();
         QCOMPARE(f.model.data(cell, Qt::BackgroundRole).value<QBrush>().color(), QColor(0, 0, 0x80));
         QCOMPARE(f.model.data(cell, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::white));
-        Settings::remove(AudioFileHighlightColors::modifiedColorSetting);
+        Settings::remove(BrindletuneAppSettings::modifiedColorSetting);
         f.model.readHighlightColors();
     }
 
@@ -549,7 +547,7 @@ private slots:
         QVERIFY(logger.containsId(0x84f6427d));
         QCOMPARE(f.text(f.files.at(0), title), QStringLiteral("c"));
         QCOMPARE(stranger->tag(AudioTagType::All)->tagString(TagItemType::Title), QStringLiteral("s"));
-        QCOMPARE(f.prompt.requests.size(), 1);
+        QCOMPARE(f.window.requests.size(), 1);
     }
 
     void insertAndRemoveOperations()
@@ -602,7 +600,6 @@ private slots:
         AudioFileModel model{&data, {fileName, title, artist}};
         AudioFileProxyModel proxy{&model};
         OperationQueue queue;
-        ScriptedUserPrompt prompt;
         QStringList const names{"b/2", "a b/1", "a/3", "b/1", "a/1", "c/5", "a/2", "b/10", "a b/0", "c/4"};
         QList<AudioFile*> files;
         for (QString const& name : names) {

@@ -10,7 +10,6 @@
 #include "basalkit/messages/Exception.h"
 #include "tests/app/model/ModelTestUtil.h"
 #include "tests/app/model/RecordingModel.h"
-#include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
 
 #include <QtCore/QCryptographicHash>
@@ -166,7 +165,6 @@ private slots:
     // Undo and redo ask each time; No changes nothing.
     void questionsBeforeUndoAndRedo()
     {
-        ScriptedUserPrompt prompt;
         // The window the questions and the log dialog of the operations go through.
         TestMainWindowServices window;
         OperationQueue queue;
@@ -174,34 +172,33 @@ private slots:
         operation->moveFile(path("a.mp3"), path("renamed.mp3"));
         queue.apply(operation);
         auto const before = snapshot(_dir->path());
-        prompt.buttonAnswers << QMessageBox::No;
+        window.yesNoAnswers << false;
         queue.undo();
         QCOMPARE(snapshot(_dir->path()), before);
         QCOMPARE(queue.undoStack().size(), 1);
-        QCOMPARE(prompt.requests.size(), 1);
-        QCOMPARE(prompt.requests.last().text,
+        QCOMPARE(window.requests.size(), 1);
+        QCOMPARE(window.requests.last().text,
                  QStringLiteral("Undoing \"the last operation\" involves changing the file system. Are you sure you "
                                 "want to do this?"));
-        prompt.buttonAnswers << QMessageBox::Yes << QMessageBox::No << QMessageBox::Yes;
+        window.yesNoAnswers << true << false << true;
         queue.undo();
         QVERIFY(QFileInfo::exists(path("a.mp3")));
         queue.redo();
         QVERIFY(QFileInfo::exists(path("a.mp3")));
-        QVERIFY(prompt.requests.last().text.startsWith(QStringLiteral("Redoing \"the next operation\"")));
+        QVERIFY(window.requests.last().text.startsWith(QStringLiteral("Redoing \"the next operation\"")));
         queue.redo();
         QVERIFY(QFileInfo::exists(path("renamed.mp3")));
-        QCOMPARE(prompt.requests.size(), 4);
+        QCOMPARE(window.requests.size(), 4);
         operation->setDescription(QStringLiteral("rename 1 audio files"));
-        prompt.buttonAnswers << QMessageBox::No;
+        window.yesNoAnswers << false;
         queue.undo();
-        QVERIFY(prompt.requests.last().text.startsWith(QStringLiteral("Undoing \"rename 1 audio files\"")));
+        QVERIFY(window.requests.last().text.startsWith(QStringLiteral("Undoing \"rename 1 audio files\"")));
     }
 
     // A rename of three files of which two go to one name: the one whose move fails keeps its row
     // and its file; undo restores the tree byte for byte, redo repeats it.
     void renameCompound()
     {
-        ScriptedUserPrompt prompt;
         // The window the questions and the log dialog of the operations go through.
         TestMainWindowServices window;
         RecordingModel model;
@@ -232,9 +229,9 @@ private slots:
         QCOMPARE(renamed.keys(), (QStringList{"A.mp3", "c.mp3", "same.mp3"}));
         QCOMPARE(TestSupport::readFile(path("same.mp3")), QByteArray("audio of b.mp3"));
         QCOMPARE(model.table, (QSet<AudioFile*>{news[0], news[1], olds[2]}));
-        QCOMPARE(prompt.requestsOf(QStringLiteral("exec")).size(), 1); // the failure shown
+        QCOMPARE(window.requestsOf(QStringLiteral("log")).size(), 1); // the failure shown
 
-        prompt.buttonAnswers << QMessageBox::Yes << QMessageBox::Yes;
+        window.yesNoAnswers << true << true;
         queue.undo();
         QCOMPARE(snapshot(_dir->path()), original);
         QCOMPARE(model.table, QSet<AudioFile*>(olds.begin(), olds.end()));
@@ -247,7 +244,6 @@ private slots:
     // stays, nothing is overwritten, and its object stays in the table.
     void undoRefusedWhereTheOldPathWasTaken()
     {
-        ScriptedUserPrompt prompt;
         // The window the questions and the log dialog of the operations go through.
         TestMainWindowServices window;
         RecordingModel model;
@@ -271,14 +267,14 @@ private slots:
         QCOMPARE(model.table, QSet<AudioFile*>(news.begin(), news.end()));
 
         TestSupport::writeFile(path("a.mp3"), "someone else's file");
-        prompt.buttonAnswers << QMessageBox::Yes;
+        window.yesNoAnswers << true;
         queue.undo();
         QCOMPARE(TestSupport::readFile(path("a.mp3")), QByteArray("someone else's file"));
         QCOMPARE(TestSupport::readFile(path("a2.mp3")), QByteArray("audio of a.mp3"));
         QCOMPARE(TestSupport::readFile(path("b.mp3")), QByteArray("audio of b.mp3"));
         QCOMPARE(model.table, (QSet<AudioFile*>{news[0], olds[1]}));
         // Redo moves b again; the refused step is gone.
-        prompt.buttonAnswers << QMessageBox::Yes;
+        window.yesNoAnswers << true;
         queue.redo();
         QCOMPARE(model.table, QSet<AudioFile*>(news.begin(), news.end()));
         QCOMPARE(TestSupport::readFile(path("a.mp3")), QByteArray("someone else's file"));

@@ -12,7 +12,6 @@
 #include "tests/app/model/ModelTestUtil.h"
 #include "tests/app/model/RecordingModel.h"
 #include "tests/support/ModelColumns.h"
-#include "tests/support/ScriptedUserPrompt.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -140,7 +139,6 @@ private slots:
     // tag of the one it replaces.
     void renameKeepsUnsavedEdits()
     {
-        ScriptedUserPrompt prompt;
         QTemporaryDir dir;
         QString const oldPath = dir.filePath(QStringLiteral("a.mp3"));
         QString const newPath = dir.filePath(QStringLiteral("b.mp3"));

@@ -5,10 +5,10 @@
 #include "app/model/ModelRemoveOperation.h"
 #include "app/model/OperationQueue.h"
 #include "basalkit/messages/Exception.h"
+#include "basalkit/messages/LogEvent.h"
 #include "basalkit/messages/Logger.h"
 #include "tests/app/model/ModelTestUtil.h"
 #include "tests/app/model/RecordingModel.h"
-#include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindowServices.h"
 
 #include <QtCore/QPointer>
@@ -59,7 +59,6 @@ private slots:
 
     void applyUndoRedo()
     {
-        ScriptedUserPrompt prompt;
         // The window the questions and the log dialog of the operations go through.
         TestMainWindowServices window;
         OperationQueue queue(10);
@@ -84,14 +83,13 @@ private slots:
         int const count = changed.count();
         queue.redo();
         QCOMPARE(changed.count(), count);
-        QVERIFY(prompt.requests.isEmpty());
+        QVERIFY(window.requests.isEmpty());
     }
 
     // While held, nothing runs: operations, undo and redo wait and run in their order once the
     // last hold ends; an operation handed over twice waits once.
     void holdDefersEveryStep()
     {
-        ScriptedUserPrompt prompt;
         OperationQueue queue(10);
         QSignalSpy changed(&queue, &OperationQueue::changed);
         QStringList log;
@@ -164,10 +162,11 @@ private slots:
     {
         QTest::addColumn<bool>("fail");
         QTest::addColumn<bool>("warn");
-        QTest::addColumn<int>("icon");
-        QTest::newRow("error") << true << false << int(QMessageBox::Critical);
-        QTest::newRow("warning") << false << true << int(QMessageBox::Warning);
-        QTest::newRow("quiet") << false << false << int(QMessageBox::NoIcon);
+        // The gravest message of the log the window shows (the icon of its dialog), None for no log.
+        QTest::addColumn<MessageType>("gravest");
+        QTest::newRow("error") << true << false << MessageType::Error;
+        QTest::newRow("warning") << false << true << MessageType::Warning;
+        QTest::newRow("quiet") << false << false << MessageType::None;
     }
 
     // A failing or warning operation is kept all the same, and what was logged is shown once the
@@ -176,8 +175,7 @@ private slots:
     {
         QFETCH(bool, fail);
         QFETCH(bool, warn);
-        QFETCH(int, icon);
-        ScriptedUserPrompt prompt;
+        QFETCH(MessageType, gravest);
         // The window the questions and the log dialog of the operations go through.
         TestMainWindowServices window;
         OperationQueue queue;
@@ -187,28 +185,28 @@ private slots:
         operation->warnOnApply = warn;
         int requestsWhenChanged = -1;
         connect(&queue, &OperationQueue::changed, this,
-                [&](Operation*) { requestsWhenChanged = prompt.requests.size(); });
-        int shownIcon = int(QMessageBox::NoIcon);
-        prompt.dialogHandler = [&](QDialog* dialog) {
-            if (auto* box = qobject_cast<QMessageBox*>(dialog))
-                shownIcon = int(box->icon());
-            return 0;
-        };
+                [&](Operation*) { requestsWhenChanged = window.requests.size(); });
         queue.apply(operation);
         QCOMPARE(queue.undoStack(), QVector<Operation*>{operation});
         QCOMPARE(requestsWhenChanged, 0);
-        if (icon == int(QMessageBox::NoIcon)) {
-            QVERIFY(prompt.requests.isEmpty());
+        if (gravest == MessageType::None) {
+            QVERIFY(window.requests.isEmpty());
         } else {
-            QCOMPARE(prompt.requests.size(), 1);
-            QCOMPARE(prompt.requests.first().dialogClass, QStringLiteral("LogMessageDialog"));
-            QCOMPARE(shownIcon, icon);
+            QCOMPARE(window.requests.size(), 1);
+            QCOMPARE(window.requests.first().kind, QStringLiteral("log"));
+            MessageType shown = MessageType::Info;
+            for (LogEvent const& event : window.requests.first().events) {
+                bool const graver = event.type() == MessageType::Error
+                    || (event.type() == MessageType::Warning && shown == MessageType::Info);
+                if (graver)
+                    shown = event.type();
+            }
+            QCOMPARE(shown, gravest);
         }
     }
 
     void refusedUndoChangesNothing()
     {
-        ScriptedUserPrompt prompt;
         // The window the questions and the log dialog of the operations go through.
         TestMainWindowServices window;
         OperationQueue queue;

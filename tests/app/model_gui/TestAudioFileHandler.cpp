@@ -10,7 +10,7 @@
 #include "basalkit/messages/BufferedLogger.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtTest/QtTest>
 
@@ -25,7 +25,7 @@ QStringList fakePaths(int count)
 }
 
 // An operation in the history: an insert of one file that needs no disk.
-void addHistory(TestMainWindowServices& window)
+void addHistory(TestMainWindow& window)
 {
     AppTestUtil::insertAudioFiles(&window,
                                   AppTestUtil::taggedFiles({QStringLiteral("||Ola Brenner||Night Train")}, nullptr));
@@ -100,7 +100,7 @@ private slots:
         QFETCH(int, files);
         QFETCH(bool, asked);
         QFETCH(int, historyAfter);
-        TestMainWindowServices window;
+        TestMainWindow window;
         addHistory(window);
         ScriptedUserPrompt prompt;
         prompt.buttonAnswers.enqueue(QMessageBox::No);
@@ -118,7 +118,7 @@ private slots:
 
     void nothingToLoad()
     {
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         BufferedLogger logger;
         AudioFileHandler::addAudioFiles({QStringLiteral("/nonexistent/a.txt"), QStringLiteral("/nonexistent/b.flac.bak")}, QString());
@@ -128,7 +128,7 @@ private slots:
 
     void failuresOnly()
     {
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         BufferedLogger logger;
         AudioFileHandler::addAudioFiles(fakePaths(3), QString());
@@ -141,7 +141,7 @@ private slots:
     // A flow started from the event loop of a running one is refused, and the running one goes on.
     void refusedWhileBusy()
     {
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         BufferedLogger logger;
         AudioFileHandler::overrideIdealThreadCount(1);
@@ -160,7 +160,7 @@ private slots:
     {
         QTemporaryDir dir;
         TestSupport::writeFile(dir.filePath(QStringLiteral("notes.txt")), "x");
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFilesInFolders({dir.path()}, false);
         AudioFileHandler::addAudioFilesInFolders({dir.path()}, true);
@@ -188,7 +188,7 @@ private slots:
             QDir().mkpath(dir.filePath(QStringLiteral("%1").arg(i)));
             TestSupport::writeFile(dir.filePath(QStringLiteral("%1/a.mp3").arg(i)), "x");
         }
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         BufferedLogger logger;
         window.cancelNextProgress();

@@ -16,7 +16,7 @@
 #include "quillkit/model/TagItem.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -86,7 +86,7 @@ private slots:
         QStringList const paths = _audioPaths + QStringList{truncated, text, gone};
         QFile::remove(gone); // listed, then removed before it is read
 
-        TestMainWindowServices window;
+        TestMainWindow window;
         QAbstractItemModelTester tester(window.proxyModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         ScriptedUserPrompt prompt;
         BufferedLogger logger;
@@ -171,7 +171,7 @@ private slots:
         QList<ModelDataType> const columns{titleType, ModelDataType::audioAttribute(int(AudioAttributeType::Duration)),
                                            ModelDataType::audioAttribute(int(AudioAttributeType::Bitrate)),
                                            ModelDataType::audioAttribute(int(AudioAttributeType::CodecName))};
-        TestMainWindowServices window(columns);
+        TestMainWindow window(columns);
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles(paths, QString());
         QCOMPARE(window.tableModel()->rowCount(), 12);
@@ -194,7 +194,7 @@ private slots:
         QString const capitals = _dir.filePath(QStringLiteral("forms/NIGHT TRAIN.MP3"));
         QDir().mkpath(_dir.filePath(QStringLiteral("forms")));
         QVERIFY(QFile::copy(_audioPaths.at(0), capitals));
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         QString const current = QDir::currentPath();
         QDir::setCurrent(_dir.path());
@@ -209,7 +209,7 @@ private slots:
 
     void folders()
     {
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         QString const album = _folder + QStringLiteral("/Ola Brenner - Harbour Lights");
         AudioFileHandler::addAudioFilesInFolders({album}, false);
@@ -230,7 +230,7 @@ private slots:
     void autoTaggerHint()
     {
         QAction tagger(QStringLiteral("Automatic tagger"));
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         QString shownText;
         prompt.dialogHandler = [&shownText](QDialog* dialog) {

@@ -6,6 +6,7 @@
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/AudioFileWriterThread.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/ModelDataProvider.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/ModifiedSelectionTracker.h"
@@ -18,7 +19,7 @@
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -103,7 +104,7 @@ private:
 };
 
 // Gives each file a title one letter longer; the rest of the tag stays.
-void editTitles(TestMainWindowServices& window, QList<AudioFile const*> const& files, QString const& suffix)
+void editTitles(TestMainWindow& window, QList<AudioFile const*> const& files, QString const& suffix)
 {
     auto* operation = new ModelUpdateOperation(AudioFileSelection(window.fileModel()));
     for (AudioFile const* file : files) {
@@ -158,7 +159,7 @@ private slots:
             md5.insert(path, audioMd5(path));
         QHash<QString, QString> const before = mutagenTitles(paths);
 
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles(paths, QString());
         QCOMPARE(window.tableModel()->rowCount(), 12);
@@ -248,7 +249,7 @@ private slots:
                                   &ok);
         QVERIFY(ok);
 
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFilesFromPaths({root});
         QCOMPARE(window.tableModel()->rowCount(), names.size());
@@ -279,7 +280,7 @@ private slots:
     void unchangedFilesSkipped()
     {
         QStringList const paths = freshFolder().mid(4, 3); // the album's MP3, FLAC and Ogg file
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles(paths, QString());
         QList<AudioFile const*> files = window.tableModel()->rows();
@@ -289,7 +290,7 @@ private slots:
         for (QString const& path : paths)
             before.insert(path, TestSupport::readFile(path));
 
-        Settings::setValue(AudioFileHandler::updateUnchangedFilesSetting, false);
+        Settings::setValue(BrindletuneAppSettings::updateUnchangedFilesSetting, false);
         BufferedLogger logger;
         QVERIFY(AppTestUtil::saveFromEventLoop(files, false));
         QCOMPARE(savedArgumentsOf(logger, 0xd473a285),
@@ -313,7 +314,7 @@ private slots:
         // An undo of the edit made before the save makes the file differ from the disk again.
         window.operationQueue()->undo();
         QVERIFY(window.changeTracker()->modifiedSelection().contains(files.at(1)));
-        Settings::remove(AudioFileHandler::updateUnchangedFilesSetting);
+        Settings::remove(BrindletuneAppSettings::updateUnchangedFilesSetting);
     }
 
     // A file whose tag is written but whose audio cannot be read afterwards logs an error: it is
@@ -329,7 +330,7 @@ private slots:
                                                  "t = ID3()\nt.add(TIT2(encoding=3, text='Tag Only'))\nt.save(sys.argv[1])\n"),
                                   {tagOnly}, &made);
         QVERIFY(made);
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles({normal, tagOnly}, QString());
         QCOMPARE(window.tableModel()->rowCount(), 2);
@@ -355,7 +356,7 @@ private slots:
     {
         QStringList paths = freshFolder().mid(0, 10);
         QCOMPARE(paths.size(), 10);
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles(paths, QString());
         QCOMPARE(window.tableModel()->rowCount(), 10);
@@ -418,14 +419,14 @@ private slots:
         for (AudioFile const* file : window.changeTracker()->modifiedSelection().audioFiles())
             modified.insert(file->path());
         QCOMPARE(modified, (QSet<QString>{deleted, folder, text, growing}));
-        Settings::setValue(AudioFileHandler::updateUnchangedFilesSetting, false);
+        Settings::setValue(BrindletuneAppSettings::updateUnchangedFilesSetting, false);
         ModelDataProvider::setUiLocale(QLocale(QLocale::German, QLocale::Germany));
         BufferedLogger again;
         {
             FileSizeLimit const limit(rlim_t(largest + 4096));
             QVERIFY(!AppTestUtil::saveFromEventLoop(window.tableModel()->rows(), false));
         }
-        Settings::remove(AudioFileHandler::updateUnchangedFilesSetting);
+        Settings::remove(BrindletuneAppSettings::updateUnchangedFilesSetting);
         ModelDataProvider::setUiLocale(QLocale(QLocale::English));
         QCOMPARE(savedArgumentsOf(again, 0x2241b959).size(), 4);
         QCOMPARE(savedArgumentsOf(again, 0xd473a285).size(), 6);
@@ -449,7 +450,7 @@ private slots:
         }
         BufferedLogger logger;
         {
-            auto window = std::make_unique<TestMainWindowServices>();
+            auto window = std::make_unique<TestMainWindow>();
             ScriptedUserPrompt prompt;
             AudioFileHandler::addAudioFiles(paths, QString());
             QCOMPARE(window->tableModel()->rowCount(), 100);
@@ -498,7 +499,7 @@ private slots:
     {
         QStringList const paths = freshFolder();
         QHash<QString, QString> const before = mutagenTitles(paths);
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles(paths, QString());
         QList<AudioFile const*> const files = window.tableModel()->rows();

@@ -9,7 +9,7 @@
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -138,7 +138,7 @@ private slots:
         QVERIFY2(caught, "no save was killed while it moved the audio");
         QCOMPARE(QDir(album).entryList({QStringLiteral(".*.journal")}, QDir::Files | QDir::Hidden).size(), 1);
 
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         BufferedLogger logger;
         AudioFileHandler::addAudioFilesInFolders({album}, false);

@@ -1,4 +1,5 @@
 #include "ScriptTestFiles.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/script/NamingPattern.h"
 #include "app/script/NamingPatternPath.h"
 #include "app/script/TsVariable.h"
@@ -184,9 +185,9 @@ private slots:
         BasicNamingPattern name;
         name.levels = {{QStringLiteral("%artist% - %title%")}};
         QList<TsExpression*> const levels = NamingPatternPath::parseLevels_E(name, &parsed);
-        Settings::setValue(NamingPatternPath::trimSeparatorsSetting, true);
+        Settings::setValue(BrindletuneAppSettings::trimSeparatorsSetting, true);
         QCOMPARE(NamingPatternPath::filePath(QStringLiteral("/t"), QString(), {}, levels, f), QStringLiteral("/t/Song.mp3"));
-        Settings::setValue(NamingPatternPath::trimSeparatorsSetting, false);
+        Settings::setValue(BrindletuneAppSettings::trimSeparatorsSetting, false);
         QCOMPARE(NamingPatternPath::filePath(QStringLiteral("/t"), QString(), {}, levels, f), QStringLiteral("/t/- Song.mp3"));
     }
 
@@ -211,7 +212,7 @@ private slots:
         QString const root = QStringLiteral("/library/root");
         QList<UnicodeChar> const& invalid = FileSystem::invalidCharacters();
         for (bool trim : {true, false}) {
-            Settings::setValue(NamingPatternPath::trimSeparatorsSetting, trim);
+            Settings::setValue(BrindletuneAppSettings::trimSeparatorsSetting, trim);
             for (NamingPattern const& pattern : patterns) {
                 QObject parsed;
                 QList<TsExpression*> const folder = NamingPatternPath::parseLevels_E(pattern.folder, &parsed);

@@ -2,6 +2,7 @@
 
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileModelData.h"
+#include "app/model/AudioFileProxyModel.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModelInsertOperation.h"
@@ -14,7 +15,7 @@
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/TestMainWindowServices.h"
 
-#include <QtWidgets/QTableView>
+#include <QtCore/QItemSelectionModel>
 
 // Four loaded files in a table of four columns (file name, title, artist, track number), sorted
 // by file name:
@@ -22,7 +23,9 @@
 //   row 1 b.mp3  "9/12"       Mira Quill  12
 //   row 2 c.mp3  "Green"      Ana Harrow  3
 //   row 3 d.mp3  "fern"       Mira Quill  -
-struct SearchFixture
+// Over the test services without a window, or (for the tests of the windows) over TestMainWindow.
+template <class Window>
+struct BasicSearchFixture
 {
     static ModelDataType fileName() { return ModelDataType::fileAttribute(int(FileAttributeType::FileName)); }
     static ModelDataType title() { return ModelDataType::tagItem(int(TagItemType::Title)); }
@@ -30,10 +33,10 @@ struct SearchFixture
     static ModelDataType trackNumber() { return ModelDataType::tagItem(int(TagItemType::TrackNumber)); }
     static QList<ModelDataType> columns() { return {fileName(), title(), artist(), trackNumber()}; }
 
-    TestMainWindowServices window;
+    Window window;
     QList<AudioFile*> files;
 
-    explicit SearchFixture(bool withFiles = true, QList<ModelDataType> const& tableColumns = columns())
+    explicit BasicSearchFixture(bool withFiles = true, QList<ModelDataType> const& tableColumns = columns())
         : window(tableColumns)
     {
         if (withFiles) {
@@ -52,8 +55,8 @@ struct SearchFixture
             };
             AppTestUtil::insertAudioFiles(&window, files);
         }
-        window.tableView()->sortByColumn(0, Qt::AscendingOrder);
-        window.tableView()->selectionModel()->clear();
+        window.proxyModel()->sort(0, Qt::AscendingOrder);
+        window.tableSelectionModel()->clear();
     }
 
     IAudioFileModel* model() { return window.fileModel(); }
@@ -76,15 +79,14 @@ struct SearchFixture
     // The table's current cell as "row,column"; "-" when there is none.
     QString current()
     {
-        QModelIndex const index = window.tableView()->currentIndex();
+        QModelIndex const index = window.tableSelectionModel()->currentIndex();
         return index.isValid() ? QStringLiteral("%1,%2").arg(index.row()).arg(index.column()) : QStringLiteral("-");
     }
 
     void setCurrent(int row, int column)
     {
         QAbstractItemModel* items = model()->itemModel();
-        window.tableView()->selectionModel()->setCurrentIndex(items->index(row, column),
-                                                               QItemSelectionModel::ClearAndSelect);
+        window.tableSelectionModel()->setCurrentIndex(items->index(row, column), QItemSelectionModel::ClearAndSelect);
     }
 
     // Writes a title through an undoable update.
@@ -95,3 +97,5 @@ struct SearchFixture
         window.operationQueue()->apply(update);
     }
 };
+
+using SearchFixture = BasicSearchFixture<TestMainWindowServices>;

@@ -186,7 +186,7 @@ private slots:
         // Sorted the other way round, the entries follow and the last one stays current.
         query->result->currentIndex = count - 1;
         SearchResultEntry const* last = query->result->entries.last();
-        f.window.tableView()->sortByColumn(0, Qt::DescendingOrder);
+        f.window.proxyModel()->sort(0, Qt::DescendingOrder);
         query->scope.refresh();
         query->result->refresh(query->scope);
         QCOMPARE(query->result->entries.first(), last);

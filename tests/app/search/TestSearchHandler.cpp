@@ -6,7 +6,6 @@
 #include "app/script/SearchResultEntry.h"
 #include "tests/app/search/SearchFixture.h"
 #include "tests/support/AppTestUtil.h"
-#include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QPointer>
@@ -73,7 +72,6 @@ private slots:
         QFETCH(QString, expected);
         F f;
         Handler h(f);
-        ScriptedUserPrompt prompt;
         if (start != QLatin1String("-"))
             f.setCurrent(start.section(QLatin1Char(','), 0, 0).toInt(), start.section(QLatin1Char(','), 1).toInt());
         SearchQuery* query = f.query(pattern, pattern == QLatin1String("a\\.mp3") ? QList<ModelDataType>() : QList<ModelDataType>{F::title()});
@@ -81,11 +79,10 @@ private slots:
         h->setQuery(query);
         h->findPreviousOrNext(forward);
         if (expected == QLatin1String("message")) {
-            QCOMPARE(prompt.requestsOf(QStringLiteral("message")).size(), 1);
-            QCOMPARE(prompt.requests.first().text, QStringLiteral("No match found for '%1'.").arg(pattern));
-            QCOMPARE(prompt.requests.first().title, f.window.dialogTitle());
+            QCOMPARE(f.window.requestsOf(QStringLiteral("information")).size(), 1);
+            QCOMPARE(f.window.requests.first().text, QStringLiteral("No match found for '%1'.").arg(pattern));
         } else {
-            QCOMPARE(prompt.requests.size(), 0);
+            QCOMPARE(f.window.requests.size(), 0);
             QCOMPARE(f.current(), expected);
             QCOMPARE(f.window.currentSelection().cellCount(), 1);
         }
@@ -95,11 +92,10 @@ private slots:
     {
         F f(false);
         Handler h(f);
-        ScriptedUserPrompt prompt;
         h->setQuery(f.query(QStringLiteral("fern")));
         h->findNext();
-        QCOMPARE(prompt.requests.size(), 1);
-        QCOMPARE(prompt.requests.first().text, noMatch);
+        QCOMPARE(f.window.requests.size(), 1);
+        QCOMPARE(f.window.requests.first().text, noMatch);
     }
 
     // Through a list: without wrap the ends are selected again, without a message.
@@ -107,7 +103,6 @@ private slots:
     {
         F f;
         Handler h(f);
-        ScriptedUserPrompt prompt;
         h->setQuery(f.query(QStringLiteral("fern"), {F::title()}));
         QSignalSpy changed(&h.handler, &SearchHandler::queryChanged);
         QSignalSpy index(&h.handler, &SearchHandler::resultIndexChanged);
@@ -130,7 +125,7 @@ private slots:
         QCOMPARE(f.current(), QStringLiteral("3,1"));
         h->findNext();
         QCOMPARE(f.current(), QStringLiteral("0,1"));
-        QCOMPARE(prompt.requests.size(), 0);
+        QCOMPARE(f.window.requests.size(), 0);
     }
 
     // A match of a file that the browsing path hides: every file is shown first.
@@ -147,7 +142,7 @@ private slots:
         h->findNext();
         QCOMPARE(f.window.modelData()->path(), QStringList{AudioFileModelData::pathPrefix});
         QCOMPARE(f.model()->rows().size(), 4);
-        QModelIndex const current = f.window.tableView()->currentIndex();
+        QModelIndex const current = f.window.tableSelectionModel()->currentIndex();
         QCOMPARE(f.model()->audioFile(current), f.files.at(3));
         QCOMPARE(f.model()->dataType(current), F::title());
     }
@@ -163,7 +158,7 @@ private slots:
         SearchResultEntry const* current = h->query->result->entries.at(0);
         QSignalSpy changed(&h.handler, &SearchHandler::queryChanged);
         QSignalSpy index(&h.handler, &SearchHandler::resultIndexChanged);
-        f.window.tableView()->sortByColumn(0, Qt::DescendingOrder);
+        f.window.proxyModel()->sort(0, Qt::DescendingOrder);
         QVERIFY(changed.count() >= 1);
         QCOMPARE(h->query->result->entries.at(1), current);
         QCOMPARE(h->query->result->currentIndex, 1);
@@ -213,7 +208,6 @@ private slots:
     {
         F f;
         Handler h(f);
-        ScriptedUserPrompt prompt;
         SearchQuery* query = f.query(QStringLiteral("fern"), {F::title()});
         query->setReplaceText(QStringLiteral("Moss"), false);
         h->setQuery(query);
@@ -225,8 +219,8 @@ private slots:
         h->replaceNext();
         QCOMPARE(f.text(3, F::title()), QStringLiteral("Moss"));
         QCOMPARE(f.window.operationQueue()->undoStack().size(), steps + 1);
-        QCOMPARE(prompt.requests.size(), 1); // no further match below
-        QCOMPARE(prompt.requests.first().text, noMatch);
+        QCOMPARE(f.window.requests.size(), 1); // no further match below
+        QCOMPARE(f.window.requests.first().text, noMatch);
     }
 
     // A file deleted while a list names it leaves the list first.

@@ -1,7 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/server/DbRecords.h"
-#include "app/server/ServerApiCall.h"
 #include "basalkit/common/DateTimeUtil.h"
 #include "basalkit/xml/Settings.h"
 #include "tests/support/PartialDates.h"
@@ -51,13 +51,13 @@ private slots:
     void init()
     {
         DateTimeUtil::pinClock(midYear(DbAlbum::buildYear()));
-        Settings::setValue(ServerApiCall::preferredLocaleSetting, QStringLiteral("de_DE"));
+        Settings::setValue(BrindletuneAppSettings::preferredLocaleSetting, QStringLiteral("de_DE"));
     }
 
     void cleanup()
     {
         DateTimeUtil::unpinClock();
-        Settings::setValue(ServerApiCall::preferredLocaleSetting, QString());
+        Settings::setValue(BrindletuneAppSettings::preferredLocaleSetting, QString());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
@@ -159,7 +159,7 @@ private slots:
 
     void systemLocaleCountry()
     {
-        Settings::setValue(ServerApiCall::preferredLocaleSetting, QString());
+        Settings::setValue(BrindletuneAppSettings::preferredLocaleSetting, QString());
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         int const year = DbAlbum::buildYear();
         Release release({{1, 12}}, {{QStringLiteral("DE"), TestSupport::partialDate(year)}}, TestSupport::partialDate(year));

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/server/DbRecords.h"
 #include "app/server/GetAppVersionApiCall.h"
 #include "app/server/ManualLookupApiCall.h"
@@ -72,7 +73,7 @@ private slots:
     {
         DateTimeUtil::unpinClock();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Settings::setValue(ServerApiCall::preferredLocaleSetting, QString());
+        Settings::setValue(BrindletuneAppSettings::preferredLocaleSetting, QString());
         Settings::setValue(ServerApiCall::liveApiUrlSetting, QString());
         Settings::setValue(ServerApiCall::testApiUrlSetting, QString());
         qApp->setProperty("useTestserver", QVariant());
@@ -131,7 +132,7 @@ private slots:
         QFETCH(QString, systemLocale);
         QFETCH(QString, ploc);
         QLocale::setDefault(QLocale(systemLocale));
-        Settings::setValue(ServerApiCall::preferredLocaleSetting, setting);
+        Settings::setValue(BrindletuneAppSettings::preferredLocaleSetting, setting);
         PingApiCall call;
         QDomElement const settings = call.requestDocument().documentElement().firstChildElement(QStringLiteral("s"));
         QCOMPARE(settings.firstChildElement().tagName(), QStringLiteral("ploc"));

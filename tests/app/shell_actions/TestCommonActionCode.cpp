@@ -1,7 +1,8 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/model/AudioFile.h"
-#include "app/shell/common/DesktopMainWindowServices.h"
+#include "app/model/AudioFileModelData.h"
+#include "app/model/AudioFileSelection.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/OperationQueue.h"
@@ -9,8 +10,8 @@
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "quillkit/model/AudioTag.h"
-#include "tests/app/shell_actions/GridTestModel.h"
 #include "tests/support/ScriptedUserPrompt.h"
+#include "tests/support/TestMainWindowServices.h"
 
 #include <QtTest/QtTest>
 
@@ -25,57 +26,64 @@ ModelDataType tagColumn(TagItemType type)
 
 ModelDataType const fileName = ModelDataType::fileAttribute(int(FileAttributeType::FileName));
 
-QString row(AudioFile const* file)
+// The values of the field joined by '|', "-" without one, "<no tag>" without a tag.
+QString text(AudioFile const* file, TagItemType type)
 {
-    return GridTestModel::text(file, TagItemType::Title) + QLatin1Char('/')
-        + GridTestModel::text(file, TagItemType::Artist) + QLatin1Char('/')
-        + GridTestModel::text(file, TagItemType::Album);
+    AudioTag const* tag = file->tag(AudioTagType::All);
+    if (!tag)
+        return QStringLiteral("<no tag>");
+    return tag->contains(type) ? tag->tagStrings(type).join(QLatin1Char('|')) : QStringLiteral("-");
 }
 
-// The main window as the commands see it: a table of files, its queue, tracker and selection.
-class TestServices : public DesktopMainWindowServices
+QString row(AudioFile const* file)
 {
-public:
-    TestServices(int files, QObject* owner)
-        : model(GridTestModel::makeFiles(files, owner), {fileName, tagColumn(TagItemType::Title),
-                                                          tagColumn(TagItemType::Artist), tagColumn(TagItemType::Album)})
-        , tracker(&model)
-        , selection(&model)
-    {
-        for (AudioFile* file : model.files())
-            tracker.onAudioFileLoaded(file);
-        // As the window wires them: the tracker sees every step of the queue.
-        QObject::connect(&queue, &OperationQueue::changed, &tracker, &ModifiedSelectionTracker::onOperationQueueChanged);
-        install(this);
-    }
-    ~TestServices() override { install(nullptr); }
+    return text(file, TagItemType::Title) + QLatin1Char('/') + text(file, TagItemType::Artist) + QLatin1Char('/')
+        + text(file, TagItemType::Album);
+}
 
-    QWidget* dialogParent() override { return nullptr; }
-    QString dialogTitle() const override { return QStringLiteral("Brindletune"); }
-    void setBusyCursor(bool) override {}
-    AudioFileModelData* modelData() override { return nullptr; }
-    AudioFileModel* tableModel() override { return nullptr; }
-    IAudioFileModel* fileModel() override { return &model; }
-    AudioFileSelection currentSelection() const override { return selection; }
-    OperationQueue* operationQueue() override { return &queue; }
-    ModifiedSelectionTracker* changeTracker() override { return &tracker; }
-    SearchHandler* searchHandler() override { return nullptr; }
-    QTableView* tableView() override { return nullptr; }
+// The main window as the commands see it: a table of files with a title, an artist and an album
+// ("t<i>", "a<i>", "b<i>"), all loaded and saved, its queue, tracker and selection.
+struct Table
+{
+    explicit Table(int count)
+        : window({fileName, tagColumn(TagItemType::Title), tagColumn(TagItemType::Artist),
+                  tagColumn(TagItemType::Album), tagColumn(TagItemType::Genre)})
+    {
+        for (int i = 0; i < count; ++i) {
+            auto* file = new AudioFile(QStringLiteral("/music/%1.flac").arg(i));
+            auto* tag = new AudioTag();
+            tag->setTagValue(TagItemType::Title, QStringLiteral("t%1").arg(i), 0);
+            tag->setTagValue(TagItemType::Artist, QStringLiteral("a%1").arg(i), 0);
+            tag->setTagValue(TagItemType::Album, QStringLiteral("b%1").arg(i), 0);
+            file->setTag(tag, AudioTagType::All);
+            files.append(file);
+        }
+        // As a load leaves them: in the store, no step in the history, their tags the saved ones.
+        window.modelData()->insert(files);
+        for (AudioFile* file : files)
+            window.changeTracker()->onAudioFileLoaded(file);
+    }
+
+    // Selects the cells of the files in the columns.
+    void select(QList<AudioFile const*> const& cells, QList<ModelDataType> const& types)
+    {
+        AudioFileSelection selection(window.fileModel());
+        selection.unite(cells, types);
+        window.select(selection);
+    }
 
     // Sets the title of the file through an applied operation, as an edit does.
     void editTitle(AudioFile* file, QString const& title)
     {
-        AudioFileSelection cell(&model);
+        AudioFileSelection cell(window.fileModel());
         cell.unite(file, tagColumn(TagItemType::Title));
         auto* operation = new ModelUpdateOperation(cell);
         operation->newAudioTag(file)->setTagValue(TagItemType::Title, title, 0);
-        queue.apply(operation);
+        window.operationQueue()->apply(operation);
     }
 
-    GridTestModel model;
-    OperationQueue queue;
-    ModifiedSelectionTracker tracker;
-    AudioFileSelection selection;
+    TestMainWindowServices window;
+    QList<AudioFile*> files;
 };
 
 } // namespace
@@ -110,52 +118,51 @@ private slots:
         QFETCH(QString, rows);
         QFETCH(QString, description);
 
-        QObject owner;
-        TestServices services(3, &owner);
-        QList<AudioFile const*> const files{services.model.files().at(0), services.model.files().at(1)};
-        services.selection.unite(files, {fileName, tagColumn(TagItemType::Title)});
+        Table table(3);
+        OperationQueue* queue = table.window.operationQueue();
+        table.select({table.files.at(0), table.files.at(1)}, {fileName, tagColumn(TagItemType::Title)});
         CommonActionCode::deleteTags(Context(context));
 
         QStringList actual;
-        for (AudioFile const* file : services.model.files())
+        for (AudioFile const* file : qAsConst(table.files))
             actual.append(row(file));
         QCOMPARE(actual.join(QLatin1Char(';')), rows);
-        QCOMPARE(services.model.files().at(0)->path(), QStringLiteral("/music/0.flac"));
-        QCOMPARE(services.queue.undoStack().size(), 1);
-        QCOMPARE(services.queue.lastUndoOperation()->description(), description);
-        services.queue.undo();
-        QCOMPARE(row(services.model.files().at(1)), QStringLiteral("t1/a1/b1"));
+        QCOMPARE(table.files.at(0)->path(), QStringLiteral("/music/0.flac"));
+        QCOMPARE(queue->undoStack().size(), 1);
+        QCOMPARE(queue->lastUndoOperation()->description(), description);
+        queue->undo();
+        QCOMPARE(row(table.files.at(1)), QStringLiteral("t1/a1/b1"));
     }
 
     // Revert goes back to the tag of the last save, not of the first load; a field the saved tag
     // lacks is removed.
     void revertTags()
     {
-        QObject owner;
-        TestServices services(2, &owner);
-        AudioFile* file = services.model.files().at(0);
-        services.editTitle(file, QStringLiteral("first edit"));
-        services.tracker.onAudioFilesSaved({file});
-        services.editTitle(file, QStringLiteral("second edit"));
-        auto* more = new ModelUpdateOperation(AudioFileSelection(&services.model));
+        Table table(2);
+        OperationQueue* queue = table.window.operationQueue();
+        ModifiedSelectionTracker* tracker = table.window.changeTracker();
+        AudioFile* file = table.files.at(0);
+        table.editTitle(file, QStringLiteral("first edit"));
+        tracker->onAudioFilesSaved({file});
+        table.editTitle(file, QStringLiteral("second edit"));
+        auto* more = new ModelUpdateOperation(AudioFileSelection(table.window.fileModel()));
         more->newAudioTag(file)->setTagValue(TagItemType::Genre, QStringLiteral("Ska"), 0);
         more->newAudioTag(file)->setTagValue(TagItemType::Artist, QStringLiteral("changed"), 0);
-        services.queue.apply(more);
+        queue->apply(more);
 
-        services.selection.unite(file, tagColumn(TagItemType::Genre));
-        services.selection.unite(file, tagColumn(TagItemType::Title));
+        table.select({file}, {tagColumn(TagItemType::Genre), tagColumn(TagItemType::Title)});
         CommonActionCode::revertTags(Context::Selection);
         QCOMPARE(row(file), QStringLiteral("first edit/changed/b0"));
-        QVERIFY(!GridTestModel::tagOf(file)->contains(TagItemType::Genre));
-        QCOMPARE(services.queue.lastUndoOperation()->description(), QStringLiteral("revert selected changes"));
+        QVERIFY(!file->tag(AudioTagType::All)->contains(TagItemType::Genre));
+        QCOMPARE(queue->lastUndoOperation()->description(), QStringLiteral("revert selected changes"));
 
         CommonActionCode::revertTags(Context::EntireTag);
         QCOMPARE(row(file), QStringLiteral("first edit/a0/b0"));
-        QCOMPARE(services.queue.lastUndoOperation()->description(), QStringLiteral("revert all tag changes"));
-        QVERIFY(AudioTag::differentTagItemTypes(GridTestModel::tagOf(file), services.tracker.savedTag(file)).isEmpty());
+        QCOMPARE(queue->lastUndoOperation()->description(), QStringLiteral("revert all tag changes"));
+        QVERIFY(AudioTag::differentTagItemTypes(file->tag(AudioTagType::All), tracker->savedTag(file)).isEmpty());
 
         // Without a saved tag the reverted tag is empty.
-        services.tracker.onAudioFileAboutToBeDeleted(file);
+        tracker->onAudioFileAboutToBeDeleted(file);
         CommonActionCode::revertTags(Context::EntireTag);
         QCOMPARE(row(file), QStringLiteral("-/-/-"));
     }

@@ -3,7 +3,7 @@
 #include "app/model/IBrowsable.h"
 #include "app/shell/DisplayFilterDockWidget.h"
 #include "facetkit/widgets/ExtTreeWidget.h"
-#include "tests/app/shell_gui/FakeMainWindowServices.h"
+#include "tests/support/TestMainWindowServices.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/TestSupport.h"
 
@@ -199,17 +199,17 @@ private slots:
 
     void hidingTheDockRefreshesItsToggleCommand()
     {
-        FakeMainWindowServices services;
+        TestMainWindowServices services;
         QMainWindow window;
         auto* dock = new DisplayFilterDockWidget(&window);
         window.addDockWidget(Qt::LeftDockWidgetArea, dock);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        int const before = services.updateActionsCount;
+        int const before = services.updateActionsCount();
         QVERIFY(dock->toggleViewAction()->isChecked());
         dock->close(); // what its close button does
         QVERIFY(!dock->toggleViewAction()->isChecked());
-        QCOMPARE(services.updateActionsCount, before + 1);
+        QCOMPARE(services.updateActionsCount(), before + 1);
     }
 };
 

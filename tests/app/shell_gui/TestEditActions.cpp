@@ -18,7 +18,7 @@
 #include "tests/app/shell_gui/DefaultTableColumns.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
@@ -46,7 +46,7 @@ class TestEditActions : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestMainWindowServices> window;
+    std::unique_ptr<TestMainWindow> window;
     std::unique_ptr<ScriptedUserPrompt> prompt;
     std::unique_ptr<EditActions> actions;
 
@@ -105,7 +105,7 @@ private slots:
     void init()
     {
         QGuiApplication::clipboard()->clear();
-        window.reset(new TestMainWindowServices);
+        window.reset(new TestMainWindow);
         prompt.reset(new ScriptedUserPrompt);
         actions.reset(new EditActions(window->window()));
         window->window()->show();

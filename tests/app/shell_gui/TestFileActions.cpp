@@ -17,7 +17,7 @@
 #include "quillkit/model/AudioStream.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtGui/QDesktopServices>
 #include <QtTest/QtTest>
@@ -61,7 +61,7 @@ class TestFileActions : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestMainWindowServices> window;
+    std::unique_ptr<TestMainWindow> window;
     std::unique_ptr<ScriptedUserPrompt> prompt;
     std::unique_ptr<FileActions> actions;
     QList<AudioFile*> files;
@@ -108,7 +108,7 @@ private slots:
     {
         Settings::settings() = XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"), QStringLiteral("UTF-8"));
         Settings::_cache.clear();
-        window.reset(new TestMainWindowServices);
+        window.reset(new TestMainWindow);
         prompt.reset(new ScriptedUserPrompt);
         actions.reset(new FileActions(window->window()));
         shownPaths.clear();

@@ -14,6 +14,7 @@
 #include "tests/app/search/SearchFixture.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QSignalSpy>
@@ -26,7 +27,7 @@
 
 namespace {
 
-using F = SearchFixture;
+using F = BasicSearchFixture<TestMainWindow>;
 
 // The four files of the search fixture, a search handler wired as the main window wires it, and
 // the dock over it.

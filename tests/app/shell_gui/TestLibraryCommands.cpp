@@ -7,7 +7,7 @@
 #include "tests/app/library/LibraryTestUtil.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtTest/QtTest>
 
@@ -27,7 +27,7 @@ private slots:
 
     void menuCommandsOpenTheirWindows()
     {
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         QObject parent;
         AppMenuActions menu(&parent);
@@ -50,7 +50,7 @@ private slots:
 
     void fileCommandsNeedASelection()
     {
-        TestMainWindowServices window;
+        TestMainWindow window;
         QObject parent;
         FileActions actions(&parent);
         actions.updateActions();

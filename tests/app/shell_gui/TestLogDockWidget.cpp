@@ -2,7 +2,7 @@
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/widgets/LogTableWidget.h"
-#include "tests/app/shell_gui/FakeMainWindowServices.h"
+#include "tests/support/TestMainWindowServices.h"
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestSupport.h"
 
@@ -240,12 +240,12 @@ private slots:
 
     void showingAndHidingRefreshesTheCommands()
     {
-        FakeMainWindowServices services;
+        TestMainWindowServices services;
         dock->show();
-        QCOMPARE(services.updateActionsCount, 1);
+        QCOMPARE(services.updateActionsCount(), 1);
         dock->close();
         QVERIFY(!dock->isVisible());
-        QCOMPARE(services.updateActionsCount, 2);
+        QCOMPARE(services.updateActionsCount(), 2);
     }
 };
 

@@ -13,7 +13,7 @@
 #include "tests/app/shell_gui/DefaultTableColumns.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QMainWindow>
@@ -41,7 +41,7 @@ class TestToolsActions : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestMainWindowServices> window;
+    std::unique_ptr<TestMainWindow> window;
     std::unique_ptr<ScriptedUserPrompt> prompt;
     std::unique_ptr<ToolsActions> actions;
 
@@ -69,7 +69,7 @@ private slots:
 
     void init()
     {
-        window.reset(new TestMainWindowServices);
+        window.reset(new TestMainWindow);
         prompt.reset(new ScriptedUserPrompt);
         actions.reset(new ToolsActions(window->window()));
     }
@@ -230,7 +230,7 @@ private slots:
             return int(QDialog::Rejected);
         };
         prompt->buttonAnswers.enqueue(QMessageBox::Yes);
-        CommonActionCode::downloadArtwork(window->window());
+        ToolsActions::downloadArtwork(window->window());
         CommonActionCode::internetAccessPageOpener = opener;
         Settings::setValue(QStringLiteral("internetAccess"), true);
         Settings::setValue(QStringLiteral("artwork/download/enabled"), false);

@@ -1,88 +1,42 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/identification/AutoLookupApiCall.h"
-#include "app/identification/IdMainHandlerThread.h"
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileModel.h"
-#include "app/model/AudioFileModelData.h"
-#include "app/model/IAudioFileModel.h"
 #include "app/model/ModelDataProvider.h"
-#include "app/model/Operation.h"
 #include "app/model/OperationQueue.h"
 #include "app/server/ServerApiCall.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/CommonActionCode.h"
 #include "app/shell/FileActions.h"
-#include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/dialogs/DidYouKnowDialog.h"
-#include "quillkit/model/AudioTag.h"
-#include "quillkit/model/TagItem.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/ProgramRun.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QDirIterator>
-#include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QTableView>
 
 namespace {
-
-QString const readEasyTitles = QStringLiteral(R"(
-import json, sys, mutagen
-def title(path):
-    f = mutagen.File(path, easy=True)
-    if f is None or f.tags is None:
-        return None
-    value = f.tags.get('title')
-    return str(value[0]) if value else None
-print(json.dumps({p: title(p) for p in sys.argv[1:]}))
-)");
 
 QJsonObject lookupBehaviour(QByteArray const& json)
 {
     return QJsonDocument::fromJson(json).object();
 }
 
-int autoTagCountOf(BufferedLogger const& logger, unsigned int id)
-{
-    int count = 0;
-    for (LogEvent const& event : logger.events())
-        count += event.id() == id ? 1 : 0;
-    return count;
-}
-
-AudioFile const* fileOf(TestMainWindowServices& window, QString const& path)
-{
-    for (AudioFile const* file : window.modelData()->audioFiles()) {
-        if (file->path() == path)
-            return file;
-    }
-    return nullptr;
-}
-
-QString titleOf(AudioFile const* file)
-{
-    if (!file)
-        return QString();
-    AudioTag const* tag = file->tag(AudioTagType::All);
-    QStringList const titles = tag ? tag->tagStrings(TagItemType::Title, TagItem::dataFormat) : QStringList();
-    return titles.join(QLatin1Char('|'));
-}
-
 } // namespace
 
-// The automatic tagger's command over real files, the loopback web service and fpcalc.
+// The automatic tagger's command over real files, the loopback web service and fpcalc: the
+// internet-access test before its run and the hint after it (the run itself: TestIdAutoTaggerJob).
 class TestAutoTagCommand : public QObject
 {
     Q_OBJECT
@@ -103,7 +57,7 @@ class TestAutoTagCommand : public QObject
         };
     }
 
-    void load(TestMainWindowServices& window)
+    void load(TestMainWindow& window)
     {
         AudioFileHandler::addAudioFiles(paths, QString());
         QCOMPARE(window.tableModel()->rowCount(), paths.size());
@@ -143,105 +97,10 @@ private slots:
         shownDialogs.clear();
     }
 
-    // One undoable step that the table shows and selects; undo restores; the save reaches mutagen.
-    void tagsAndSaves()
-    {
-        server.setBehaviour(AutoLookupApiCall::commandIdentifier,
-                            lookupBehaviour(R"({"mode": "lookup", "ownValues": false, "fileValues": [["140", "Tidewater"]]})"));
-        TestMainWindowServices window;
-        ScriptedUserPrompt prompt;
-        recordDialogs(prompt);
-        load(window);
-        int const history = window.operationQueue()->undoStack().size();
-        BufferedLogger logger;
-        FileActions::autoTaggerAction()->setEnabled(true);
-        AppTestUtil::fromEventLoop([] { CommonActionCode::autoTagSelectedFiles(); });
-        QCOMPARE(autoTagCountOf(logger, 0x1089c226), 1);
-        QCOMPARE(window.operationQueue()->undoStack().size(), history + 1);
-        QCOMPARE(window.operationQueue()->lastUndoOperation()->description(),
-                 QStringLiteral("automatically identify 12 files"));
-        QVERIFY2(shownDialogs.isEmpty(), qPrintable(shownDialogs.join(',')));
-        QList<AudioFile const*> files;
-        for (QString const& path : qAsConst(paths)) {
-            AudioFile const* file = fileOf(window, path);
-            QVERIFY(file);
-            QVERIFY2(titleOf(file).contains(QLatin1String("Tidewater")), qPrintable(titleOf(file)));
-            files << file;
-        }
-        // The changed cells became the selection.
-        QVERIFY(!window.currentSelection().isEmpty());
-        QVERIFY(window.currentSelection().contains(files.first(), ModelDataType::tagItem(int(TagItemType::Title))));
-
-        window.operationQueue()->undo();
-        QVERIFY(!titleOf(files.first()).contains(QLatin1String("Tidewater")));
-        window.operationQueue()->redo();
-        QVERIFY(AppTestUtil::saveFromEventLoop(files, false));
-        QJsonObject const titles = QJsonDocument::fromJson(TestSupport::pythonOutput(readEasyTitles, paths)).object();
-        for (QString const& path : qAsConst(paths)) {
-            // mutagen's common keys cover these formats.
-            QString const suffix = QFileInfo(path).suffix();
-            if (!QStringList{"mp3", "flac", "ogg", "opus", "m4a", "wv"}.contains(suffix))
-                continue;
-            QVERIFY2(titles.value(path).toString().contains(QLatin1String("Tidewater")), qPrintable(path));
-        }
-    }
-
-    // A rejected lookup fails the run: its messages are shown, nothing is applied.
-    void failureShowsTheLog()
-    {
-        server.setBehaviour(AutoLookupApiCall::commandIdentifier, lookupBehaviour(R"({"document": "status-rejected.xml"})"));
-        TestMainWindowServices window;
-        ScriptedUserPrompt prompt;
-        recordDialogs(prompt);
-        load(window);
-        int const history = window.operationQueue()->undoStack().size();
-        BufferedLogger logger;
-        AppTestUtil::fromEventLoop([] { CommonActionCode::autoTagSelectedFiles(); });
-        QCOMPARE(window.operationQueue()->undoStack().size(), history);
-        QCOMPARE(autoTagCountOf(logger, IdMainHandlerThread::failedId), 1);
-        QCOMPARE(shownDialogs, QStringList{QStringLiteral("LogMessageDialog")});
-    }
-
-    // Cancel while the service takes its time to answer: the command waits for the worker, then
-    // the files may go. A cancel is no error: the log says it was canceled and nothing else.
-    void cancelLeavesTheTable()
-    {
-        server.setBehaviour(AutoLookupApiCall::commandIdentifier,
-                            lookupBehaviour(R"({"mode": "lookup", "delay": 1500, "fileValues": [["140", "Late"]]})"));
-        TestMainWindowServices window;
-        ScriptedUserPrompt prompt;
-        load(window);
-        int const history = window.operationQueue()->undoStack().size();
-        BufferedLogger logger;
-        // Canceled once the lookup waits for its answer.
-        QTimer asked;
-        asked.setInterval(50);
-        connect(&asked, &QTimer::timeout, this, [this, &window, &asked] {
-            for (QJsonValue const& request : server.apiRequests()) {
-                if (request[QStringLiteral("command")].toString() == AutoLookupApiCall::commandIdentifier) {
-                    asked.stop();
-                    window.cancelNextProgress();
-                    return;
-                }
-            }
-        });
-        asked.start();
-        AppTestUtil::fromEventLoop([] { CommonActionCode::autoTagSelectedFiles(); });
-        QVERIFY(!asked.isActive());
-        QCOMPARE(autoTagCountOf(logger, 0x37efbad2), 1);
-        QVERIFY2(logger.lastErrorOrWarning().type() == MessageType::None,
-                 qPrintable(logger.lastErrorOrWarning().message()));
-        QCOMPARE(window.operationQueue()->undoStack().size(), history);
-        for (QString const& path : qAsConst(paths))
-            QVERIFY(!titleOf(fileOf(window, path)).contains(QLatin1String("Late")));
-        FileActions::removeFiles(FileActions::allFiles());
-        QTRY_COMPARE(window.tableModel()->rowCount(), 0);
-    }
-
     void internetAccessOff()
     {
         Settings::setValue(BrindletuneApp::internetAccessSetting, false);
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         prompt.buttonAnswers.enqueue(QMessageBox::Yes);
         QString opened;
@@ -255,51 +114,12 @@ private slots:
         QVERIFY(server.apiRequests().isEmpty());
     }
 
-    // A server whose certificate nobody trusts fails the check before any work.
-    void untrustedServer()
-    {
-        Settings::setValue(ServerApiCall::liveApiUrlSetting, server.untrusted(QStringLiteral("/api.php")));
-        TestMainWindowServices window;
-        ScriptedUserPrompt prompt;
-        recordDialogs(prompt);
-        load(window);
-        BufferedLogger logger;
-        AppTestUtil::fromEventLoop([] { CommonActionCode::autoTagSelectedFiles(); });
-        QCOMPARE(autoTagCountOf(logger, 0x83e8d6ee), 1);
-        bool linked = false;
-        for (LogEvent const& event : logger.events())
-            linked = linked || (event.id() == 0x83e8d6ee && event.message().contains(QLatin1String("help/server-access-error-")));
-        QVERIFY(linked);
-        QCOMPARE(shownDialogs, QStringList{QStringLiteral("LogMessageDialog")});
-        QVERIFY(autoTagCountOf(logger, IdMainHandlerThread::failedId) == 0);
-    }
-
-    // Without an address of the service (the built-in placeholder) the command says so, and where
-    // to set it, instead of pointing at a server that did not answer; nothing is sent.
-    void noAddressSet()
-    {
-        Settings::setValue(ServerApiCall::liveApiUrlSetting, QString());
-        TestMainWindowServices window;
-        ScriptedUserPrompt prompt;
-        recordDialogs(prompt);
-        load(window);
-        BufferedLogger logger;
-        AppTestUtil::fromEventLoop([] { CommonActionCode::autoTagSelectedFiles(); });
-        QCOMPARE(autoTagCountOf(logger, ServerApiCall::noApiUrlErrorId), 1);
-        QCOMPARE(autoTagCountOf(logger, 0x83e8d6ee), 0);
-        QCOMPARE(logger.lastError().id(), ServerApiCall::noApiUrlErrorId);
-        QVERIFY(logger.lastError().message().contains(QStringLiteral("\"server/liveApiUrl\"")));
-        QVERIFY(logger.lastError().message().contains(AudioFileHandler::serverAccessErrorHelp()));
-        QCOMPARE(shownDialogs, QStringList{QStringLiteral("LogMessageDialog")});
-        QVERIFY(server.apiRequests().isEmpty());
-    }
-
     // The hint on the destination folders after a run; "don't show again" is stored.
     void addToLibraryHint()
     {
         server.setBehaviour(AutoLookupApiCall::commandIdentifier, lookupBehaviour(R"({"mode": "lookup"})"));
         Settings::setValue(BrindletuneApp::showAddToLibraryHintSetting, true);
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         QString hint;
         prompt.dialogHandler = [&hint](QDialog* dialog) {
@@ -310,10 +130,28 @@ private slots:
             return int(QDialog::Accepted);
         };
         load(window);
+        int const history = window.operationQueue()->undoStack().size();
         AppTestUtil::fromEventLoop([] { CommonActionCode::autoTagSelectedFiles(); });
+        QCOMPARE(window.operationQueue()->undoStack().size(), history + 1);
         QVERIFY2(hint.contains(QStringLiteral("<b>organize, tag and rename</b>")), qPrintable(hint));
         QVERIFY(hint.contains(FileActions::moveToLibraryAction()->text().toHtmlEscaped()));
         QVERIFY(!Settings::boolValue(BrindletuneApp::showAddToLibraryHintSetting));
+    }
+
+    // A run that applies nothing shows its messages and no hint.
+    void noHintAfterAFailedRun()
+    {
+        server.setBehaviour(AutoLookupApiCall::commandIdentifier, lookupBehaviour(R"({"document": "status-rejected.xml"})"));
+        Settings::setValue(BrindletuneApp::showAddToLibraryHintSetting, true);
+        TestMainWindow window;
+        ScriptedUserPrompt prompt;
+        recordDialogs(prompt);
+        load(window);
+        int const history = window.operationQueue()->undoStack().size();
+        AppTestUtil::fromEventLoop([] { CommonActionCode::autoTagSelectedFiles(); });
+        QCOMPARE(window.operationQueue()->undoStack().size(), history);
+        QCOMPARE(shownDialogs, QStringList{QStringLiteral("LogMessageDialog")});
+        QVERIFY(Settings::boolValue(BrindletuneApp::showAddToLibraryHintSetting));
     }
 };
 

@@ -8,7 +8,7 @@
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -73,7 +73,7 @@ private slots:
         paths.sort();
         QVERIFY(paths.size() >= 3);
 
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         EditActions actions(window.window());
         AudioFileHandler::addAudioFiles(paths, QString());

@@ -6,7 +6,7 @@
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/OperationQueue.h"
 #include "tests/support/AppTestUtil.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QDir>
@@ -18,7 +18,7 @@
 struct RenameFixture
 {
     QTemporaryDir dir;
-    TestMainWindowServices window;
+    TestMainWindow window;
 
     QString path(QString const& relative) const { return dir.path() + QLatin1Char('/') + relative; }
 

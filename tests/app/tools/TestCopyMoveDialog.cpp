@@ -1,6 +1,6 @@
 #include "tests/support/TestSupport.h"
 
-#include "app/script/NamingPatternPath.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/tools/CopyMoveDialog.h"
 #include "app/tools/FileSystemPreviewWidget.h"
 #include "app/tools/FolderPatternEditorWidget.h"
@@ -66,7 +66,7 @@ private slots:
     void initTestCase() { AppTestUtil::initProgram(); }
     void init()
     {
-        Settings::setValue(NamingPatternPath::trimSeparatorsSetting, true);
+        Settings::setValue(BrindletuneAppSettings::trimSeparatorsSetting, true);
         Settings::setValue(CopyMoveDialog::pathSetting, QString());
         BasicNamingPattern::writeToSettings(BasicNamingPattern(), CopyMoveDialog::patternSetting);
     }

@@ -14,7 +14,7 @@
 #include "tests/app/script/ScriptTestFiles.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QItemSelectionModel>
@@ -34,7 +34,7 @@ namespace {
 // (two cells per file).
 struct Fixture
 {
-    TestMainWindowServices window;
+    TestMainWindow window;
     QList<AudioFile*> files;
 
     explicit Fixture(QStringList const& paths)

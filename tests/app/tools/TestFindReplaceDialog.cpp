@@ -14,6 +14,7 @@
 #include "tests/app/search/SearchFixture.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QAction>
@@ -25,10 +26,11 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTableView>
 
 namespace {
 
-using SearchF = SearchFixture;
+using SearchF = BasicSearchFixture<TestMainWindow>;
 
 // The search fixture's four files with a handler wired as the main window wires it, the dialog
 // over them and a dock for the list of matches.

@@ -1,8 +1,8 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/ModelUpdateOperation.h"
-#include "app/script/NamingPatternPath.h"
 #include "app/shell/ToolsActions.h"
 #include "app/tools/FilePatternEditorWidget.h"
 #include "app/tools/FileSystemPreviewWidget.h"
@@ -73,7 +73,7 @@ class TestRenameDialog : public QObject
 
 private slots:
     void initTestCase() { AppTestUtil::initProgram(); }
-    void init() { Settings::setValue(NamingPatternPath::trimSeparatorsSetting, true); }
+    void init() { Settings::setValue(BrindletuneAppSettings::trimSeparatorsSetting, true); }
     void cleanup() { FileSystemCase::overrideCaseSensitivity(-1); }
 
     // The names the rule gives: conflicts numbered in table order, the own name kept, existing
@@ -159,7 +159,7 @@ private slots:
 
     void untrimmedName()
     {
-        Settings::setValue(NamingPatternPath::trimSeparatorsSetting, false);
+        Settings::setValue(BrindletuneAppSettings::trimSeparatorsSetting, false);
         RenameFixture f;
         f.load({"a.mp3=||||Title"});
         RenameDialog dialog;

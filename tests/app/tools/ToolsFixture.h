@@ -10,7 +10,7 @@
 #include "quillkit/model/TagItemType.h"
 #include "tests/app/script/ScriptTestFiles.h"
 #include "tests/support/AppTestUtil.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QItemSelectionModel>
 #include <QtWidgets/QTableView>
@@ -26,7 +26,7 @@ struct ToolsFixture
     static QList<ModelDataType> columns() { return {fileName(), title(), artist(), trackNumber()}; }
     enum Column { FileNameColumn = 0, TitleColumn = 1, ArtistColumn = 2, TrackColumn = 3 };
 
-    TestMainWindowServices window;
+    TestMainWindow window;
     QList<AudioFile*> files;
 
     // One file per entry: its artists ("|" between values; empty: none) and, as the title, "t<row>".

@@ -20,7 +20,7 @@
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -186,7 +186,7 @@ tag.save(sys.argv[1], v1=2, v2_version=3, padding=lambda info: 700)
             QVERIFY(QFile::copy(fixture + QLatin1Char('/') + sources[i], paths.last()));
         }
 
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles(paths, QString());
         QCOMPARE(window.fileModel()->rows().size(), paths.size());
@@ -230,7 +230,7 @@ tag.save(sys.argv[1], v1=2, v2_version=3, padding=lambda info: 700)
             QVERIFY(QFile::copy(fixture + QStringLiteral("/Ola Brenner - Harbour Lights/") + sources.at(i), paths.last()));
         }
 
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles(paths, QString());
         QCOMPARE(window.fileModel()->rows().size(), paths.size());
@@ -271,7 +271,7 @@ tag.save(sys.argv[1], v1=2, v2_version=3, padding=lambda info: 700)
         QString const path = folder + QStringLiteral("/a.mp3");
         QVERIFY(QFile::copy(fixture + QStringLiteral("/Ola Brenner - Harbour Lights/01 Night Train.mp3"), path));
 
-        TestMainWindowServices window;
+        TestMainWindow window;
         ScriptedUserPrompt prompt;
         AudioFileHandler::addAudioFiles({path}, QString());
         QCOMPARE(window.fileModel()->rows().size(), 1);

@@ -6,8 +6,8 @@
 #include "app/identification/AutoLookupApiCall.h"
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
-#include "app/model/AudioFileHighlightColors.h"
 #include "app/model/AudioFileModel.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/OperationQueue.h"
 #include "app/server/ServerApiCall.h"
 #include "app/shell/BrindletuneApp.h"
@@ -18,7 +18,7 @@
 #include "facetkit/widgets/LogMessageWidget.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QJsonDocument>
@@ -44,7 +44,7 @@ GALLERY_SHOT(autoTagger)
     Settings::setValue(ServerApiCall::liveApiUrlSetting, server.apiUrl());
     Settings::setValue(BrindletuneApp::internetAccessSetting, true);
     Settings::setValue(AudioFileHandler::showAutoTaggerHintSetting, false);
-    Settings::setValue(AudioFileHighlightColors::modifiedColorSetting, QStringLiteral("#c8ffc8"));
+    Settings::setValue(BrindletuneAppSettings::modifiedColorSetting, QStringLiteral("#c8ffc8"));
     bool const de = camera.language() == QLatin1String("de");
     Settings::setValue(BrindletuneApp::guiLocaleSetting, de ? QStringLiteral("de_DE") : QStringLiteral("en_US"));
 
@@ -56,7 +56,7 @@ GALLERY_SHOT(autoTagger)
             paths.append(path);
     }
     paths.sort();
-    TestMainWindowServices window;
+    TestMainWindow window;
     window.tableModel()->readHighlightColors();
     window.window()->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     AudioFileHandler::addAudioFiles(paths, QString());

@@ -12,7 +12,7 @@
 #include "app/shell/ToolsActions.h"
 #include "facetkit/ribbon/RibbonBar.h"
 #include "tests/support/AppTestUtil.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QMainWindow>
@@ -21,7 +21,7 @@
 
 GALLERY_SHOT(editCommands)
 {
-    TestMainWindowServices window;
+    TestMainWindow window;
     auto* operation = new ModelInsertOperation(AudioFileSelection(window.fileModel()));
     operation->setAudioFiles(AppTestUtil::taggedFiles({QStringLiteral("Harbour Lights|Ola Brenner|Ola Brenner||Tide"),
                                                        QStringLiteral("Harbour Lights|Ola Brenner|Ola Brenner||Pier"),

@@ -12,8 +12,8 @@
 #include "app/dbtagger/DbTaggerLookupThread.h"
 #include "app/dbtagger/DbTaggerSelectionPage.h"
 #include "app/dbtagger/DbTaggerWizard.h"
-#include "app/model/AudioFileHighlightColors.h"
 #include "app/model/AudioFileModel.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/OperationQueue.h"
 #include "app/server/PingApiCall.h"
 #include "app/server/ServerApiCall.h"
@@ -25,7 +25,7 @@
 #include "tests/app/dbtagger/DbTaggerTestRecords.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QJsonDocument>
@@ -49,7 +49,7 @@ void useDbTaggerServer(LoopbackServer& server)
     Settings::setValue(ServerApiCall::liveApiUrlSetting, server.apiUrl());
     Settings::setValue(QStringLiteral("internetAccess"), true);
     // The program's highlight of changed cells (the gallery runs without the program's defaults).
-    Settings::setValue(AudioFileHighlightColors::modifiedColorSetting, QStringLiteral("#c8ffc8"));
+    Settings::setValue(BrindletuneAppSettings::modifiedColorSetting, QStringLiteral("#c8ffc8"));
 }
 
 void completeSearch(DbTaggerWizard* wizard, DbTaggerLookupThread* thread)
@@ -66,7 +66,7 @@ GALLERY_SHOT(dbTaggerMetadata)
     useDbTaggerServer(server);
     server.setBehaviour(TrackLookupApiCall::commandIdentifier,
                         QJsonObject{{QStringLiteral("document"), QStringLiteral("track-lookup.xml")}});
-    TestMainWindowServices window;
+    TestMainWindow window;
     QList<AudioFile*> files;
     QStringList const titles{"Tidewater", "Salt and Rope", "Lanterns Out", "Harbour Lights (reprise)"};
     for (int i = 0; i < titles.size(); ++i)
@@ -162,7 +162,7 @@ GALLERY_SHOT(dbTaggerMetadata)
 
 GALLERY_SHOT(dbTaggerCovers)
 {
-    TestMainWindowServices window;
+    TestMainWindow window;
     QList<AudioFile*> files;
     for (int i = 0; i < 3; ++i)
         files.append(file(nullptr, QStringLiteral("/music/Harbour Lights/%1.mp3").arg(i + 1), QStringLiteral("Song %1").arg(i + 1),
@@ -170,7 +170,7 @@ GALLERY_SHOT(dbTaggerCovers)
     AppTestUtil::insertAudioFiles(&window, files);
     window.selectAll();
     Settings::setValue(QStringLiteral("artwork/size/preferredSize"), 500);
-    Settings::setValue(AudioFileHighlightColors::modifiedColorSetting, QStringLiteral("#c8ffc8"));
+    Settings::setValue(BrindletuneAppSettings::modifiedColorSetting, QStringLiteral("#c8ffc8"));
     DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, window.dialogParent());
     camera.shoot(&wizard, QStringLiteral("input"));
 

@@ -5,16 +5,16 @@
 
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
-#include "app/model/AudioFileHighlightColors.h"
 #include "app/model/AudioFileModel.h"
 #include "app/model/AudioFileModelData.h"
 #include "app/model/AudioFileProxyModel.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/xml/Settings.h"
 #include "facetkit/dialogs/LogMessageDialog.h"
 #include "facetkit/widgets/LogMessageWidget.h"
 #include "tests/support/AppTestUtil.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QTemporaryDir>
@@ -42,8 +42,8 @@ QStringList audioFiles(QString const& folder)
 // The program's highlight colours (the gallery runs without the program's defaults).
 void useHighlightColors()
 {
-    Settings::setValue(AudioFileHighlightColors::searchResultColorSetting, QStringLiteral("#ffee80"));
-    Settings::setValue(AudioFileHighlightColors::modifiedColorSetting, QStringLiteral("#c8ffc8"));
+    Settings::setValue(BrindletuneAppSettings::searchResultColorSetting, QStringLiteral("#ffee80"));
+    Settings::setValue(BrindletuneAppSettings::modifiedColorSetting, QStringLiteral("#c8ffc8"));
 }
 
 } // namespace
@@ -56,7 +56,7 @@ GALLERY_SHOT(fileTable)
     if (!AppTestUtil::makeAudioFolder(dir.path(), {QStringLiteral("--cover"), QStringLiteral("--copies"), QStringLiteral("9988")}))
         return;
     useHighlightColors();
-    TestMainWindowServices window;
+    TestMainWindow window;
     window.tableModel()->readHighlightColors();
     QStringList const paths = audioFiles(dir.path());
     // Below the number that asks first, in two loads.
@@ -100,7 +100,7 @@ GALLERY_SHOT(loadFailures)
         truncated.write(QByteArray("fLaC\0\0\0\x22", 8));
     truncated.close();
     paths << text.fileName() << truncated.fileName() << dir.filePath(QStringLiteral("Loose/gone.ogg"));
-    TestMainWindowServices window;
+    TestMainWindow window;
     window.window()->resize(900, 500);
     window.window()->show();
     camera.execHandler = [&](QDialog* dialog) {

@@ -14,7 +14,7 @@
 #include "facetkit/widgets/ContentAssistLineEdit.h"
 #include "facetkit/widgets/ExtTableWidget.h"
 #include "tests/support/AppTestUtil.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMainWindow>
@@ -27,7 +27,7 @@ namespace {
 // them.
 struct FindWindow
 {
-    TestMainWindowServices window;
+    TestMainWindow window;
     SearchHandler handler;
     FindReplaceDockWidget* dock;
 

@@ -14,7 +14,7 @@
 #include "app/tools/RenameDialog.h"
 #include "app/tools/SimplePatternEditorWidget.h"
 #include "tests/support/AppTestUtil.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -26,7 +26,7 @@ namespace {
 
 // Each entry "relative path=album|album artist|artist|compilation|title": a small file on disk and a
 // tagged file object in the table of the window, all selected.
-void loadFiles(TestMainWindowServices& window, QString const& folder, QStringList const& entries)
+void loadFiles(TestMainWindow& window, QString const& folder, QStringList const& entries)
 {
     QList<AudioFile*> files;
     for (QString const& entry : entries) {
@@ -59,7 +59,7 @@ QStringList album()
 GALLERY_SHOT(renameDialogConflict)
 {
     QTemporaryDir dir;
-    TestMainWindowServices window;
+    TestMainWindow window;
     loadFiles(window, dir.path(), album());
     RenameDialog dialog;
     dialog.patternEditor->setPattern(BasicNamingPattern{true, {{"%artist%", " - ", "%title%"}}});
@@ -73,7 +73,7 @@ GALLERY_SHOT(renameDialogConflict)
 GALLERY_SHOT(copyDialogThreeLevels)
 {
     QTemporaryDir dir;
-    TestMainWindowServices window;
+    TestMainWindow window;
     loadFiles(window, dir.path() + QStringLiteral("/in"), album());
     CopyMoveDialog dialog(true);
     dialog.folderPatternEditor->setRootPath(dir.path() + QStringLiteral("/Music"));

@@ -17,7 +17,7 @@
 #include "facetkit/widgets/ExtTableWidget.h"
 #include "facetkit/widgets/ExtSpinBox.h"
 #include "tests/support/AppTestUtil.h"
-#include "tests/support/TestMainWindowServices.h"
+#include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QItemSelectionModel>
@@ -31,7 +31,7 @@
 namespace {
 
 // The album tracks of the test folder, loaded into the window's table.
-bool loadAlbum(QTemporaryDir const& dir, TestMainWindowServices& window, QString const& below = QString())
+bool loadAlbum(QTemporaryDir const& dir, TestMainWindow& window, QString const& below = QString())
 {
     QString const root = below.isEmpty() ? dir.path() : dir.filePath(below);
     if (!AppTestUtil::makeAudioFolder(root))
@@ -52,7 +52,7 @@ bool loadAlbum(QTemporaryDir const& dir, TestMainWindowServices& window, QString
 
 GALLERY_SHOT(textProcessing)
 {
-    TestMainWindowServices window;
+    TestMainWindow window;
     QAbstractItemModel* items = window.fileModel()->itemModel();
     window.tableView()->selectionModel()->select(QItemSelection(items->index(0, 1), items->index(0, 1)),
                                                  QItemSelectionModel::Select);
@@ -77,7 +77,7 @@ GALLERY_SHOT(textProcessing)
 GALLERY_SHOT(fileInfo)
 {
     QTemporaryDir dir;
-    TestMainWindowServices window;
+    TestMainWindow window;
     if (!loadAlbum(dir, window))
         return;
     window.selectAll();
@@ -94,7 +94,7 @@ GALLERY_SHOT(fileInfo)
 GALLERY_SHOT(fileTagger)
 {
     QTemporaryDir dir;
-    TestMainWindowServices window;
+    TestMainWindow window;
     // Below folders of fixed names, as a collection lies: the automatic split shows folder names.
     if (!loadAlbum(dir, window, QStringLiteral("home/user/Music")))
         return;

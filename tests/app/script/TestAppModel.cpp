@@ -11,7 +11,6 @@
 #include "app/model/OperationQueue.h"
 #include "app/script/AppModel.h"
 #include "quillkit/model/AudioTag.h"
-#include "tests/app/model/ModelTestUtil.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ModelColumns.h"
 
@@ -34,8 +33,11 @@ private slots:
         QObject owner;
         AppModel app({fileName, title});
         QAbstractItemModelTester tester(app.proxyModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        AudioFile* first = ModelTestUtil::taggedFile(QStringLiteral("/m/a.mp3"), QStringLiteral("Tide"), &owner);
-        AudioFile* second = ModelTestUtil::taggedFile(QStringLiteral("/m/b.mp3"), QStringLiteral("Ebb"), &owner);
+        // Album, artist and title.
+        AudioFile* first =
+            AppTestUtil::taggedFile(QStringLiteral("/m/a.mp3"), QStringLiteral("Harbour Lights||Mira Vantel||Tide"), &owner);
+        AudioFile* second =
+            AppTestUtil::taggedFile(QStringLiteral("/m/b.mp3"), QStringLiteral("Harbour Lights||Mira Vantel||Ebb"), &owner);
         auto* insert = new ModelInsertOperation(AudioFileSelection(app.model()));
         insert->setAudioFiles({first, second});
         app.operationQueue()->apply(insert);

@@ -11,7 +11,7 @@
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/UiString.h"
 #include "quillkit/model/AudioTag.h"
-#include "tests/app/shell_actions/GridTestModel.h"
+#include "tests/app/model/GridTestModel.h"
 
 #include <QtTest/QtTest>
 

@@ -1,4 +1,4 @@
-#include "tests/app/shell_actions/GridTestModel.h"
+#include "tests/app/model/GridTestModel.h"
 
 #include "app/model/AudioFile.h"
 #include "app/model/ModelUpdateOperation.h"

@@ -1,8 +1,0 @@
-#include "tests/app/shell_gui/FakeMainWindowServices.h"
-
-#include "app/model/AudioFileSelection.h"
-
-AudioFileSelection FakeMainWindowServices::currentSelection() const
-{
-    return AudioFileSelection();
-}
