@@ -332,6 +332,27 @@ private slots:
         QCOMPARE(wizard.returnPage, wizard.inputPage);
     }
 
+    // A cover search whose covers all failed to download says so, in the singular for one; the
+    // next search that finds nothing says "no results" again.
+    void coverDeadEnds()
+    {
+        DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, window->dialogParent());
+        DbTaggerNoResultPage* page = wizard.noResultPage;
+        DbTaggerLookupThread* failing = search(&wizard);
+        failing->imageLookupResult.undownloadableCount = 1;
+        complete(&wizard, failing);
+        QCOMPARE(wizard.currentPage(), page);
+        QCOMPARE(page->title(), UiString(DbTaggerNoResultPage::noCoverDownloadedId).toString(true));
+        QVERIFY2(page->label->text().startsWith(QStringLiteral("1 album cover could not be downloaded from its website. ")),
+                 qPrintable(page->label->text()));
+        QVERIFY(!wizard.nextButton->isEnabled());
+
+        complete(&wizard, search(&wizard));
+        QCOMPARE(wizard.currentPage(), page);
+        QCOMPARE(page->title(), UiString(DbTaggerNoResultPage::noResultsId).toString(true));
+        QCOMPARE(page->label->text(), UiString(DbTaggerNoResultPage::noResultsHintsId).toString(true));
+    }
+
     // Only some groups are studio albums: the box filters; "various artists" turns it off, an
     // artist brings its state back. All of one kind: the box is hidden.
     void studioFilter()

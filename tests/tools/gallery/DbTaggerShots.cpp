@@ -210,5 +210,11 @@ GALLERY_SHOT(dbTaggerCovers)
     camera.shoot(&wizard, QStringLiteral("selection-failed"));
     wizard.nextButton->click();
     camera.shoot(&wizard, QStringLiteral("preview"));
+
+    // A search whose covers all failed to download (their websites answered 404).
+    auto* failing = new DbTaggerLookupThread(DbTaggerWizard::ArtworkLookup, QString(), QString(), QString(), &wizard);
+    failing->imageLookupResult.undownloadableCount = 2;
+    completeSearch(&wizard, failing);
+    camera.shoot(&wizard, QStringLiteral("undownloadable"));
     wizard.hide();
 }
