@@ -161,6 +161,10 @@ GALLERY_SHOT(libraryEditor)
     action->subfolderEdit()->setText(QStringLiteral("."));
     action->updateGui();
     camera.shoot(&dialog, QStringLiteral("action-root"));
+    // So is the folder where the library keeps the files it is replacing.
+    action->subfolderEdit()->setText(QStringLiteral(".Brindletune-Aside"));
+    action->updateGui();
+    camera.shoot(&dialog, QStringLiteral("action-aside"));
     action->actionChoices().at(3)->click();
     camera.shoot(&dialog, QStringLiteral("action-delete"));
 }
