@@ -127,6 +127,9 @@ GALLERY_SHOT(libraryEditor)
     LibrarySettings settings;
     MusicLibrary* library = settings.addLibrary(QStringLiteral("My Sorted Music Folder"), true);
     LibraryEditorDialog dialog(library);
+    // Narrow: the page tree keeps the width of its longest entry.
+    dialog.resize(900, 720);
+    camera.shoot(&dialog, QStringLiteral("general-narrow"));
     dialog.resize(1100, 720);
     camera.shoot(&dialog, QStringLiteral("general"));
     dialog.generalPage()->rootPathEdit()->setText(settings.folder(QStringLiteral("Elsewhere/Sorted Music")));
