@@ -19,6 +19,8 @@
 #include "app/model/AudioFile.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/common/ModelDataTypeComboBox.h"
+#include "app/tools/FolderPatternEditorWidget.h"
+#include "app/tools/SimplePatternEditorWidget.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/xml/Settings.h"
@@ -37,6 +39,8 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
 
 namespace {
@@ -197,6 +201,25 @@ GALLERY_SHOT(startupWizard)
     StartupWizard wizard;
     wizard.configPage->configureButton->setChecked(true);
     shootWizardPages(camera, &wizard);
+}
+
+// The start-up wizard's album pattern page with five folder levels: taller than a small screen,
+// it scrolls; photographed at its top and scrolled to its end.
+GALLERY_SHOT(startupWizardFolderLevels)
+{
+    LibrarySettings settings;
+    StartupWizard wizard;
+    wizard.configPage->configureButton->setChecked(true);
+    wizard.show();
+    for (int i = 0; i < 20 && wizard.currentPage() != wizard.albumRenamingPage; ++i)
+        wizard.nextButton->click();
+    SimplePatternEditorWidget* levels = wizard.albumRenamingPage->folderPatternEditor()->simpleEditor();
+    while (levels->patternRowCount() < 5 && levels->addRow()) {
+    }
+    camera.shoot(&wizard, QStringLiteral("top"));
+    if (auto* area = qobject_cast<QScrollArea*>(wizard.albumRenamingPage->parentWidget()->parentWidget()))
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    camera.shoot(&wizard, QStringLiteral("end"));
 }
 
 // The general page of both wizards with a file where the storage location would be.
