@@ -447,6 +447,12 @@ private slots:
             QTreeWidgetItem* newFiles = group->child(0);
             QCOMPARE(newFiles->text(0), UiString(0xa3ed9482).toString(true));
             QCOMPARE(newFiles->childCount(), 4);
+            // Files that look alike in every column are told apart by where they are now.
+            for (int i = 0; i < 4; ++i) {
+                QTreeWidgetItem* row = newFiles->child(i);
+                for (int column = 0; column < page->treeWidget->columnCount(); ++column)
+                    QCOMPARE(row->toolTip(column), QDir::toNativeSeparators(page->itemFiles.value(row)->path()));
+            }
             QVERIFY(!page->keepButton->isEnabled());
             // Select one of each set, and the other of the first set after it: the first of a set wins.
             QList<DuplicateSet*> sets;

@@ -27,6 +27,7 @@
 #include "basalkit/xml/XmlUtil.h"
 #include "facetkit/widgets/ExtLineEdit.h"
 #include "facetkit/widgets/ExtRadioButton.h"
+#include "facetkit/widgets/ExtTreeWidget.h"
 #include "tests/support/AppTestUtil.h"
 
 #include <QtCore/QDir>
@@ -42,6 +43,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolTip>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -333,4 +336,16 @@ GALLERY_SHOT(addToLibraryDuplicates)
     wizard.previewPage->manualResolutionCheckBox->click();
     wizard.nextButton->click();
     camera.shoot(&wizard);
+    // The tool tip of a file's row: where the file is now.
+    QTreeWidget* tree = wizard.duplicatePage->treeWidget;
+    QTreeWidgetItem* first = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
+    QTreeWidgetItem* row = first && first->childCount() > 0 && first->child(0)->childCount() > 1
+                               ? first->child(0)->child(1)
+                               : nullptr;
+    if (row) {
+        QRect const rect = tree->visualItemRect(row);
+        QToolTip::showText(tree->viewport()->mapToGlobal(rect.center()), row->toolTip(0), tree->viewport(), rect);
+        camera.shoot(&wizard, QStringLiteral("tooltip"));
+        QToolTip::hideText();
+    }
 }
