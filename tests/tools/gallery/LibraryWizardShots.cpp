@@ -300,6 +300,39 @@ GALLERY_SHOT(addToLibraryWizard)
 
 // The duplicate page over real files (sizes, durations, bitrates and codecs to show) with the long
 // names an album of long titles gets, and a condition of its own column.
+// A file the naming gives no target (its artist is named like the folder where the library keeps
+// the files it replaces, and the patterns start at the root): the preview says which and why.
+GALLERY_SHOT(addToLibraryLeftOut)
+{
+    if (qEnvironmentVariableIsEmpty("BRINDLETUNE_SOURCE_DIR"))
+        qputenv("BRINDLETUNE_SOURCE_DIR", BRINDLETUNE_GALLERY_SOURCE_TREE);
+    LibrarySettings settings;
+    MusicLibrary* library = settings.addLibrary(QStringLiteral("My Sorted Music Folder"));
+    for (NamingPattern* pattern :
+         {&library->singleArtistAlbumsPattern, &library->variousArtistAlbumsPattern, &library->nonAlbumTracksPattern})
+        pattern->subfolderPath.clear();
+    QTemporaryDir dir;
+    if (!AppTestUtil::makeAudioFolder(dir.path(), {QStringLiteral("--seconds"), QStringLiteral("2")}))
+        return;
+    QStringList sources;
+    QDirIterator it(dir.path(), {QStringLiteral("*.mp3"), QStringLiteral("*.flac")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        sources << it.next();
+    sources.sort();
+    if (sources.size() < 2)
+        return;
+    QObject owner;
+    QList<AudioFile*> const files{
+        AppTestUtil::taggedFile(sources.at(0), QStringLiteral("Harbour Lights|Ola Brenner|Ola Brenner||Night Train"), &owner),
+        AppTestUtil::taggedFile(sources.at(1), QStringLiteral("Hidden Rooms|.brindletune-aside|.brindletune-aside||Copper River"),
+                                &owner)};
+    AddToLibraryWizard wizard(false, AppTestUtil::constFiles(files));
+    wizard.start();
+    if (!settle([&wizard] { return wizard.currentPage() == wizard.previewPage; }))
+        return;
+    camera.shoot(&wizard, QStringLiteral("preview"));
+}
+
 GALLERY_SHOT(addToLibraryDuplicates)
 {
     if (qEnvironmentVariableIsEmpty("BRINDLETUNE_SOURCE_DIR"))
