@@ -21,8 +21,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTreeView>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +47,101 @@ QTableWidgetItem* groupCell(QString const& text, int index)
     auto* item = new QTableWidgetItem(text);
     item->setData(Qt::UserRole, index);
     return item;
+}
+
+// The least width a column of the release versions keeps when the screen is too narrow for all.
+constexpr int narrowestVersionColumn = 60;
+
+// The widest a column may be so that the columns together take no more than room: the longest
+// give up width first, none goes below narrowestVersionColumn (or its own width).
+int versionColumnCap(QList<int> const& widths, int room)
+{
+    auto const total = [&widths](int cap) {
+        int sum = 0;
+        for (int width : widths)
+            sum += qMin(width, cap);
+        return sum;
+    };
+    int low = narrowestVersionColumn;
+    int high = *std::max_element(widths.begin(), widths.end());
+    if (total(low) >= room)
+        return low;
+    while (low < high) {
+        int const middle = (low + high + 1) / 2;
+        if (total(middle) <= room)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+// The left and right margins of a layout.
+int horizontalMargins(QLayout const* layout)
+{
+    if (!layout)
+        return 0;
+    QMargins const margins = layout->contentsMargins();
+    return margins.left() + margins.right();
+}
+
+// Sizes the release-version dialog: every column as wide as its contents, the dialog as wide as
+// they need (at least its usual size), all within the available area of the screen. Where that is
+// too narrow, the longest columns give up width: their texts lose their middle and show whole in
+// their tool tips.
+void fitVersionDialog(QDialog* dialog, QTableWidget* table, QWidget const* reference)
+{
+    QRect const available = LayoutUtil::availableGeometry(reference);
+    // The window frame, as the window the dialog opens over has it.
+    QWidget const* window = reference->window();
+    QSize const frame = window->isVisible() ? window->frameGeometry().size() - window->size() : QSize(0, 0);
+    int const maxWidth = available.isValid() ? available.width() - frame.width() : QWIDGETSIZE_MAX;
+    int const maxHeight = available.isValid() ? available.height() - frame.height() : QWIDGETSIZE_MAX;
+    int const width = qMin(DbTaggerSelectionPage::versionDialogSize.width(), maxWidth);
+    dialog->resize(width, qMin(DbTaggerSelectionPage::versionDialogSize.height(), maxHeight));
+    // Measured with the style it is shown in.
+    dialog->ensurePolished();
+
+    // The widths resizeColumnsToContents gives, with room in the headings for the indicators of
+    // the sorting by the header, which is switched on once the rows are sorted.
+    table->horizontalHeader()->setSortIndicatorShown(true);
+    table->resizeColumnsToContents();
+    QList<int> widths;
+    int total = 0;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        widths.append(qMax(static_cast<QAbstractItemView const*>(table)->sizeHintForColumn(column),
+                           table->horizontalHeader()->sectionSizeHint(column)));
+        total += widths.last();
+    }
+    // The stretched last column keeps at least the header's default width.
+    if (!widths.isEmpty() && table->horizontalHeader()->stretchLastSection()) {
+        int const least = table->horizontalHeader()->defaultSectionSize();
+        total += qMax(0, least - widths.last());
+        widths.last() = qMax(widths.last(), least);
+    }
+    // What the dialog's width holds beside the columns: the margins, the table's frame and room
+    // for its vertical scroll bar (the last column takes that room while there is none).
+    int const beside = horizontalMargins(dialog->layout()) + horizontalMargins(table->parentWidget()->layout())
+        + 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    int const room = maxWidth - beside;
+    if (total > room && !widths.isEmpty()) {
+        int const cap = versionColumnCap(widths, room);
+        // One line per row: a wrapped text would lose its end instead.
+        table->setWordWrap(false);
+        table->setTextElideMode(Qt::ElideMiddle);
+        total = 0;
+        for (int column = 0; column < widths.size(); ++column) {
+            if (widths[column] > cap) {
+                table->setColumnWidth(column, cap);
+                for (int row = 0; row < table->rowCount(); ++row) {
+                    if (QTableWidgetItem* item = table->item(row, column))
+                        item->setToolTip(item->text());
+                }
+            }
+            total += qMin(widths[column], cap);
+        }
+    }
+    dialog->resize(qBound(width, beside + total, qMax(width, maxWidth)), dialog->height());
 }
 
 } // namespace
@@ -375,8 +473,7 @@ void DbTaggerSelectionPage::selectAlbumVersion()
     }
     layout->addWidget(table);
     dialog.setDialogLayout(layout);
-    dialog.resize(700, 400);
-    table->resizeColumnsToContents();
+    fitVersionDialog(&dialog, table, this);
     connect(table, &QTableWidget::cellDoubleClicked, &dialog, &QDialog::accept);
     int const currentRow = group->albums.indexOf(currentAlbum);
     QTableWidgetItem* currentItem = currentRow >= 0 ? table->item(currentRow, 0) : nullptr;

@@ -3,6 +3,7 @@
 #include "facetkit/dialogs/CommonDialogPage.h"
 
 #include <QtCore/QList>
+#include <QtCore/QSize>
 
 class DbAlbum;
 class DbAlbumGroup;
@@ -65,6 +66,9 @@ public:
     QTreeView* trackTreeView = nullptr;
     // The release-version dialog while it runs.
     QDialog* versionDialog = nullptr;
+
+    // The release-version dialog's size when its columns need no more and the screen has room.
+    inline static QSize const versionDialogSize{700, 400};
 
     inline static unsigned int const versionHeadingId = 0x6884a89d;
 

@@ -10,6 +10,7 @@
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/CountedText.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelDataType.h"
 #include "app/model/ModelUpdateOperation.h"
@@ -90,10 +91,23 @@ AudioFileSelection mainWindowSelection()
 DbTaggerNoResultPage::DbTaggerNoResultPage(QWidget* parent)
     : CommonDialogPage(parent)
 {
-    setTitle(UiString(0x5e0593c0).toString(true));
-    label = messagePageLabel(this, 0x8c5940f5);
+    setTitle(UiString(noResultsId).toString(true));
+    label = messagePageLabel(this, noResultsHintsId);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     label->setOpenExternalLinks(true);
+}
+
+void DbTaggerNoResultPage::setUndownloadableCount(int count)
+{
+    if (count <= 0) {
+        setTitle(UiString(noResultsId).toString(true));
+        label->setText(UiString(noResultsHintsId).toString(true));
+        return;
+    }
+    setTitle(UiString(noCoverDownloadedId).toString(true));
+    label->setText(QStringLiteral("%1 %2").arg(
+        UiString(CountedText::id(coversFailedId, count)).arg(count).toString(true).toHtmlEscaped(),
+        UiString(tryAgainLaterId).toString(true).toHtmlEscaped()));
 }
 
 DbTaggerTooManyResultsPage::DbTaggerTooManyResultsPage(QWidget* parent)
@@ -326,6 +340,7 @@ void DbTaggerWizard::showMetadataResult(DbTaggerLookupThread* thread)
         return;
     }
     if (groups.isEmpty()) {
+        noResultPage->setUndownloadableCount(0);
         showPage(noResultPage, CommonDialogPage::Direct);
         return;
     }
@@ -416,6 +431,7 @@ void DbTaggerWizard::showArtworkResult(DbTaggerLookupThread* thread)
         return;
     }
     if (result.entries.isEmpty()) {
+        noResultPage->setUndownloadableCount(result.undownloadableCount);
         showPage(noResultPage, CommonDialogPage::Direct);
         return;
     }

@@ -17,7 +17,7 @@ class DbTaggerSelectionPage;
 class ModelUpdateOperation;
 class TaggingPreviewWidget;
 
-// Shown when a search found nothing.
+// Shown when a search found nothing, or found covers none of whose pictures could be downloaded.
 class DbTaggerNoResultPage : public CommonDialogPage
 {
     Q_OBJECT
@@ -25,7 +25,17 @@ class DbTaggerNoResultPage : public CommonDialogPage
 public:
     explicit DbTaggerNoResultPage(QWidget* parent = nullptr);
 
+    // What the page says: that nothing was found (0), or that that many covers were found and
+    // none could be downloaded.
+    void setUndownloadableCount(int count);
+
     QLabel* label = nullptr;
+
+    static constexpr unsigned int noResultsId = 0x5e0593c0;
+    static constexpr unsigned int noResultsHintsId = 0x8c5940f5;
+    static constexpr unsigned int noCoverDownloadedId = 0xbae084b1;
+    static constexpr unsigned int coversFailedId = 0xecd1267c;
+    static constexpr unsigned int tryAgainLaterId = 0x5e722e47;
 };
 
 // Shown when the service found the search too broad.

@@ -8,6 +8,7 @@
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileHandler.h"
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/platform/PlatformFileSystem.h"
@@ -159,6 +160,13 @@ AddToLibraryPreviewData AddToLibraryCreatePreviewThread::takePreviewDataResult()
     return data;
 }
 
+QList<LogEvent> AddToLibraryCreatePreviewThread::takeMessages()
+{
+    QList<LogEvent> taken;
+    taken.swap(messages);
+    return taken;
+}
+
 void AddToLibraryCreatePreviewThread::filterByRootPath(QStringList& paths, QString const& root)
 {
     QString const prefix = root.isEmpty() || root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
@@ -184,6 +192,10 @@ AddToLibraryPreviewData AddToLibraryCreatePreviewThread::previewLists(MusicLibra
 
 void AddToLibraryCreatePreviewThread::run()
 {
+    messages.clear();
+    // What this plan logs, for the preview to show: otherwise only the log file would hold why a
+    // file is left out.
+    BufferedLogger logger;
     try {
         runPreview();
     } catch (Exception const& e) {
@@ -192,6 +204,10 @@ void AddToLibraryCreatePreviewThread::run()
         logJobFailure(e.what());
     } catch (...) {
         logJobFailure("unknown error");
+    }
+    for (LogEvent const& event : logger.events()) {
+        if (event.type() == MessageType::Error || event.type() == MessageType::Warning)
+            messages.append(event);
     }
 }
 

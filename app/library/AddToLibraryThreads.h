@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/library/AddToLibraryJob.h"
+#include "basalkit/messages/LogEvent.h"
 #include "basalkit/progress/ProgressThread.h"
 
 #include <QtCore/QList>
@@ -28,10 +29,14 @@ public:
     QStringList relatedFilePaths;
     QStringList newPaths;
     QStringList deletedPaths;
+    // The errors and warnings logged while the plan was made, oldest first: a file the naming
+    // gives no target, a related file whose name the names refuse.
+    QList<LogEvent> messages;
 
     // Hands the plan over (re-parented to parent); null when there is none.
     MusicLibraryProcessingData* takeProcessingDataResult(QObject* parent);
     AddToLibraryPreviewData takePreviewDataResult();
+    QList<LogEvent> takeMessages();
     // Keeps the entries below root, made relative to it.
     static void filterByRootPath(QStringList& paths, QString const& root);
     // The four lists of a plan as it stands (after its kept files were changed), worked out in

@@ -192,6 +192,7 @@ void ManualImageLookupApiResult::clear()
 {
     tooManyResults = false;
     entries.clear();
+    undownloadableCount = 0;
 }
 
 // --- ManualImageLookupApiCall ----------------------------------------------------------------
@@ -270,6 +271,11 @@ void ManualImageLookupApiCall::downloadEntries(CombinedProgressObject const* pro
             linear->setTargetValue(result.entries.size() - marked);
         downloadPass(false);
     }
-    if (result.downloadedImageCount() == 0)
+    if (result.downloadedImageCount() == 0) {
+        int const found = result.entries.size();
         result.clear();
+        // The search found covers, their websites did not give them: not the same as no result.
+        if (!canceled)
+            result.undownloadableCount = found;
+    }
 }

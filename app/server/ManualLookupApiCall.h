@@ -64,11 +64,14 @@ public:
     // settings when downloaded pictures are to be. An empty picture is stored as well. Throws the
     // download's Exception. Not for use from two threads on one entry.
     void downloadImage_E(int index);
-    // No entries, not too many.
+    // No entries, not too many, none undownloadable.
     void clear();
 
     bool tooManyResults = false;
     QList<ResultEntry> entries;
+    // The covers a finished search found when none of their pictures could be downloaded (the
+    // entries are then dropped); 0 otherwise.
+    int undownloadableCount = 0;
 };
 
 // A search for album covers by the same three texts; the covers the service marks are downloaded

@@ -57,8 +57,6 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedLayout>
-#include <QtWidgets/QStyle>
-#include <QtWidgets/QTreeWidgetItemIterator>
 
 namespace {
 
@@ -124,7 +122,6 @@ SettingsDialog::SettingsDialog(QWidget* parent, Qt::WindowFlags flags)
         createTaggingPages(),
     };
     setTopLevelPages(pages);
-    fitNavigationTree();
 }
 
 void SettingsDialog::createRestoreDefaultsButton()
@@ -227,20 +224,6 @@ CommonDialogPage* SettingsDialog::createTaggingPages()
                          settingsPage<TaggingAiffSettingsPage>(format(AudioTaggingOptions::aiffSetting),
                                                                settingsText(aiffId), "tag"),
                      });
-}
-
-void SettingsDialog::fitNavigationTree()
-{
-    int treeWidth = 0;
-    for (QTreeWidgetItemIterator it(navigationTree); *it; ++it) {
-        int depth = 0;
-        for (QTreeWidgetItem const* parent = (*it)->parent(); parent; parent = parent->parent())
-            ++depth;
-        treeWidth = qMax(treeWidth, (depth + 1) * navigationTree->indentation() + navigationTree->iconSize().width()
-                                        + navigationTree->fontMetrics().horizontalAdvance((*it)->text(0)));
-    }
-    treeWidth += 2 * navigationTree->frameWidth() + navigationTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
-    navigationTree->setMinimumWidth(qMax(navigationTree->minimumWidth(), treeWidth));
 }
 
 QList<CommonDialogSettingsPage*> SettingsDialog::settingsPages() const

@@ -61,8 +61,6 @@ private:
     CommonDialogPage* createArtworkPages();
     CommonDialogPage* createUserInterfacePages();
     CommonDialogPage* createTaggingPages();
-    // Wide enough for the longest page title beside its indentation (the German ones are long).
-    void fitNavigationTree();
     // The main window when there is one, else this dialog; and its title.
     QWidget* messageParent();
     QString messageTitle();

@@ -123,25 +123,31 @@ void CommonActionCode::runVersionCheck(bool userInitiated)
     Logger::logInfo(0xb97cd368);
     bool newer = false;
     QString const running = QCoreApplication::applicationVersion();
-    try {
-        ServerApi::instance();
-        GetAppVersionApiCall call;
-        call.execute_E(nullptr);
-        VersionInfo const released = call.latestReleaseVersion();
-        newer = isNewerVersion(released, VersionInfo(running));
-        if (newer) {
-            QString const version = QStringLiteral("%1.%2.%3")
-                                        .arg(released.majorVersion())
-                                        .arg(released.minorVersion())
-                                        .arg(released.patchVersion());
-            Logger::logInfo(0xc31ce124, {QCoreApplication::applicationName(), running, version,
-                                         releaseDateText(call.latestReleaseDate(), BrindletuneApp::guiLocale())});
-        } else {
-            Logger::logInfo(0x2e70a30a, {QCoreApplication::applicationName(), running});
+    if (!ServerApiCall::hasApiUrl()) {
+        // No address of the service is set (the built-in placeholder): nothing is asked, and one
+        // message says where to set it, as the lookups say.
+        ServerApiCall::logAccessError(0x2ea1bf92, AudioFileHandler::serverAccessErrorHelp());
+    } else {
+        try {
+            ServerApi::instance();
+            GetAppVersionApiCall call;
+            call.execute_E(nullptr);
+            VersionInfo const released = call.latestReleaseVersion();
+            newer = isNewerVersion(released, VersionInfo(running));
+            if (newer) {
+                QString const version = QStringLiteral("%1.%2.%3")
+                                            .arg(released.majorVersion())
+                                            .arg(released.minorVersion())
+                                            .arg(released.patchVersion());
+                Logger::logInfo(0xc31ce124, {QCoreApplication::applicationName(), running, version,
+                                             releaseDateText(call.latestReleaseDate(), BrindletuneApp::guiLocale())});
+            } else {
+                Logger::logInfo(0x2e70a30a, {QCoreApplication::applicationName(), running});
+            }
+        } catch (Exception const&) {
+            Logger::logError(0x2ea1bf92, {QCoreApplication::organizationDomain()});
+            newer = false;
         }
-    } catch (Exception const&) {
-        Logger::logError(0x2ea1bf92, {QCoreApplication::organizationDomain()});
-        newer = false;
     }
     logger->setEnabled(false);
 

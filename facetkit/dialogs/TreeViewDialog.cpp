@@ -11,6 +11,7 @@
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTreeWidgetItemIterator>
 
 TreeViewDialog::TreeViewDialog(QWidget* parent, Qt::WindowFlags flags)
     : CommonDialog(parent, flags)
@@ -22,7 +23,7 @@ TreeViewDialog::TreeViewDialog(QWidget* parent, Qt::WindowFlags flags)
     mainLayout->setHorizontalSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
     mainLayout->setColumnStretch(0, 1);
     mainLayout->setColumnStretch(1, 3);
-    navigationTree->setMinimumWidth(250);
+    navigationTree->setMinimumWidth(navigationTreeWidth);
     navigationTree->setIconSize(IconProvider::defaultIconSize());
     connect(navigationTree, &QTreeWidget::currentItemChanged, this, &TreeViewDialog::onCurrentItemChanged);
 }
@@ -53,6 +54,7 @@ void TreeViewDialog::setTopLevelPages(QList<CommonDialogPage*> const& pages)
     for (CommonDialogPage* page : pages)
         createNavigationTree(page, navigationTree->invisibleRootItem());
     navigationTree->expandAll();
+    fitNavigationTree();
     if (navigationTree->topLevelItemCount() > 0) {
         QTreeWidgetItem* first = navigationTree->topLevelItem(0);
         if (navigationTree->currentItem() == first)
@@ -71,6 +73,20 @@ void TreeViewDialog::createNavigationTree(CommonDialogPage* page, QTreeWidgetIte
     navigationItems.insert(item, page);
     for (CommonDialogPage* child : page->childPages)
         createNavigationTree(child, item);
+}
+
+void TreeViewDialog::fitNavigationTree()
+{
+    int treeWidth = 0;
+    for (QTreeWidgetItemIterator it(navigationTree); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem const* parent = (*it)->parent(); parent; parent = parent->parent())
+            ++depth;
+        treeWidth = qMax(treeWidth, (depth + 1) * navigationTree->indentation() + navigationTree->iconSize().width()
+                                        + navigationTree->fontMetrics().horizontalAdvance((*it)->text(0)));
+    }
+    treeWidth += 2 * navigationTree->frameWidth() + navigationTree->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
+    navigationTree->setMinimumWidth(qMax(navigationTreeWidth, treeWidth));
 }
 
 void TreeViewDialog::onCurrentItemChanged()

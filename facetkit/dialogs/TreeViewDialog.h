@@ -25,11 +25,16 @@ public:
 
     // Adds the items of a page and its child pages under the parent item.
     void createNavigationTree(CommonDialogPage* page, QTreeWidgetItem* parentItem);
+    // Makes the tree at least wide enough for its longest entry beside its indentation (German
+    // page titles are long); setTopLevelPages does it.
+    void fitNavigationTree();
 
     // The size hint for a primary screen of that size (an invalid size: no screen).
     static QSize sizeHintForScreen(QSize const& screenSize);
 
     ExtTreeWidget* navigationTree = nullptr;
+    // The tree's least width, whatever its entries.
+    inline static int const navigationTreeWidth = 250;
     QMap<QTreeWidgetItem*, CommonDialogPage*> navigationItems;
 
 private slots:

@@ -11,6 +11,7 @@
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/widgets/ExtTreeWidget.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
@@ -216,6 +217,10 @@ void AddToLibraryDuplicatePage::addAudioFileItems(QList<AudioFile const*> const&
             item->setText(i + 1, ModelDataProvider::data(file, dataTypes.at(i), Qt::DisplayRole).toString());
         DuplicateSet const* set = fileSets.value(file);
         item->setIcon(last, keepIcon(set && set->keptAudioFile == file));
+        // Two files of one song can look alike in every column: where each is now tells them apart.
+        QString const currentPath = QDir::toNativeSeparators(file->path());
+        for (int column = 0; column <= last; ++column)
+            item->setToolTip(column, currentPath);
         itemFiles.insert(item, file);
         fileItems.insert(file, item);
     }

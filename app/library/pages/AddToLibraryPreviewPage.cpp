@@ -173,6 +173,13 @@ CommonDialogPage::InputStatus AddToLibraryPreviewPage::inputStatus() const
     if (incompleteFileCount >= 1)
         status.notifications.append(
             UserNotification(MessageType::Warning, UiString(incompleteTagsId).arg(incompleteFileCount).toString(true)));
+    // What the plan left out, and why; a long list is counted, the add's details list it whole.
+    QList<LogEvent> const& messages = wizard->previewMessages;
+    for (int i = 0; i < messages.size() && i < shownPlanMessages; ++i)
+        status.notifications.append(UserNotification(messages[i].type(), messages[i].message()));
+    if (messages.size() > shownPlanMessages)
+        status.notifications.append(UserNotification(
+            MessageType::Info, UiString(morePlanMessagesId).arg(messages.size() - shownPlanMessages).toString(true)));
     return status;
 }
 
@@ -205,6 +212,7 @@ bool AddToLibraryPreviewPage::recreatePreview()
     }
     MusicLibraryProcessingData* plan = thread->takeProcessingDataResult(wizard);
     wizard->setPlan(plan, thread->takePreviewDataResult());
+    wizard->previewMessages = plan ? thread->takeMessages() : QList<LogEvent>();
     updateGui();
     emit updateDialogGui();
     return true;

@@ -42,6 +42,9 @@ public:
     static constexpr unsigned int incompleteTagsId = 0x9d9c8bdf;
     static constexpr unsigned int saveFailedId = 0x61a45953;
     static constexpr unsigned int noPlanId = 0x3e5c8a71;
+    // The errors and warnings of the plan shown one by one; the rest are counted.
+    static constexpr int shownPlanMessages = 3;
+    static constexpr unsigned int morePlanMessagesId = 0xfc403bc0;
 
     // Makes the next recreatePreview cancel its job at once; for tests.
     inline static bool cancelRecreateForTests = false;

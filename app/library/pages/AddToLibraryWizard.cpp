@@ -178,6 +178,8 @@ void AddToLibraryWizard::setPlan(MusicLibraryProcessingData* plan, PreviewData c
             plan->setParent(this);
     }
     previewData = plan ? lists : PreviewData();
+    if (!plan)
+        previewMessages.clear();
 }
 
 void AddToLibraryWizard::startCreatePreview()
@@ -278,6 +280,7 @@ void AddToLibraryWizard::onProgressCompleted()
         preview->wait();
         MusicLibraryProcessingData* plan = preview->takeProcessingDataResult(this);
         setPlan(plan, preview->takePreviewDataResult());
+        previewMessages = plan ? preview->takeMessages() : QList<LogEvent>();
         showPage(previewPage, CommonDialogPage::Direct);
     } else if (auto* worker = qobject_cast<AddToLibraryWorkerThread*>(thread)) {
         worker->wait();
@@ -365,6 +368,9 @@ void AddToLibraryWizard::accept()
     if (page == previewPage)
         previewPage->saveSettings();
     logger->reset();
+    // The add's details name the files the plan left out, and why; the log file has them already.
+    for (LogEvent const& event : qAsConst(previewMessages))
+        logger->log(&event);
     progressPage->setTitle(UiString(addingId).arg(count).toString(true));
     auto* thread = new AddToLibraryWorkerThread(this);
     thread->job = currentJob();

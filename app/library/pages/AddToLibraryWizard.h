@@ -2,6 +2,7 @@
 
 #include "app/library/AddToLibraryJob.h"
 #include "app/library/MusicLibrary.h"
+#include "basalkit/messages/LogEvent.h"
 #include "facetkit/dialogs/WizardDialog.h"
 
 #include <QtCore/QList>
@@ -89,6 +90,9 @@ public:
     MusicLibrary* library = nullptr;
     MusicLibraryProcessingData* processingData = nullptr;
     PreviewData previewData;
+    // The errors and warnings of the plan's making (a file left out and why): the preview page
+    // shows them, and the add's details begin with them.
+    QList<LogEvent> previewMessages;
     MusicLibrary::AddFileOptions addFileOptions;
     QList<AudioFile const*> audioFiles;
     AddToLibrarySelectionPage* selectionPage = nullptr;

@@ -33,6 +33,14 @@ bool hasParentFolderComponent(QString const& path)
 // renaming pages give it.
 constexpr unsigned int duplicateParentFolderId = 0x5d2e8b71;
 
+// Whether the path lies in the folder where the library keeps the files it is replacing (any
+// letter case, as the add compares it).
+bool isSetAsideFolder(QString const& path)
+{
+    QStringList const components = NamingPatternPath::pathComponents(path);
+    return !components.isEmpty() && components.first().compare(FsMusicLibrary::setAsideFolderName, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 LibraryDuplicateActionSettingsPage::LibraryDuplicateActionSettingsPage(MusicLibrary* library, QWidget* parent)
@@ -134,6 +142,9 @@ CommonDialogPage::InputStatus LibraryDuplicateActionSettingsPage::inputStatus() 
         else if (hasParentFolderComponent(subfolder) || NamingPatternPath::pathComponents(subfolder).isEmpty())
             // The duplicates would land beside the library, or among its files at the root.
             error = duplicateParentFolderId;
+        else if (isSetAsideFolder(subfolder))
+            // Every duplicate would be refused when it is added.
+            error = setAsideFolderId;
         if (error) {
             status.notifications.append(UserNotification(MessageType::Error, duplicatePageText(error)));
             status.acceptable = false;

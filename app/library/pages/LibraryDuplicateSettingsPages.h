@@ -57,6 +57,8 @@ private:
     static constexpr unsigned int duplicateFolderDescriptionId = 0xb14328c8;
     static constexpr unsigned int enterPathId = 0xe7cca2ee;
     static constexpr unsigned int pathNotRelativeId = 0x3a4adc90;
+    // The duplicate folder is the one where the library keeps the files it is replacing.
+    static constexpr unsigned int setAsideFolderId = 0xd9cf1c7e;
     static constexpr unsigned int deletionWarningId = 0xb5c8dcf9;
 };
 

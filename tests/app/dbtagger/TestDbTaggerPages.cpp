@@ -32,12 +32,15 @@
 #include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtGui/QScreen>
 #include <QtTest/QtTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeView>
@@ -329,6 +332,27 @@ private slots:
         QCOMPARE(wizard.returnPage, wizard.inputPage);
     }
 
+    // A cover search whose covers all failed to download says so, in the singular for one; the
+    // next search that finds nothing says "no results" again.
+    void coverDeadEnds()
+    {
+        DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, window->dialogParent());
+        DbTaggerNoResultPage* page = wizard.noResultPage;
+        DbTaggerLookupThread* failing = search(&wizard);
+        failing->imageLookupResult.undownloadableCount = 1;
+        complete(&wizard, failing);
+        QCOMPARE(wizard.currentPage(), page);
+        QCOMPARE(page->title(), UiString(DbTaggerNoResultPage::noCoverDownloadedId).toString(true));
+        QVERIFY2(page->label->text().startsWith(QStringLiteral("1 album cover could not be downloaded from its website. ")),
+                 qPrintable(page->label->text()));
+        QVERIFY(!wizard.nextButton->isEnabled());
+
+        complete(&wizard, search(&wizard));
+        QCOMPARE(wizard.currentPage(), page);
+        QCOMPARE(page->title(), UiString(DbTaggerNoResultPage::noResultsId).toString(true));
+        QCOMPARE(page->label->text(), UiString(DbTaggerNoResultPage::noResultsHintsId).toString(true));
+    }
+
     // Only some groups are studio albums: the box filters; "various artists" turns it off, an
     // artist brings its state back. All of one kind: the box is hidden.
     void studioFilter()
@@ -458,6 +482,93 @@ private slots:
         QVERIFY(!page->albumVersionLabel->isVisibleTo(page));
         page->albumTableWidget->setCurrentCell(0, 0);
         QCOMPARE(page->currentAlbum, first);
+    }
+
+    // The release-version dialog shows all seven columns without sideways scrolling, within the
+    // screen (here the offscreen screen of 800 x 600 pixels): each column as wide as its cells and
+    // heading need, and where the screen is too narrow for all, the widest give up width first,
+    // all to one width, their texts cut in their middle and whole in their tool tips.
+    void versionDialogShowsEveryColumn_data()
+    {
+        QTest::addColumn<QString>("artistCredit");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<int>>("cut"); // at least these columns give up width
+        QTest::newRow("short texts") << QStringLiteral("Ola") << QStringLiteral("Night") << QList<int>();
+        QTest::newRow("longer than the screen")
+            << QStringLiteral("The Lantern Choir & The Harbour Orchestra of Kingston upon Hull and Friends of the Coast")
+            << QStringLiteral("Harbour Lights (Deluxe 20th Anniversary Edition, Remastered with Rare Recordings)")
+            << QList<int>{0, 1};
+    }
+    void versionDialogShowsEveryColumn()
+    {
+        QFETCH(QString, artistCredit);
+        QFETCH(QString, name);
+        QFETCH(QList<int>, cut);
+        DbTaggerWizard wizard(DbTaggerWizard::MetadataLookup, window->dialogParent());
+        DbTaggerLookupThread* thread = search(&wizard);
+        DbArtist* ola = artist(thread, 1, QStringLiteral("Ola"));
+        thread->artists.append(ola);
+        DbAlbumGroup* night = group(thread, 10, QStringLiteral("Night"), {ola});
+        release(night, {10}, DbAlbumStatus::Official, {}, QStringLiteral("GB"), QStringLiteral("2004-03-01"));
+        DbAlbum* other = release(night, {12, 11}, DbAlbumStatus::Official, {}, QStringLiteral("DE"),
+                                 QStringLiteral("2014-11-02"));
+        other->artistCredit = artistCredit;
+        other->name = name;
+        thread->albumGroups.append(night);
+        complete(&wizard, thread);
+        // The dialog opens over the shown wizard, whose frame it takes into account.
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+
+        bool seen = false;
+        prompt->dialogHandler = [&](QDialog* dialog) {
+            seen = true;
+            dialog->show();
+            [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                auto* table = dialog->findChild<ExtTableWidget*>();
+                QCOMPARE(table->columnCount(), 7);
+                QTRY_COMPARE(table->horizontalScrollBar()->maximum(), 0);
+                QHeaderView const* header = table->horizontalHeader();
+                for (int column = 0; column < 7; ++column)
+                    QVERIFY2(header->sectionViewportPosition(column) + header->sectionSize(column)
+                                 <= table->viewport()->width(),
+                             qPrintable(QString::number(column)));
+                QRect const available = dialog->screen()->availableGeometry();
+                QVERIFY(dialog->frameGeometry().width() <= available.width());
+                QVERIFY(dialog->frameGeometry().height() <= available.height());
+                QVERIFY(dialog->width() >= DbTaggerSelectionPage::versionDialogSize.width());
+
+                QList<int> narrowed;
+                int cap = 0;
+                int widestWhole = 0;
+                for (int column = 0; column < 6; ++column) {
+                    int const needed = qMax(static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column),
+                                            header->sectionSizeHint(column));
+                    if (table->columnWidth(column) < needed) {
+                        narrowed.append(column);
+                        QVERIFY(cap == 0 || cap == table->columnWidth(column));
+                        cap = table->columnWidth(column);
+                    } else {
+                        widestWhole = qMax(widestWhole, needed);
+                    }
+                }
+                for (int column : cut)
+                    QVERIFY2(narrowed.contains(column), qPrintable(QString::number(column)));
+                if (!narrowed.isEmpty())
+                    QVERIFY2(widestWhole <= cap, qPrintable(QStringLiteral("%1 > %2").arg(widestWhole).arg(cap)));
+                QCOMPARE(table->textElideMode(), narrowed.isEmpty() ? Qt::ElideRight : Qt::ElideMiddle);
+                for (int row = 0; row < table->rowCount(); ++row) {
+                    for (int column = 0; column < 7; ++column) {
+                        QTableWidgetItem const* cell = table->item(row, column);
+                        QCOMPARE(cell->toolTip(), narrowed.contains(column) ? cell->text() : QString());
+                    }
+                }
+            }();
+            return int(QDialog::Rejected);
+        };
+        wizard.selectionPage->selectAlbumVersion();
+        QVERIFY(seen);
     }
 
     // A release lookup that fails while the page is filled: the selection page, then the error

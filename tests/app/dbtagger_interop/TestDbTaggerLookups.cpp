@@ -301,19 +301,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 20000);
     }
 
-    // Cover searches that find nothing usable: the no-result page or the error page.
+    // Cover searches that find nothing usable: the error page, or the dead end that says what
+    // happened: covers found whose pictures all failed to download are no "no results".
     void coverSearchOutcomes_data()
     {
         QTest::addColumn<QJsonObject>("behaviour");
         QTest::addColumn<bool>("error");
-        QTest::newRow("every cover failing") << answer("cover-search-failing.xml") << false;
-        QTest::newRow("HTML") << answer("html-error-page.html") << true;
-        QTest::newRow("truncated") << QJsonObject{{"mode", "truncate"}, {"document", "cover-search.xml"}} << true;
+        QTest::addColumn<QString>("says"); // on the dead end
+        QTest::newRow("every cover failing") << answer("cover-search-failing.xml") << false
+                                             << "2 album covers could not be downloaded from their websites.";
+        QTest::newRow("HTML") << answer("html-error-page.html") << true << QString();
+        QTest::newRow("truncated") << QJsonObject{{"mode", "truncate"}, {"document", "cover-search.xml"}} << true
+                                   << QString();
     }
     void coverSearchOutcomes()
     {
         QFETCH(QJsonObject, behaviour);
         QFETCH(bool, error);
+        QFETCH(QString, says);
         server.setBehaviour(ManualImageLookupApiCall::commandIdentifier, behaviour);
         DbTaggerWizard wizard(DbTaggerWizard::ArtworkLookup, window->dialogParent());
         wizard.show();
@@ -323,6 +328,11 @@ private slots:
         QCOMPARE(wizard.currentPage(), error ? static_cast<CommonDialogPage*>(wizard.errorPage)
                                              : static_cast<CommonDialogPage*>(wizard.noResultPage));
         QVERIFY(!wizard.nextButton->isEnabled());
+        if (!says.isEmpty()) {
+            QCOMPARE(wizard.noResultPage->title(), UiString(DbTaggerNoResultPage::noCoverDownloadedId).toString(true));
+            QVERIFY2(wizard.noResultPage->label->text().contains(says), qPrintable(wizard.noResultPage->label->text()));
+            QVERIFY(!wizard.noResultPage->label->text().contains(UiString(DbTaggerNoResultPage::noResultsHintsId).toString(true)));
+        }
     }
 
     // A next pressed again while the wizard waits for the server check starts nothing more: one

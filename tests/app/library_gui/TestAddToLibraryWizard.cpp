@@ -38,6 +38,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <stdexcept>
@@ -419,6 +420,62 @@ private slots:
         });
     }
 
+    // A file the naming gives no target (an artist named like the folder where the library keeps
+    // the files it replaces, at the root): the preview names it and why, so do the add's details.
+    void aFileLeftOutIsNamed()
+    {
+        auto* library = registerLibrary(QStringLiteral("Root"), root(QStringLiteral("atroot")));
+        for (NamingPattern* pattern : {&library->singleArtistAlbumsPattern, &library->variousArtistAlbumsPattern,
+                                       &library->nonAlbumTracksPattern})
+            pattern->subfolderPath.clear();
+        loadFiles({"Album|Artist|Artist||One", "Album|.brindletune-aside|.brindletune-aside||Two"});
+        QString const leftOut = QDir::toNativeSeparators(QStringLiteral("/nonexistent/1.mp3"));
+        _prompt->buttonAnswers.enqueue(QMessageBox::Yes);
+        QStringList shown;
+        QList<LogEvent> details;
+        runCommand(false, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            for (UserNotification const& notification : wizard->previewPage->inputStatus().notifications) {
+                if (notification.type == MessageType::Error)
+                    shown << notification.text;
+            }
+            QVERIFY(wizard->notificationLabel->text().contains(leftOut.toHtmlEscaped()));
+            wizard->okButton->click();
+            QVERIFY(waitForPage(wizard, wizard->finishedPage));
+            details = wizard->logger->events();
+            wizard->okButton->click();
+        });
+        // (The files need not exist here: the plan also says that their folder cannot be read.)
+        QVERIFY2(std::any_of(shown.begin(), shown.end(), [&](QString const& text) { return text.contains(leftOut); }),
+                 qPrintable(shown.join(QStringLiteral(" | "))));
+        QVERIFY(std::any_of(details.begin(), details.end(), [&](LogEvent const& event) {
+            return event.type() == MessageType::Error && event.message().contains(leftOut);
+        }));
+    }
+
+    // More than a few: the first are shown, the others counted.
+    void manyFilesLeftOutAreCounted()
+    {
+        auto* library = registerLibrary(QStringLiteral("Root"), root(QStringLiteral("many")));
+        for (NamingPattern* pattern : {&library->singleArtistAlbumsPattern, &library->variousArtistAlbumsPattern,
+                                       &library->nonAlbumTracksPattern})
+            pattern->subfolderPath.clear();
+        loadFiles(AppTestUtil::repeated(5, QStringLiteral("Album|.brindletune-aside|.brindletune-aside||Two")));
+        QList<UserNotification> notifications;
+        int messages = 0;
+        runCommand(false, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            notifications = wizard->previewPage->inputStatus().notifications;
+            messages = wizard->previewMessages.size();
+            wizard->reject();
+        });
+        QVERIFY(messages >= 5);
+        QCOMPARE(notifications.size(), AddToLibraryPreviewPage::shownPlanMessages + 1);
+        QCOMPARE(notifications.last().text, UiString(AddToLibraryPreviewPage::morePlanMessagesId)
+                                                .arg(messages - AddToLibraryPreviewPage::shownPlanMessages)
+                                                .toString(true));
+    }
+
     void duplicatePage()
     {
         auto* library = registerLibrary(QStringLiteral("Dups"), root(QStringLiteral("dups")));
@@ -448,6 +505,12 @@ private slots:
             QTreeWidgetItem* newFiles = group->child(0);
             QCOMPARE(newFiles->text(0), UiString(0xa3ed9482).toString(true));
             QCOMPARE(newFiles->childCount(), 4);
+            // Files that look alike in every column are told apart by where they are now.
+            for (int i = 0; i < 4; ++i) {
+                QTreeWidgetItem* row = newFiles->child(i);
+                for (int column = 0; column < page->treeWidget->columnCount(); ++column)
+                    QCOMPARE(row->toolTip(column), QDir::toNativeSeparators(page->itemFiles.value(row)->path()));
+            }
             QVERIFY(!page->keepButton->isEnabled());
             // Select one of each set, and the other of the first set after it: the first of a set wins.
             QList<DuplicateSet*> sets;

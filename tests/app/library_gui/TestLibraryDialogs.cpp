@@ -127,6 +127,11 @@ private slots:
         QTest::newRow("the root, organised") << 1 << 2 << QStringLiteral(".") << false << 0x5d2e8b71u << 2;
         QTest::newRow("the root with a slash") << 1 << 1 << QStringLiteral("./") << false << 0x5d2e8b71u << 1;
         QTest::newRow("a folder below the root") << 1 << 1 << QStringLiteral("./Dups") << true << 0u << 1;
+        // Where the library keeps the files it is replacing: every duplicate would be refused.
+        QTest::newRow("the set-aside folder") << 1 << 2 << QStringLiteral(".Brindletune-Aside\\Dups") << false
+                                              << 0xd9cf1c7eu << 2;
+        QTest::newRow("a folder of a similar name") << 1 << 1 << QStringLiteral(".brindletune-aside2") << true << 0u
+                                                    << 1;
         QTest::newRow("delete warns") << 1 << 3 << QString() << true << 0xb5c8dcf9u << 3;
         QTest::newRow("stored outside 0-3") << 9 << -1 << QStringLiteral("Dups") << true << 0u << 4;
     }

@@ -134,8 +134,11 @@ private slots:
         QCOMPARE(progress.state(), ProgressObject::Finished);
         if (withPicture.isEmpty()) {
             QVERIFY(call.result.entries.isEmpty());
+            // The search found them: the wizard says so rather than "no results".
+            QCOMPARE(call.result.undownloadableCount, 2);
             return;
         }
+        QCOMPARE(call.result.undownloadableCount, 0);
         for (int i = 0; i < call.result.entries.size(); ++i)
             QCOMPARE(!call.result.entries.at(i).codedImage.data().isEmpty(), withPicture.contains(i));
         QCOMPARE(call.result.downloadedImageCount(), withPicture.size());
@@ -201,6 +204,8 @@ private slots:
         QCOMPARE(fetchedSince(before), kept ? QStringList{"p500.png"} : QStringList());
         QCOMPARE(result.entries.size(), kept);
         QCOMPARE(result.downloadedImageCount(), kept ? 1 : 0);
+        // A canceled search reports no failed downloads.
+        QCOMPARE(result.undownloadableCount, 0);
     }
 };
 

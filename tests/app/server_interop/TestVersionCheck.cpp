@@ -192,6 +192,41 @@ private slots:
             QVERIFY(shownTexts.first().contains(BrindletuneApp::appWebsite));
     }
 
+    // With the built-in placeholder address (none set), nothing is asked and one error says that
+    // no address is set and where to set it, shown when the user asked, as the lookups say it.
+    void placeholderAddress_data()
+    {
+        QTest::addColumn<bool>("userInitiated");
+        QTest::newRow("automatic") << false;
+        QTest::newRow("user-initiated") << true;
+    }
+    void placeholderAddress()
+    {
+        QFETCH(bool, userInitiated);
+        Settings::setValue(ServerApiCall::liveApiUrlSetting, QString());
+        QVERIFY(!ServerApiCall::hasApiUrl());
+        server.setBehaviour(QStringLiteral("74008092"), answerWith(R"({"document": "version-newer.xml"})"));
+        BufferedLogger logger;
+
+        CommonActionCode::runVersionCheck(userInitiated);
+
+        QCOMPARE(server.apiRequests().size(), 0);
+        QStringList errors;
+        for (LogEvent const& event : logger.events()) {
+            if (event.type() == MessageType::Error)
+                errors << QString::number(event.id(), 16);
+        }
+        QCOMPARE(errors, QStringList{QString::number(ServerApiCall::noApiUrlErrorId, 16)});
+        QCOMPARE(argumentsOf(logger, ServerApiCall::noApiUrlErrorId).value(0).toString(),
+                 ServerApiCall::liveApiUrlSetting);
+        QCOMPARE(shownTexts.size(), userInitiated ? 1 : 0);
+        if (userInitiated) {
+            QVERIFY2(shownTexts.first().contains(ServerApiCall::liveApiUrlSetting), qPrintable(shownTexts.first()));
+            QVERIFY(!shownTexts.first().contains(BrindletuneApp::appWebsite));
+        }
+        QCOMPARE(Settings::intValue(BrindletuneApp::lastVersionCheckSetting), int(checkDay));
+    }
+
     void releaseDate_data()
     {
         QTest::addColumn<QString>("locale");

@@ -115,6 +115,42 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // The German texts use the program's words: "Künstler" for an artist, "Kompilation",
+    // "Einrichtungsassistent", "Symbolleiste", "Titelanzahl", "Fingerabdruck", never a second
+    // word for the same thing.
+    void germanTextsUseTheGlossary()
+    {
+        struct Term
+        {
+            char const* avoided;
+            char const* glossary;
+        };
+        Term const terms[] = {{"Interpret", "Künstler"},          {"Interpreten", "Künstler"},
+                              {"Compilation", "Kompilation"},     {"Startassistent", "Einrichtungsassistent"},
+                              {"Werkzeugleiste", "Symbolleiste"}, {"Toolbar", "Symbolleiste"},
+                              {"Trackanzahl", "Titelanzahl"},     {"Fingerprint", "Fingerabdruck"}};
+        QStringList faults;
+        QDir const folder(QStringLiteral(":/translations"));
+        for (QString const& name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            QDomDocument document;
+            QVERIFY(file.open(QIODevice::ReadOnly) && document.setContent(&file));
+            QDomNodeList const texts = document.documentElement().elementsByTagName(QStringLiteral("tr"));
+            for (int i = 0; i < texts.size(); ++i) {
+                QDomElement const text = texts.at(i).toElement();
+                if (text.attribute(QStringLiteral("l")) != QLatin1String("ger-DE"))
+                    continue;
+                for (Term const& term : terms) {
+                    QRegularExpression const word(QStringLiteral("\\b%1\\b").arg(QString::fromUtf8(term.avoided)));
+                    if (word.match(text.text()).hasMatch())
+                        faults << QStringLiteral("%1: \"%2\" says \"%3\" where the program says \"%4\"")
+                                      .arg(name, text.text(), QString::fromUtf8(term.avoided), QString::fromUtf8(term.glossary));
+                }
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
     // A text id without an entry gives an empty text: a command without a name, a task link or a
     // label that silently does not show. Ids are written as eight lower-case hex digits; the code of
     // the program and the GUI library uses that form for nothing else.

@@ -69,6 +69,28 @@ private slots:
         QCOMPARE(b->updates, QList<CommonDialogPage::UpdateReason>{CommonDialogPage::Direct});
     }
 
+    // The tree is wide enough for its longest entry beside its indentation: no title is cut.
+    void treeFitsItsLongestTitle()
+    {
+        TreeViewDialog dialog;
+        auto* a = new StatusPage("A");
+        auto* nested = new StatusPage("Naming patterns for compilations of various artists");
+        a->childPages << new StatusPage("A1");
+        a->childPages.first()->childPages << nested;
+        dialog.setTopLevelPages({a, new StatusPage("B")});
+        dialog.resize(600, 400);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTreeWidget* tree = dialog.navigationTree;
+        QCOMPARE(tree->minimumWidth() > TreeViewDialog::navigationTreeWidth, true);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            QRect const cell = tree->visualItemRect(*it);
+            int const needed = tree->fontMetrics().horizontalAdvance((*it)->text(0));
+            QVERIFY2(cell.width() >= needed && cell.right() < tree->viewport()->width(),
+                     qPrintable(QStringLiteral("%1: %2 of %3").arg((*it)->text(0)).arg(cell.width()).arg(needed)));
+        }
+    }
+
     // Errors of loaded pages that are not shown are named by their page; their warnings are not
     // shown; their unacceptable input keeps OK disabled.
     void otherPagesStatus()

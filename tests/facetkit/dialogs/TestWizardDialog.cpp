@@ -7,11 +7,15 @@
 #include "tests/facetkit/dialogs/DialogTestHelpers.h"
 #include "tests/support/TestSupport.h"
 
+#include <QtGui/QScreen>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -58,6 +62,35 @@ QString buttonState(WizardDialog const& wizard)
             state += '*';
     }
     return state;
+}
+
+// A page of a given least height, which can grow by a row.
+class TallPage : public CommonDialogPage
+{
+public:
+    explicit TallPage(int height)
+    {
+        setTitle(QStringLiteral("Tall"));
+        layout = new QVBoxLayout(this);
+        addRow(height);
+    }
+    void addRow(int height)
+    {
+        auto* row = new QWidget(this);
+        row->setMinimumHeight(height);
+        layout->addWidget(row);
+    }
+    QVBoxLayout* layout = nullptr;
+};
+
+// The scroll area that holds a wizard's page.
+QScrollArea* scrollAreaOf(CommonDialogPage* page)
+{
+    for (QWidget* ancestor = page->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(ancestor))
+            return area;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -176,6 +209,46 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("Page 1"));
         wizard.pages.at(0)->setTitle("Renamed");
         QCOMPARE(label->text(), QStringLiteral("Renamed"));
+    }
+
+    // A page taller than the wizard opened: the wizard grows to it, also when a row is added,
+    // within the screen (here the offscreen screen of 600 pixels); beyond that the page scrolls
+    // and the buttons stay below it.
+    void pagesFitTheScreen()
+    {
+        Wizard wizard(1);
+        auto* tall = new TallPage(300);
+        auto* taller = new TallPage(1000);
+        wizard.setTopLevelPages({wizard.pages.first(), tall, taller});
+        wizard.showPage(wizard.pages.first(), CommonDialogPage::Direct);
+        wizard.resize(500, 200);
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        QRect const available = wizard.screen()->availableGeometry();
+        auto const buttonsBelow = [&wizard](QScrollArea const* area) {
+            int const areaBottom = area->mapTo(&wizard, QPoint(0, area->height())).y();
+            int const buttonsTop = wizard.nextButton->mapTo(&wizard, QPoint(0, 0)).y();
+            return areaBottom <= buttonsTop && buttonsTop + wizard.nextButton->height() <= wizard.height();
+        };
+
+        wizard.nextButton->click();
+        QScrollArea* area = scrollAreaOf(tall);
+        QVERIFY(area);
+        QTRY_COMPARE(area->verticalScrollBar()->maximum(), 0);
+        QVERIFY(area->viewport()->height() >= 300);
+        QVERIFY(buttonsBelow(area));
+        tall->addRow(150);
+        QTRY_COMPARE(area->verticalScrollBar()->maximum(), 0);
+        QVERIFY(area->viewport()->height() >= 450);
+        QVERIFY(available.contains(wizard.frameGeometry()));
+
+        wizard.nextButton->click();
+        area = scrollAreaOf(taller);
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        QVERIFY(wizard.frameGeometry().height() <= available.height());
+        QVERIFY(available.contains(wizard.frameGeometry()));
+        QVERIFY(buttonsBelow(area));
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
     }
 
     // The wizard collects what is logged while it exists.

@@ -108,6 +108,8 @@ GALLERY_SHOT(dbTaggerMetadata)
     first->media[0]->tracks[3]->id = 9004;
     DbAlbum* deluxe = release(harbour, {4, 3}, DbAlbumStatus::Official, {titles}, QStringLiteral("DE"), QStringLiteral("2014-11-02"));
     deluxe->name = QStringLiteral("Harbour Lights (10th Anniversary Edition)");
+    // A long credit: the version dialog widens for it, or cuts it on a small screen.
+    deluxe->artistCredit = QStringLiteral("The Lantern Choir & The Harbour Orchestra of Kingston upon Hull");
     release(harbour, {4}, DbAlbumStatus::Promotion, {titles}, QStringLiteral("US"), QStringLiteral("2004-05-01"));
     DbAlbumGroup* live = group(thread, 11, QStringLiteral("Live at the Lighthouse"), {choir}, DbAlbumGroupPrimaryType::Album,
                                {DbAlbumGroupContentType::Live}, DbAlbumStatus::Official, QStringLiteral("2008"));
@@ -208,5 +210,11 @@ GALLERY_SHOT(dbTaggerCovers)
     camera.shoot(&wizard, QStringLiteral("selection-failed"));
     wizard.nextButton->click();
     camera.shoot(&wizard, QStringLiteral("preview"));
+
+    // A search whose covers all failed to download (their websites answered 404).
+    auto* failing = new DbTaggerLookupThread(DbTaggerWizard::ArtworkLookup, QString(), QString(), QString(), &wizard);
+    failing->imageLookupResult.undownloadableCount = 2;
+    completeSearch(&wizard, failing);
+    camera.shoot(&wizard, QStringLiteral("undownloadable"));
     wizard.hide();
 }

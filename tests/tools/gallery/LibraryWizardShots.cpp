@@ -19,12 +19,15 @@
 #include "app/model/AudioFile.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/common/ModelDataTypeComboBox.h"
+#include "app/tools/FolderPatternEditorWidget.h"
+#include "app/tools/SimplePatternEditorWidget.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
 #include "facetkit/widgets/ExtLineEdit.h"
 #include "facetkit/widgets/ExtRadioButton.h"
+#include "facetkit/widgets/ExtTreeWidget.h"
 #include "tests/support/AppTestUtil.h"
 
 #include <QtCore/QDir>
@@ -37,7 +40,11 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolTip>
+#include <QtWidgets/QTreeWidget>
 
 namespace {
 
@@ -127,6 +134,9 @@ GALLERY_SHOT(libraryEditor)
     LibrarySettings settings;
     MusicLibrary* library = settings.addLibrary(QStringLiteral("My Sorted Music Folder"), true);
     LibraryEditorDialog dialog(library);
+    // Narrow: the page tree keeps the width of its longest entry.
+    dialog.resize(900, 720);
+    camera.shoot(&dialog, QStringLiteral("general-narrow"));
     dialog.resize(1100, 720);
     camera.shoot(&dialog, QStringLiteral("general"));
     dialog.generalPage()->rootPathEdit()->setText(settings.folder(QStringLiteral("Elsewhere/Sorted Music")));
@@ -161,6 +171,10 @@ GALLERY_SHOT(libraryEditor)
     action->subfolderEdit()->setText(QStringLiteral("."));
     action->updateGui();
     camera.shoot(&dialog, QStringLiteral("action-root"));
+    // So is the folder where the library keeps the files it is replacing.
+    action->subfolderEdit()->setText(QStringLiteral(".Brindletune-Aside"));
+    action->updateGui();
+    camera.shoot(&dialog, QStringLiteral("action-aside"));
     action->actionChoices().at(3)->click();
     camera.shoot(&dialog, QStringLiteral("action-delete"));
 }
@@ -190,6 +204,25 @@ GALLERY_SHOT(startupWizard)
     StartupWizard wizard;
     wizard.configPage->configureButton->setChecked(true);
     shootWizardPages(camera, &wizard);
+}
+
+// The start-up wizard's album pattern page with five folder levels: taller than a small screen,
+// it scrolls; photographed at its top and scrolled to its end.
+GALLERY_SHOT(startupWizardFolderLevels)
+{
+    LibrarySettings settings;
+    StartupWizard wizard;
+    wizard.configPage->configureButton->setChecked(true);
+    wizard.show();
+    for (int i = 0; i < 20 && wizard.currentPage() != wizard.albumRenamingPage; ++i)
+        wizard.nextButton->click();
+    SimplePatternEditorWidget* levels = wizard.albumRenamingPage->folderPatternEditor()->simpleEditor();
+    while (levels->patternRowCount() < 5 && levels->addRow()) {
+    }
+    camera.shoot(&wizard, QStringLiteral("top"));
+    if (auto* area = qobject_cast<QScrollArea*>(wizard.albumRenamingPage->parentWidget()->parentWidget()))
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    camera.shoot(&wizard, QStringLiteral("end"));
 }
 
 // The general page of both wizards with a file where the storage location would be.
@@ -267,6 +300,39 @@ GALLERY_SHOT(addToLibraryWizard)
 
 // The duplicate page over real files (sizes, durations, bitrates and codecs to show) with the long
 // names an album of long titles gets, and a condition of its own column.
+// A file the naming gives no target (its artist is named like the folder where the library keeps
+// the files it replaces, and the patterns start at the root): the preview says which and why.
+GALLERY_SHOT(addToLibraryLeftOut)
+{
+    if (qEnvironmentVariableIsEmpty("BRINDLETUNE_SOURCE_DIR"))
+        qputenv("BRINDLETUNE_SOURCE_DIR", BRINDLETUNE_GALLERY_SOURCE_TREE);
+    LibrarySettings settings;
+    MusicLibrary* library = settings.addLibrary(QStringLiteral("My Sorted Music Folder"));
+    for (NamingPattern* pattern :
+         {&library->singleArtistAlbumsPattern, &library->variousArtistAlbumsPattern, &library->nonAlbumTracksPattern})
+        pattern->subfolderPath.clear();
+    QTemporaryDir dir;
+    if (!AppTestUtil::makeAudioFolder(dir.path(), {QStringLiteral("--seconds"), QStringLiteral("2")}))
+        return;
+    QStringList sources;
+    QDirIterator it(dir.path(), {QStringLiteral("*.mp3"), QStringLiteral("*.flac")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        sources << it.next();
+    sources.sort();
+    if (sources.size() < 2)
+        return;
+    QObject owner;
+    QList<AudioFile*> const files{
+        AppTestUtil::taggedFile(sources.at(0), QStringLiteral("Harbour Lights|Ola Brenner|Ola Brenner||Night Train"), &owner),
+        AppTestUtil::taggedFile(sources.at(1), QStringLiteral("Hidden Rooms|.brindletune-aside|.brindletune-aside||Copper River"),
+                                &owner)};
+    AddToLibraryWizard wizard(false, AppTestUtil::constFiles(files));
+    wizard.start();
+    if (!settle([&wizard] { return wizard.currentPage() == wizard.previewPage; }))
+        return;
+    camera.shoot(&wizard, QStringLiteral("preview"));
+}
+
 GALLERY_SHOT(addToLibraryDuplicates)
 {
     if (qEnvironmentVariableIsEmpty("BRINDLETUNE_SOURCE_DIR"))
@@ -303,4 +369,16 @@ GALLERY_SHOT(addToLibraryDuplicates)
     wizard.previewPage->manualResolutionCheckBox->click();
     wizard.nextButton->click();
     camera.shoot(&wizard);
+    // The tool tip of a file's row: where the file is now.
+    QTreeWidget* tree = wizard.duplicatePage->treeWidget;
+    QTreeWidgetItem* first = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
+    QTreeWidgetItem* row = first && first->childCount() > 0 && first->child(0)->childCount() > 1
+                               ? first->child(0)->child(1)
+                               : nullptr;
+    if (row) {
+        QRect const rect = tree->visualItemRect(row);
+        QToolTip::showText(tree->viewport()->mapToGlobal(rect.center()), row->toolTip(0), tree->viewport(), rect);
+        camera.shoot(&wizard, QStringLiteral("tooltip"));
+        QToolTip::hideText();
+    }
 }

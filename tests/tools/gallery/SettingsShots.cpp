@@ -20,6 +20,8 @@
 #include <QtCore/QMutexLocker>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidgetItemIterator>
 
@@ -93,7 +95,17 @@ GALLERY_SHOT(settingsDialog)
         dialog.setCurrentPage(page);
         QString const name = page->identifier.isEmpty() ? QString::fromLatin1(page->metaObject()->className())
                                                         : page->identifier;
-        camera.shoot(&dialog, QStringLiteral("%1-%2").arg(++number, 2, 10, QLatin1Char('0')).arg(name));
+        QString const shot = QStringLiteral("%1-%2").arg(++number, 2, 10, QLatin1Char('0')).arg(name);
+        camera.shoot(&dialog, shot);
+        // A page taller than the dialog: its end too.
+        QScrollArea* area = nullptr;
+        for (QWidget* ancestor = page->parentWidget(); ancestor && !area; ancestor = ancestor->parentWidget())
+            area = qobject_cast<QScrollArea*>(ancestor);
+        if (area && area->verticalScrollBar()->maximum() > 0) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            camera.shoot(&dialog, shot + QStringLiteral("-end"));
+            area->verticalScrollBar()->setValue(0);
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 // The messages of "check for updates": a newer version, none, and the service out of reach, each
-// answered by the loopback test server.
+// answered by the loopback test server, and no address of the service set.
 
 #include "tests/tools/gallery/Gallery.h"
 
@@ -44,6 +44,9 @@ GALLERY_SHOT(versionCheck)
         server.setBehaviour(QStringLiteral("74008092"), QJsonDocument::fromJson(shot.behaviour).object());
         CommonActionCode::runVersionCheck(true);
     }
+    // No address of the service set: the built-in placeholder.
     Settings::setValue(ServerApiCall::liveApiUrlSetting, QString());
+    suffix = QStringLiteral("noaddress");
+    CommonActionCode::runVersionCheck(true);
     server.stop();
 }
