@@ -155,7 +155,7 @@ void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& fo
     if (n == 0)
         return;
     if (n > maximumFilesWithoutQuestion) {
-        if (!services->askYesNo(UiString(0x1f83d30d).arg(n).toString(true), false))
+        if (!services->askYesNo(UiString(manyFilesQuestionId).arg(n).toString(true), false))
             return;
     }
     if (n > maximumFilesWithHistory)
@@ -215,7 +215,7 @@ void AudioFileHandler::showAutoTaggerHint()
     IMainWindowServices* services = IMainWindowServices::instance();
     QString const hint =
         QStringLiteral("<p style='margin-bottom: 30px;'>%1</p><p align='center'><img src='%2'/> <b>%3</b></p>")
-            .arg(UiString(0xb4bcaeea).toString(true), IconProvider::iconUrl("autoTag", 32),
+            .arg(UiString(autoTaggerHintId).toString(true), IconProvider::iconUrl("autoTag", 32),
                  _autoTaggerAction->property("text").toString().toHtmlEscaped());
     if (!services->showHint(hint))
         return;
@@ -246,10 +246,12 @@ void AudioFileHandler::addAudioFilesInFolders(QStringList const& folders, bool i
             if (hasErrorOrWarning(logger)) {
                 services->showLogMessages(logger);
             } else {
-                QString text = UiString(0x9cccf21c).toString(true);
+                QString text = UiString(noAudioFilesInFolderId).toString(true);
                 if (!includeSubfolders)
-                    text = QStringLiteral("%1\n\n%2").arg(
-                        text, UiString(0x7404bac8).arg(UiString(0x28b3418e).toString(true)).toString(true));
+                    text = QStringLiteral("%1\n\n%2")
+                               .arg(text, UiString(subfoldersNotSearchedId)
+                                              .arg(UiString(addFolderWithSubfoldersId).toString(true))
+                                              .toString(true));
                 services->showInformation(text);
             }
             return;
@@ -369,7 +371,7 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
         writers.append(writer);
         threads.append(writer);
     }
-    bool const ok = services->runProgressThreads(threads, UiString(0xe90f932a).toString(true));
+    bool const ok = services->runProgressThreads(threads, UiString(writingAudioFilesId).toString(true));
 
     // A canceled writer finishes the file it is writing and begins no other; its thread may end
     // later, with nothing of the model left to touch.
