@@ -115,11 +115,11 @@ DbTaggerAssignmentEditorDialog::DbTaggerAssignmentEditorDialog(QList<DbTrack con
     buttons->addStretch();
     upButton = new QToolButton();
     upButton->setIcon(IconProvider::icon("up"));
-    upButton->setToolTip(UiString(0xc948213d).toString(true));
+    upButton->setToolTip(UiString(upId).toString(true));
     upButton->setIconSize(IconProvider::defaultIconSize());
     downButton = new QToolButton();
     downButton->setIcon(IconProvider::icon("down"));
-    downButton->setToolTip(UiString(0x14a1ac17).toString(true));
+    downButton->setToolTip(UiString(downId).toString(true));
     downButton->setIconSize(IconProvider::defaultIconSize());
     buttons->addWidget(upButton);
     buttons->addWidget(downButton);

@@ -56,4 +56,8 @@ public slots:
     void onUpButtonClicked();
     void onDownButtonClicked();
     void accept() override;
+
+private:
+    static constexpr unsigned int upId = 0xc948213d;
+    static constexpr unsigned int downId = 0x14a1ac17;
 };

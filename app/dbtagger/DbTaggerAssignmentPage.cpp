@@ -74,16 +74,16 @@ DbTaggerAssignmentPage::DbTaggerAssignmentPage(DbTaggerWizard* wizard, QWidget* 
     : CommonDialogPage(parent)
     , wizard(wizard)
 {
-    setTitle(UiString(0xa5e12372).toString(true));
+    setTitle(UiString(assignTracksId).toString(true));
     auto* layout = new QHBoxLayout(this);
     trackTableWidget = new ExtTableWidget(this);
     trackTableWidget->initialize();
     trackTableWidget->setSelectionMode(QAbstractItemView::ContiguousSelection);
     trackTableWidget->setColumnCount(6);
     trackTableWidget->setHorizontalHeaderLabels(
-        {UiString(0x2e108a13).toString(true), toUiString(TagItemType::DiscNumber).toString(true),
+        {UiString(fileId).toString(true), toUiString(TagItemType::DiscNumber).toString(true),
          toUiString(TagItemType::TrackNumber).toString(true), toUiString(TagItemType::Title).toString(true),
-         toUiString(TagItemType::Artist).toString(true), UiString(0xf7258b92).toString(true)});
+         toUiString(TagItemType::Artist).toString(true), UiString(durationId).toString(true)});
     layout->addWidget(trackTableWidget);
     auto* buttons = new QVBoxLayout();
     editButton = assignmentButton("edit", 0x0559d66d, this);

@@ -60,4 +60,9 @@ public slots:
     void onRemoveButtonClicked();
     void onUpButtonClicked();
     void onDownButtonClicked();
+
+private:
+    static constexpr unsigned int assignTracksId = 0xa5e12372;
+    static constexpr unsigned int fileId = 0x2e108a13;
+    static constexpr unsigned int durationId = 0xf7258b92;
 };

@@ -85,59 +85,70 @@ ArtworkStorageDialog::ArtworkStorageDialog(ArtworkTagEditorWidget* editor)
     : CommonDialog(editor)
     , _editor(editor)
 {
+    readCovers();
+    buildControls();
+    checkCurrentPlace();
+    updateGui();
+}
+
+void ArtworkStorageDialog::readCovers()
+{
     using A = ArtworkEditState;
-    A::InternalData* d = editor->editState().currentData();
-    int const index = editor->editState().currentIndex();
-    QList<AudioFile const*> const files = editor->selection().audioFiles();
-    if (d) {
-        if (d->isUniform.at(A::StorageLocation)) {
-            _storageMode = d->uniformValues.at(A::StorageLocation).toString().isEmpty() ? Embedded : External;
-        } else {
-            bool first = true;
-            for (AudioFile const* file : files) {
-                auto const* item = dynamic_cast<ArtworkTagItem const*>(editor->tagItem(file, index));
-                if (!item)
-                    continue;
-                int const mode = item->fileName.isEmpty() ? Embedded : External;
-                if (first) {
-                    _storageMode = mode;
-                    first = false;
-                } else if (mode != _storageMode) {
-                    _storageMode = Mixed;
-                    break;
-                }
-            }
-        }
-        if (d->isUniform.at(A::ImageFormat)) {
-            for (CodedImage const& image : qAsConst(d->currentImages)) {
-                if (!image.data().isEmpty()) {
-                    _commonSuffix = image.fileExtension();
-                    break;
-                }
-            }
-        }
-        QByteArray firstBytes;
+    A::InternalData* d = _editor->editState().currentData();
+    if (!d)
+        return;
+    int const index = _editor->editState().currentIndex();
+    QList<AudioFile const*> const files = _editor->selection().audioFiles();
+    if (d->isUniform.at(A::StorageLocation)) {
+        _storageMode = d->uniformValues.at(A::StorageLocation).toString().isEmpty() ? Embedded : External;
+    } else {
         bool first = true;
-        QHash<QString, QByteArray> folders;
         for (AudioFile const* file : files) {
-            if (!editor->tagItem(file, index))
+            auto const* item = dynamic_cast<ArtworkTagItem const*>(_editor->tagItem(file, index));
+            if (!item)
                 continue;
-            QByteArray const bytes = d->currentImages.value(file).data();
+            int const mode = item->fileName.isEmpty() ? Embedded : External;
             if (first) {
-                firstBytes = bytes;
+                _storageMode = mode;
                 first = false;
-            } else if (!sameBytes(bytes, firstBytes)) {
-                _allCoversEqual = false;
+            } else if (mode != _storageMode) {
+                _storageMode = Mixed;
+                break;
             }
-            QString const folder = FileSystem::parentDirPath(file->path());
-            auto const it = folders.constFind(folder);
-            if (it == folders.constEnd())
-                folders.insert(folder, bytes);
-            else if (!sameBytes(it.value(), bytes))
-                _noFolderConflict = false;
         }
     }
+    if (d->isUniform.at(A::ImageFormat)) {
+        for (CodedImage const& image : qAsConst(d->currentImages)) {
+            if (!image.data().isEmpty()) {
+                _commonSuffix = image.fileExtension();
+                break;
+            }
+        }
+    }
+    QByteArray firstBytes;
+    bool first = true;
+    QHash<QString, QByteArray> folders;
+    for (AudioFile const* file : files) {
+        if (!_editor->tagItem(file, index))
+            continue;
+        QByteArray const bytes = d->currentImages.value(file).data();
+        if (first) {
+            firstBytes = bytes;
+            first = false;
+        } else if (!sameBytes(bytes, firstBytes)) {
+            _allCoversEqual = false;
+        }
+        QString const folder = FileSystem::parentDirPath(file->path());
+        auto const it = folders.constFind(folder);
+        if (it == folders.constEnd())
+            folders.insert(folder, bytes);
+        else if (!sameBytes(it.value(), bytes))
+            _noFolderConflict = false;
+    }
+}
 
+void ArtworkStorageDialog::buildControls()
+{
     setWindowIcon(IconProvider::icon("harddisc"));
     setWindowTitle(storageText(storageTitleId));
     auto* layout = new QVBoxLayout;
@@ -184,7 +195,12 @@ ArtworkStorageDialog::ArtworkStorageDialog(ArtworkTagEditorWidget* editor)
         if (button)
             connect(button, &QRadioButton::clicked, this, &ArtworkStorageDialog::updateGui);
     }
+}
 
+void ArtworkStorageDialog::checkCurrentPlace()
+{
+    using A = ArtworkEditState;
+    A::InternalData* d = _editor->editState().currentData();
     if (_storageMode == Mixed) {
         _keepButton->setChecked(true);
     } else if (_storageMode == Embedded) {
@@ -198,7 +214,6 @@ ArtworkStorageDialog::ArtworkStorageDialog(ArtworkTagEditorWidget* editor)
             _editButton->show();
         }
     }
-    updateGui();
 }
 
 bool ArtworkStorageDialog::isEditingName() const

@@ -44,6 +44,13 @@ public slots:
     void accept() override;
 
 private:
+    // From the covers at the editor's current position: how they are kept, their common image
+    // format, whether they are all equal and whether two different ones would meet in a folder.
+    void readCovers();
+    // The choices, the name field with its buttons, and their connections.
+    void buildControls();
+    // Checks the choice of how the covers are kept now, with their common name when linked.
+    void checkCurrentPlace();
     // Whether one common name is being edited (the field is not "different").
     bool isEditingName() const;
     // The typed name as it will be stored: '/' separators, the common suffix added when missing.

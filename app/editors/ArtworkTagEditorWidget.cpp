@@ -90,8 +90,29 @@ ArtworkTagEditorWidget::ArtworkTagEditorWidget(TagItemType itemType, TagEditorTy
 
     _transfer = new ArtworkDataTransfer(this);
     _commands = new ArtworkEditorCommands(this);
-    Widgets& w = _widgets;
+    buildToolBar(window);
+    buildPreview(box);
+    buildTaskWidget(box);
+    buildNavigation(box);
 
+    Widgets& w = _widgets;
+    if (editorType != TagEditorType::Dock) {
+        w.detailsWidget = new ArtworkDetailsWidget(this);
+        w.detailsWidget->createGui();
+        contentGrid->addWidget(w.detailsWidget, 0, 1, Qt::AlignTop | Qt::AlignHCenter);
+    }
+
+    // In the dock the least height follows what the editor shows (updateGui).
+    if (editorType != TagEditorType::Dock)
+        setMinimumSize(sizeHint());
+
+    setAcceptDrops(true);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, _transfer, &ArtworkDataTransfer::onClipboardChanged);
+}
+
+void ArtworkTagEditorWidget::buildToolBar(QMainWindow* window)
+{
+    Widgets& w = _widgets;
     w.toolBar = new QToolBar(window);
     w.toolBar->setIconSize(IconProvider::defaultIconSize());
     w.toolBar->setFloatable(false);
@@ -106,7 +127,11 @@ ArtworkTagEditorWidget::ArtworkTagEditorWidget(TagItemType itemType, TagEditorTy
 
     w.contextMenu = new QMenu(this);
     w.contextMenu->addActions(w.toolBar->actions());
+}
 
+void ArtworkTagEditorWidget::buildPreview(QVBoxLayout* box)
+{
+    Widgets& w = _widgets;
     w.previewStack = new QStackedWidget(this);
     w.previewStack->setFrameStyle(QFrame::StyledPanel);
     w.previewStack->setMinimumSize(previewExtent, previewExtent);
@@ -129,7 +154,11 @@ ArtworkTagEditorWidget::ArtworkTagEditorWidget(TagItemType itemType, TagEditorTy
     w.invalidLabel = new QLabel(UiString(invalidId).toString(false), w.previewStack);
     w.invalidLabel->setAlignment(Qt::AlignCenter);
     w.previewStack->addWidget(w.invalidLabel);
+}
 
+void ArtworkTagEditorWidget::buildTaskWidget(QVBoxLayout* box)
+{
+    Widgets& w = _widgets;
     w.taskWidget = new TaskWidget(this);
     w.taskWidget->headerLabel->setText(UiString(noCoverId).toString(true));
     w.taskWidget->autoUpdate = false;
@@ -139,8 +168,12 @@ ArtworkTagEditorWidget::ArtworkTagEditorWidget(TagItemType itemType, TagEditorTy
         w.taskWidget->addAction(_commands->action(command));
     box->addWidget(w.taskWidget, 0, Qt::AlignHCenter);
     w.taskWidget->hide();
+}
 
-    if (editorType == TagEditorType::Dock) {
+void ArtworkTagEditorWidget::buildNavigation(QVBoxLayout* box)
+{
+    Widgets& w = _widgets;
+    if (editorType() == TagEditorType::Dock) {
         w.infoLabel = new QLabel(this);
         w.infoLabel->setAlignment(Qt::AlignCenter);
         box->addWidget(w.infoLabel, 0, Qt::AlignHCenter);
@@ -161,19 +194,6 @@ ArtworkTagEditorWidget::ArtworkTagEditorWidget(TagItemType itemType, TagEditorTy
     w.nextButton->setToolTip(UiString(nextId).toString(true));
     connect(w.nextButton, &QToolButton::clicked, this, &ArtworkTagEditorWidget::onShowNextArtwork);
     navigation->addWidget(w.nextButton);
-
-    if (editorType != TagEditorType::Dock) {
-        w.detailsWidget = new ArtworkDetailsWidget(this);
-        w.detailsWidget->createGui();
-        contentGrid->addWidget(w.detailsWidget, 0, 1, Qt::AlignTop | Qt::AlignHCenter);
-    }
-
-    // In the dock the least height follows what the editor shows (updateGui).
-    if (editorType != TagEditorType::Dock)
-        setMinimumSize(sizeHint());
-
-    setAcceptDrops(true);
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, _transfer, &ArtworkDataTransfer::onClipboardChanged);
 }
 
 ArtworkTagEditorWidget::~ArtworkTagEditorWidget() = default;

@@ -10,10 +10,12 @@ class ArtworkDetailsWidget;
 class ArtworkEditorCommands;
 class ArtworkLabel;
 class QLabel;
+class QMainWindow;
 class QMenu;
 class QStackedWidget;
 class QToolBar;
 class QToolButton;
+class QVBoxLayout;
 class TaskWidget;
 
 // The editor of the album covers: one cover position at a time for all selected files, with a
@@ -89,6 +91,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The parts the constructor builds: the tool bar of the commands (in the window's tool bar
+    // area) with the context menu of the same actions; the preview stack with the cover, the
+    // "different" and the "invalid" labels; the task list shown without a cover; the dock's
+    // information line, the position and the buttons to the previous and the next cover.
+    void buildToolBar(QMainWindow* window);
+    void buildPreview(QVBoxLayout* box);
+    void buildTaskWidget(QVBoxLayout* box);
+    void buildNavigation(QVBoxLayout* box);
     void updatePreview(CodedImage const& image);
     // In the dock: the least height of the widgets shown.
     void fitLeastHeight();

@@ -128,18 +128,10 @@ void alignWithPattern(QList<IdSegmentInterpretation> const& d, QList<IdSegment*>
     }
 }
 
-} // namespace
-
-void IdEvaluationHandler::evaluateFileName(IdParameters& p)
+// The interpretations a segment of the file name has for certain: from a placeholder of its
+// string, or from a score of 10 or more of its own or of its group.
+void setFixedFileInterpretations(QList<IdSegment*> const& fileName)
 {
-    if (!p.audioFile)
-        return;
-    QList<IdSegment*> fileName;
-    for (IdSegment* s : p.audioFile->segments) {
-        if (s->stringType() == IdFileName)
-            fileName << s;
-    }
-
     for (IdSegment* s : fileName) {
         if (s->segmentType == IdArtistPlaceholder)
             s->setFileInterpretation(IdArtist);
@@ -158,6 +150,99 @@ void IdEvaluationHandler::evaluateFileName(IdParameters& p)
             }
         }
     }
+}
+
+// Without a pattern to follow: the candidates that more files share than the base cardinality and
+// one take the artist and the album the file name does not name yet, the others that may be a name
+// the names still missing.
+void assignByCardinality(QList<IdSegment*> const& fileName, QList<IdSegment*> const& candidates, int base,
+                         bool variousArtistsSong)
+{
+    QSet<IdSegmentInterpretation> noted;
+    for (IdSegment const* s : fileName) {
+        IdSegmentInterpretation const i = fixedInterpretation(s);
+        if (isNameInterpretation(i))
+            noted.insert(i);
+    }
+    QList<IdSegment*> shared;
+    for (IdSegment* s : candidates) {
+        QList<IdSegmentInterpretation> const reach = reachOf(s);
+        if (!s->fileInterpretationSet && s->cardinality > base + 1
+            && (reach.contains(IdArtist) || reach.contains(IdAlbum)))
+            shared << s;
+    }
+    QList<IdSegmentInterpretation> expected;
+    if (!noted.contains(IdArtist) && !variousArtistsSong)
+        expected << IdArtist;
+    if (!noted.contains(IdAlbum))
+        expected << IdAlbum;
+    if (!shared.isEmpty() && !expected.isEmpty()) {
+        if (expected.size() == 2 && shared.size() == 1)
+            expected.removeAll(IdAlbum);
+        for (int k = 0; k < shared.size(); ++k) {
+            IdSegmentInterpretation const i = expected.at(std::min(k, int(expected.size()) - 1));
+            assignFileInterpretation(shared.at(k), i);
+            noted.insert(i);
+        }
+    }
+
+    QList<IdSegment*> unique;
+    for (IdSegment* s : candidates) {
+        if (!s->fileInterpretationSet && s->cardinality <= base + 1 && !reachOf(s).isEmpty())
+            unique << s;
+    }
+    expected.clear();
+    for (IdSegmentInterpretation i : {IdArtist, IdAlbum, IdTitle}) {
+        if (!noted.contains(i))
+            expected << i;
+    }
+    if (!unique.isEmpty() && !expected.isEmpty()) {
+        if (expected.size() == 3 && unique.size() < 3)
+            expected.removeAll(IdAlbum);
+        if (expected.size() == 2 && unique.size() == 1) {
+            expected.removeAll(IdAlbum);
+            if (expected.size() == 2)
+                expected.removeAll(IdArtist);
+        }
+        for (int k = 0; k < unique.size(); ++k)
+            assignFileInterpretation(unique.at(k), expected.at(std::min(k, int(expected.size()) - 1)));
+    }
+}
+
+// In the first pass, the file name's pattern of names is counted in the track number's sequence.
+void countFileNamePattern(QList<IdSegment*> const& fileName, IdGroup* sequence)
+{
+    QList<IdSegmentInterpretation> own;
+    for (IdSegment const* s : fileName) {
+        IdSegmentInterpretation const i = fixedInterpretation(s);
+        if (isNameInterpretation(i))
+            own << i;
+    }
+    bool counted = false;
+    for (IdGroup::IdGroupPatternCounter& counter : sequence->patternCounters) {
+        if (counter.pattern == own) {
+            ++counter.count;
+            counted = true;
+            break;
+        }
+    }
+    if (!counted)
+        sequence->patternCounters.append({own, 1});
+}
+
+} // namespace
+
+void IdEvaluationHandler::evaluateFileName(IdParameters& p)
+{
+    if (!p.audioFile)
+        return;
+    QList<IdSegment*> fileName;
+    for (IdSegment* s : p.audioFile->segments) {
+        if (s->stringType() == IdFileName)
+            fileName << s;
+    }
+
+    setFixedFileInterpretations(fileName);
 
     IdSegment const* t = p.trackNumberSegment;
     IdGroup* sequence = t ? t->wordGroup : nullptr;
@@ -175,77 +260,11 @@ void IdEvaluationHandler::evaluateFileName(IdParameters& p)
         if (!reachOf(s).isEmpty())
             reaching << s;
     }
-    if (!p.isFirstPass && sequence && dominantPattern(sequence, pattern) && !reaching.isEmpty()) {
+    if (!p.isFirstPass && sequence && dominantPattern(sequence, pattern) && !reaching.isEmpty())
         alignWithPattern(pattern, reaching);
-    } else {
-        QSet<IdSegmentInterpretation> noted;
-        for (IdSegment const* s : fileName) {
-            IdSegmentInterpretation const i = fixedInterpretation(s);
-            if (isNameInterpretation(i))
-                noted.insert(i);
-        }
-        int const base = p.baseCardinality;
-        QList<IdSegment*> shared;
-        for (IdSegment* s : candidates) {
-            QList<IdSegmentInterpretation> const reach = reachOf(s);
-            if (!s->fileInterpretationSet && s->cardinality > base + 1
-                && (reach.contains(IdArtist) || reach.contains(IdAlbum)))
-                shared << s;
-        }
-        QList<IdSegmentInterpretation> expected;
-        if (!noted.contains(IdArtist) && !p.isVariousArtistsSong)
-            expected << IdArtist;
-        if (!noted.contains(IdAlbum))
-            expected << IdAlbum;
-        if (!shared.isEmpty() && !expected.isEmpty()) {
-            if (expected.size() == 2 && shared.size() == 1)
-                expected.removeAll(IdAlbum);
-            for (int k = 0; k < shared.size(); ++k) {
-                IdSegmentInterpretation const i = expected.at(std::min(k, int(expected.size()) - 1));
-                assignFileInterpretation(shared.at(k), i);
-                noted.insert(i);
-            }
-        }
+    else
+        assignByCardinality(fileName, candidates, p.baseCardinality, p.isVariousArtistsSong);
 
-        QList<IdSegment*> unique;
-        for (IdSegment* s : candidates) {
-            if (!s->fileInterpretationSet && s->cardinality <= base + 1 && !reachOf(s).isEmpty())
-                unique << s;
-        }
-        expected.clear();
-        for (IdSegmentInterpretation i : {IdArtist, IdAlbum, IdTitle}) {
-            if (!noted.contains(i))
-                expected << i;
-        }
-        if (!unique.isEmpty() && !expected.isEmpty()) {
-            if (expected.size() == 3 && unique.size() < 3)
-                expected.removeAll(IdAlbum);
-            if (expected.size() == 2 && unique.size() == 1) {
-                expected.removeAll(IdAlbum);
-                if (expected.size() == 2)
-                    expected.removeAll(IdArtist);
-            }
-            for (int k = 0; k < unique.size(); ++k)
-                assignFileInterpretation(unique.at(k), expected.at(std::min(k, int(expected.size()) - 1)));
-        }
-    }
-
-    if (p.isFirstPass && sequence) {
-        QList<IdSegmentInterpretation> own;
-        for (IdSegment const* s : fileName) {
-            IdSegmentInterpretation const i = fixedInterpretation(s);
-            if (isNameInterpretation(i))
-                own << i;
-        }
-        bool counted = false;
-        for (IdGroup::IdGroupPatternCounter& counter : sequence->patternCounters) {
-            if (counter.pattern == own) {
-                ++counter.count;
-                counted = true;
-                break;
-            }
-        }
-        if (!counted)
-            sequence->patternCounters.append({own, 1});
-    }
+    if (p.isFirstPass && sequence)
+        countFileNamePattern(fileName, sequence);
 }

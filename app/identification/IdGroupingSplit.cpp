@@ -57,44 +57,42 @@ QList<int> sectionStartsOf(IdDefaultGroupEntry const* entry, QHash<QString, QLis
     return starts;
 }
 
-} // namespace
-
-QList<IdDefaultGroup*> IdGroupingHandler::splitGroupsByThemselves(QList<IdDefaultGroup*> groups, QObject* parent)
+// The cells of a group's row: its words cut where the sections of any of its entries begin
+// (when all its entries are of one length), each cell with the index text of its words.
+QList<IdGroupingSplitEntry> splitCellsOf(IdDefaultGroup* group, QHash<QString, QList<int>>& startsOfText)
 {
-    QObject owner;
-    IdTable<IdGroupingSplitEntry> table(&owner);
-    QHash<QString, QList<int>> startsOfText;
-    for (IdDefaultGroup* group : groups) {
-        if (group->entries.isEmpty())
-            continue;
-        int const wordSize = group->wordSize();
-        bool const equalLengths = std::all_of(group->entries.cbegin(), group->entries.cend(),
-                                              [wordSize](IdDefaultGroupEntry const* e) {
-                                                  return e->words().size() == wordSize;
-                                              });
-        QList<int> points;
-        if (equalLengths) {
-            for (IdDefaultGroupEntry const* entry : group->entries)
-                points += sectionStartsOf(entry, startsOfText);
-        } else {
-            Logger::logError(0xe95baf90, {group->wordStringData(0), group->cardinality()});
-        }
-        points.append(wordSize);
-        std::sort(points.begin(), points.end());
-        QList<IdGroupingSplitEntry> row;
-        int start = 0;
-        for (int point : points) {
-            if (point <= start || point > wordSize)
-                continue;
-            QString joined;
-            for (int k = start; k < point; ++k)
-                joined += group->wordStringData(k);
-            row.append({group, StringUtil::indexString(joined), start, point - start, false});
-            start = point;
-        }
-        table.appendRow(row);
+    int const wordSize = group->wordSize();
+    bool const equalLengths = std::all_of(group->entries.cbegin(), group->entries.cend(),
+                                          [wordSize](IdDefaultGroupEntry const* e) {
+                                              return e->words().size() == wordSize;
+                                          });
+    QList<int> points;
+    if (equalLengths) {
+        for (IdDefaultGroupEntry const* entry : group->entries)
+            points += sectionStartsOf(entry, startsOfText);
+    } else {
+        Logger::logError(0xe95baf90, {group->wordStringData(0), group->cardinality()});
     }
+    points.append(wordSize);
+    std::sort(points.begin(), points.end());
+    QList<IdGroupingSplitEntry> row;
+    int start = 0;
+    for (int point : points) {
+        if (point <= start || point > wordSize)
+            continue;
+        QString joined;
+        for (int k = start; k < point; ++k)
+            joined += group->wordStringData(k);
+        row.append({group, StringUtil::indexString(joined), start, point - start, false});
+        start = point;
+    }
+    return row;
+}
 
+// Marks the cells after which a group is cut: where two cells of equal text differ in the cell
+// before them, or in the one after them.
+void markSplitCells(IdTable<IdGroupingSplitEntry>& table)
+{
     // Only cells of equal text are compared, and marks are only ever set: the cells are met per
     // text, in table order, which gives the marks of comparing every pair.
     QHash<QString, QVector<QPair<int, int>>> cellsOfText;
@@ -134,37 +132,56 @@ QList<IdDefaultGroup*> IdGroupingHandler::splitGroupsByThemselves(QList<IdDefaul
             }
         }
     }
+}
 
+// Replaces the group of the row, when a cell of it before its last is marked, by the groups of
+// its words between the marks.
+void cutGroupAtMarks(QList<IdGroupingSplitEntry> const& row, QList<IdDefaultGroup*>& groups, QObject* parent)
+{
+    QList<int> cuts;
+    for (int c = 0; c < row.size(); ++c) {
+        if (c > 0 && row.at(c).group != row.at(c - 1).group)
+            Logger::logError(0x1feea873);
+        if (c + 1 < row.size() && row.at(c).mark)
+            cuts.append(row.at(c).firstWord + row.at(c).wordCount);
+    }
+    if (cuts.isEmpty())
+        return;
+    IdDefaultGroup* old = row.first().group;
+    old->setActive(false);
+    groups.removeAll(old);
+    cuts.append(old->wordSize());
+    int from = 0;
+    for (int to : cuts) {
+        auto* piece = new IdDefaultGroup(parent);
+        for (IdDefaultGroupEntry const* entry : old->entries) {
+            QList<IdWord*> const words = entry->words();
+            auto* part = new IdDefaultGroupEntry({}, piece);
+            for (int k = from; k < to && k < words.size(); ++k)
+                part->appendWord(words.at(k));
+            piece->appendEntry(part);
+        }
+        piece->setActive(true);
+        groups.append(piece);
+        from = to;
+    }
+}
+
+} // namespace
+
+QList<IdDefaultGroup*> IdGroupingHandler::splitGroupsByThemselves(QList<IdDefaultGroup*> groups, QObject* parent)
+{
+    QObject owner;
+    IdTable<IdGroupingSplitEntry> table(&owner);
+    QHash<QString, QList<int>> startsOfText;
+    for (IdDefaultGroup* group : groups) {
+        if (!group->entries.isEmpty())
+            table.appendRow(splitCellsOf(group, startsOfText));
+    }
+    markSplitCells(table);
     for (QList<IdGroupingSplitEntry> const& row : table.rows) {
-        if (row.size() < 2)
-            continue;
-        QList<int> cuts;
-        for (int c = 0; c < row.size(); ++c) {
-            if (c > 0 && row.at(c).group != row.at(c - 1).group)
-                Logger::logError(0x1feea873);
-            if (c + 1 < row.size() && row.at(c).mark)
-                cuts.append(row.at(c).firstWord + row.at(c).wordCount);
-        }
-        if (cuts.isEmpty())
-            continue;
-        IdDefaultGroup* old = row.first().group;
-        old->setActive(false);
-        groups.removeAll(old);
-        cuts.append(old->wordSize());
-        int from = 0;
-        for (int to : cuts) {
-            auto* piece = new IdDefaultGroup(parent);
-            for (IdDefaultGroupEntry const* entry : old->entries) {
-                QList<IdWord*> const words = entry->words();
-                auto* part = new IdDefaultGroupEntry({}, piece);
-                for (int k = from; k < to && k < words.size(); ++k)
-                    part->appendWord(words.at(k));
-                piece->appendEntry(part);
-            }
-            piece->setActive(true);
-            groups.append(piece);
-            from = to;
-        }
+        if (row.size() >= 2)
+            cutGroupAtMarks(row, groups, parent);
     }
     return groups;
 }

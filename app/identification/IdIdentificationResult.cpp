@@ -104,16 +104,10 @@ IdSegmentAccuracy accuracyOf(int score)
     return score <= -3 ? IdLowAccuracy : score <= 29 ? IdMediumAccuracy : IdHighAccuracy;
 }
 
-} // namespace
-
-void IdEvaluationHandler::createAndStoreIdentificationResult(IdParameters& p)
+// The results of the best match of the groups to the interpretations their scores name: one
+// group per interpretation with the value it gives, the results owned by owner.
+ResultMap bestMatchResults(QList<IdSegmentGroup*> const& groups, QObject* owner)
 {
-    IdAudioFile* file = p.audioFile;
-    if (!file)
-        return;
-    QObject local;
-    QList<IdSegmentGroup*> const& groups = file->segmentGroups;
-
     QList<IdSegmentInterpretation> interpretations;
     for (IdSegmentGroup const* group : groups) {
         group->reComputeInterpretation();
@@ -132,6 +126,7 @@ void IdEvaluationHandler::createAndStoreIdentificationResult(IdParameters& p)
             row << 47;
         scores << row;
     }
+    QObject local;
     IdMappingMatrix const* marks = IdMappingHandler::bestMultipleCrossMatch(scores, &local);
 
     ResultMap map;
@@ -141,28 +136,42 @@ void IdEvaluationHandler::createAndStoreIdentificationResult(IdParameters& p)
                 continue;
             QVariant const value = resultValue(groups.at(c), interpretations.at(r));
             if (value.isValid())
-                map.insert(interpretations.at(r), new IdInterpretationResult(groups.at(c), value, &local));
+                map.insert(interpretations.at(r), new IdInterpretationResult(groups.at(c), value, owner));
         }
     }
+    return map;
+}
 
+// The highest track number of the file's track-number sequences (each sequence's kept in the
+// cache when there is one); -1 without a sequence.
+int highestSequenceNumber(IdAudioFile const* file, IdEvaluationCache* cache)
+{
     int highest = -1;
     for (IdSegment const* segment : file->segments) {
         IdGroup const* group = segment->wordGroup;
         if (!group || group->type() != 2)
             continue;
         int number = -1;
-        if (p.cache) {
-            auto it = p.cache->highestNumbers.find(group);
-            if (it == p.cache->highestNumbers.end())
-                it = p.cache->highestNumbers.insert(group, highestTrackNumber(group));
+        if (cache) {
+            auto it = cache->highestNumbers.find(group);
+            if (it == cache->highestNumbers.end())
+                it = cache->highestNumbers.insert(group, highestTrackNumber(group));
             number = it.value();
         } else {
             number = highestTrackNumber(group);
         }
         highest = std::max(highest, number);
     }
+    return highest;
+}
+
+// The track count is at least the highest track number of the sequences, a track number above
+// 100 that no sequence gives holds the disc number in its hundreds, and an album that repeats
+// another field is no album. New results are owned by owner.
+void correctResults(ResultMap& map, int highest, QObject* owner)
+{
     if (highest != -1 && (!map.contains(IdTrackCount) || map.value(IdTrackCount)->value.toInt() < highest))
-        replaceResult(map, IdTrackCount, new IdInterpretationResult(nullptr, highest, &local));
+        replaceResult(map, IdTrackCount, new IdInterpretationResult(nullptr, highest, owner));
 
     if (IdInterpretationResult* track = map.value(IdTrackNumber)) {
         if (!track->segmentGroup || !hasTrackNumberWordGroup(track->segmentGroup)) {
@@ -170,28 +179,19 @@ void IdEvaluationHandler::createAndStoreIdentificationResult(IdParameters& p)
             if (v > 100 && v % 100 != 0) {
                 track->value = v % 100;
                 if (!map.contains(IdDiscNumber))
-                    map.insert(IdDiscNumber, new IdInterpretationResult(nullptr, v / 100, &local));
+                    map.insert(IdDiscNumber, new IdInterpretationResult(nullptr, v / 100, owner));
             }
         }
     }
 
     if (albumRepeatsAnotherField(map))
         delete map.take(IdAlbum);
+}
 
-    if (p.isFirstPass) {
-        if (p.taggingPool) {
-            if (IdInterpretationResult const* artist = map.value(IdArtist))
-                p.taggingPool->addEntry(artist->segmentGroup, IdArtist);
-            if (IdInterpretationResult const* album = map.value(IdAlbum))
-                p.taggingPool->addEntry(album->segmentGroup, IdAlbum);
-        }
-        qDeleteAll(file->interpretationResults);
-        file->interpretationResults = map;
-        for (IdInterpretationResult* result : map)
-            result->setParent(file);
-        return;
-    }
-
+// The second pass leaves the results on the file: each value with its accuracy, and the version
+// kinds of the results' groups with the longest text of each.
+void storeResults(IdAudioFile* file, ResultMap const& map)
+{
     QSet<IdVersionType> versionTypes;
     QMap<IdVersionType, QString> versionTexts;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -210,4 +210,31 @@ void IdEvaluationHandler::createAndStoreIdentificationResult(IdParameters& p)
     }
     file->versionTypes = versionTypes;
     file->versionTexts = versionTexts;
+}
+
+} // namespace
+
+void IdEvaluationHandler::createAndStoreIdentificationResult(IdParameters& p)
+{
+    IdAudioFile* file = p.audioFile;
+    if (!file)
+        return;
+    QObject local;
+    ResultMap map = bestMatchResults(file->segmentGroups, &local);
+    correctResults(map, highestSequenceNumber(file, p.cache), &local);
+
+    if (p.isFirstPass) {
+        if (p.taggingPool) {
+            if (IdInterpretationResult const* artist = map.value(IdArtist))
+                p.taggingPool->addEntry(artist->segmentGroup, IdArtist);
+            if (IdInterpretationResult const* album = map.value(IdAlbum))
+                p.taggingPool->addEntry(album->segmentGroup, IdAlbum);
+        }
+        qDeleteAll(file->interpretationResults);
+        file->interpretationResults = map;
+        for (IdInterpretationResult* result : map)
+            result->setParent(file);
+        return;
+    }
+    storeResults(file, map);
 }

@@ -28,6 +28,10 @@
 
 namespace {
 
+constexpr unsigned int timeLeftBetweenId = 0x4f917072;
+constexpr unsigned int timeLeftAboutId = 0xa0c251f0;
+constexpr unsigned int timeLeftFewSecondsId = 0x6bb91474;
+
 qint64 monotonicMs()
 {
     QElapsedTimer timer;
@@ -219,12 +223,12 @@ QString estimateSentence(int tmin, int tmax)
         int const mmin = tmin / 60;
         int const mmax = tmax / 60;
         if (mmin != mmax)
-            return UiString(0x4f917072).arg(minutes.arg(mmin + 1)).arg(minutes.arg(mmax + 1)).toString(true);
-        return UiString(0xa0c251f0).arg(minutes.arg(mmin + 1)).toString(true);
+            return UiString(timeLeftBetweenId).arg(minutes.arg(mmin + 1)).arg(minutes.arg(mmax + 1)).toString(true);
+        return UiString(timeLeftAboutId).arg(minutes.arg(mmin + 1)).toString(true);
     }
     if (tmin <= 10 || tmax <= 10)
-        return UiString(0x6bb91474).toString(true);
-    return UiString(0xa0c251f0).arg(seconds.arg((tmin + tmax) / 2)).toString(true);
+        return UiString(timeLeftFewSecondsId).toString(true);
+    return UiString(timeLeftAboutId).arg(seconds.arg((tmin + tmax) / 2)).toString(true);
 }
 
 // The lookups of a folder's selected files: one per group of up to 100 of them, at the least.

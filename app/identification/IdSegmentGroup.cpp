@@ -123,6 +123,62 @@ QString cleanBrackets(QString text)
     return cleaned;
 }
 
+// The text of the representative's run through the chain: its own, then that of the segment of
+// the same string in each following group as long as there is one, with the words between them.
+QString runText(IdSegment* representative, QList<IdSegmentGroup const*> const& groups)
+{
+    QList<IdSegment*> run{representative};
+    for (int g = 1; g < groups.size(); ++g) {
+        IdSegment* next = nullptr;
+        for (IdSegment* segment : groups.at(g)->segments) {
+            if (segment->string == representative->string) {
+                next = segment;
+                break;
+            }
+        }
+        if (!next)
+            break;
+        run.append(next);
+    }
+    auto remaining = [](IdSegment const* segment) {
+        return segment->versionItem ? segment->versionItem->remainingText : segment->stringData();
+    };
+    QString joined = remaining(run.first());
+    for (int r = 1; r < run.size(); ++r) {
+        IdSegment const* previous = run.at(r - 1);
+        IdSegment const* segment = run.at(r);
+        if (!previous->words.isEmpty() && !segment->words.isEmpty() && segment->string) {
+            QList<IdWord*> const words = segment->string->words();
+            int const last = words.indexOf(previous->words.last());
+            int const first = words.indexOf(segment->words.first());
+            if (last >= 0 && first > last + 1) {
+                for (int k = last + 1; k < first; ++k)
+                    joined += words.at(k)->text;
+            }
+        }
+        joined += remaining(segment);
+    }
+    return joined;
+}
+
+// The floating part of the artist name that every segment with one gives (letter case aside),
+// else none.
+QString agreedFloatingPart(QList<IdSegment*> const& all)
+{
+    QString floating;
+    bool agreed = true;
+    for (IdSegment const* segment : all) {
+        QString const part = segment->artistName.floatingPart;
+        if (part.isEmpty())
+            continue;
+        if (floating.isEmpty())
+            floating = part;
+        else if (part.compare(floating, Qt::CaseInsensitive) != 0)
+            agreed = false;
+    }
+    return agreed ? floating : QString();
+}
+
 } // namespace
 
 IdSegmentGroup::IdSegmentGroup(QObject* parent)
@@ -372,7 +428,16 @@ void IdSegmentGroup::updateStrings() const
         return;
     QList<IdSegmentGroup const*> const groups = chain();
     QList<IdSegment*> const all = chainSegments();
+    updateVersionTexts(all);
+    if (IdSegment* representative = representativeSegment())
+        text = cleanText(runText(representative, groups));
+    artistName.setName(text);
+    artistName.setFloatingPart(agreedFloatingPart(all));
+    stringsUpToDate = true;
+}
 
+void IdSegmentGroup::updateVersionTexts(QList<IdSegment*> const& all) const
+{
     versionTypes.clear();
     for (IdSegment const* segment : all) {
         if (segment->versionItem)
@@ -398,7 +463,10 @@ void IdSegmentGroup::updateStrings() const
         }
         versionTexts.insert(IdVersionType(type), longest);
     }
+}
 
+IdSegment* IdSegmentGroup::representativeSegment() const
+{
     QList<IdSegment*> candidates;
     for (IdSegment* segment : segments) {
         QString const t = segment->stringData();
@@ -440,56 +508,7 @@ void IdSegmentGroup::updateStrings() const
         if (representative)
             break;
     }
-
-    if (representative) {
-        QList<IdSegment*> run{representative};
-        for (int g = 1; g < groups.size(); ++g) {
-            IdSegment* next = nullptr;
-            for (IdSegment* segment : groups.at(g)->segments) {
-                if (segment->string == representative->string) {
-                    next = segment;
-                    break;
-                }
-            }
-            if (!next)
-                break;
-            run.append(next);
-        }
-        auto remaining = [](IdSegment const* segment) {
-            return segment->versionItem ? segment->versionItem->remainingText : segment->stringData();
-        };
-        QString joined = remaining(run.first());
-        for (int r = 1; r < run.size(); ++r) {
-            IdSegment const* previous = run.at(r - 1);
-            IdSegment const* segment = run.at(r);
-            if (!previous->words.isEmpty() && !segment->words.isEmpty() && segment->string) {
-                QList<IdWord*> const words = segment->string->words();
-                int const last = words.indexOf(previous->words.last());
-                int const first = words.indexOf(segment->words.first());
-                if (last >= 0 && first > last + 1) {
-                    for (int k = last + 1; k < first; ++k)
-                        joined += words.at(k)->text;
-                }
-            }
-            joined += remaining(segment);
-        }
-        text = cleanText(joined);
-    }
-
-    QString floating;
-    bool agreed = true;
-    for (IdSegment const* segment : all) {
-        QString const part = segment->artistName.floatingPart;
-        if (part.isEmpty())
-            continue;
-        if (floating.isEmpty())
-            floating = part;
-        else if (part.compare(floating, Qt::CaseInsensitive) != 0)
-            agreed = false;
-    }
-    artistName.setName(text);
-    artistName.setFloatingPart(agreed ? floating : QString());
-    stringsUpToDate = true;
+    return representative;
 }
 
 QString IdSegmentGroup::cleanText(QString const& text)

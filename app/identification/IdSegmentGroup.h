@@ -72,4 +72,11 @@ public:
 private:
     QList<IdSegment*> chainSegments() const;
     QList<IdSegmentGroup const*> chain() const;
+    // The version kinds of all the chain's segments, each segment's version notes worked out
+    // again for them, and the longest text of each kind.
+    void updateVersionTexts(QList<IdSegment*> const& all) const;
+    // The segment whose string gives the group's text: of those that others are truncations of
+    // (else of all), with the tag's spellings they lack letters of, the first from a tag, else from
+    // a file name, else from folder names; null when there is none.
+    IdSegment* representativeSegment() const;
 };

@@ -66,6 +66,66 @@ bool pause(int milliseconds, ProgressObject const* progress)
     return !isCanceled(progress);
 }
 
+// The progress object of each group, in the stage's progress by the group's number of files;
+// nulls without a stage progress.
+QList<CombinedProgressObject*> groupProgressObjects(QList<IdAudioFileGroup const*> const& groups,
+                                                    CombinedProgressObject* progress, QObject* owner)
+{
+    QList<CombinedProgressObject*> objects;
+    for (IdAudioFileGroup const* group : groups) {
+        CombinedProgressObject* child = nullptr;
+        if (progress) {
+            child = new CombinedProgressObject(owner);
+            progress->addChildProgress(child, group->files.size(), true);
+        }
+        objects.append(child);
+    }
+    return objects;
+}
+
+// The request of the call's group: its local artwork, the release preference and the group's and
+// its files' metadata.
+void writeRequest_E(AutoLookupApiCall& call)
+{
+    call.collectLocalArtwork();
+    call.addSetting_E(QStringLiteral("por"), Settings::stringValue(IdMainHandler::preferOriginalReleasesSetting));
+    QDomNode data = call.requestDataElement();
+    call.writeFileGroupElement_E(data, AutoLookupApiCall::groupMetadataTagItemTypes(call.group->type),
+                                 AutoLookupApiCall::fileMetadataTagItemTypes());
+}
+
+// Sends the call until the service answers: up to the attempt limit, or the longer one, with a
+// pause before each attempt, once the service said it is unavailable for the moment. A refusal,
+// and the failure of the last attempt, are thrown. False without an answer: the request or the
+// stage was canceled.
+bool exchange_E(AutoLookupApiCall& call, ProgressObject const* requestProgress, ProgressObject const* progress,
+                std::shared_ptr<ExchangeCanceler> const& canceler)
+{
+    int attempt = 1;
+    int limit = IdServerLookupHandler::attemptLimit;
+    while (true) {
+        if (requestProgress->isCanceled() || isCanceled(progress))
+            return false;
+        CombinedProgressObject exchange;
+        AttemptScope const scope(canceler, &exchange);
+        if (isCanceled(progress))
+            return false;
+        try {
+            call.execute_E(&exchange);
+            return true;
+        } catch (Exception const& e) {
+            if (e.id() == ServerApiCall::rejectedId || attempt >= limit)
+                throw;
+            if (e.id() == ServerApiCall::temporarilyUnavailableId) {
+                if (!pause(IdServerLookupHandler::unavailablePauseMs(), progress))
+                    return false;
+                limit = IdServerLookupHandler::unavailableAttemptLimit;
+            }
+            ++attempt;
+        }
+    }
+}
+
 } // namespace
 
 int IdServerLookupHandler::unavailablePauseMs()
@@ -85,15 +145,7 @@ void IdServerLookupHandler::performServerLookup_E(QList<IdAudioFileGroup const*>
     int totalFiles = 0;
     for (IdAudioFileGroup const* group : groups)
         totalFiles += group->files.size();
-    QList<CombinedProgressObject*> groupProgress;
-    for (IdAudioFileGroup const* group : groups) {
-        CombinedProgressObject* child = nullptr;
-        if (progress) {
-            child = new CombinedProgressObject(&local);
-            progress->addChildProgress(child, group->files.size(), true);
-        }
-        groupProgress.append(child);
-    }
+    QList<CombinedProgressObject*> const groupProgress = groupProgressObjects(groups, progress, &local);
     bool const downloadSetting = Settings::boolValue(ImageHandler::downloadArtworkSetting);
     // A cancel of the stage ends the exchange that runs. The canceled signal comes from the GUI
     // thread: it reaches the attempt's progress object only through the guarded pointer, which the
@@ -134,40 +186,13 @@ void IdServerLookupHandler::performServerLookup_E(QList<IdAudioFileGroup const*>
         }
         if (isCanceled(progress))
             return;
-        call.collectLocalArtwork();
-        call.addSetting_E(QStringLiteral("por"), Settings::stringValue(IdMainHandler::preferOriginalReleasesSetting));
-        QDomNode data = call.requestDataElement();
-        call.writeFileGroupElement_E(data, AutoLookupApiCall::groupMetadataTagItemTypes(group->type),
-                                     AutoLookupApiCall::fileMetadataTagItemTypes());
+        writeRequest_E(call);
         bool const download = downloadSetting
                               && !(group->type == AudioFileGroupType::NonAlbumTracks
                                    && totalFiles > maximumFilesWithUnrelatedArtwork);
 
         try {
-            int attempt = 1;
-            int limit = attemptLimit;
-            bool answered = false;
-            while (!answered) {
-                if (requestProgress->isCanceled() || isCanceled(progress))
-                    break;
-                CombinedProgressObject exchange;
-                AttemptScope const scope(canceler, &exchange);
-                if (isCanceled(progress))
-                    break;
-                try {
-                    call.execute_E(&exchange);
-                    answered = true;
-                } catch (Exception const& e) {
-                    if (e.id() == ServerApiCall::rejectedId || attempt >= limit)
-                        throw;
-                    if (e.id() == ServerApiCall::temporarilyUnavailableId) {
-                        if (!pause(unavailablePauseMs(), progress))
-                            return;
-                        limit = unavailableAttemptLimit;
-                    }
-                    ++attempt;
-                }
-            }
+            bool const answered = exchange_E(call, requestProgress, progress, canceler);
             if (isCanceled(progress))
                 return;
             if (answered)

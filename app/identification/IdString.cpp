@@ -98,6 +98,134 @@ bool joinsLetters(QList<IdWord*> const& words, int dash)
     return QChar::isLetter(last) && QChar::isLetter(first);
 }
 
+// The marks of single words: before and after a number that splits, around a bracket of numbers
+// only and at a dash; a bracket of version notes only is passed over as one regular word.
+void markWordSplits(QList<IdWord*> const& words)
+{
+    int const n = words.size();
+    bool regularSeen = false;
+    for (int i = 0; i < n;) {
+        IdWord* word = words.at(i);
+        IdWord* prev = i > 0 ? words.at(i - 1) : nullptr;
+        if (splitNumber(word) > 0) {
+            int const bits = regularSeen ? IdNumberSplit : IdNumberSplit | IdLeadingNumberSplit;
+            if (prev)
+                prev->sectionSplitFlags |= bits;
+            word->sectionSplitFlags |= bits;
+            regularSeen = true;
+        } else if (word->isRegular()) {
+            regularSeen = true;
+        } else if (isBracketOf(word, QChar::Punctuation_Open)) {
+            bool numbersOnly = false;
+            for (int k = i + 1; k < n; ++k) {
+                IdWord* inner = words.at(k);
+                if (inner->isRegular()) {
+                    if (!StringUtil::isNumeric(inner->text))
+                        break;
+                    numbersOnly = true;
+                } else if (isBracketOf(inner, QChar::Punctuation_Close)) {
+                    if (numbersOnly) {
+                        if (prev)
+                            prev->sectionSplitFlags |= IdBracketedNumberSplit;
+                        word->sectionSplitFlags |= IdBracketedNumberSplit;
+                        words.at(k - 1)->sectionSplitFlags |= IdBracketedNumberSplit;
+                        inner->sectionSplitFlags |= IdBracketedNumberSplit;
+                    }
+                    break;
+                }
+            }
+            int closing = -1;
+            for (int k = i + 1; k < n && closing < 0; ++k) {
+                if (isBracketOf(words.at(k), QChar::Punctuation_Close))
+                    closing = k;
+            }
+            if (closing >= 0) {
+                IdVersionItem const bracket(words.mid(i, closing - i + 1), nullptr);
+                if (!bracket.hasRemainingWords) {
+                    regularSeen = true;
+                    i = closing + 1;
+                    continue;
+                }
+            }
+        } else if (word->type == IdDashWord) {
+            if (prev)
+                prev->sectionSplitFlags |= IdDashSplit;
+            word->sectionSplitFlags |= IdDashSplit;
+        }
+        ++i;
+    }
+}
+
+// A dash between two years, the second the later, is a range: its marks say only that.
+void markYearRanges(QList<IdWord*> const& words)
+{
+    int const n = words.size();
+    if (n < 3)
+        return;
+    for (int dash = 1; dash < n; ++dash) {
+        if (words.at(dash)->type != IdDashWord)
+            continue;
+        int const before = nearestRegularWord(words, dash - 1, -1);
+        int const first = before >= 0 ? IdStringHandler::toYear(words.at(before)->text) : -1;
+        if (first < 0)
+            continue;
+        int const after = nearestRegularWord(words, dash + 1, 1);
+        int const second = after >= 0 ? IdStringHandler::toYear(words.at(after)->text) : -1;
+        if (second > first) {
+            words.at(dash - 1)->sectionSplitFlags = IdYearRangeSplit;
+            words.at(dash)->sectionSplitFlags = IdYearRangeSplit;
+        }
+    }
+}
+
+// A hyphen without blanks beside it whose side is short, or that joins one word to its
+// neighbour, is a short hyphen; dashes are the positions of the dashes among the words.
+void markShortHyphens(QList<IdWord*> const& words, QVector<int> const& dashes)
+{
+    int const n = words.size();
+    bool spacedDash = false;
+    for (int i : dashes)
+        spacedDash = spacedDash || isDelimiterAt(words, i - 1) || isDelimiterAt(words, i + 1);
+    int const threshold = spacedDash ? 8 : 4;
+    for (int d = 0; d < dashes.size(); ++d) {
+        int const j = dashes.at(d);
+        IdWord* dash = words.at(j);
+        if (j == 0 || (dash->sectionSplitFlags & IdYearRangeSplit) || isDelimiterAt(words, j - 1)
+            || isDelimiterAt(words, j + 1))
+            continue;
+        int const p = d > 0 ? dashes.at(d - 1) : 0;
+        int const q = d + 1 < dashes.size() ? dashes.at(d + 1) : n;
+        int const left = IdSection::wordLength(words, p, j - 1);
+        int const right = IdSection::wordLength(words, j + 1, q);
+        // A hyphen that joins one word to its neighbour belongs to a name or a word ('Anna
+        // Lund-Berg', 'Slow-Motion Girl', 'Jean-Luc'), however long the parts: it is cut only
+        // where the texts of the files show a seam there.
+        bool const joinsOneWord = joinsLetters(words, j)
+                                  && (isSingleWordSide(words, j, -1) || isSingleWordSide(words, j, 1));
+        if (left != -1 && right != -1 && (std::min(left, right) < threshold || joinsOneWord)) {
+            words.at(j - 1)->sectionSplitFlags = IdShortHyphenSplit;
+            dash->sectionSplitFlags = IdShortHyphenSplit;
+        }
+    }
+}
+
+// A dash beside a lone common word is marked so (and the word before it), of its other marks
+// keeping the short hyphen's only.
+void markCommonWordDashes(QList<IdWord*> const& words, QVector<int> const& dashes)
+{
+    for (int i : dashes) {
+        bool const qualifies = (i > 0 && isLoneCommonWordSide(words, i, -1)) || isLoneCommonWordSide(words, i, 1);
+        if (!qualifies)
+            continue;
+        if (i > 0) {
+            int& flags = words.at(i - 1)->sectionSplitFlags;
+            flags = (flags & IdShortHyphenSplit) | IdCommonWordDashSplit;
+        }
+        int& flags = words.at(i)->sectionSplitFlags;
+        flags = (flags & IdShortHyphenSplit) | IdCommonWordDashSplit;
+    }
+}
+
 } // namespace
 
 IdString::IdString(QString const& text, QObject* parent)
@@ -165,117 +293,15 @@ void IdString::setSectionSplitMask(int mask)
 
 void IdString::markSplits(QList<IdWord*> const& words)
 {
-    int const n = words.size();
-    bool regularSeen = false;
-    for (int i = 0; i < n;) {
-        IdWord* word = words.at(i);
-        IdWord* prev = i > 0 ? words.at(i - 1) : nullptr;
-        if (splitNumber(word) > 0) {
-            int const bits = regularSeen ? IdNumberSplit : IdNumberSplit | IdLeadingNumberSplit;
-            if (prev)
-                prev->sectionSplitFlags |= bits;
-            word->sectionSplitFlags |= bits;
-            regularSeen = true;
-        } else if (word->isRegular()) {
-            regularSeen = true;
-        } else if (isBracketOf(word, QChar::Punctuation_Open)) {
-            bool numbersOnly = false;
-            for (int k = i + 1; k < n; ++k) {
-                IdWord* inner = words.at(k);
-                if (inner->isRegular()) {
-                    if (!StringUtil::isNumeric(inner->text))
-                        break;
-                    numbersOnly = true;
-                } else if (isBracketOf(inner, QChar::Punctuation_Close)) {
-                    if (numbersOnly) {
-                        if (prev)
-                            prev->sectionSplitFlags |= IdBracketedNumberSplit;
-                        word->sectionSplitFlags |= IdBracketedNumberSplit;
-                        words.at(k - 1)->sectionSplitFlags |= IdBracketedNumberSplit;
-                        inner->sectionSplitFlags |= IdBracketedNumberSplit;
-                    }
-                    break;
-                }
-            }
-            int closing = -1;
-            for (int k = i + 1; k < n && closing < 0; ++k) {
-                if (isBracketOf(words.at(k), QChar::Punctuation_Close))
-                    closing = k;
-            }
-            if (closing >= 0) {
-                IdVersionItem const bracket(words.mid(i, closing - i + 1), nullptr);
-                if (!bracket.hasRemainingWords) {
-                    regularSeen = true;
-                    i = closing + 1;
-                    continue;
-                }
-            }
-        } else if (word->type == IdDashWord) {
-            if (prev)
-                prev->sectionSplitFlags |= IdDashSplit;
-            word->sectionSplitFlags |= IdDashSplit;
-        }
-        ++i;
-    }
-
-    if (n >= 3) {
-        for (int dash = 1; dash < n; ++dash) {
-            if (words.at(dash)->type != IdDashWord)
-                continue;
-            int const before = nearestRegularWord(words, dash - 1, -1);
-            int const first = before >= 0 ? IdStringHandler::toYear(words.at(before)->text) : -1;
-            if (first < 0)
-                continue;
-            int const after = nearestRegularWord(words, dash + 1, 1);
-            int const second = after >= 0 ? IdStringHandler::toYear(words.at(after)->text) : -1;
-            if (second > first) {
-                words.at(dash - 1)->sectionSplitFlags = IdYearRangeSplit;
-                words.at(dash)->sectionSplitFlags = IdYearRangeSplit;
-            }
-        }
-    }
-
+    markWordSplits(words);
+    markYearRanges(words);
     QVector<int> dashes;
-    bool spacedDash = false;
-    for (int i = 0; i < n; ++i) {
-        if (words.at(i)->type == IdDashWord) {
+    for (int i = 0; i < words.size(); ++i) {
+        if (words.at(i)->type == IdDashWord)
             dashes.append(i);
-            spacedDash = spacedDash || isDelimiterAt(words, i - 1) || isDelimiterAt(words, i + 1);
-        }
     }
-    int const threshold = spacedDash ? 8 : 4;
-    for (int d = 0; d < dashes.size(); ++d) {
-        int const j = dashes.at(d);
-        IdWord* dash = words.at(j);
-        if (j == 0 || (dash->sectionSplitFlags & IdYearRangeSplit) || isDelimiterAt(words, j - 1)
-            || isDelimiterAt(words, j + 1))
-            continue;
-        int const p = d > 0 ? dashes.at(d - 1) : 0;
-        int const q = d + 1 < dashes.size() ? dashes.at(d + 1) : n;
-        int const left = IdSection::wordLength(words, p, j - 1);
-        int const right = IdSection::wordLength(words, j + 1, q);
-        // A hyphen that joins one word to its neighbour belongs to a name or a word ('Anna
-        // Lund-Berg', 'Slow-Motion Girl', 'Jean-Luc'), however long the parts: it is cut only
-        // where the texts of the files show a seam there.
-        bool const joinsOneWord = joinsLetters(words, j)
-                                  && (isSingleWordSide(words, j, -1) || isSingleWordSide(words, j, 1));
-        if (left != -1 && right != -1 && (std::min(left, right) < threshold || joinsOneWord)) {
-            words.at(j - 1)->sectionSplitFlags = IdShortHyphenSplit;
-            dash->sectionSplitFlags = IdShortHyphenSplit;
-        }
-    }
-
-    for (int i : dashes) {
-        bool const qualifies = (i > 0 && isLoneCommonWordSide(words, i, -1)) || isLoneCommonWordSide(words, i, 1);
-        if (!qualifies)
-            continue;
-        if (i > 0) {
-            int& flags = words.at(i - 1)->sectionSplitFlags;
-            flags = (flags & IdShortHyphenSplit) | IdCommonWordDashSplit;
-        }
-        int& flags = words.at(i)->sectionSplitFlags;
-        flags = (flags & IdShortHyphenSplit) | IdCommonWordDashSplit;
-    }
+    markShortHyphens(words, dashes);
+    markCommonWordDashes(words, dashes);
 }
 
 void IdString::cutSections(QList<IdWord*> const& all)

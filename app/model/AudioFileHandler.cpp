@@ -155,7 +155,7 @@ void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& fo
     if (n == 0)
         return;
     if (n > maximumFilesWithoutQuestion) {
-        if (!services->askYesNo(UiString(0x1f83d30d).arg(n).toString(true), false))
+        if (!services->askYesNo(UiString(manyFilesQuestionId).arg(n).toString(true), false))
             return;
     }
     if (n > maximumFilesWithHistory)
@@ -215,7 +215,7 @@ void AudioFileHandler::showAutoTaggerHint()
     IMainWindowServices* services = IMainWindowServices::instance();
     QString const hint =
         QStringLiteral("<p style='margin-bottom: 30px;'>%1</p><p align='center'><img src='%2'/> <b>%3</b></p>")
-            .arg(UiString(0xb4bcaeea).toString(true), IconProvider::iconUrl("autoTag", 32),
+            .arg(UiString(autoTaggerHintId).toString(true), IconProvider::iconUrl("autoTag", 32),
                  _autoTaggerAction->property("text").toString().toHtmlEscaped());
     if (!services->showHint(hint))
         return;
@@ -246,10 +246,12 @@ void AudioFileHandler::addAudioFilesInFolders(QStringList const& folders, bool i
             if (hasErrorOrWarning(logger)) {
                 services->showLogMessages(logger);
             } else {
-                QString text = UiString(0x9cccf21c).toString(true);
+                QString text = UiString(noAudioFilesInFolderId).toString(true);
                 if (!includeSubfolders)
-                    text = QStringLiteral("%1\n\n%2").arg(
-                        text, UiString(0x7404bac8).arg(UiString(0x28b3418e).toString(true)).toString(true));
+                    text = QStringLiteral("%1\n\n%2")
+                               .arg(text, UiString(subfoldersNotSearchedId)
+                                              .arg(UiString(addFolderWithSubfoldersId).toString(true))
+                                              .toString(true));
                 services->showInformation(text);
             }
             return;
@@ -317,6 +319,109 @@ QString AudioFileHandler::serverAccessErrorHelp()
     return localizedHelpFile(QStringLiteral("help/server-access-error-%1.txt"));
 }
 
+namespace {
+
+// The files, each once: two writers must never write the same file.
+QList<AudioFile const*> withoutRepeats(QList<AudioFile const*> const& files)
+{
+    QList<AudioFile const*> once;
+    QSet<AudioFile const*> seen;
+    for (AudioFile const* file : files) {
+        if (!seen.contains(file)) {
+            seen.insert(file);
+            once.append(file);
+        }
+    }
+    return once;
+}
+
+// The files to write of those given: all of them when the settings say so or without a change
+// tracker, else the modified ones; the others are logged as left out.
+QList<AudioFile const*> filesToSave(QList<AudioFile const*> const& given, ModifiedSelectionTracker const* tracker)
+{
+    if (Settings::boolValue(BrindletuneAppSettings::updateUnchangedFilesSetting) || !tracker)
+        return given;
+    QList<AudioFile const*> toSave;
+    QSet<AudioFile const*> const modified = tracker->modifiedSelection().selectedFileSet();
+    for (AudioFile const* file : qAsConst(given)) {
+        if (modified.contains(file))
+            toSave.append(file);
+        else
+            Logger::logInfo(0xd473a285, {native(file->path())});
+    }
+    return toSave;
+}
+
+// What the writers of a save did.
+struct WriteOutcome
+{
+    bool ok = false; // none was canceled
+    QList<AudioFile const*> saved;
+    QList<AudioFile const*> attempted; // the files they began, saved or not
+};
+
+// Runs one writer per share of the files under the progress window with the text, the writers
+// owned by owner, and collects what each did once it has finished the file it was writing.
+WriteOutcome writeFiles(QList<AudioFile const*> const& files, QString const& text, IMainWindowServices* services,
+                        QObject* owner)
+{
+    QList<ProgressThread*> threads;
+    QList<QPointer<AudioFileWriterThread>> writers;
+    for (QList<AudioFile const*> const& list :
+         AudioFileHandler::splitForWorkers(files, AudioFileHandler::idealThreadCount())) {
+        if (list.isEmpty())
+            continue;
+        auto* writer = new AudioFileWriterThread(list, owner);
+        writers.append(writer);
+        threads.append(writer);
+    }
+    WriteOutcome outcome;
+    outcome.ok = services->runProgressThreads(threads, text);
+
+    // A canceled writer finishes the file it is writing and begins no other; its thread may end
+    // later, with nothing of the model left to touch.
+    for (QPointer<AudioFileWriterThread> const& writer : qAsConst(writers)) {
+        if (!writer)
+            continue;
+        writer->waitForCurrentFile();
+        outcome.saved += writer->saved();
+        outcome.attempted += writer->files().mid(0, writer->attempted());
+    }
+    return outcome;
+}
+
+// Logs the summary of a save of toSave files, skipped others left out as unchanged: canceled,
+// failed for some, written with errors logged on the way, or written.
+void logSaveSummary(WriteOutcome const& outcome, int toSave, int skipped, bool errorsLogged)
+{
+    int const saved = outcome.saved.size();
+    int const failed = outcome.attempted.size() - saved;
+    if (!outcome.ok)
+        Logger::logInfo(CountedText::id(AudioFileHandler::saveCanceledId, toSave), {saved, toSave});
+    if (failed > 0) {
+        QString const help = AudioFileHandler::fileSystemErrorHelp();
+        if (skipped == 0)
+            Logger::logWarning(CountedText::id(0x1d681f1f, {failed, toSave}), {failed, toSave, help});
+        else
+            Logger::logWarning(CountedText::id(0x6f7652b5, {failed, toSave, skipped}), {failed, toSave, help, skipped});
+    } else if (outcome.ok && errorsLogged) {
+        // Every file was written, but something went wrong on the way (a picture link, the audio
+        // read again afterwards): the files are saved, as the tracker will say, and the errors
+        // are shown.
+        if (skipped == 0)
+            Logger::logWarning(CountedText::id(0x26968e5e, saved), {saved});
+        else
+            Logger::logWarning(CountedText::id(0xa3ffde6d, {saved, skipped}), {saved, skipped});
+    } else if (outcome.ok) {
+        if (skipped == 0)
+            Logger::logInfo(CountedText::id(0xbfc04bff, saved), {saved});
+        else
+            Logger::logInfo(CountedText::id(0xc8a21172, {saved, skipped}), {saved, skipped});
+    }
+}
+
+} // namespace
+
 bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool successDialog)
 {
     IMainWindowServices* services = IMainWindowServices::instance();
@@ -336,89 +441,27 @@ bool AudioFileHandler::saveAudioFiles(QList<AudioFile const*> const& files, bool
     QObject temporary;
     BufferedLogger logger;
 
-    // A file named twice is saved once: two writers must never write the same file.
-    QList<AudioFile const*> given;
-    QSet<AudioFile const*> seen;
-    for (AudioFile const* file : files) {
-        if (!seen.contains(file)) {
-            seen.insert(file);
-            given.append(file);
-        }
-    }
-    QList<AudioFile const*> toSave;
     ModifiedSelectionTracker* tracker = services->changeTracker();
-    if (Settings::boolValue(BrindletuneAppSettings::updateUnchangedFilesSetting) || !tracker) {
-        toSave = given;
-    } else {
-        QSet<AudioFile const*> const modified = tracker->modifiedSelection().selectedFileSet();
-        for (AudioFile const* file : qAsConst(given)) {
-            if (modified.contains(file))
-                toSave.append(file);
-            else
-                Logger::logInfo(0xd473a285, {native(file->path())});
-        }
-    }
+    QList<AudioFile const*> const given = withoutRepeats(files);
+    QList<AudioFile const*> const toSave = filesToSave(given, tracker);
     int const skipped = given.size() - toSave.size();
-
-    QList<ProgressThread*> threads;
-    QList<QPointer<AudioFileWriterThread>> writers;
-    for (QList<AudioFile const*> const& list : splitForWorkers(toSave, idealThreadCount())) {
-        if (list.isEmpty())
-            continue;
-        auto* writer = new AudioFileWriterThread(list, &temporary);
-        writers.append(writer);
-        threads.append(writer);
-    }
-    bool const ok = services->runProgressThreads(threads, UiString(0xe90f932a).toString(true));
-
-    // A canceled writer finishes the file it is writing and begins no other; its thread may end
-    // later, with nothing of the model left to touch.
-    QList<AudioFile const*> saved;
-    QList<AudioFile const*> attempted;
-    for (QPointer<AudioFileWriterThread> const& writer : qAsConst(writers)) {
-        if (!writer)
-            continue;
-        writer->waitForCurrentFile();
-        saved += writer->saved();
-        attempted += writer->files().mid(0, writer->attempted());
-    }
-    int const failed = attempted.size() - saved.size();
-
-    bool result = false;
-    bool dialog = true;
-    if (!ok)
-        Logger::logInfo(CountedText::id(saveCanceledId, toSave.size()), {saved.size(), toSave.size()});
-    if (failed > 0) {
-        if (skipped == 0)
-            Logger::logWarning(CountedText::id(0x1d681f1f, {failed, toSave.size()}), {failed, toSave.size(), fileSystemErrorHelp()});
-        else
-            Logger::logWarning(CountedText::id(0x6f7652b5, {failed, toSave.size(), skipped}), {failed, toSave.size(), fileSystemErrorHelp(), skipped});
-    } else if (ok && logger.lastError().type() != MessageType::None) {
-        // Every file was written, but something went wrong on the way (a picture link, the audio
-        // read again afterwards): the files are saved, as the tracker will say, and the errors
-        // are shown.
-        if (skipped == 0)
-            Logger::logWarning(CountedText::id(0x26968e5e, saved.size()), {saved.size()});
-        else
-            Logger::logWarning(CountedText::id(0xa3ffde6d, {saved.size(), skipped}), {saved.size(), skipped});
-        result = true;
-    } else if (ok) {
-        if (skipped == 0)
-            Logger::logInfo(CountedText::id(0xbfc04bff, saved.size()), {saved.size()});
-        else
-            Logger::logInfo(CountedText::id(0xc8a21172, {saved.size(), skipped}), {saved.size(), skipped});
-        result = true;
-        dialog = successDialog;
-    } else {
-        dialog = false;
-    }
+    WriteOutcome const outcome =
+        writeFiles(toSave, UiString(writingAudioFilesId).toString(true), services, &temporary);
+    bool const errorsLogged = logger.lastError().type() != MessageType::None;
+    logSaveSummary(outcome, toSave.size(), skipped, errorsLogged);
+    // Done when every file given to the writers was written (errors on the way aside); the
+    // summary is shown after failures and errors, and after a full success when asked for, but
+    // not after a cancel without failures.
+    bool const failures = outcome.attempted.size() > outcome.saved.size();
+    bool const result = outcome.ok && !failures;
+    bool const dialog = failures || (outcome.ok && (errorsLogged || successDialog));
 
     // What the table shows of the written files (sizes, dates, tagging date) is read again; the
     // files a canceled save did not get to are as they were.
-    services->modelData()->dropCachedValues(attempted);
-    services->tableModel()->refresh(attempted);
-    if (!saved.isEmpty() && tracker)
-        tracker->onAudioFilesSaved(saved);
+    services->modelData()->dropCachedValues(outcome.attempted);
+    services->tableModel()->refresh(outcome.attempted);
+    if (!outcome.saved.isEmpty() && tracker)
+        tracker->onAudioFilesSaved(outcome.saved);
     if (dialog)
         services->showLogMessages(logger);
     return result;

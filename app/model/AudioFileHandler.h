@@ -84,4 +84,11 @@ private:
     inline static bool _busy = false;
     inline static int _idealThreadCountOverride = -1;
     inline static QPointer<QObject> _autoTaggerAction;
+
+    static constexpr unsigned int manyFilesQuestionId = 0x1f83d30d;
+    static constexpr unsigned int autoTaggerHintId = 0xb4bcaeea;
+    static constexpr unsigned int noAudioFilesInFolderId = 0x9cccf21c;
+    static constexpr unsigned int subfoldersNotSearchedId = 0x7404bac8;
+    static constexpr unsigned int addFolderWithSubfoldersId = 0x28b3418e;
+    static constexpr unsigned int writingAudioFilesId = 0xe90f932a;
 };

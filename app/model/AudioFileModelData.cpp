@@ -61,7 +61,7 @@ void addFiles(AudioFileBrowsingNode* node, QList<AudioFile const*> const& files)
 
 AudioFileModelData::AudioFileModelData(QObject* parent)
     : QObject(parent)
-    , _rootNode(new AudioFileBrowsingNode(pathPrefix, UiString(0x72c1f083).toString(true),
+    , _rootNode(new AudioFileBrowsingNode(pathPrefix, UiString(allFilesId).toString(true),
                                           IconProvider::icon("audioFile"), this))
     , _path{pathPrefix}
 {
@@ -201,7 +201,7 @@ void AudioFileModelData::updateBrowsingTree()
     }
 
     if (!single.isEmpty()) {
-        auto* node = new AudioFileBrowsingNode(QStringLiteral("single"), UiString(0x8f767416).toString(true),
+        auto* node = new AudioFileBrowsingNode(QStringLiteral("single"), UiString(singleArtistAlbumsId).toString(true),
                                                disc, &temporary);
         _rootNode->addChildNode(node);
         for (AudioFileGroup const* group : qAsConst(single)) {
@@ -212,7 +212,8 @@ void AudioFileModelData::updateBrowsingTree()
         }
     }
     if (!various.isEmpty()) {
-        auto* node = new AudioFileBrowsingNode(QStringLiteral("various"), UiString(0x0fce4f9e).toString(true),
+        auto* node = new AudioFileBrowsingNode(QStringLiteral("various"),
+                                               UiString(variousArtistAlbumsId).toString(true),
                                                IconProvider::icon("multiUser"), &temporary);
         _rootNode->addChildNode(node);
         for (AudioFileGroup const* group : qAsConst(various)) {
@@ -221,7 +222,7 @@ void AudioFileModelData::updateBrowsingTree()
         }
     }
     if (!tracks.isEmpty()) {
-        auto* node = new AudioFileBrowsingNode(QStringLiteral("tracks"), UiString(0x13483dc0).toString(true),
+        auto* node = new AudioFileBrowsingNode(QStringLiteral("tracks"), UiString(singleTracksId).toString(true),
                                                IconProvider::icon("music"), &temporary);
         _rootNode->addChildNode(node);
         for (AudioFileGroup const* group : qAsConst(tracks)) {

@@ -91,4 +91,9 @@ private:
     mutable QHash<AudioFile const*, CachedValues> _cache;
     AudioFileBrowsingNode* _rootNode = nullptr;
     QStringList _path;
+
+    static constexpr unsigned int allFilesId = 0x72c1f083;
+    static constexpr unsigned int singleArtistAlbumsId = 0x8f767416;
+    static constexpr unsigned int variousArtistAlbumsId = 0x0fce4f9e;
+    static constexpr unsigned int singleTracksId = 0x13483dc0;
 };

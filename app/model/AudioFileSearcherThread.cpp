@@ -13,7 +13,7 @@ AudioFileSearcherThread::AudioFileSearcherThread(QStringList const& folders, boo
 {
     for (int i = 0; i < _folders.size(); ++i) {
         auto* progress = new LinearProgressObject();
-        progress->setText(UiString(0x67a71f83).toString(true));
+        progress->setText(UiString(searchingId).toString(true));
         progress->setTextArguments({QString(), 0});
         progressObject()->addChildProgress(progress, 1.0, true);
         connect(progress, &ProgressObject::progressUpdated, this, &AudioFileSearcherThread::onProgressUpdated);

@@ -35,4 +35,6 @@ private:
     bool _includeSubfolders;
     QStringList _foundFiles;
     QList<LinearProgressObject*> _folderProgress;
+
+    static constexpr unsigned int searchingId = 0x67a71f83;
 };

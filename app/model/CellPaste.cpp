@@ -92,7 +92,7 @@ ModelUpdateOperation* CellPaste::pasteOperation_E(IAudioFileModel* model, QItemS
         throw Exception(0x42a381ce);
     if (anyFailed)
         Logger::logWarning(0x85744372);
-    operation->setDescription(UiString(0xc6c7e335).toString(false));
+    operation->setDescription(UiString(pasteSelectionId).toString(false));
     operation->setSelectOnApply(true);
     operation->setParent(parent);
     return operation;
@@ -111,7 +111,7 @@ ModelUpdateOperation* CellPaste::swapOperation(AudioFileSelection const& selecti
         tag = operation->newAudioTag(file);
         tag->setTagValues(target, sourceValues, false);
     }
-    operation->setDescription(UiString(0x9de131e0)
+    operation->setDescription(UiString(swapForFilesId)
                                   .arg(toUiString(source))
                                   .arg(toUiString(target))
                                   .arg(qlonglong(files.size()))

@@ -40,4 +40,8 @@ public:
     // field cannot hold is dropped.
     static ModelUpdateOperation* swapOperation(AudioFileSelection const& selection, TagItemType source,
                                                TagItemType target, QObject* parent);
+
+private:
+    static constexpr unsigned int pasteSelectionId = 0xc6c7e335;
+    static constexpr unsigned int swapForFilesId = 0x9de131e0;
 };

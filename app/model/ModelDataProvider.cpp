@@ -114,7 +114,7 @@ void ModelDataProvider::setUiLocale(QLocale const& locale)
 QString ModelDataProvider::sampleRateText(int hertz)
 {
     QLocale const locale = uiLocale();
-    QString const unit = UiString(0x89bab9c4).toString(false);
+    QString const unit = UiString(hertzId).toString(false);
     double const k = hertz / 1000.0;
     double const m = k / 1000.0;
     if (m >= 1.0)

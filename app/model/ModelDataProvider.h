@@ -50,4 +50,7 @@ public:
     // sets it at start-up; the system locale until then).
     static QLocale uiLocale();
     static void setUiLocale(QLocale const& locale);
+
+private:
+    static constexpr unsigned int hertzId = 0x89bab9c4;
 };

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr unsigned int fileNamedId = 0x662627af;
+
 constexpr int tagItemTypeCount = 126;
 constexpr int fileAttributeTypeCount = 11;
 constexpr int audioAttributeTypeCount = 12;
@@ -119,6 +121,6 @@ UiString toUiString(ModelDataType const& type)
 UiString toUiString(QList<AudioFile const*> const& files)
 {
     if (files.size() == 1 && files.first())
-        return UiString(0x662627af).arg(FileSystem::fileOrDirName(files.first()->path()));
+        return UiString(fileNamedId).arg(FileSystem::fileOrDirName(files.first()->path()));
     return UiString(CountedText::id(0x02821899, files.size())).arg(qlonglong(files.size()));
 }

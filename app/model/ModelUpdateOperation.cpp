@@ -206,7 +206,7 @@ QString ModelUpdateOperation::defaultDescription() const
     UiString const files = toUiString(modified.audioFiles());
     int const n = types.size();
     if (n > 5)
-        return UiString(0x0f0ac303).arg(files).toString(false);
+        return UiString(editFilesId).arg(files).toString(false);
 
     // "%1, %2, ... %(n-1) and %n"
     auto const placeholder = [](int i) { return QLatin1Char('%') + QString::number(i); };
@@ -214,13 +214,13 @@ QString ModelUpdateOperation::defaultDescription() const
     for (int i = 1; i <= n - 2; ++i)
         pattern += placeholder(i) + QLatin1String(", ");
     if (n >= 2)
-        pattern += placeholder(n - 1) + QLatin1Char(' ') + UiString(0xe2aac156).toString(false) + QLatin1Char(' ');
+        pattern += placeholder(n - 1) + QLatin1Char(' ') + UiString(andId).toString(false) + QLatin1Char(' ');
     if (n >= 1)
         pattern += placeholder(n);
     UiString list(pattern);
     for (ModelDataType const& type : types)
         list.arg(toUiString(type));
-    return UiString(0x7aad7533).arg(list).arg(files).toString(false);
+    return UiString(editTypesOfFilesId).arg(list).arg(files).toString(false);
 }
 
 void ModelUpdateOperation::apply_E()

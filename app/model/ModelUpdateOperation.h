@@ -135,4 +135,8 @@ private:
     mutable AudioFileSelection _modifiedSelection;
     bool _selectOnApply = false;
     OperationApplyType _lastApplyType = OperationApplyType::Apply;
+
+    static constexpr unsigned int editFilesId = 0x0f0ac303;
+    static constexpr unsigned int andId = 0xe2aac156;
+    static constexpr unsigned int editTypesOfFilesId = 0x7aad7533;
 };

@@ -46,7 +46,7 @@ UpdateSet::UpdateSet(int setId, QString const& setName, QMap<ModelDataType, Upda
 
 UpdateSet const& UpdateSet::updateAllSet()
 {
-    return Static::constant([] { return UpdateSet(0, UiString(0x147a4bda).toString(true)); });
+    return Static::constant([] { return UpdateSet(0, UiString(updateAllTagsId).toString(true)); });
 }
 
 QMap<int, UpdateSet>& UpdateSet::updateSetMap()

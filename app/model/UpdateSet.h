@@ -66,4 +66,7 @@ public:
         return id == other.id && name == other.name && updateTypes == other.updateTypes;
     }
     bool operator!=(UpdateSet const& other) const { return !(*this == other); }
+
+private:
+    static constexpr unsigned int updateAllTagsId = 0x147a4bda;
 };

@@ -129,7 +129,7 @@ QModelIndex DataTypeModel::indexForTagScript(QString const& script) const
 
 void DataTypeModel::addEmptyItem()
 {
-    auto* item = new QStandardItem(UiString(0xe0bce7de).toString(true));
+    auto* item = new QStandardItem(UiString(emptyId).toString(true));
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     item->setData(QString(QLatin1String("")), tagScriptRole);
     invisibleRootItem()->appendRow(item);
@@ -138,7 +138,7 @@ void DataTypeModel::addEmptyItem()
 void DataTypeModel::addSeparatorItems()
 {
     QStandardItem* group = addGroupItem(invisibleRootItem(), text(0xcb088148), nullptr);
-    QString const space = UiString(QStringLiteral("[%1]")).arg(UiString(0x3c7d053a).toString(true)).toString(false);
+    QString const space = UiString(QStringLiteral("[%1]")).arg(UiString(spaceId).toString(true)).toString(false);
     QList<QPair<QString, QString>> const separators = {
         {QStringLiteral("-"), hyphenSeparator}, {space, QStringLiteral(" ")},
         {QStringLiteral("_"), QStringLiteral("_")}, {QStringLiteral("."), QStringLiteral(".")},
@@ -192,8 +192,8 @@ void DataTypeModel::addDataTypeItem(QStandardItem* parent, ModelDataType const& 
 void DataTypeModel::addDynamicAttributeItems(QStandardItem* root)
 {
     QStandardItem* group = addGroupItem(root, text(0xc17528ad), "redo");
-    addDigitChildItems(group, UiString(0x81da3577), QStringLiteral("%_total_files%"), 1, 3);
-    addDigitChildItems(group, UiString(0xdb48f5f7), QStringLiteral("%_counter%"), 1, 3);
+    addDigitChildItems(group, UiString(selectedFileCountId), QStringLiteral("%_total_files%"), 1, 3);
+    addDigitChildItems(group, UiString(runningFileCounterId), QStringLiteral("%_counter%"), 1, 3);
     QList<QPair<unsigned int, char const*>> const attributes = {
         {0xb4e08678, "%_covers%"},
         {0x325f002e, "%_cover_height%"},
@@ -243,7 +243,7 @@ void DataTypeModel::addDerivedItems(QStandardItem* parent, ModelDataType const& 
                                 .arg(tagScriptIdentifier(tag(TagItemType::DiscCount)), id));
     if (type == tag(TagItemType::AlbumArtist)) {
         addChildItem(parent,
-                     UiString(0x57409291).arg(name).arg(toUiString(tag(TagItemType::Artist)).toString(false)).toString(true),
+                     UiString(orId).arg(name).arg(toUiString(tag(TagItemType::Artist)).toString(false)).toString(true),
                      QStringLiteral("$if(%1,%2)").arg(id, tagScriptIdentifier(tag(TagItemType::Artist))),
                      ModelDataType());
     }
@@ -285,7 +285,7 @@ void DataTypeModel::addDigitChildItems(QStandardItem* parent, UiString const& la
         if (n == 1) {
             addChildItem(parent, label.toString(true), script, ModelDataType());
         } else {
-            addChildItem(parent, UiString(0x0917f1d1).arg(label.toString(false)).arg(n).toString(true),
+            addChildItem(parent, UiString(digitsId).arg(label.toString(false)).arg(n).toString(true),
                          QStringLiteral("$num(%1,%2)").arg(script).arg(n), ModelDataType());
         }
     }

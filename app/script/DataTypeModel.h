@@ -78,4 +78,11 @@ private:
     QList<ModelDataType> _dataTypes;
     QSet<ModelDataType> _offered;
     DataTypeModelFlags _flags;
+
+    static constexpr unsigned int emptyId = 0xe0bce7de;
+    static constexpr unsigned int spaceId = 0x3c7d053a;
+    static constexpr unsigned int selectedFileCountId = 0x81da3577;
+    static constexpr unsigned int runningFileCounterId = 0xdb48f5f7;
+    static constexpr unsigned int orId = 0x57409291;
+    static constexpr unsigned int digitsId = 0x0917f1d1;
 };

@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr unsigned int replaceTextOperationId = 0x12e68685;
+
 QItemSelectionModel* tableSelection()
 {
     IMainWindowServices* services = IMainWindowServices::instance();
@@ -31,7 +33,7 @@ ModelUpdateOperation* newReplaceOperation(IAudioFileModel* model, QObject* paren
     IMainWindowServices* services = IMainWindowServices::instance();
     AudioFileSelection const selection = services ? services->currentSelection() : AudioFileSelection(model);
     auto* operation = new ModelUpdateOperation(selection, parent);
-    operation->setDescription(UiString(0x12e68685).toString(false));
+    operation->setDescription(UiString(replaceTextOperationId).toString(false));
     operation->setSelectOnApply(true);
     return operation;
 }
@@ -128,7 +130,7 @@ void SearchHandler::findPreviousOrNext(bool forward)
 void SearchHandler::showNoMatch() const
 {
     IMainWindowServices* services = IMainWindowServices::instance();
-    QString const text = UiString(0xfd92d5a8).arg(query ? query->term() : QString()).toString(true);
+    QString const text = UiString(noMatchFoundId).arg(query ? query->term() : QString()).toString(true);
     if (services)
         services->showInformation(text);
 }

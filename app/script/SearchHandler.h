@@ -65,4 +65,6 @@ public slots:
 
 private:
     void showNoMatch() const;
+
+    static constexpr unsigned int noMatchFoundId = 0xfd92d5a8;
 };

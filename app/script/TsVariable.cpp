@@ -168,10 +168,24 @@ QVariant TsVariable::evaluateStaticVariable(AudioFile const* file) const
 
 QVariant TsVariable::evaluateDynamicVariable(AudioFile const* file) const
 {
-    QString const empty(QLatin1String(""));
     switch (_dynamic) {
     case DynamicAttribute::None:
-        return QVariant();
+    case DynamicAttribute::Counter:
+    case DynamicAttribute::TotalFiles:
+    case DynamicAttribute::Date:
+    case DynamicAttribute::DateTime:
+    case DynamicAttribute::Timestamp:
+    case DynamicAttribute::Rand:
+        return evaluateRunVariable(file);
+    default:
+        // The rest are read from the file.
+        return file ? evaluateFileVariable(file) : valueWithoutFile();
+    }
+}
+
+QVariant TsVariable::evaluateRunVariable(AudioFile const* file) const
+{
+    switch (_dynamic) {
     case DynamicAttribute::Counter: {
         auto found = _counterHash.constFind(file);
         if (found != _counterHash.constEnd())
@@ -193,31 +207,35 @@ QVariant TsVariable::evaluateDynamicVariable(AudioFile const* file) const
     case DynamicAttribute::Rand:
         return uint(QRandomGenerator64::global()->generate() & 0xffffffffu);
     default:
-        break;
+        return QVariant();
     }
+}
 
-    // The rest are read from the file.
-    if (!file) {
-        switch (_dynamic) {
-        case DynamicAttribute::Mode:
-            return QVariant();
-        case DynamicAttribute::CoverType:
-        case DynamicAttribute::CoverMimeType:
-        case DynamicAttribute::FileCreateDate:
-        case DynamicAttribute::FileCreateDateTime:
-        case DynamicAttribute::FileModDate:
-        case DynamicAttribute::FileModDateTime:
-        case DynamicAttribute::Tag:
-        case DynamicAttribute::Year:
-        case DynamicAttribute::OrigYear:
-        case DynamicAttribute::FileSize:
-        case DynamicAttribute::Length:
-            return empty;
-        default:
-            return 0;
-        }
+QVariant TsVariable::valueWithoutFile() const
+{
+    switch (_dynamic) {
+    case DynamicAttribute::Mode:
+        return QVariant();
+    case DynamicAttribute::CoverType:
+    case DynamicAttribute::CoverMimeType:
+    case DynamicAttribute::FileCreateDate:
+    case DynamicAttribute::FileCreateDateTime:
+    case DynamicAttribute::FileModDate:
+    case DynamicAttribute::FileModDateTime:
+    case DynamicAttribute::Tag:
+    case DynamicAttribute::Year:
+    case DynamicAttribute::OrigYear:
+    case DynamicAttribute::FileSize:
+    case DynamicAttribute::Length:
+        return QString(QLatin1String(""));
+    default:
+        return 0;
     }
+}
 
+QVariant TsVariable::evaluateFileVariable(AudioFile const* file) const
+{
+    QString const empty(QLatin1String(""));
     switch (_dynamic) {
     case DynamicAttribute::Covers: {
         AudioTag const* tag = file->tag(AudioTagType::All);

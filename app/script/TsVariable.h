@@ -82,6 +82,13 @@ public:
 private:
     QVariant evaluateStaticVariable(AudioFile const* file) const;
     QVariant evaluateDynamicVariable(AudioFile const* file) const;
+    // The values of the run, whatever the file: the counter, the selected files, the time now and
+    // a random number.
+    QVariant evaluateRunVariable(AudioFile const* file) const;
+    // What a variable read from a file gives without one: an empty text or zero.
+    QVariant valueWithoutFile() const;
+    // The values read from the file: its covers, dates, sizes, length, channels and tags.
+    QVariant evaluateFileVariable(AudioFile const* file) const;
 
     QString _name;
     ModelDataType _dataType;

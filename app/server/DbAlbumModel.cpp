@@ -28,7 +28,7 @@ void DbAlbumModel::createModel(bool withEmptyRow)
     setColumnCount(4);
     setHorizontalHeaderLabels({toUiString(TagItemType::TrackNumber).toString(true),
                                toUiString(TagItemType::Title).toString(true),
-                               toUiString(TagItemType::Artist).toString(true), UiString(0xf7258b92).toString(true)});
+                               toUiString(TagItemType::Artist).toString(true), UiString(durationId).toString(true)});
 
     if (withEmptyRow) {
         auto* empty = new QStandardItem;

@@ -28,4 +28,6 @@ private:
     void createModel(bool withEmptyRow);
     // The first item followed by empty ones up to the column count, all with the flags.
     QList<QStandardItem*> createRow(QStandardItem* first, Qt::ItemFlags flags) const;
+
+    static constexpr unsigned int durationId = 0xf7258b92;
 };

@@ -183,7 +183,7 @@ QString DbAlbum::mediumDescription() const
         ++counts[int(medium->format)];
     UiString description = UiString::enumString(counts.size(), QStringLiteral(" + "));
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        UiString const name = it.key() == int(DbMediumFormat::Unknown) ? UiString(0xcdbbbf24)
+        UiString const name = it.key() == int(DbMediumFormat::Unknown) ? UiString(unknownFormatId)
                                                                          : toUiString(DbMediumFormat(it.key()));
         QString place = name.toString(true);
         if (it.value() > 1)

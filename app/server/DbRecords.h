@@ -138,6 +138,9 @@ public:
     // Release date per country code.
     QMap<QString, PartialDateTime> releaseEvents;
     QList<DbAlbumImage> images;
+
+private:
+    static constexpr unsigned int unknownFormatId = 0xcdbbbf24;
 };
 
 class DbMedium : public QObject

@@ -43,7 +43,7 @@ AboutDialog::AboutDialog(QWidget* parent, Qt::WindowFlags flags)
     : CommonDialog(parent, flags)
 {
     setWindowIcon(IconProvider::icon("info"));
-    setWindowTitle(UiString(0x75545ab8).arg(QCoreApplication::applicationName()).toString(true));
+    setWindowTitle(UiString(aboutId).arg(QCoreApplication::applicationName()).toString(true));
     cancelButton->hide();
 
     auto* layout = new QHBoxLayout;
@@ -79,27 +79,30 @@ QString AboutDialog::html(QString const& code)
                 .arg(QCoreApplication::applicationName());
     QString const website = QCoreApplication::organizationDomain();
     html += QStringLiteral("<h2 align='center' style='font-weight: normal;'>%1 %2<br/><a href='%3'>%4</a></h2>")
-                .arg(aboutText(0x1b7eaecc), QCoreApplication::applicationVersion(), website, website);
-    html += QStringLiteral("<p align='center'>%1</p>").arg(UiString(0xd63b9ae5).arg(BrindletuneApp::compileTimeYear()).toString(true));
-    html += heading(0x8a7ba585);
-    html += QStringLiteral("<p>%1</p>").arg(aboutText(0xdce0ee18));
+                .arg(aboutText(versionId), QCoreApplication::applicationVersion(), website, website);
+    html += QStringLiteral("<p align='center'>%1</p>")
+                .arg(UiString(copyrightId).arg(BrindletuneApp::compileTimeYear()).toString(true));
+    html += heading(creditsId);
+    html += QStringLiteral("<p>%1</p>").arg(aboutText(creditsIntroductionId));
     try {
         html += FileStream::readTextFile_E(QStringLiteral(":/translations/credits-%1.txt").arg(code), TextCodec::utf8);
     } catch (Exception const&) {
         // No credits for the language: the heading and the introduction stand alone.
     }
-    html += heading(0x5c3cb2be);
+    html += heading(licenseAgreementId);
     html += QStringLiteral("<p>%1</p>")
-                .arg(UiString(0xf60da346)
-                         .arg(QStringLiteral("<a href='eula/eula-%1.txt'>%2</a>").arg(code, aboutText(0x5c3cb2be)))
+                .arg(UiString(governedByLicenseId)
+                         .arg(QStringLiteral("<a href='eula/eula-%1.txt'>%2</a>")
+                                  .arg(code, aboutText(licenseAgreementId)))
                          .toString(true));
-    html += heading(0x0b34c7f1);
+    html += heading(privacyPolicyId);
     html += QStringLiteral("<p>%1</p>")
-                .arg(UiString(0xf876396a)
-                         .arg(QStringLiteral("<a href='privacy-policy/privacy-policy-%1.txt'>%2</a>").arg(code, aboutText(0x0b34c7f1)))
+                .arg(UiString(sharesInformationId)
+                         .arg(QStringLiteral("<a href='privacy-policy/privacy-policy-%1.txt'>%2</a>")
+                                  .arg(code, aboutText(privacyPolicyId)))
                          .toString(true));
-    html += heading(0x8c99a4e4);
-    html += QStringLiteral("<p>%1</p>").arg(aboutText(0x80b56524));
+    html += heading(extraCreditsId);
+    html += QStringLiteral("<p>%1</p>").arg(aboutText(extraCreditsThanksId));
     return html;
 }
 

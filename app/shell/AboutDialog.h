@@ -26,4 +26,17 @@ public:
 
 public slots:
     void onAnchorClicked(QUrl const& url);
+
+private:
+    static constexpr unsigned int aboutId = 0x75545ab8;
+    static constexpr unsigned int versionId = 0x1b7eaecc;
+    static constexpr unsigned int copyrightId = 0xd63b9ae5;
+    static constexpr unsigned int creditsId = 0x8a7ba585;
+    static constexpr unsigned int creditsIntroductionId = 0xdce0ee18;
+    static constexpr unsigned int licenseAgreementId = 0x5c3cb2be;
+    static constexpr unsigned int governedByLicenseId = 0xf60da346;
+    static constexpr unsigned int privacyPolicyId = 0x0b34c7f1;
+    static constexpr unsigned int sharesInformationId = 0xf876396a;
+    static constexpr unsigned int extraCreditsId = 0x8c99a4e4;
+    static constexpr unsigned int extraCreditsThanksId = 0x80b56524;
 };

@@ -33,7 +33,7 @@ void AppMainWindowDocks::create(OperationQueue* queue, AudioFileModelData* model
 
     auto* tagEditor = new MultiTagEditorDockWidget(queue, _window);
     tagEditor->setObjectName(QStringLiteral("MultiTagEditorDockWidget"));
-    tagEditor->setWindowTitle(UiString(0xeb403899).toString(true));
+    tagEditor->setWindowTitle(UiString(tagEditorId).toString(true));
     tagEditor->setIcon(IconProvider::icon("editTag"));
     tagEditor->setFeatures(features);
     tagEditor->setMinimumSize(100, 38);
@@ -42,7 +42,7 @@ void AppMainWindowDocks::create(OperationQueue* queue, AudioFileModelData* model
 
     auto* browser = new DisplayFilterDockWidget(_window);
     browser->setObjectName(QStringLiteral("DisplayFilterDockWidget"));
-    browser->setWindowTitle(UiString(0x1bbcbdf3).toString(true));
+    browser->setWindowTitle(UiString(fileBrowserId).toString(true));
     browser->setIcon(IconProvider::icon("folder"));
     browser->setFeatures(features);
     browser->setMinimumSize(200, 50);
@@ -79,7 +79,7 @@ void AppMainWindowDocks::create(OperationQueue* queue, AudioFileModelData* model
 
     auto* log = new LogDockWidget(programLogger, _window);
     log->setObjectName(QStringLiteral("LogDockWidget"));
-    log->setWindowTitle(UiString(0x8c88e8d5).toString(true));
+    log->setWindowTitle(UiString(programLogId).toString(true));
     log->setIcon(IconProvider::icon("list"));
     log->setFeatures(features);
     _window->addDockWidget(Qt::BottomDockWidgetArea, log);

@@ -67,4 +67,8 @@ private:
     bool _fitDocksOnShow = false;
     // The cover dock's least height when last seen.
     int _coverDockLeastHeight = 0;
+
+    static constexpr unsigned int tagEditorId = 0xeb403899;
+    static constexpr unsigned int fileBrowserId = 0x1bbcbdf3;
+    static constexpr unsigned int programLogId = 0x8c88e8d5;
 };

@@ -47,7 +47,8 @@ void AppMenuActions::updateActions()
 QAction* AppMenuActions::editLibrariesAction()
 {
     return Static::constant([] {
-        return ActionUtil::createAction(IconProvider::icon("folder"), UiString(0x590caae0).toString(true), QString());
+        return ActionUtil::createAction(IconProvider::icon("folder"),
+                                        UiString(configureDestinationFoldersId).toString(true), QString());
     });
 }
 
@@ -55,7 +56,7 @@ QAction* AppMenuActions::showSettingsAction()
 {
     return Static::constant([] {
         return ActionUtil::createSpecialRoleAction(QAction::PreferencesRole, IconProvider::icon("settings"),
-                                                   UiString(0x70a00605).toString(true), QString(),
+                                                   UiString(settingsId).toString(true), QString(),
                                                    QKeySequence::Preferences);
     });
 }
@@ -63,30 +64,30 @@ QAction* AppMenuActions::showSettingsAction()
 QAction* AppMenuActions::startupWizardAction()
 {
     return Static::constant(
-        [] { return ActionUtil::createAction(QIcon(), UiString(0xf250016d).toString(true), QString()); });
+        [] { return ActionUtil::createAction(QIcon(), UiString(startupWizardId).toString(true), QString()); });
 }
 
 QAction* AppMenuActions::aboutAction()
 {
     return Static::constant([] {
-        return ActionUtil::createSpecialRoleAction(QAction::AboutRole, IconProvider::icon("info"),
-                                                   UiString(0x75545ab8).arg(QCoreApplication::applicationName()).toString(true),
-                                                   QString());
+        return ActionUtil::createSpecialRoleAction(
+            QAction::AboutRole, IconProvider::icon("info"),
+            UiString(aboutId).arg(QCoreApplication::applicationName()).toString(true), QString());
     });
 }
 
 QAction* AppMenuActions::checkForUpdatesAction()
 {
     return Static::constant(
-        [] { return ActionUtil::createAction(QIcon(), UiString(0x12453b44).toString(true), QString()); });
+        [] { return ActionUtil::createAction(QIcon(), UiString(checkForUpdatesId).toString(true), QString()); });
 }
 
 QAction* AppMenuActions::exitAction()
 {
     return Static::constant([] {
         return ActionUtil::createSpecialRoleAction(QAction::QuitRole, IconProvider::icon("exit"),
-                                                   UiString(0x11000a31).toString(true),
-                                                   UiString(0x598c39b4).toString(true), QKeySequence::Quit);
+                                                   UiString(exitId).toString(true),
+                                                   UiString(exitWhatsThisId).toString(true), QKeySequence::Quit);
     });
 }
 

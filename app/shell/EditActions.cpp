@@ -104,29 +104,29 @@ void showFindReplaceDialog(bool findMode)
 EditActions::ClipboardState EditActions::_isClipboardAcceptable;
 
 EditActions::EditActions(QObject* parent)
-    : ActionTree(UiString(0x0559d66d).toString(true), parent)
+    : ActionTree(UiString(editId).toString(true), parent)
 {
-    ActionTree* undoRedo = addGroup(UiString(0x3c20e83d).toString(true), parent, true);
+    ActionTree* undoRedo = addGroup(UiString(undoRedoId).toString(true), parent, true);
     undoRedo->addAction(undoAction(), this, &EditActions::onUndo);
     undoRedo->addAction(redoAction(), this, &EditActions::onRedo);
 
-    ActionTree* clipboard = addGroup(UiString(0x647e9aa3).toString(true), parent, true);
+    ActionTree* clipboard = addGroup(UiString(clipboardId).toString(true), parent, true);
     clipboard->addAction(cutAction(), this, &EditActions::onCut);
     clipboard->addAction(copyAction(), this, &EditActions::onCopy);
     clipboard->addAction(pasteAction(), this, &EditActions::onPaste);
 
-    ActionTree* selection = addGroup(UiString(0xdae9e64c).toString(true), parent);
+    ActionTree* selection = addGroup(UiString(selectionId).toString(true), parent);
     selection->addAction(selectAllAction(), this, &EditActions::onSelectAll);
     selection->addAction(invertSelectionAction(), this, &EditActions::onInvertSelection);
     selection->addAction(clearSelectionAction(), this, &EditActions::onClearSelection);
 
-    ActionTree* find = addGroup(UiString(0xa02daac9).toString(true), parent);
+    ActionTree* find = addGroup(UiString(findReplaceId).toString(true), parent);
     find->addAction(findAction(), this, &EditActions::onFind);
     find->addAction(replaceAction(), this, &EditActions::onReplace);
     find->addAction(previousMatchAction(), this, &EditActions::onPreviousMatch);
     find->addAction(nextMatchAction(), this, &EditActions::onNextMatch);
 
-    ActionTree* edit = addGroup(UiString(0x0559d66d).toString(true), parent, true);
+    ActionTree* edit = addGroup(UiString(editId).toString(true), parent, true);
     addDropDown(edit, editAction(), editSelectionAction(), &EditActions::onEditSelection, editTagAction(),
                 &EditActions::onEditTag);
     edit->addAction(swapAction(), this, &EditActions::onSwap);
@@ -437,7 +437,7 @@ void EditActions::onSwap()
         dialog.setWindowIcon(swapAction()->icon());
         dialog.setWindowTitle(swapAction()->text());
         auto* layout = new QVBoxLayout;
-        layout->addWidget(new QLabel(UiString(0x27764991).arg(toUiString(source)).toString(true), &dialog));
+        layout->addWidget(new QLabel(UiString(swapWithId).arg(toUiString(source)).toString(true), &dialog));
         auto* tree = new ModelDataTypeTreeView(ModelDataTypeTreeViewFlags(), NonTextItems, &dialog);
         tree->setMinimumSize(500, 500);
         QList<ModelDataType> fields = ModelDataType::byTypeCategory(ModelDataTypeCategory::TagItemTypeCategory);

@@ -68,4 +68,11 @@ private:
         bool acceptable = false;
     };
     static ClipboardState _isClipboardAcceptable;
+
+    static constexpr unsigned int editId = 0x0559d66d;
+    static constexpr unsigned int undoRedoId = 0x3c20e83d;
+    static constexpr unsigned int clipboardId = 0x647e9aa3;
+    static constexpr unsigned int selectionId = 0xdae9e64c;
+    static constexpr unsigned int findReplaceId = 0xa02daac9;
+    static constexpr unsigned int swapWithId = 0x27764991;
 };

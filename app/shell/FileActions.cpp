@@ -43,6 +43,9 @@
 
 namespace {
 
+constexpr unsigned int libraryCommandWhatsThisId = 0xd70224c3;
+constexpr unsigned int libraryCommandsConfigureId = 0x590caae0;
+
 QAction* makeFileAction(char const* icon, unsigned int text, unsigned int whatsThis,
                     QKeySequence const& shortcut = QKeySequence())
 {
@@ -52,8 +55,8 @@ QAction* makeFileAction(char const* icon, unsigned int text, unsigned int whatsT
 
 QString libraryWhatsThis(unsigned int verb)
 {
-    UiString text(0xd70224c3);
-    text.arg(UiString(verb)).arg(UiString(verb)).arg(UiString(0x590caae0));
+    UiString text(libraryCommandWhatsThisId);
+    text.arg(UiString(verb)).arg(UiString(verb)).arg(UiString(libraryCommandsConfigureId));
     return text.toString(true);
 }
 
@@ -98,33 +101,33 @@ void reportDesktopFailure(unsigned int messageId, QString const& path)
 } // namespace
 
 FileActions::FileActions(QObject* parent)
-    : ActionTree(UiString(0x2e108a13).toString(true), parent)
+    : ActionTree(UiString(fileId).toString(true), parent)
 {
     setShowInToolBar(true);
 
-    ActionTree* add = addGroup(UiString(0xd8b51ed0).toString(true), parent, true);
+    ActionTree* add = addGroup(UiString(addId).toString(true), parent, true);
     add->addAction(addFileAction(), this, &FileActions::onAddFile);
     add->addAction(addFolderAction(), this, &FileActions::onAddFolder);
     add->addAction(addSubfolderAction(), this, &FileActions::onAddSubfolder);
 
-    ActionTree* save = addGroup(UiString(0xf4513afa).toString(true), parent, true);
+    ActionTree* save = addGroup(UiString(saveId).toString(true), parent, true);
     save->addAction(saveAction(), this, &FileActions::onSave);
     save->addAction(saveAllAction(), this, &FileActions::onSaveAll);
 
-    ActionTree* organize = addGroup(UiString(0x1e1cd595).toString(true), parent, true);
+    ActionTree* organize = addGroup(UiString(organizeId).toString(true), parent, true);
     organize->addAction(autoTaggerAction(), this, &FileActions::onAutoTagger);
     organize->addAction(moveToLibraryAction(), this, &FileActions::onMoveToLibrary);
     organize->addAction(copyToLibraryAction(), this, &FileActions::onCopyToLibrary);
 
-    ActionTree* remove = addGroup(UiString(0xe0199b15).toString(true), parent, true);
+    ActionTree* remove = addGroup(UiString(removeId).toString(true), parent, true);
     remove->addAction(removeAction(), this, &FileActions::onRemove);
     remove->addAction(removeAllAction(), this, &FileActions::onRemoveAll);
 
-    ActionTree* openIn = addGroup(UiString(0x6a7ea427).toString(true), parent);
+    ActionTree* openIn = addGroup(UiString(openInId).toString(true), parent);
     openIn->addAction(openInFileManagerAction(), this, &FileActions::onOpenInFileManager);
     openIn->addAction(openInMusicPlayerAction(), this, &FileActions::onOpenInMusicPlayer);
 
-    ActionTree* properties = addGroup(UiString(0x7952b989).toString(true), parent);
+    ActionTree* properties = addGroup(UiString(propertiesId).toString(true), parent);
     properties->addAction(showPropertiesAction(), this, &FileActions::onShowProperties);
 }
 
@@ -163,7 +166,8 @@ QAction* FileActions::autoTaggerAction()
 QAction* FileActions::moveToLibraryAction()
 {
     return Static::constant([] {
-        return ActionUtil::createAction(IconProvider::icon("moveToFolder"), UiString(0x6ccf6779).toString(true),
+        return ActionUtil::createAction(IconProvider::icon("moveToFolder"),
+                                        UiString(moveToDestinationFolderId).toString(true),
                                         libraryWhatsThis(0xba0bca83));
     });
 }
@@ -171,7 +175,8 @@ QAction* FileActions::moveToLibraryAction()
 QAction* FileActions::copyToLibraryAction()
 {
     return Static::constant([] {
-        return ActionUtil::createAction(IconProvider::icon("copyToFolder"), UiString(0x872b697d).toString(true),
+        return ActionUtil::createAction(IconProvider::icon("copyToFolder"),
+                                        UiString(copyToDestinationFolderId).toString(true),
                                         libraryWhatsThis(0x2e8d735f));
     });
 }
@@ -249,7 +254,8 @@ QString FileActions::audioFileFilter()
         QStringList suffixes;
         for (AudioStream::Description const& description : AudioStream::streamDescriptions())
             suffixes.append(description.suffixes);
-        return QStringLiteral("%1 (*.%2)").arg(UiString(0x7c184a0b).toString(true), suffixes.join(QStringLiteral(" *.")));
+        return QStringLiteral("%1 (*.%2)")
+            .arg(UiString(audioFilesId).toString(true), suffixes.join(QStringLiteral(" *.")));
     });
 }
 
@@ -277,7 +283,7 @@ void FileActions::removeFiles(QList<AudioFile const*> const& files)
     QObject temporary;
     auto* operation = new ModelRemoveOperation(window->currentSelection(), &temporary);
     operation->setAudioFiles(removed);
-    operation->setDescription(UiString(0xfbf87cc3).arg(toUiString(files)).toString(false));
+    operation->setDescription(UiString(removeFromProgramId).arg(toUiString(files)).toString(false));
     window->operationQueue()->apply(operation);
     if (logger.lastError().type() == MessageType::None)
         Logger::logInfo(CountedText::id(0x14a5ba24, files.size()), {files.size()});
@@ -286,8 +292,9 @@ void FileActions::removeFiles(QList<AudioFile const*> const& files)
 void FileActions::onAddFile()
 {
     try {
-        QStringList paths = IUserPrompt::instance()->openFileNames(fileDialogParent(), UiString(0x763fa3cc).toString(true),
-                                                                   BrindletuneApp::lastBrowsingPath(), audioFileFilter());
+        QStringList paths =
+            IUserPrompt::instance()->openFileNames(fileDialogParent(), UiString(addFilesId).toString(true),
+                                                   BrindletuneApp::lastBrowsingPath(), audioFileFilter());
         if (paths.isEmpty())
             return;
         for (QString& path : paths)
@@ -302,7 +309,7 @@ void FileActions::onAddFile()
 void FileActions::onAddFolder()
 {
     try {
-        QString const folder = pickFolder(UiString(0x088b6e2d).toString(true));
+        QString const folder = pickFolder(UiString(addFolderId).toString(true));
         if (!folder.isEmpty())
             AudioFileHandler::addAudioFilesInFolders({folder}, false);
     } catch (Exception const&) {
@@ -312,7 +319,7 @@ void FileActions::onAddFolder()
 void FileActions::onAddSubfolder()
 {
     try {
-        QString const folder = pickFolder(UiString(0x28b3418e).toString(true));
+        QString const folder = pickFolder(UiString(addFolderWithSubfoldersId).toString(true));
         if (!folder.isEmpty())
             AudioFileHandler::addAudioFilesInFolders({folder}, true);
     } catch (Exception const&) {

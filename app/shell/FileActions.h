@@ -71,4 +71,20 @@ public slots:
     void onOpenInFileManager();
     void onOpenInMusicPlayer();
     void onShowProperties();
+
+private:
+    static constexpr unsigned int fileId = 0x2e108a13;
+    static constexpr unsigned int addId = 0xd8b51ed0;
+    static constexpr unsigned int saveId = 0xf4513afa;
+    static constexpr unsigned int organizeId = 0x1e1cd595;
+    static constexpr unsigned int removeId = 0xe0199b15;
+    static constexpr unsigned int openInId = 0x6a7ea427;
+    static constexpr unsigned int propertiesId = 0x7952b989;
+    static constexpr unsigned int moveToDestinationFolderId = 0x6ccf6779;
+    static constexpr unsigned int copyToDestinationFolderId = 0x872b697d;
+    static constexpr unsigned int audioFilesId = 0x7c184a0b;
+    static constexpr unsigned int removeFromProgramId = 0xfbf87cc3;
+    static constexpr unsigned int addFilesId = 0x763fa3cc;
+    static constexpr unsigned int addFolderId = 0x088b6e2d;
+    static constexpr unsigned int addFolderWithSubfoldersId = 0x28b3418e;
 };

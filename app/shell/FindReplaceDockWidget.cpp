@@ -92,8 +92,8 @@ FindReplaceDockWidget::FindReplaceDockWidget(SearchHandler* handler, QWidget* pa
     resultTable = new ExtTableWidget(central);
     resultTable->initialize();
     resultTable->setColumnCount(4);
-    resultTable->setHorizontalHeaderLabels({UiString(0x349a3bb8).toString(true), UiString(0xec62bea0).toString(true),
-                                            UiString(0x4a05879d).toString(true), UiString(0x9d1994ef).toString(true)});
+    resultTable->setHorizontalHeaderLabels({UiString(fileNameId).toString(true), UiString(columnId).toString(true),
+                                            UiString(textId).toString(true), UiString(replacedTextId).toString(true)});
     resultTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     resultTable->setFrameShape(QFrame::NoFrame);
     connect(resultTable, &QTableWidget::itemSelectionChanged, this, &FindReplaceDockWidget::onSelectionChanged);
@@ -108,7 +108,7 @@ FindReplaceDockWidget::FindReplaceDockWidget(SearchHandler* handler, QWidget* pa
     stack->addWidget(searchPage);
 
     noSearchPage = new TaskWidget(stack);
-    noSearchPage->headerLabel->setText(UiString(0xee376286).toString(true));
+    noSearchPage->headerLabel->setText(UiString(noSearchActiveId).toString(true));
     noSearchPage->addAction(EditActions::findAction());
     noSearchPage->addAction(EditActions::replaceAction());
     stack->addWidget(noSearchPage);
@@ -156,21 +156,21 @@ void FindReplaceDockWidget::updateGui()
 {
     SearchQuery const* query = searchHandler ? searchHandler->query : nullptr;
     if (!query) {
-        setWindowTitle(UiString(0xc5efc87b).toString(true));
+        setWindowTitle(UiString(searchResultsId).toString(true));
         stack->setCurrentIndex(NoSearchPage);
     } else if (!query->result) {
-        setWindowTitle(UiString(0xc5efc87b).toString(true));
+        setWindowTitle(UiString(searchResultsId).toString(true));
         UiString const label = query->replacing
-            ? UiString(0x9cedbfc9).arg(searchText(query)).arg(query->replacement)
-            : UiString(0xdfed9517).arg(searchText(query));
+            ? UiString(currentlyReplacingId).arg(searchText(query)).arg(query->replacement)
+            : UiString(currentlySearchingId).arg(searchText(query));
         searchPage->headerLabel->setText(label.toString(true));
         stack->setCurrentIndex(SearchPage);
     } else {
         SearchResult const* result = query->result;
         int const count = result->entries.size();
         UiString const title = query->replacing
-            ? UiString(0xaa7b6d1a).arg(searchText(query)).arg(query->replacement).arg(count)
-            : UiString(0xf9368c95).arg(searchText(query)).arg(count);
+            ? UiString(replacingMatchesId).arg(searchText(query)).arg(query->replacement).arg(count)
+            : UiString(searchResultMatchesId).arg(searchText(query)).arg(count);
         setWindowTitle(title.toString(true));
         {
             // Rebuilding must not move the result's current entry.
@@ -191,7 +191,9 @@ void FindReplaceDockWidget::updateGui()
                     resultTable->setItem(row, 3, new QTableWidgetItem(entry->replacedString(query)));
                 } else {
                     auto* item = new QTableWidgetItem(IconProvider::icon("warning"), entry->text);
-                    item->setToolTip(UiString(0xa6b06ec5).arg(toUiString(entry->dataType).toString(false)).toString(true));
+                    item->setToolTip(UiString(replacingImpossibleId)
+                                         .arg(toUiString(entry->dataType).toString(false))
+                                         .toString(true));
                     resultTable->setItem(row, 3, item);
                 }
             }

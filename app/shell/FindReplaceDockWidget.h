@@ -61,4 +61,17 @@ public slots:
     void onCellActivated(int row, int column);
     void onResultIndexChanged(int resultIndex);
     void updateGui();
+
+private:
+    static constexpr unsigned int fileNameId = 0x349a3bb8;
+    static constexpr unsigned int columnId = 0xec62bea0;
+    static constexpr unsigned int textId = 0x4a05879d;
+    static constexpr unsigned int replacedTextId = 0x9d1994ef;
+    static constexpr unsigned int noSearchActiveId = 0xee376286;
+    static constexpr unsigned int searchResultsId = 0xc5efc87b;
+    static constexpr unsigned int currentlyReplacingId = 0x9cedbfc9;
+    static constexpr unsigned int currentlySearchingId = 0xdfed9517;
+    static constexpr unsigned int replacingMatchesId = 0xaa7b6d1a;
+    static constexpr unsigned int searchResultMatchesId = 0xf9368c95;
+    static constexpr unsigned int replacingImpossibleId = 0xa6b06ec5;
 };

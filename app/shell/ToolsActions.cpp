@@ -40,6 +40,8 @@
 
 namespace {
 
+constexpr unsigned int folderCommandWhatsThisId = 0xdd515238;
+
 QAction* makeToolsAction(char const* icon, unsigned int text, unsigned int whatsThis)
 {
     return ActionUtil::createAction(IconProvider::icon(icon), UiString(text).toString(true),
@@ -51,8 +53,11 @@ QAction* makeToolsAction(char const* icon, unsigned int text, unsigned int whats
 QAction* makeFolderAction(char const* icon, unsigned int text, unsigned int verb, unsigned int destinationCommand)
 {
     QString const verbText = UiString(verb).toString(false);
-    QString const whatsThis =
-        UiString(0xdd515238).arg(verbText).arg(verbText).arg(UiString(destinationCommand).toString(false)).toString(true);
+    QString const whatsThis = UiString(folderCommandWhatsThisId)
+                                  .arg(verbText)
+                                  .arg(verbText)
+                                  .arg(UiString(destinationCommand).toString(false))
+                                  .toString(true);
     return ActionUtil::createAction(IconProvider::icon(icon), UiString(text).toString(true), whatsThis);
 }
 
@@ -76,32 +81,32 @@ void guardedTool(std::function<void()> const& command)
 } // namespace
 
 ToolsActions::ToolsActions(QObject* parent)
-    : ActionTree(UiString(0x73e899df).toString(true), parent)
+    : ActionTree(UiString(toolsId).toString(true), parent)
 {
-    ActionTree* tagging = addGroup(UiString(0x7b159068).toString(true), parent, true);
+    ActionTree* tagging = addGroup(UiString(taggingToolsId).toString(true), parent, true);
     tagging->addAction(autoTaggerAction(), this, &ToolsActions::onAutoTagger);
     tagging->addAction(databaseTaggerAction(), this, &ToolsActions::onDatabaseTagger);
     tagging->addAction(filenameTaggerAction(), this, &ToolsActions::onFilenameTagger);
 
-    ActionTree* text = addGroup(UiString(0x3e6f23cb).toString(true), parent);
+    ActionTree* text = addGroup(UiString(textProcessingToolsId).toString(true), parent);
     text->addAction(capitalizeAction());
     // The menu is made once for the process-wide action; it goes with the window that parents
     // it, and the next tree makes a new one.
     if (!capitalizeAction()->menu()) {
         capitalizeAction()->setMenu(new QMenu(qobject_cast<QWidget*>(parent)));
         capitalizeAction()->setProperty("popupMode", 2);
-        addCapitalizeMenuAction(UiString(0xf2f0e411).toString(true), AutomaticCapitalization);
-        addCapitalizeMenuAction(UiString(0x97c4fe14).toString(true), AllLowerCase);
-        addCapitalizeMenuAction(UiString(0x469c459b).toString(true), FirstLetterOnly);
-        addCapitalizeMenuAction(UiString(0xe8fb1727).toString(true), FirstLetterOfEachWord);
-        addCapitalizeMenuAction(UiString(0xe198d24b).toString(true), AllUpperCase);
+        addCapitalizeMenuAction(UiString(automaticCapitalizationId).toString(true), AutomaticCapitalization);
+        addCapitalizeMenuAction(UiString(allLowerCaseId).toString(true), AllLowerCase);
+        addCapitalizeMenuAction(UiString(firstLetterOnlyId).toString(true), FirstLetterOnly);
+        addCapitalizeMenuAction(UiString(firstLetterOfEachWordId).toString(true), FirstLetterOfEachWord);
+        addCapitalizeMenuAction(UiString(allUpperCaseId).toString(true), AllUpperCase);
     }
     text->addAction(insertSequenceAction(), this, &ToolsActions::onInsertSequence);
     text->addAction(insertTextAction(), this, &ToolsActions::onInsertText);
     text->addAction(overwriteTextAction(), this, &ToolsActions::onOverwriteText);
     text->addAction(removeTextAction(), this, &ToolsActions::onRemoveText);
 
-    ActionTree* files = addGroup(UiString(0x2b477925).toString(true), parent);
+    ActionTree* files = addGroup(UiString(fileProcessingToolsId).toString(true), parent);
     files->addAction(moveToFolderAction(), this, &ToolsActions::onMoveToFolder);
     files->addAction(copyToFolderAction(), this, &ToolsActions::onCopyToFolder);
     files->addAction(renameAction(), this, &ToolsActions::onRename);
@@ -297,7 +302,7 @@ void ToolsActions::onFilenameTagger()
         return;
     if (window->currentSelection().filesToTypes().size() > maximumFilenameTaggerFiles) {
         IUserPrompt::instance()->information(window->dialogParent(), window->dialogTitle(),
-                                             UiString(0xd17bf661).toString(true));
+                                             UiString(fileTaggerFileLimitId).toString(true));
         return;
     }
     guardedTool([window] {

@@ -73,4 +73,16 @@ public slots:
     void onMoveToFolder();
     void onCopyToFolder();
     void onRename();
+
+private:
+    static constexpr unsigned int toolsId = 0x73e899df;
+    static constexpr unsigned int taggingToolsId = 0x7b159068;
+    static constexpr unsigned int textProcessingToolsId = 0x3e6f23cb;
+    static constexpr unsigned int automaticCapitalizationId = 0xf2f0e411;
+    static constexpr unsigned int allLowerCaseId = 0x97c4fe14;
+    static constexpr unsigned int firstLetterOnlyId = 0x469c459b;
+    static constexpr unsigned int firstLetterOfEachWordId = 0xe8fb1727;
+    static constexpr unsigned int allUpperCaseId = 0xe198d24b;
+    static constexpr unsigned int fileProcessingToolsId = 0x2b477925;
+    static constexpr unsigned int fileTaggerFileLimitId = 0xd17bf661;
 };

@@ -46,15 +46,15 @@ void follow(QAction* action, QDockWidget* dock)
 } // namespace
 
 ViewActions::ViewActions(QObject* parent)
-    : ActionTree(UiString(0xe2645a9b).toString(true), parent)
+    : ActionTree(UiString(viewId).toString(true), parent)
 {
-    ActionTree* docks = addGroup(UiString(0xfa0bfea3).toString(true), parent);
+    ActionTree* docks = addGroup(UiString(dockWindowsId).toString(true), parent);
     docks->addAction(showTagEditorDockAction(), this, &ViewActions::onShowTagEditorDock);
     docks->addAction(showDisplayFilterDockAction(), this, &ViewActions::onShowDisplayFilterDock);
     docks->addAction(showArtworkDockAction(), this, &ViewActions::onShowArtworkDock);
     docks->addAction(showFindReplaceDockAction(), this, &ViewActions::onShowFindReplaceDock);
     docks->addAction(showLoggingDockAction(), this, &ViewActions::onShowLoggingDock);
-    ActionTree* settings = addGroup(UiString(0x8fbcd59e).toString(true), parent);
+    ActionTree* settings = addGroup(UiString(userInterfaceSettingsId).toString(true), parent);
     settings->addAction(changeLanguageAction(), this, &ViewActions::onChangeLanguage);
     settings->addAction(changeColumnsAction(), this, &ViewActions::onChangeColumns);
     settings->addAction(changeColorsAction(), this, &ViewActions::onChangeColors);
@@ -79,12 +79,12 @@ void ViewActions::updateActions()
 
 QAction* ViewActions::showTagEditorDockAction()
 {
-    return Static::constant([] { return dockAction("editTag", UiString(0xeb403899).toString(true)); });
+    return Static::constant([] { return dockAction("editTag", UiString(tagEditorId).toString(true)); });
 }
 
 QAction* ViewActions::showDisplayFilterDockAction()
 {
-    return Static::constant([] { return dockAction("folder", UiString(0x1bbcbdf3).toString(true)); });
+    return Static::constant([] { return dockAction("folder", UiString(fileBrowserId).toString(true)); });
 }
 
 QAction* ViewActions::showArtworkDockAction()
@@ -94,12 +94,12 @@ QAction* ViewActions::showArtworkDockAction()
 
 QAction* ViewActions::showFindReplaceDockAction()
 {
-    return Static::constant([] { return dockAction("find", UiString(0xc5efc87b).toString(true)); });
+    return Static::constant([] { return dockAction("find", UiString(searchResultsId).toString(true)); });
 }
 
 QAction* ViewActions::showLoggingDockAction()
 {
-    return Static::constant([] { return dockAction("list", UiString(0x8c88e8d5).toString(true)); });
+    return Static::constant([] { return dockAction("list", UiString(programLogId).toString(true)); });
 }
 
 QAction* ViewActions::changeLanguageAction()

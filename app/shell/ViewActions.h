@@ -34,4 +34,13 @@ public slots:
     void onChangeLanguage();
     void onChangeColumns();
     void onChangeColors();
+
+private:
+    static constexpr unsigned int viewId = 0xe2645a9b;
+    static constexpr unsigned int dockWindowsId = 0xfa0bfea3;
+    static constexpr unsigned int userInterfaceSettingsId = 0x8fbcd59e;
+    static constexpr unsigned int tagEditorId = 0xeb403899;
+    static constexpr unsigned int fileBrowserId = 0x1bbcbdf3;
+    static constexpr unsigned int searchResultsId = 0xc5efc87b;
+    static constexpr unsigned int programLogId = 0x8c88e8d5;
 };

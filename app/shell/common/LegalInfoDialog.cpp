@@ -15,7 +15,7 @@
 LegalInfoDialog::LegalInfoDialog(QWidget* parent, Qt::WindowFlags flags)
     : TextDialog(QString(), parent, flags)
 {
-    setWindowTitle(UiString(0xdca18f95).toString(true));
+    setWindowTitle(UiString(thirdPartyWebsitesId).toString(true));
     try {
         textEdit->setPlainText(readEulaSection_E(7));
     } catch (Exception const&) {

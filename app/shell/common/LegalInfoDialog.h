@@ -20,4 +20,7 @@ public:
     static QString readEulaSection_E(int section);
     // The same of an agreement's text.
     static QString eulaSection(QString const& agreement, int section);
+
+private:
+    static constexpr unsigned int thirdPartyWebsitesId = 0xdca18f95;
 };

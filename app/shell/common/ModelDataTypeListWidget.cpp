@@ -96,7 +96,7 @@ void ModelDataTypeListWidget::onAddButtonClicked()
 {
     auto dialog = std::make_unique<CommonDialog>(this);
     dialog->setWindowIcon(IconProvider::icon("add"));
-    dialog->setWindowTitle(UiString(0x64b02201).toString(true));
+    dialog->setWindowTitle(UiString(addItemsId).toString(true));
     auto* tree = new ModelDataTypeTreeView(Checkable, _modelFlags);
     tree->setMinimumSize(500, 500);
     dialog->setDialogWidget(tree);

@@ -56,4 +56,6 @@ private:
     QToolButton* _removeButton = nullptr;
     QToolButton* _upButton = nullptr;
     QToolButton* _downButton = nullptr;
+
+    static constexpr unsigned int addItemsId = 0x64b02201;
 };

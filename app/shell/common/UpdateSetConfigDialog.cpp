@@ -15,7 +15,7 @@ UpdateSetConfigDialog::UpdateSetConfigDialog(QWidget* parent, Qt::WindowFlags fl
     , _settingsPath(BrindletuneAppSettings::configFile())
 {
     setWindowIcon(IconProvider::icon("editTag"));
-    setWindowTitle(UiString(0xf77df98b).toString(true));
+    setWindowTitle(UiString(configureUpdateSetsId).toString(true));
 }
 
 QSize UpdateSetConfigDialog::sizeHint() const
@@ -26,7 +26,7 @@ QSize UpdateSetConfigDialog::sizeHint() const
 CommonDialogPage::InputStatus UpdateSetConfigDialog::inputStatus() const
 {
     CommonDialogPage::InputStatus status;
-    status.notifications.append(UserNotification(MessageType::Info, UiString(0xf2cb90da).toString(true)));
+    status.notifications.append(UserNotification(MessageType::Info, UiString(updateSetsExplanationId).toString(true)));
     return status;
 }
 

@@ -32,4 +32,7 @@ public slots:
 private:
     inline static int _saveCount = 0;
     QString const _settingsPath;
+
+    static constexpr unsigned int configureUpdateSetsId = 0xf77df98b;
+    static constexpr unsigned int updateSetsExplanationId = 0xf2cb90da;
 };

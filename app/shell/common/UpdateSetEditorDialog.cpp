@@ -14,16 +14,16 @@ UpdateSetEditorDialog::UpdateSetEditorDialog(UpdateSet* set, QWidget* parent, Qt
     , set(set)
 {
     setWindowIcon(IconProvider::icon("editTag"));
-    setWindowTitle(UiString(0x640ed245).toString(true));
+    setWindowTitle(UiString(editUpdateSetId).toString(true));
 
     auto* layout = new QVBoxLayout();
-    layout->addWidget(new QLabel(UiString(0x2ee5cc35).toString(true)));
+    layout->addWidget(new QLabel(UiString(updateSetNameId).toString(true)));
     nameEdit = new ExtLineEdit();
     nameEdit->setText(set->name);
     layout->addWidget(nameEdit);
     connect(nameEdit, &QLineEdit::textChanged, this, &UpdateSetEditorDialog::updateDialogGui);
     layout->addSpacing(14);
-    layout->addWidget(new QLabel(UiString(0x6b0ca8e1).toString(true)));
+    layout->addWidget(new QLabel(UiString(updatedAudioTagsId).toString(true)));
     treeView = new ModelDataTypeTreeView(Checkable | ShowUpdateTypes, NonTextItems);
     treeView->setHeaderHidden(true);
     treeView->setUniformRowHeights(true);
@@ -46,9 +46,9 @@ CommonDialogPage::InputStatus UpdateSetEditorDialog::inputStatus() const
 {
     CommonDialogPage::InputStatus status;
     if (nameEdit && nameEdit->text().trimmed().isEmpty())
-        status.notifications.append(UserNotification(MessageType::Error, UiString(0xae41a2d3).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Error, UiString(enterNameId).toString(true)));
     if (treeView && treeView->selectedDataTypes().isEmpty())
-        status.notifications.append(UserNotification(MessageType::Error, UiString(0xb1101f37).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Error, UiString(selectTagsId).toString(true)));
     status.acceptable = status.notifications.isEmpty();
     return status;
 }

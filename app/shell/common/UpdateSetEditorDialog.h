@@ -25,4 +25,11 @@ public:
 
 public slots:
     void accept() override;
+
+private:
+    static constexpr unsigned int editUpdateSetId = 0x640ed245;
+    static constexpr unsigned int updateSetNameId = 0x2ee5cc35;
+    static constexpr unsigned int updatedAudioTagsId = 0x6b0ca8e1;
+    static constexpr unsigned int enterNameId = 0xae41a2d3;
+    static constexpr unsigned int selectTagsId = 0xb1101f37;
 };

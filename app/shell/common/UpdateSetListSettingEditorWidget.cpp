@@ -85,7 +85,7 @@ void UpdateSetListSettingEditorWidget::onAddButtonClicked()
 {
     UpdateSet set;
     auto dialog = std::make_unique<UpdateSetEditorDialog>(&set, this);
-    dialog->setWindowTitle(UiString(0xfb96ef41).toString(true));
+    dialog->setWindowTitle(UiString(addUpdateSetId).toString(true));
     if (IUserPrompt::instance()->exec(dialog.get()) != QDialog::Accepted)
         return;
     sets.append(set);
@@ -113,7 +113,8 @@ void UpdateSetListSettingEditorWidget::onRemoveButtonClicked()
     int const row = listWidget->currentRow();
     if (row < 0 || row >= sets.size())
         return;
-    if (IUserPrompt::instance()->question(this, window()->windowTitle(), UiString(0xcde24248).toString(true),
+    if (IUserPrompt::instance()->question(this, window()->windowTitle(),
+                                          UiString(removeUpdateSetQuestionId).toString(true),
                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
         return;

@@ -35,4 +35,8 @@ public slots:
     void onAddButtonClicked();
     void onEditButtonClicked();
     void onRemoveButtonClicked();
+
+private:
+    static constexpr unsigned int addUpdateSetId = 0xfb96ef41;
+    static constexpr unsigned int removeUpdateSetQuestionId = 0xcde24248;
 };

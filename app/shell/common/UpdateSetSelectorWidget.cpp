@@ -22,10 +22,10 @@ UpdateSetSelectorWidget::UpdateSetSelectorWidget(bool showModeButtons, ModelData
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    predefinedButton = new QRadioButton(UiString(0xa5a2c6f7).toString(true), this);
+    predefinedButton = new QRadioButton(UiString(usePredefinedUpdateSetId).toString(true), this);
     predefinedButton->setChecked(true);
     layout->addWidget(predefinedButton);
-    manualButton = new QRadioButton(UiString(0xcde58dd5).toString(true), this);
+    manualButton = new QRadioButton(UiString(defineTagsManuallyId).toString(true), this);
     layout->addWidget(manualButton);
     predefinedButton->setVisible(showModeButtons);
     manualButton->setVisible(showModeButtons);
@@ -44,7 +44,7 @@ UpdateSetSelectorWidget::UpdateSetSelectorWidget(bool showModeButtons, ModelData
     connect(listWidget, &QListWidget::currentRowChanged, this, &UpdateSetSelectorWidget::selectionChanged);
     configureLabel = new QLabel(QStringLiteral("<img src='%1'/> <a href='.'>%2</a>")
                                     .arg(IconProvider::iconUrl("automatic", IconProvider::defaultIconExtent()),
-                                         UiString(0xf77df98b).toString(true).toHtmlEscaped()),
+                                         UiString(configureUpdateSetsId).toString(true).toHtmlEscaped()),
                                 predefinedPage);
     configureLabel->setContextMenuPolicy(Qt::NoContextMenu);
     connect(configureLabel, &QLabel::linkActivated, this, &UpdateSetSelectorWidget::onConfigureLinkClicked);
@@ -61,8 +61,8 @@ UpdateSetSelectorWidget::UpdateSetSelectorWidget(bool showModeButtons, ModelData
     manualLayout->addWidget(treeView);
     auto* buttons = new QHBoxLayout();
     buttons->setAlignment(Qt::AlignLeft);
-    selectAllButton = new QPushButton(UiString(0xb0461f71).toString(true), manualPage);
-    unselectAllButton = new QPushButton(UiString(0xc759fc96).toString(true), manualPage);
+    selectAllButton = new QPushButton(UiString(selectAllId).toString(true), manualPage);
+    unselectAllButton = new QPushButton(UiString(unselectAllId).toString(true), manualPage);
     buttons->addWidget(selectAllButton);
     buttons->addWidget(unselectAllButton);
     connect(selectAllButton, &QPushButton::clicked, this, &UpdateSetSelectorWidget::onSelectAllButtonClicked);

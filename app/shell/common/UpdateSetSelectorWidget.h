@@ -57,4 +57,10 @@ protected:
 
 private:
     int rowOfId(int id) const;
+
+    static constexpr unsigned int usePredefinedUpdateSetId = 0xa5a2c6f7;
+    static constexpr unsigned int defineTagsManuallyId = 0xcde58dd5;
+    static constexpr unsigned int configureUpdateSetsId = 0xf77df98b;
+    static constexpr unsigned int selectAllId = 0xb0461f71;
+    static constexpr unsigned int unselectAllId = 0xc759fc96;
 };

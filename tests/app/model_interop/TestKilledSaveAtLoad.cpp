@@ -8,8 +8,7 @@
 #include "quillkit/model/AudioTag.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ProgramRun.h"
-#include "tests/support/ScriptedUserPrompt.h"
-#include "tests/support/TestMainWindow.h"
+#include "tests/support/TestMainWindowServices.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -138,8 +137,7 @@ private slots:
         QVERIFY2(caught, "no save was killed while it moved the audio");
         QCOMPARE(QDir(album).entryList({QStringLiteral(".*.journal")}, QDir::Files | QDir::Hidden).size(), 1);
 
-        TestMainWindow window;
-        ScriptedUserPrompt prompt;
+        TestMainWindowServices window;
         BufferedLogger logger;
         AudioFileHandler::addAudioFilesInFolders({album}, false);
         QVERIFY2(TestSupport::readFile(path) == original, "the loaded file is not the old one");

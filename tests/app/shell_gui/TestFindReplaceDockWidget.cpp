@@ -11,7 +11,7 @@
 #include "app/shell/FindReplaceDockWidget.h"
 #include "facetkit/widgets/ExtTableWidget.h"
 #include "facetkit/widgets/TaskWidget.h"
-#include "tests/app/search/SearchFixture.h"
+#include "tests/app/script/SearchFixture.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindow.h"

@@ -5,6 +5,7 @@
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModelDataProvider.h"
 #include "app/shell/EditActions.h"
+#include "tests/app/shell_interop/MutagenTitles.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScriptedUserPrompt.h"
@@ -17,32 +18,6 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QTableView>
-
-namespace {
-
-// The title of each file as mutagen reads it (null when it finds none).
-QString const readTitles = QStringLiteral(R"(
-import json, sys, mutagen
-def title(path):
-    f = mutagen.File(path)
-    if f is None or f.tags is None:
-        return None
-    for key in ('title', 'Title', 'TIT2', '\xa9nam'):
-        try:
-            found = key in f.tags
-        except ValueError: # not a valid key of this kind of tag
-            found = False
-        if found:
-            value = f.tags[key]
-            value = getattr(value, 'text', value)
-            if isinstance(value, list):
-                value = value[0]
-            return str(value)
-    return None
-print(json.dumps({p: title(p) for p in sys.argv[1:]}))
-)");
-
-} // namespace
 
 // The edit commands on real files: a block pasted from another program's text into the title
 // column, saved, reads back the same in another tag library.

@@ -11,7 +11,7 @@
 #include "facetkit/util/LayoutUtil.h"
 #include "facetkit/widgets/ContentAssistLineEdit.h"
 #include "facetkit/widgets/ExtComboBox.h"
-#include "tests/app/search/SearchFixture.h"
+#include "tests/app/script/SearchFixture.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindow.h"

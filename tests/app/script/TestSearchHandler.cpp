@@ -4,7 +4,7 @@
 #include "app/script/SearchQuery.h"
 #include "app/script/SearchResult.h"
 #include "app/script/SearchResultEntry.h"
-#include "tests/app/search/SearchFixture.h"
+#include "tests/app/script/SearchFixture.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/TestSupport.h"
 

@@ -16,6 +16,7 @@
 #include "basalkit/xml/Settings.h"
 #include "facetkit/dialogs/ProgressDialog.h"
 #include "quillkit/model/AudioTag.h"
+#include "tests/app/shell_interop/MutagenTitles.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScriptedUserPrompt.h"
@@ -29,28 +30,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// The title of each file as mutagen reads it (null when it finds none).
-QString const readTitles = QStringLiteral(R"(
-import json, sys, mutagen
-def title(path):
-    f = mutagen.File(path)
-    if f is None or f.tags is None:
-        return None
-    for key in ('title', 'Title', 'TIT2', '\xa9nam'):
-        try:
-            found = key in f.tags
-        except ValueError: # not a valid key of this kind of tag
-            found = False
-        if found:
-            value = f.tags[key]
-            value = getattr(value, 'text', value)
-            if isinstance(value, list):
-                value = value[0]
-            return str(value)
-    return None
-print(json.dumps({p: title(p) for p in sys.argv[1:]}))
-)");
 
 QHash<QString, QString> mutagenTitles(QStringList const& paths)
 {

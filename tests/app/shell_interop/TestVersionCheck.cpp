@@ -32,7 +32,7 @@ QJsonObject answerWith(QByteArray const& json)
 }
 
 // The arguments of the last event with the id, or nothing.
-QList<QVariant> argumentsOf(BufferedLogger const& logger, unsigned int id)
+QList<QVariant> lastArgumentsOf(BufferedLogger const& logger, unsigned int id)
 {
     QList<LogEvent> const events = logger.events();
     for (int i = events.size() - 1; i >= 0; --i) {
@@ -243,7 +243,7 @@ private slots:
         server.setBehaviour(QStringLiteral("74008092"), answerWith(R"({"document": "version-newer.xml"})"));
         BufferedLogger logger;
         CommonActionCode::runVersionCheck(true);
-        QList<QVariant> const arguments = argumentsOf(logger, 0xc31ce124);
+        QList<QVariant> const arguments = lastArgumentsOf(logger, 0xc31ce124);
         QCOMPARE(arguments.value(1).toString(), BrindletuneApp::appVersion);
         QCOMPARE(arguments.value(2).toString(), QStringLiteral("3.5.0"));
         QCOMPARE(arguments.value(3).toString(), date);

@@ -2,7 +2,7 @@
 #include "app/script/SearchResult.h"
 #include "app/script/SearchResultEntry.h"
 #include "app/script/SearchScope.h"
-#include "tests/app/search/SearchFixture.h"
+#include "tests/app/script/SearchFixture.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/TestSupport.h"
 
