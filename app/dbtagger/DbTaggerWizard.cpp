@@ -113,14 +113,14 @@ void DbTaggerNoResultPage::setUndownloadableCount(int count)
 DbTaggerTooManyResultsPage::DbTaggerTooManyResultsPage(QWidget* parent)
     : CommonDialogPage(parent)
 {
-    setTitle(UiString(0xc79ce3e5).toString(true));
-    label = messagePageLabel(this, 0xca6564f1);
+    setTitle(UiString(tooManyResultsFoundId).toString(true));
+    label = messagePageLabel(this, searchMatchedTooManyId);
 }
 
 DbTaggerPreviewPage::DbTaggerPreviewPage(QWidget* parent)
     : CommonDialogPage(parent)
 {
-    setTitle(UiString(0x598c9d2a).toString(true));
+    setTitle(UiString(previewChangesId).toString(true));
     previewWidget = new TaggingPreviewWidget(this);
     setLayout(LayoutUtil::wrapWidget(previewWidget));
 }
@@ -128,7 +128,7 @@ DbTaggerPreviewPage::DbTaggerPreviewPage(QWidget* parent)
 DbTaggerImagePreviewPage::DbTaggerImagePreviewPage(QWidget* parent)
     : CommonDialogPage(parent)
 {
-    setTitle(UiString(0xc5b262c6).toString(true));
+    setTitle(UiString(previewCoversId).toString(true));
     previewWidget = new ArtworkTaggingPreviewWidget(this);
     setLayout(LayoutUtil::wrapWidget(previewWidget));
 }
@@ -360,7 +360,7 @@ void DbTaggerWizard::showMetadataResult(DbTaggerLookupThread* thread)
     QListWidgetItem* toSelect = nullptr;
     DbArtist const* chosen = nullptr;
     if (artists.size() + (variousArtists ? 1 : 0) >= 2 && text.isEmpty()) {
-        toSelect = new QListWidgetItem(IconProvider::icon("multiUser"), UiString(0xf3487207).toString(true),
+        toSelect = new QListWidgetItem(IconProvider::icon("multiUser"), UiString(allArtistsId).toString(true),
                                        page->artistListWidget);
     } else if (!artists.isEmpty()) {
         auto matches = [&text](DbArtist const* artist) { return artist->name.compare(text, Qt::CaseInsensitive) == 0; };
@@ -383,8 +383,8 @@ void DbTaggerWizard::showMetadataResult(DbTaggerLookupThread* thread)
     }
     page->variousArtistsItem = nullptr;
     if (variousArtists) {
-        page->variousArtistsItem = new QListWidgetItem(IconProvider::icon("multiUser"),
-                                                       UiString(0x9a240d1d).toString(true), page->artistListWidget);
+        page->variousArtistsItem = new QListWidgetItem(
+            IconProvider::icon("multiUser"), UiString(variousArtistsId).toString(true), page->artistListWidget);
         if (!toSelect)
             toSelect = page->variousArtistsItem;
     }

@@ -47,6 +47,10 @@ public:
     explicit DbTaggerTooManyResultsPage(QWidget* parent = nullptr);
 
     QLabel* label = nullptr;
+
+private:
+    static constexpr unsigned int tooManyResultsFoundId = 0xc79ce3e5;
+    static constexpr unsigned int searchMatchedTooManyId = 0xca6564f1;
 };
 
 // The new tags of the files and the choice of the tags to update.
@@ -58,6 +62,9 @@ public:
     explicit DbTaggerPreviewPage(QWidget* parent = nullptr);
 
     TaggingPreviewWidget* previewWidget = nullptr;
+
+private:
+    static constexpr unsigned int previewChangesId = 0x598c9d2a;
 };
 
 // The new covers of the files and how they join the covers the files have.
@@ -69,6 +76,9 @@ public:
     explicit DbTaggerImagePreviewPage(QWidget* parent = nullptr);
 
     ArtworkTaggingPreviewWidget* previewWidget = nullptr;
+
+private:
+    static constexpr unsigned int previewCoversId = 0xc5b262c6;
 };
 
 // The database tagger: the user searches the online database by artist, album and title, picks
@@ -142,4 +152,7 @@ private:
     // once the selection page is shown.
     bool _fillingSelection = false;
     bool _failedWhileFilling = false;
+
+    static constexpr unsigned int allArtistsId = 0xf3487207;
+    static constexpr unsigned int variousArtistsId = 0x9a240d1d;
 };
