@@ -204,8 +204,8 @@ private slots:
 
 // A start after the first whose window was never closed (no saved window state, no address of the
 // service): the docks as at the first start, not Qt's own layout with the program log and the
-// search results sharing the table's height; the version check fails at once against the
-// built-in placeholder, and the log file holds its message as plain text, without markup.
+// search results sharing the table's height; with the built-in placeholder the version check asks
+// nothing and logs where to set the address, as plain text, without markup.
 class TestStartupWithoutWindowState : public QObject
 {
     Q_OBJECT
@@ -227,7 +227,7 @@ private slots:
                 qApp->exit(9);
             if (!AppMainWindow::exists() || !AppMainWindow::instance()->isVisible())
                 return;
-            if (!startup.logText().contains(QStringLiteral("[2ea1bf92]")))
+            if (!startup.logText().contains(QStringLiteral("[ebf2ac3d]")))
                 return;
             AppMainWindowDocks* docks = AppMainWindow::instance()->docks();
             logDockShown = docks->logDock()->isVisible();
@@ -241,12 +241,11 @@ private slots:
         QVERIFY(tagEditorShown);
 
         QString const log = startup.logText();
-        QVERIFY2(log.contains(QStringLiteral("[e998cb2c] [ERROR] Failed to execute API 74008092. Details: No address of "
-                                             "the online music database is set (\"server/liveApiUrl\" in the settings file)")),
+        QVERIFY2(log.contains(QStringLiteral("[ebf2ac3d] [ERROR] No address of the online music database is set: enter "
+                                             "it as \"server/liveApiUrl\" in the settings file ")),
                  qPrintable(log));
-        QVERIFY2(log.contains(QStringLiteral("[2ea1bf92] [ERROR] Failed to check whether there is a new update "
-                                             "available. Please visit %1 to manually check for updates.")
-                                  .arg(BrindletuneApp::appWebsite)),
+        // Nothing was asked: no failed call and no failed check besides that one message.
+        QVERIFY2(!log.contains(QStringLiteral("[e998cb2c]")) && !log.contains(QStringLiteral("[2ea1bf92]")),
                  qPrintable(log));
         QVERIFY2(!log.contains(QStringLiteral("<a ")) && !log.contains(QStringLiteral("</")), qPrintable(log));
     }
