@@ -217,7 +217,7 @@ private slots:
                 errors << QString::number(event.id(), 16);
         }
         QCOMPARE(errors, QStringList{QString::number(ServerApiCall::noApiUrlErrorId, 16)});
-        QCOMPARE(argumentsOf(logger, ServerApiCall::noApiUrlErrorId).value(0).toString(),
+        QCOMPARE(lastArgumentsOf(logger, ServerApiCall::noApiUrlErrorId).value(0).toString(),
                  ServerApiCall::liveApiUrlSetting);
         QCOMPARE(shownTexts.size(), userInitiated ? 1 : 0);
         if (userInitiated) {
