@@ -1,6 +1,7 @@
 #include "app/shell/CommonActionCode.h"
 
 #include "app/identification/IdAutoTaggerJob.h"
+#include "app/model/AudioFileHandler.h"
 #include "app/model/AudioFileSelection.h"
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelUpdateOperation.h"
