@@ -227,7 +227,7 @@ private slots:
                 qApp->exit(9);
             if (!AppMainWindow::exists() || !AppMainWindow::instance()->isVisible())
                 return;
-            if (!startup.logText().contains(QStringLiteral("[2ea1bf92]")))
+            if (!startup.logText().contains(QStringLiteral("[ebf2ac3d]")))
                 return;
             AppMainWindowDocks* docks = AppMainWindow::instance()->docks();
             logDockShown = docks->logDock()->isVisible();
@@ -241,13 +241,11 @@ private slots:
         QVERIFY(tagEditorShown);
 
         QString const log = startup.logText();
-        QVERIFY2(log.contains(QStringLiteral("[e998cb2c] [ERROR] Failed to execute API 74008092. Details: No address of "
-                                             "the online music database is set (\"server/liveApiUrl\" in the settings file)")),
+        // One message says that no address is set and where to set it; its link is plain text.
+        QVERIFY2(log.contains(QStringLiteral("[ebf2ac3d] [ERROR] No address of the online music database is set: enter "
+                                             "it as \"server/liveApiUrl\" in the settings file ")),
                  qPrintable(log));
-        QVERIFY2(log.contains(QStringLiteral("[2ea1bf92] [ERROR] Failed to check whether there is a new update "
-                                             "available. Please visit %1 to manually check for updates.")
-                                  .arg(BrindletuneApp::appWebsite)),
-                 qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral(" while the program is closed. This support article (")), qPrintable(log));
         QVERIFY2(!log.contains(QStringLiteral("<a ")) && !log.contains(QStringLiteral("</")), qPrintable(log));
     }
 };
