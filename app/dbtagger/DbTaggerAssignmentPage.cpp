@@ -86,11 +86,11 @@ DbTaggerAssignmentPage::DbTaggerAssignmentPage(DbTaggerWizard* wizard, QWidget* 
          toUiString(TagItemType::Artist).toString(true), UiString(durationId).toString(true)});
     layout->addWidget(trackTableWidget);
     auto* buttons = new QVBoxLayout();
-    editButton = assignmentButton("edit", 0x0559d66d, this);
-    removeButton = assignmentButton("remove", 0xe0199b15, this);
+    editButton = assignmentButton("edit", editId, this);
+    removeButton = assignmentButton("remove", removeId, this);
     removeButton->setShortcut(QKeySequence::Delete);
-    upButton = assignmentButton("up", 0xc948213d, this);
-    downButton = assignmentButton("down", 0x14a1ac17, this);
+    upButton = assignmentButton("up", upId, this);
+    downButton = assignmentButton("down", downId, this);
     for (QToolButton* button : {editButton, removeButton, upButton, downButton})
         buttons->addWidget(button);
     buttons->addStretch();

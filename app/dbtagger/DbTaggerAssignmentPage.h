@@ -65,4 +65,8 @@ private:
     static constexpr unsigned int assignTracksId = 0xa5e12372;
     static constexpr unsigned int fileId = 0x2e108a13;
     static constexpr unsigned int durationId = 0xf7258b92;
+    static constexpr unsigned int editId = 0x0559d66d;
+    static constexpr unsigned int removeId = 0xe0199b15;
+    static constexpr unsigned int upId = 0xc948213d;
+    static constexpr unsigned int downId = 0x14a1ac17;
 };

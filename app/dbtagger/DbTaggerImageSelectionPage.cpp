@@ -66,11 +66,11 @@ DbTaggerImageSelectionPage::DbTaggerImageSelectionPage(DbTaggerWizard* wizard, Q
     : CommonDialogPage(parent)
     , wizard(wizard)
 {
-    setTitle(UiString(0x9ec30690).toString(true));
+    setTitle(UiString(selectCoverId).toString(true));
     auto* layout = new QVBoxLayout(this);
     tabWidget = new QTabWidget(this);
     layout->addWidget(tabWidget, 1);
-    auto* hint = new QLabel(UserNotification(MessageType::Info, UiString(0x6e11348c).toString(true)).toRichText(), this);
+    auto* hint = new QLabel(UserNotification(MessageType::Info, UiString(coverSelectionHintId).toString(true)).toRichText(), this);
     hint->setAlignment(Qt::AlignCenter);
     layout->addWidget(hint);
     downloadLinkLabel = new QLabel(this);
@@ -192,7 +192,7 @@ void DbTaggerImageSelectionPage::createTabs()
             DbTaggerCover const& cover = lookupResult.entries[index];
             QString const text = QStringLiteral("%1, %2, %3\n%4")
                                      .arg(cover.codedImage.format().toUpper(),
-                                          UiString(0x9180ca39)
+                                          UiString(pixelSizeId)
                                               .arg(cover.codedImage.size().width())
                                               .arg(cover.codedImage.size().height())
                                               .toString(false),

@@ -72,4 +72,9 @@ public:
 public slots:
     void onItemClicked(QListWidgetItem* item);
     void onDownloadLinkClicked();
+
+private:
+    static constexpr unsigned int selectCoverId = 0x9ec30690;
+    static constexpr unsigned int coverSelectionHintId = 0x6e11348c;
+    static constexpr unsigned int pixelSizeId = 0x9180ca39;
 };

@@ -150,13 +150,13 @@ DbTaggerSelectionPage::DbTaggerSelectionPage(DbTaggerWizard* wizard, QWidget* pa
     : CommonDialogPage(parent)
     , wizard(wizard)
 {
-    setTitle(selectionText(0x220e5b01));
+    setTitle(selectionText(selectAlbumId));
     auto* grid = new QGridLayout(this);
     grid->setColumnMinimumWidth(0, 300);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 3);
 
-    auto* artistBox = new QGroupBox(selectionText(0xb35439bb), this);
+    auto* artistBox = new QGroupBox(selectionText(artistListId), this);
     artistBox->setMaximumWidth(400);
     auto* artistLayout = new QVBoxLayout(artistBox);
     artistListWidget = new QListWidget(artistBox);
@@ -165,22 +165,22 @@ DbTaggerSelectionPage::DbTaggerSelectionPage(DbTaggerWizard* wizard, QWidget* pa
     artistLayout->addWidget(artistListWidget);
     grid->addWidget(artistBox, 0, 0);
 
-    auto* albumBox = new QGroupBox(selectionText(0x8c5bb138), this);
+    auto* albumBox = new QGroupBox(selectionText(albumListId), this);
     auto* albumLayout = new QVBoxLayout(albumBox);
     albumTableWidget = new ExtTableWidget(albumBox);
     albumTableWidget->initialize();
     albumTableWidget->setColumnCount(4);
-    albumTableWidget->setHorizontalHeaderLabels({selectionText(0x658ad621), toUiString(TagItemType::Artist).toString(true),
-                                                 toUiString(TagItemType::Album).toString(true), selectionText(0x2f8177a1)});
+    albumTableWidget->setHorizontalHeaderLabels({selectionText(yearId), toUiString(TagItemType::Artist).toString(true),
+                                                 toUiString(TagItemType::Album).toString(true), selectionText(typeId)});
     albumLayout->addWidget(albumTableWidget);
-    studioAlbumsCheckBox = new QCheckBox(selectionText(0xdde0ba71), albumBox);
+    studioAlbumsCheckBox = new QCheckBox(selectionText(studioAlbumsOnlyId), albumBox);
     albumLayout->addWidget(studioAlbumsCheckBox);
     grid->addWidget(albumBox, 0, 1);
 
-    auto* infoBox = new QGroupBox(selectionText(0x2359be4c), this);
+    auto* infoBox = new QGroupBox(selectionText(albumInformationId), this);
     infoBox->setMaximumWidth(400);
     albumInfoLayout = new QStackedLayout(infoBox);
-    auto* placeholder = new QLabel(selectionText(0x7d0a7ea3), infoBox);
+    auto* placeholder = new QLabel(selectionText(notAvailableId), infoBox);
     placeholder->setAlignment(Qt::AlignCenter);
     placeholder->setTextFormat(Qt::PlainText);
     albumInfoLayout->addWidget(placeholder);
@@ -192,24 +192,24 @@ DbTaggerSelectionPage::DbTaggerSelectionPage(DbTaggerWizard* wizard, QWidget* pa
     infoGrid->setRowStretch(8, 1);
     artistInfoLabel = createInfoLabel(infoGrid, 1, toUiString(TagItemType::Artist).toString(true));
     albumInfoLabel = createInfoLabel(infoGrid, 2, toUiString(TagItemType::Album).toString(true));
-    formatInfoLabel = createInfoLabel(infoGrid, 3, selectionText(0x7409f991));
+    formatInfoLabel = createInfoLabel(infoGrid, 3, selectionText(formatId));
     trackCountInfoLabel = createInfoLabel(infoGrid, 4, toUiString(TagItemType::TrackCount).toString(true));
     releaseDateInfoLabel = createInfoLabel(infoGrid, 5, toUiString(TagItemType::ReleaseDate).toString(true));
-    releaseCountryInfoLabel = createInfoLabel(infoGrid, 6, selectionText(0x1d409011));
-    typeInfoLabel = createInfoLabel(infoGrid, 7, selectionText(0x2f8177a1));
+    releaseCountryInfoLabel = createInfoLabel(infoGrid, 6, selectionText(releaseCountryId));
+    typeInfoLabel = createInfoLabel(infoGrid, 7, selectionText(typeId));
     albumVersionLabel = new QLabel(infoWidget);
     albumVersionLabel->setTextFormat(Qt::RichText);
     albumVersionLabel->setWordWrap(true);
     albumVersionLabel->setAlignment(Qt::AlignCenter);
     albumVersionLabel->setContextMenuPolicy(Qt::NoContextMenu);
     albumVersionLabel->setText(UserNotification(MessageType::Info, QStringLiteral("%1 <a href='.'>%2</a>")
-                                                                       .arg(selectionText(0xe27baf6f), selectionText(0x84bfaffc)))
+                                                                       .arg(selectionText(multipleVersionsId), selectionText(pickOtherVersionId)))
                                    .toRichText());
     infoGrid->addWidget(albumVersionLabel, 9, 0, 1, 4);
     albumInfoLayout->addWidget(infoWidget);
     grid->addWidget(infoBox, 1, 0);
 
-    auto* trackBox = new QGroupBox(selectionText(0x61defb06), this);
+    auto* trackBox = new QGroupBox(selectionText(trackListId), this);
     auto* trackLayout = new QVBoxLayout(trackBox);
     trackTreeView = new QTreeView(trackBox);
     trackTreeView->setUniformRowHeights(true);
@@ -411,7 +411,7 @@ void DbTaggerSelectionPage::updateAlbumInfo()
     if (!currentAlbumGroup || !currentAlbum) {
         albumInfoLayout->setCurrentIndex(0);
     } else {
-        QString const unknown = selectionText(0x9b9fc2ba);
+        QString const unknown = selectionText(unknownId);
         albumVersionLabel->setVisible(currentAlbumGroup->albums.size() > 1);
         artistInfoLabel->setText(currentAlbum->artistCredit);
         albumInfoLabel->setText(currentAlbum->name);
@@ -453,10 +453,10 @@ void DbTaggerSelectionPage::selectAlbumVersion()
     table->initialize();
     table->setColumnCount(7);
     table->setHorizontalHeaderLabels({toUiString(TagItemType::Artist).toString(true),
-                                      toUiString(TagItemType::Album).toString(true), selectionText(0x7409f991),
+                                      toUiString(TagItemType::Album).toString(true), selectionText(formatId),
                                       toUiString(TagItemType::TrackCount).toString(true),
-                                      toUiString(TagItemType::ReleaseDate).toString(true), selectionText(0x1d409011),
-                                      selectionText(0x2f8177a1)});
+                                      toUiString(TagItemType::ReleaseDate).toString(true), selectionText(releaseCountryId),
+                                      selectionText(typeId)});
     table->setRowCount(group->albums.size());
     for (int row = 0; row < group->albums.size(); ++row) {
         DbAlbum const* album = group->albums[row];

@@ -84,4 +84,19 @@ private:
     void showAlbum(DbAlbum* album);
     // Fetches the releases of the group from the service; false when that failed.
     bool fetchAlbums(DbAlbumGroup* group);
+
+    static constexpr unsigned int selectAlbumId = 0x220e5b01;
+    static constexpr unsigned int artistListId = 0xb35439bb;
+    static constexpr unsigned int albumListId = 0x8c5bb138;
+    static constexpr unsigned int yearId = 0x658ad621;
+    static constexpr unsigned int typeId = 0x2f8177a1;
+    static constexpr unsigned int studioAlbumsOnlyId = 0xdde0ba71;
+    static constexpr unsigned int albumInformationId = 0x2359be4c;
+    static constexpr unsigned int notAvailableId = 0x7d0a7ea3;
+    static constexpr unsigned int formatId = 0x7409f991;
+    static constexpr unsigned int releaseCountryId = 0x1d409011;
+    static constexpr unsigned int multipleVersionsId = 0xe27baf6f;
+    static constexpr unsigned int pickOtherVersionId = 0x84bfaffc;
+    static constexpr unsigned int trackListId = 0x61defb06;
+    static constexpr unsigned int unknownId = 0x9b9fc2ba;
 };

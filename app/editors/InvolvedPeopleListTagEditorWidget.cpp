@@ -37,8 +37,8 @@ InvolvedPeopleListTagEditorWidget::InvolvedPeopleListTagEditorWidget(TagItemType
     : TagEditorWidget(itemType, editorType, parent)
 {
     _layout->setContentsMargins(LayoutUtil::defaultMargins());
-    _musiciansTable = addTable(_layout, 0, 0x184c3287, 0xfe7e888a, 0x4d3ce916, this);
-    _otherPeopleTable = addTable(_layout, 1, 0x8f54572b, 0xbd712f10, 0x235c483c, this);
+    _musiciansTable = addTable(_layout, 0, musiciansId, musicianNameId, playedInstrumentId, this);
+    _otherPeopleTable = addTable(_layout, 1, otherPeopleId, personNameId, jobOrRoleId, this);
 }
 
 void InvolvedPeopleListTagEditorWidget::writeTableEditorData(TableEditorWidget* table, QList<QList<Person>> const& lists)

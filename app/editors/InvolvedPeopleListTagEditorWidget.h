@@ -43,4 +43,11 @@ private:
 
     TableEditorWidget* _musiciansTable;
     TableEditorWidget* _otherPeopleTable;
+
+    static constexpr unsigned int musiciansId = 0x184c3287;
+    static constexpr unsigned int musicianNameId = 0xfe7e888a;
+    static constexpr unsigned int playedInstrumentId = 0x4d3ce916;
+    static constexpr unsigned int otherPeopleId = 0x8f54572b;
+    static constexpr unsigned int personNameId = 0xbd712f10;
+    static constexpr unsigned int jobOrRoleId = 0x235c483c;
 };

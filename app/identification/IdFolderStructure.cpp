@@ -14,6 +14,8 @@
 
 namespace {
 
+unsigned int const invalidFolderIndexId = 0x3aa365fd;
+
 // A folder segment and the artist and album scores of the segments elsewhere that repeat it.
 struct IdFolderSegmentMapEntry {
     IdSegment* segment = nullptr;
@@ -120,7 +122,7 @@ bool collectFolderLevels(QList<IdSegment*> const& segments, FolderLevels& levels
             continue;
         int const level = s->stringIndex();
         if (level < 0 || level > 2) {
-            Logger::logError(0x3aa365fd, {level});
+            Logger::logError(invalidFolderIndexId, {level});
             return false;
         }
         levels[level].append(s);

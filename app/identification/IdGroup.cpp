@@ -36,7 +36,7 @@ bool IdGroup::checkIndex(int i, int count)
 {
     if (i >= 0 && i < count)
         return true;
-    Logger::logError(0x357b4b42, {i, count});
+    Logger::logError(indexOutOfRangeId, {i, count});
     return false;
 }
 
@@ -115,12 +115,12 @@ bool IdDefaultGroup::appendEntry(IdDefaultGroupEntry* entry)
         QList<IdWord*> const reference = entries.first()->words();
         QList<IdWord*> const words = entry->words();
         if (words.size() != reference.size()) {
-            Logger::logError(0x2eca298c, {words.size(), reference.size()});
+            Logger::logError(entryWordCountMismatchId, {words.size(), reference.size()});
             return false;
         }
         for (int i = 0; i < words.size(); ++i) {
             if (words.at(i)->text.compare(reference.at(i)->text, Qt::CaseInsensitive) != 0) {
-                Logger::logError(0xb8a7381b, {words.at(i)->text, reference.at(i)->text});
+                Logger::logError(entryWordMismatchId, {words.at(i)->text, reference.at(i)->text});
                 return false;
             }
         }
@@ -170,7 +170,7 @@ IdAudioFile* IdDefaultGroupEntry::containingFile() const
 void IdDefaultGroupEntry::appendWord(IdWord* word)
 {
     if (!_words.isEmpty() && word->string() != _words.first()->string()) {
-        Logger::logError(0xca1e2759, {stringText(word), stringText(_words.first())});
+        Logger::logError(wordMismatchId, {stringText(word), stringText(_words.first())});
         return;
     }
     _words.append(word);

@@ -43,6 +43,9 @@ public:
 protected:
     // Logs an index outside the range; true when the index lies inside.
     static bool checkIndex(int i, int count);
+
+private:
+    static constexpr unsigned int indexOutOfRangeId = 0x357b4b42;
 };
 
 // By cardinality.
@@ -94,6 +97,10 @@ public:
     static void sortByCardinality(QList<IdDefaultGroup*>& groups);
 
     QList<IdDefaultGroupEntry*> entries;
+
+private:
+    static constexpr unsigned int entryWordCountMismatchId = 0x2eca298c;
+    static constexpr unsigned int entryWordMismatchId = 0xb8a7381b;
 };
 
 // The words of one string in a default group (not owned).
@@ -122,6 +129,8 @@ private:
     // leave their string.
     mutable IdString* _string = nullptr;
     mutable IdAudioFile* _file = nullptr;
+
+    static constexpr unsigned int wordMismatchId = 0xca1e2759;
 };
 
 class IdTrackNumberGroupEntry;

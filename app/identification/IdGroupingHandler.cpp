@@ -90,6 +90,9 @@ IdAudioFile* IdGroupingHandler::audioFileOf(IdWord const* word)
 
 namespace {
 
+unsigned int const appendRowsInvalidId = 0x4149cb99;
+unsigned int const appendRowsCardinalityId = 0xe77e47f2;
+
 // A word table of the regular words of each row of sections; rows left empty are dropped.
 IdTable<IdWord*>* wordTableOf(QList<QList<IdSection*>> const& sectionRows, QObject* owner)
 {
@@ -304,14 +307,14 @@ QList<IdDefaultGroup*> defaultGroupsFromLeftToRight(IdTable<IdWord*> const* tabl
                     }
                 }
                 if (group->cardinality() != matching.size() || group->cardinality() < best.size()) {
-                    Logger::logError(0x4149cb99);
+                    Logger::logError(appendRowsInvalidId);
                 } else {
                     for (int t = matching.size() - 1; t >= 0; --t) {
                         if (!best.contains(matching.at(t)))
                             group->removeEntryAt(t);
                     }
                     if (group->cardinality() != best.size()) {
-                        Logger::logError(0xe77e47f2, {group->cardinality(), best.size()});
+                        Logger::logError(appendRowsCardinalityId, {group->cardinality(), best.size()});
                     } else {
                         for (int t = 0; t < best.size(); ++t)
                             group->entries.at(t)->appendWord(rows.at(best.at(t)).at(j));

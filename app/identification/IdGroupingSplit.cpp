@@ -18,6 +18,9 @@
 
 namespace {
 
+unsigned int const mixedWordCountsId = 0xe95baf90;
+unsigned int const splitFailedId = 0x1feea873;
+
 // Where the sections of an entry's run begin when the run is cut at dashes and short hyphens:
 // the positions, within the entry's words, of the first regular word of each later section.
 // They follow from the run's text alone: the entries of a group mostly share it, so each text is
@@ -71,7 +74,7 @@ QList<IdGroupingSplitEntry> splitCellsOf(IdDefaultGroup* group, QHash<QString, Q
         for (IdDefaultGroupEntry const* entry : group->entries)
             points += sectionStartsOf(entry, startsOfText);
     } else {
-        Logger::logError(0xe95baf90, {group->wordStringData(0), group->cardinality()});
+        Logger::logError(mixedWordCountsId, {group->wordStringData(0), group->cardinality()});
     }
     points.append(wordSize);
     std::sort(points.begin(), points.end());
@@ -141,7 +144,7 @@ void cutGroupAtMarks(QList<IdGroupingSplitEntry> const& row, QList<IdDefaultGrou
     QList<int> cuts;
     for (int c = 0; c < row.size(); ++c) {
         if (c > 0 && row.at(c).group != row.at(c - 1).group)
-            Logger::logError(0x1feea873);
+            Logger::logError(splitFailedId);
         if (c + 1 < row.size() && row.at(c).mark)
             cuts.append(row.at(c).firstWord + row.at(c).wordCount);
     }

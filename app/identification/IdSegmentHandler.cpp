@@ -18,6 +18,11 @@
 
 namespace {
 
+unsigned int const unknownValidityId = 0xbb2f0171;
+unsigned int const segmentMixedGroupsId = 0xbeac2d1b;
+unsigned int const segmentMixedSplitTypesId = 0xb31925c5;
+unsigned int const segmentMixedSegmentTypesId = 0xd180c871;
+
 QChar::Category firstCategory(IdWord const* word)
 {
     return QChar::category(word->characterData().unicode());
@@ -327,7 +332,7 @@ void markInvalidParts(IdString const* string)
                 type = IdNoTitleWords;
                 break;
             default:
-                Logger::logError(0xbb2f0171, {validity});
+                Logger::logError(unknownValidityId, {validity});
                 break;
             }
             typeSegmentWords(words, start, i - 1, type);
@@ -417,20 +422,20 @@ IdSegment* makeSegmentOfRun(IdString* string, IdStringType type, QList<IdWord*> 
     for (IdWord const* word : run) {
         if (word->group) {
             if (group && group != word->group)
-                Logger::logError(0xbeac2d1b);
+                Logger::logError(segmentMixedGroupsId);
             else
                 group = word->group;
         }
         if (word->splitType != IdNoSplit) {
             if (splitType != IdNoSplit && splitType != word->splitType)
-                Logger::logError(0xb31925c5);
+                Logger::logError(segmentMixedSplitTypesId);
             else
                 splitType = word->splitType;
         }
         if (segmentType == 0 || segmentType == word->segmentType)
             segmentType = word->segmentType;
         else
-            Logger::logError(0xd180c871);
+            Logger::logError(segmentMixedSegmentTypesId);
         if (word->isRegular() && (cardinality == 0 || cardinality > word->cardinality))
             cardinality = word->cardinality;
     }

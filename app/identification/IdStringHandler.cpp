@@ -51,7 +51,7 @@ QSet<QString> IdStringHandler::readCsvFile(QString const& path)
     try {
         text = FileStream::readTextFile_E(path, TextCodec::utf8);
     } catch (Exception const&) {
-        Logger::logError(0xef5ee2c0, {path});
+        Logger::logError(csvLoadFailedId, {path});
         return {};
     }
     QStringList const lines = text.split(QLatin1Char('\n'));

@@ -70,4 +70,7 @@ public:
     inline static QString const invalidVariousArtistsWordsFile =
         QStringLiteral(":/data/invalidVariousArtistsWords.csv");
     inline static QString const invalidAdditionalWordsFile = QStringLiteral(":/data/invalidAdditionalWords.csv");
+
+private:
+    static constexpr unsigned int csvLoadFailedId = 0xef5ee2c0;
 };

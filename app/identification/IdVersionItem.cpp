@@ -125,7 +125,7 @@ QList<IdVersionSignalPhrase*> IdVersionSignalPhrase::readPhrases(QString const& 
             phrases.append(phrase);
         }
     } catch (Exception const&) {
-        Logger::logError(0xccd45f60);
+        Logger::logError(phrasesLoadFailedId);
     }
     return phrases;
 }

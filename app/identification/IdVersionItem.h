@@ -35,6 +35,9 @@ public:
     static QList<IdVersionSignalPhrase*> readPhrases(QString const& path);
 
     inline static QString const versionPhrasesFile = QStringLiteral(":/data/versionPhrases.csv");
+
+private:
+    static constexpr unsigned int phrasesLoadFailedId = 0xccd45f60;
 };
 
 // The version notes found in a list of words: which kinds occur ("live", "remix", "featuring"),

@@ -42,6 +42,14 @@ public:
 
 namespace {
 
+unsigned int const unchangedFileSkippedId = 0xd473a285;
+unsigned int const someSavesFailedId = 0x1d681f1f;
+unsigned int const someSavesFailedSomeSkippedId = 0x6f7652b5;
+unsigned int const savedWithErrorsId = 0x26968e5e;
+unsigned int const savedWithErrorsSomeSkippedId = 0xa3ffde6d;
+unsigned int const filesSavedId = 0xbfc04bff;
+unsigned int const filesSavedSomeSkippedId = 0xc8a21172;
+
 QString native(QString const& path)
 {
     return QDir::toNativeSeparators(path);
@@ -172,7 +180,7 @@ void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& fo
     }
     QList<QPointer<AudioFileReaderThread>> guarded(readers.constBegin(), readers.constEnd());
     BufferedLogger logger;
-    if (!runThreads(threads, UiString(CountedText::id(0x36f65a2f, n)).arg(n).toString(true), services))
+    if (!runThreads(threads, UiString(CountedText::id(readingAudioFilesId, n)).arg(n).toString(true), services))
         return;
 
     services->setBusyCursor(true);
@@ -189,18 +197,18 @@ void AudioFileHandler::addAudioFiles(QStringList const& paths, QString const& fo
         auto* operation = new ModelInsertOperation(services->currentSelection(), &temporary);
         operation->setAudioFiles(loaded);
         if (folder.isEmpty()) {
-            operation->setDescription(UiString(CountedText::id(0xe1d99461, loaded.size())).arg(loaded.size()).toString(false));
-            Logger::logInfo(CountedText::id(0x163d0d79, loaded.size()), {loaded.size()});
+            operation->setDescription(UiString(CountedText::id(addFilesDescriptionId, loaded.size())).arg(loaded.size()).toString(false));
+            Logger::logInfo(CountedText::id(filesAddedId, loaded.size()), {loaded.size()});
         } else {
-            operation->setDescription(UiString(CountedText::id(0x301f55ee, loaded.size())).arg(loaded.size()).arg(native(folder)).toString(false));
-            Logger::logInfo(CountedText::id(0x54db796d, loaded.size()), {loaded.size(), native(folder)});
+            operation->setDescription(UiString(CountedText::id(addFilesFromFolderDescriptionId, loaded.size())).arg(loaded.size()).arg(native(folder)).toString(false));
+            Logger::logInfo(CountedText::id(filesAddedFromFolderId, loaded.size()), {loaded.size(), native(folder)});
         }
         services->operationQueue()->apply(operation);
     }
     services->setBusyCursor(false);
 
     if (loaded.size() < n) {
-        Logger::logWarning(CountedText::id(0xaba815f2, {n - loaded.size(), n}), {n - loaded.size(), n});
+        Logger::logWarning(CountedText::id(someLoadsFailedId, {n - loaded.size(), n}), {n - loaded.size(), n});
         services->showLogMessages(logger);
     } else if (Settings::boolValue(showAutoTaggerHintSetting)) {
         showAutoTaggerHint();
@@ -220,7 +228,7 @@ void AudioFileHandler::showAutoTaggerHint()
     if (!services->showHint(hint))
         return;
     Settings::setValue(showAutoTaggerHintSetting, false);
-    BrindletuneAppSettings::saveConfigFile(0x57d274ae);
+    BrindletuneAppSettings::saveConfigFile(hintSaveFailedId);
 }
 
 void AudioFileHandler::addAudioFilesInFolders(QStringList const& folders, bool includeSubfolders)
@@ -347,7 +355,7 @@ QList<AudioFile const*> filesToSave(QList<AudioFile const*> const& given, Modifi
         if (modified.contains(file))
             toSave.append(file);
         else
-            Logger::logInfo(0xd473a285, {native(file->path())});
+            Logger::logInfo(unchangedFileSkippedId, {native(file->path())});
     }
     return toSave;
 }
@@ -401,22 +409,22 @@ void logSaveSummary(WriteOutcome const& outcome, int toSave, int skipped, bool e
     if (failed > 0) {
         QString const help = AudioFileHandler::fileSystemErrorHelp();
         if (skipped == 0)
-            Logger::logWarning(CountedText::id(0x1d681f1f, {failed, toSave}), {failed, toSave, help});
+            Logger::logWarning(CountedText::id(someSavesFailedId, {failed, toSave}), {failed, toSave, help});
         else
-            Logger::logWarning(CountedText::id(0x6f7652b5, {failed, toSave, skipped}), {failed, toSave, help, skipped});
+            Logger::logWarning(CountedText::id(someSavesFailedSomeSkippedId, {failed, toSave, skipped}), {failed, toSave, help, skipped});
     } else if (outcome.ok && errorsLogged) {
         // Every file was written, but something went wrong on the way (a picture link, the audio
         // read again afterwards): the files are saved, as the tracker will say, and the errors
         // are shown.
         if (skipped == 0)
-            Logger::logWarning(CountedText::id(0x26968e5e, saved), {saved});
+            Logger::logWarning(CountedText::id(savedWithErrorsId, saved), {saved});
         else
-            Logger::logWarning(CountedText::id(0xa3ffde6d, {saved, skipped}), {saved, skipped});
+            Logger::logWarning(CountedText::id(savedWithErrorsSomeSkippedId, {saved, skipped}), {saved, skipped});
     } else if (outcome.ok) {
         if (skipped == 0)
-            Logger::logInfo(CountedText::id(0xbfc04bff, saved), {saved});
+            Logger::logInfo(CountedText::id(filesSavedId, saved), {saved});
         else
-            Logger::logInfo(CountedText::id(0xc8a21172, {saved, skipped}), {saved, skipped});
+            Logger::logInfo(CountedText::id(filesSavedSomeSkippedId, {saved, skipped}), {saved, skipped});
     }
 }
 

@@ -91,4 +91,11 @@ private:
     static constexpr unsigned int subfoldersNotSearchedId = 0x7404bac8;
     static constexpr unsigned int addFolderWithSubfoldersId = 0x28b3418e;
     static constexpr unsigned int writingAudioFilesId = 0xe90f932a;
+    static constexpr unsigned int readingAudioFilesId = 0x36f65a2f;
+    static constexpr unsigned int addFilesDescriptionId = 0xe1d99461;
+    static constexpr unsigned int filesAddedId = 0x163d0d79;
+    static constexpr unsigned int addFilesFromFolderDescriptionId = 0x301f55ee;
+    static constexpr unsigned int filesAddedFromFolderId = 0x54db796d;
+    static constexpr unsigned int someLoadsFailedId = 0xaba815f2;
+    static constexpr unsigned int hintSaveFailedId = 0x57d274ae;
 };

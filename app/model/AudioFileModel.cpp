@@ -147,7 +147,7 @@ void AudioFileModel::checkTarget_E(AudioFileSelection const& selection, unsigned
 
 void AudioFileModel::insert_E(ModelInsertOperation* operation, OperationApplyType type)
 {
-    checkTarget_E(operation->selection(), 0x611952cb);
+    checkTarget_E(operation->selection(), insertFailedId);
     QList<AudioFile*> const files = operation->audioFiles();
     if (type == OperationApplyType::Undo) {
         _data->remove(files);
@@ -161,7 +161,7 @@ void AudioFileModel::insert_E(ModelInsertOperation* operation, OperationApplyTyp
 
 void AudioFileModel::remove_E(ModelRemoveOperation* operation, OperationApplyType type)
 {
-    checkTarget_E(operation->selection(), 0xd536cef5);
+    checkTarget_E(operation->selection(), removeFailedId);
     QList<AudioFile*> const files = operation->audioFiles();
     if (type == OperationApplyType::Undo) {
         _data->insert(files);
@@ -175,11 +175,11 @@ void AudioFileModel::remove_E(ModelRemoveOperation* operation, OperationApplyTyp
 
 void AudioFileModel::update_E(ModelUpdateOperation* operation, OperationApplyType type)
 {
-    checkTarget_E(operation->selection(), 0x851bc5a1);
+    checkTarget_E(operation->selection(), updateFailedId);
     QList<AudioFile const*> const files = operation->audioFiles();
     for (AudioFile const* file : files) {
         if (file->parent() != _data)
-            throw Exception(0x84f6427d, {QDir::toNativeSeparators(file->path())});
+            throw Exception(invalidFileParentId, {QDir::toNativeSeparators(file->path())});
     }
     if (type != OperationApplyType::Undo)
         operation->setModifiedSelectionStale();

@@ -103,4 +103,9 @@ private:
     AudioFileRowIndex _rowIndex;
 
     inline static InPlaceEditorLookup _inPlaceEditorLookup;
+
+    static constexpr unsigned int insertFailedId = 0x611952cb;
+    static constexpr unsigned int removeFailedId = 0xd536cef5;
+    static constexpr unsigned int updateFailedId = 0x851bc5a1;
+    static constexpr unsigned int invalidFileParentId = 0x84f6427d;
 };

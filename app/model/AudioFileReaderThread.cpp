@@ -128,10 +128,10 @@ void AudioFileReaderThread::run()
                 _results.append(file.release());
             } else {
                 // Neither a tag nor audio: some other file under an audio suffix.
-                Logger::logError(0x37d51645, {QDir::toNativeSeparators(path)});
+                Logger::logError(addFileFailedId, {QDir::toNativeSeparators(path)});
             }
         } catch (Exception const&) {
-            Logger::logError(0x37d51645, {QDir::toNativeSeparators(path)});
+            Logger::logError(addFileFailedId, {QDir::toNativeSeparators(path)});
         }
         if (_progress->isCanceled())
             break;

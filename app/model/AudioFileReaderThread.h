@@ -65,4 +65,6 @@ private:
     QList<AudioFile*> _results;
     LinearProgressObject* _progress;
     std::shared_ptr<LoadedFolders> _folders;
+
+    static constexpr unsigned int addFileFailedId = 0x37d51645;
 };

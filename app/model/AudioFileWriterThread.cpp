@@ -65,7 +65,7 @@ void AudioFileWriterThread::run()
             file->saveTag_E();
             _saved.append(file);
         } catch (Exception const&) {
-            Logger::logError(0x2241b959, {QDir::toNativeSeparators(file->path())});
+            Logger::logError(saveTagsFailedId, {QDir::toNativeSeparators(file->path())});
         }
         // Sizes and the meta data size changed with the tags (and for a failed save, perhaps
         // the file is gone): what is shown must come from the file as it is now.

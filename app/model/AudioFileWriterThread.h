@@ -47,4 +47,6 @@ private:
     LinearProgressObject* _progress;
     // Held by run() for as long as it may touch a file.
     QMutex _filesMutex;
+
+    static constexpr unsigned int saveTagsFailedId = 0x2241b959;
 };

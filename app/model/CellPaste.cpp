@@ -24,7 +24,7 @@ QItemSelection CellPaste::target_E(QItemSelection const& selection, QAbstractIte
     // Overlapping ranges would count their shared cells twice; the simplified form tells the shape.
     if (selection.isEmpty() || !ItemSelectionUtil::isRectangular(ItemSelectionUtil::simplified(selection))) {
         if (gridRows > 1 || gridColumns > 1)
-            throw Exception(0xaed23169);
+            throw Exception(notRectangularId);
         return selection;
     }
     QRect rect = ItemSelectionUtil::boundingRect(selection);
@@ -45,7 +45,7 @@ ModelUpdateOperation* CellPaste::pasteOperation_E(IAudioFileModel* model, QItemS
     QAbstractItemModel* itemModel = model->itemModel();
     QItemSelection const target = target_E(selection, itemModel, gridRows, gridColumns);
     if (target.isEmpty())
-        throw Exception(0x42a381ce);
+        throw Exception(clipboardIncompatibleId);
 
     // The converted items live under the scratch object until a tag takes them.
     QObject scratch;
@@ -84,14 +84,14 @@ ModelUpdateOperation* CellPaste::pasteOperation_E(IAudioFileModel* model, QItemS
             anyFailed = true;
             if (!failedColumns.contains(dataType)) {
                 failedColumns.append(dataType);
-                Logger::logWarning(0xbe02c946, {toUiString(dataType).toString(true)});
+                Logger::logWarning(columnPasteFailedId, {toUiString(dataType).toString(true)});
             }
         }
     }
     if (!pasted)
-        throw Exception(0x42a381ce);
+        throw Exception(clipboardIncompatibleId);
     if (anyFailed)
-        Logger::logWarning(0x85744372);
+        Logger::logWarning(somePastesFailedId);
     operation->setDescription(UiString(pasteSelectionId).toString(false));
     operation->setSelectOnApply(true);
     operation->setParent(parent);

@@ -44,4 +44,8 @@ public:
 private:
     static constexpr unsigned int pasteSelectionId = 0xc6c7e335;
     static constexpr unsigned int swapForFilesId = 0x9de131e0;
+    static constexpr unsigned int notRectangularId = 0xaed23169;
+    static constexpr unsigned int clipboardIncompatibleId = 0x42a381ce;
+    static constexpr unsigned int columnPasteFailedId = 0xbe02c946;
+    static constexpr unsigned int somePastesFailedId = 0x85744372;
 };

@@ -62,11 +62,11 @@ void CompoundOperation::runChildren_E(OperationApplyType step)
         return;
     switch (step) {
     case OperationApplyType::Apply:
-        throw Exception(0x5f94a363);
+        throw Exception(applyFailedId);
     case OperationApplyType::Undo:
-        throw Exception(0x485ad418);
+        throw Exception(undoFailedId);
     case OperationApplyType::Redo:
-        throw Exception(0x05e5dbee);
+        throw Exception(redoFailedId);
     }
 }
 

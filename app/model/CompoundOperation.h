@@ -42,4 +42,8 @@ private:
     void linkChildren();
 
     QList<Operation*> _operations;
+
+    static constexpr unsigned int applyFailedId = 0x5f94a363;
+    static constexpr unsigned int undoFailedId = 0x485ad418;
+    static constexpr unsigned int redoFailedId = 0x05e5dbee;
 };

@@ -84,68 +84,68 @@ void FileSystemOperation::applyStep_E(AtomicOperation& step)
         if (!_keepBinaryData)
             step.arg2 = QVariant();
         if (path.isEmpty())
-            throw Exception(0xce53f4d8);
+            throw Exception(createFileNoPathId);
         if (FileSystem::exists(path))
-            throw Exception(0x50462f81, {nativeOperationPath(path)});
+            throw Exception(createFileExistsId, {nativeOperationPath(path)});
         FileStream::writeFile_E(path, data);
-        Logger::logInfo(0xf2925182, {nativeOperationPath(path)});
+        Logger::logInfo(creatingFileId, {nativeOperationPath(path)});
         break;
     }
     case Type::DeleteFile:
         if (path.isEmpty())
-            throw Exception(0xa3e4c330);
+            throw Exception(deleteFileNoPathId);
         if (!FileSystem::exists(path))
-            throw Exception(0x7b23a5ef, {nativeOperationPath(path)});
+            throw Exception(deleteFileMissingId, {nativeOperationPath(path)});
         // Only files: removing a folder would take everything in it.
         if (FileSystem::isDir(path))
-            throw Exception(0x8aa3e7d9, {nativeOperationPath(path)});
+            throw Exception(deleteFileIsFolderId, {nativeOperationPath(path)});
         if (_keepBinaryData) {
             FileStream stream(path);
             stream.open_E(QIODevice::ReadOnly);
             step.arg2 = stream.readAll_E();
         }
         FileSystem::remove_E(path);
-        Logger::logInfo(0x390dc5d8, {nativeOperationPath(path)});
+        Logger::logInfo(deletingFileId, {nativeOperationPath(path)});
         break;
     case Type::CopyFile: {
         QString const target = step.arg2.toString();
         if (path.isEmpty() || target.isEmpty())
-            throw Exception(0xa24359ec);
+            throw Exception(copyFileNoPathId);
         FileSystem::copy_E(path, target);
-        Logger::logInfo(0xac3333df, {nativeOperationPath(path), nativeOperationPath(target)});
+        Logger::logInfo(copyingFileId, {nativeOperationPath(path), nativeOperationPath(target)});
         break;
     }
     case Type::MoveFile: {
         QString const target = step.arg2.toString();
         if (path.isEmpty() || target.isEmpty())
-            throw Exception(0xa69c091f);
+            throw Exception(moveFileNoPathId);
         FileSystem::move_E(path, target);
-        Logger::logInfo(0x648721ce, {nativeOperationPath(path), nativeOperationPath(target)});
+        Logger::logInfo(movingFileId, {nativeOperationPath(path), nativeOperationPath(target)});
         break;
     }
     case Type::CreateDir:
         if (path.isEmpty())
-            throw Exception(0xcf99d42d);
+            throw Exception(createFolderNoPathId);
         if (FileSystem::isRoot(path))
-            throw Exception(0x5305688d, {nativeOperationPath(path)});
+            throw Exception(createFolderRootId, {nativeOperationPath(path)});
         if (FileSystem::exists(path))
-            throw Exception(0xcd85d3e9, {nativeOperationPath(path)});
+            throw Exception(createFolderExistsId, {nativeOperationPath(path)});
         if (!FileSystem::exists(FileSystem::parentDirPath(path)))
-            throw Exception(0xec6696c7, {nativeOperationPath(path)});
+            throw Exception(createFolderNoParentId, {nativeOperationPath(path)});
         FileSystem::createDir_E(path);
-        Logger::logInfo(0x9d143d9d, {nativeOperationPath(path)});
+        Logger::logInfo(creatingFolderId, {nativeOperationPath(path)});
         break;
     case Type::DeleteEmptyDir:
         if (path.isEmpty())
-            throw Exception(0x6899fb68);
+            throw Exception(deleteFolderNoPathId);
         if (FileSystem::isRoot(path))
-            throw Exception(0x3bfca9f0, {nativeOperationPath(path)});
+            throw Exception(deleteFolderRootId, {nativeOperationPath(path)});
         if (!FileSystem::exists(path))
-            throw Exception(0x0ddc76c8, {nativeOperationPath(path)});
+            throw Exception(deleteFolderMissingId, {nativeOperationPath(path)});
         if (!FileSystem::isEmptyDir(path))
-            throw Exception(0xf0b77c41, {nativeOperationPath(path)});
+            throw Exception(deleteFolderNotEmptyId, {nativeOperationPath(path)});
         FileSystem::remove_E(path);
-        Logger::logInfo(0x56c52b47, {nativeOperationPath(path)});
+        Logger::logInfo(deletingEmptyFolderId, {nativeOperationPath(path)});
         break;
     default:
         break;
@@ -158,63 +158,63 @@ void FileSystemOperation::undoStep_E(AtomicOperation& step)
     switch (step.type) {
     case Type::CreateFile:
         if (path.isEmpty())
-            throw Exception(0x1eba2e83);
+            throw Exception(undoCreateFileNoPathId);
         if (!FileSystem::exists(path))
-            throw Exception(0x5e4797c2, {nativeOperationPath(path)});
+            throw Exception(undoCreateFileMissingId, {nativeOperationPath(path)});
         FileSystem::remove_E(path);
-        Logger::logInfo(0x88f2d6f4, {nativeOperationPath(path)});
+        Logger::logInfo(undoCreateFileId, {nativeOperationPath(path)});
         break;
     case Type::DeleteFile:
         if (path.isEmpty())
-            throw Exception(0xbedfa096);
+            throw Exception(undoDeleteFileNoPathId);
         if (step.arg2.toByteArray().isEmpty() && !_keepBinaryData)
-            throw Exception(0x9a40a33b, {nativeOperationPath(path)});
+            throw Exception(undoDeleteFileNoBackupId, {nativeOperationPath(path)});
         if (FileSystem::exists(path))
-            throw Exception(0x2b30faee, {nativeOperationPath(path)});
+            throw Exception(undoDeleteFileExistsId, {nativeOperationPath(path)});
         FileStream::writeFile_E(path, step.arg2.toByteArray());
-        Logger::logInfo(0xa47b6272, {nativeOperationPath(path)});
+        Logger::logInfo(undoDeleteFileId, {nativeOperationPath(path)});
         break;
     case Type::CopyFile: {
         QString const target = step.arg2.toString();
         if (path.isEmpty() || target.isEmpty())
-            throw Exception(0xfe07cc51);
+            throw Exception(undoCopyFileNoPathId);
         QString const copy = placedPath(path, target);
         FileSystem::remove_E(copy);
-        Logger::logInfo(0x0d44f43a, {nativeOperationPath(path), nativeOperationPath(copy)});
+        Logger::logInfo(undoCopyFileId, {nativeOperationPath(path), nativeOperationPath(copy)});
         break;
     }
     case Type::MoveFile: {
         QString const target = step.arg2.toString();
         if (path.isEmpty() || target.isEmpty())
-            throw Exception(0xa56f2610);
+            throw Exception(undoMoveFileNoPathId);
         QString const moved = placedPath(path, target);
         // Whatever took the old place meanwhile stays: neither overwritten nor, being a folder,
         // made to receive the file.
         if (FileSystem::exists(path))
-            throw Exception(0x0a2a4ffb, {nativeOperationPath(moved), nativeOperationPath(path)});
+            throw Exception(moveDestinationExistsId, {nativeOperationPath(moved), nativeOperationPath(path)});
         FileSystem::move_E(moved, path);
-        Logger::logInfo(0x29db21f6, {nativeOperationPath(path), nativeOperationPath(moved)});
+        Logger::logInfo(undoMoveFileId, {nativeOperationPath(path), nativeOperationPath(moved)});
         break;
     }
     case Type::CreateDir:
         if (path.isEmpty())
-            throw Exception(0xac684ec5);
+            throw Exception(undoCreateFolderNoPathId);
         if (!FileSystem::exists(path))
-            throw Exception(0xcf8f5419, {nativeOperationPath(path)});
+            throw Exception(undoCreateFolderMissingId, {nativeOperationPath(path)});
         if (!FileSystem::isEmptyDir(path))
-            throw Exception(0x699fe92c, {nativeOperationPath(path)});
+            throw Exception(undoCreateFolderNotEmptyId, {nativeOperationPath(path)});
         FileSystem::remove_E(path);
-        Logger::logInfo(0xb75ba740, {nativeOperationPath(path)});
+        Logger::logInfo(undoCreateFolderId, {nativeOperationPath(path)});
         break;
     case Type::DeleteEmptyDir:
         if (path.isEmpty())
-            throw Exception(0x30387438);
+            throw Exception(undoDeleteFolderNoPathId);
         if (FileSystem::exists(path))
-            throw Exception(0x20df6371, {nativeOperationPath(path)});
+            throw Exception(undoDeleteFolderExistsId, {nativeOperationPath(path)});
         if (!FileSystem::exists(FileSystem::parentDirPath(path)))
-            throw Exception(0xb547bf2f, {nativeOperationPath(path)});
+            throw Exception(undoDeleteFolderNoParentId, {nativeOperationPath(path)});
         FileSystem::createDir_E(path);
-        Logger::logInfo(0x63905bad, {nativeOperationPath(path)});
+        Logger::logInfo(undoDeleteEmptyFolderId, {nativeOperationPath(path)});
         break;
     default:
         break;
@@ -238,7 +238,7 @@ void FileSystemOperation::apply_E()
         }
     }
     if (failed)
-        throw Exception(0x4d466f7a);
+        throw Exception(applyFailedId);
 }
 
 void FileSystemOperation::undo_E()
@@ -258,7 +258,7 @@ void FileSystemOperation::undo_E()
         }
     }
     if (failed)
-        throw Exception(0x5dce044e);
+        throw Exception(undoFailedId);
 }
 
 QList<int> FileSystemOperation::stepIndexes(QList<AudioFile*> const& files, bool bySource) const
@@ -300,10 +300,10 @@ bool FileSystemOperation::ask(unsigned int nameId, unsigned int questionId) cons
 
 bool FileSystemOperation::canUndo() const
 {
-    return ask(0xf30a387c, 0xbf717970);
+    return ask(lastOperationId, undoQuestionId);
 }
 
 bool FileSystemOperation::canRedo() const
 {
-    return ask(0xb83b34e4, 0xd2fff5ea);
+    return ask(nextOperationId, redoQuestionId);
 }

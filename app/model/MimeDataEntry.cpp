@@ -192,14 +192,14 @@ QString MimeDataEntry::coverFolder_E()
     QString const folder = coverFolderPath();
     QByteArray const native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        throw Exception(0x30c8e433, {QDir::toNativeSeparators(folder)});
+        throw Exception(unsafeTemporaryFolderId, {QDir::toNativeSeparators(folder)});
     // Only a real folder of this user that no one else may enter: a link or a folder made by
     // someone else could lead the files elsewhere.
     struct stat status;
     if (::lstat(native.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
-        throw Exception(0x30c8e433, {QDir::toNativeSeparators(folder)});
+        throw Exception(unsafeTemporaryFolderId, {QDir::toNativeSeparators(folder)});
     if ((status.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
-        throw Exception(0x30c8e433, {QDir::toNativeSeparators(folder)});
+        throw Exception(unsafeTemporaryFolderId, {QDir::toNativeSeparators(folder)});
     return folder;
 }
 
@@ -221,7 +221,7 @@ QUrl MimeDataEntry::imageToUrl(CodedImage const& image)
         }
         return QUrl::fromLocalFile(path);
     } catch (Exception const&) {
-        Logger::logWarning(0x9fece0e1, {QDir::toNativeSeparators(path)});
+        Logger::logWarning(temporaryCoverWriteFailedId, {QDir::toNativeSeparators(path)});
         return QUrl();
     }
 }

@@ -58,4 +58,7 @@ private:
     QList<MimeDataEntry*> _children;
     int _rows = 0;
     int _columns = 0;
+
+    static constexpr unsigned int unsafeTemporaryFolderId = 0x30c8e433;
+    static constexpr unsigned int temporaryCoverWriteFailedId = 0x9fece0e1;
 };

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr unsigned int fileNamedId = 0x662627af;
+constexpr unsigned int fileCountId = 0x02821899;
 
 constexpr int tagItemTypeCount = 126;
 constexpr int fileAttributeTypeCount = 11;
@@ -122,5 +123,5 @@ UiString toUiString(QList<AudioFile const*> const& files)
 {
     if (files.size() == 1 && files.first())
         return UiString(fileNamedId).arg(FileSystem::fileOrDirName(files.first()->path()));
-    return UiString(CountedText::id(0x02821899, files.size())).arg(qlonglong(files.size()));
+    return UiString(CountedText::id(fileCountId, files.size())).arg(qlonglong(files.size()));
 }

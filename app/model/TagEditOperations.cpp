@@ -33,9 +33,9 @@ ModelUpdateOperation* TagEditOperations::deleteTagsOperation(AudioFileSelection 
                 tag->removeTagItems(TagItemType(dataType.type));
         }
     }
-    unsigned int const description = context == Context::Cut ? 0x1e6ca4db
-        : context == Context::Selection                    ? 0xd01467e3
-                                                           : 0xfd93b849;
+    unsigned int const description = context == Context::Cut         ? cutSelectionId
+                                     : context == Context::Selection ? deleteSelectedTagsId
+                                                                     : deleteEntireTagsId;
     operation->setDescription(UiString(description).toString(false));
     return operation;
 }
@@ -69,6 +69,6 @@ ModelUpdateOperation* TagEditOperations::revertTagsOperation(AudioFileSelection 
         }
     }
     operation->setDescription(
-        UiString(context == Context::Selection ? 0x4a7a3e86 : 0x777b5c40).toString(false));
+        UiString(context == Context::Selection ? revertSelectedChangesId : revertAllChangesId).toString(false));
     return operation;
 }

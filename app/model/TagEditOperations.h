@@ -27,4 +27,11 @@ public:
     static ModelUpdateOperation* revertTagsOperation(AudioFileSelection const& selection,
                                                      ModifiedSelectionTracker const* tracker, Context context,
                                                      QObject* parent);
+
+private:
+    static constexpr unsigned int cutSelectionId = 0x1e6ca4db;
+    static constexpr unsigned int deleteSelectedTagsId = 0xd01467e3;
+    static constexpr unsigned int deleteEntireTagsId = 0xfd93b849;
+    static constexpr unsigned int revertSelectedChangesId = 0x4a7a3e86;
+    static constexpr unsigned int revertAllChangesId = 0x777b5c40;
 };

@@ -137,7 +137,7 @@ void DataTypeModel::addEmptyItem()
 
 void DataTypeModel::addSeparatorItems()
 {
-    QStandardItem* group = addGroupItem(invisibleRootItem(), text(0xcb088148), nullptr);
+    QStandardItem* group = addGroupItem(invisibleRootItem(), text(separatorsId), nullptr);
     QString const space = UiString(QStringLiteral("[%1]")).arg(UiString(spaceId).toString(true)).toString(false);
     QList<QPair<QString, QString>> const separators = {
         {QStringLiteral("-"), hyphenSeparator}, {space, QStringLiteral(" ")},
@@ -152,7 +152,7 @@ void DataTypeModel::addSeparatorItems()
 
 void DataTypeModel::addTagItems()
 {
-    QStandardItem* tags = addGroupItem(invisibleRootItem(), text(0xe495ab44), "tag");
+    QStandardItem* tags = addGroupItem(invisibleRootItem(), text(tagsId), "tag");
     for (int category = 0; category <= int(TagItemCategory::UserDefinedTags); ++category) {
         QStandardItem* group =
             addGroupItem(tags, toUiString(TagItemCategory(category)).toString(true), "tag");
@@ -167,14 +167,14 @@ void DataTypeModel::addTagItems()
 
 void DataTypeModel::addFileAttributeItems()
 {
-    QStandardItem* group = addGroupItem(invisibleRootItem(), text(0x47b0b929), "audioFile");
+    QStandardItem* group = addGroupItem(invisibleRootItem(), text(fileAttributesId), "audioFile");
     for (int type = 0; type <= int(FileAttributeType::FileDateModified); ++type)
         addDataTypeItem(group, ModelDataType::fileAttribute(type));
 }
 
 void DataTypeModel::addAudioAttributeItems()
 {
-    QStandardItem* group = addGroupItem(invisibleRootItem(), text(0x6c5c9fbd), "music");
+    QStandardItem* group = addGroupItem(invisibleRootItem(), text(audioAttributesId), "music");
     for (int type = 0; type < 12; ++type)
         addDataTypeItem(group, ModelDataType::audioAttribute(type));
 }
@@ -191,7 +191,7 @@ void DataTypeModel::addDataTypeItem(QStandardItem* parent, ModelDataType const& 
 
 void DataTypeModel::addDynamicAttributeItems(QStandardItem* root)
 {
-    QStandardItem* group = addGroupItem(root, text(0xc17528ad), "redo");
+    QStandardItem* group = addGroupItem(root, text(dynamicAttributesId), "redo");
     addDigitChildItems(group, UiString(selectedFileCountId), QStringLiteral("%_total_files%"), 1, 3);
     addDigitChildItems(group, UiString(runningFileCounterId), QStringLiteral("%_counter%"), 1, 3);
     QList<QPair<unsigned int, char const*>> const attributes = {
@@ -214,7 +214,7 @@ void DataTypeModel::addDynamicAttributeItems(QStandardItem* root)
 
 void DataTypeModel::addFunctionItems(QStandardItem* root)
 {
-    QStandardItem* group = addGroupItem(root, text(0x3c085059), "function");
+    QStandardItem* group = addGroupItem(root, text(functionsId), "function");
     for (auto const& entry : functionEntries)
         addChildItem(group, QString::fromLatin1(entry[0]), QString::fromLatin1(entry[1]), ModelDataType());
 }
@@ -230,16 +230,16 @@ void DataTypeModel::addDerivedItems(QStandardItem* parent, ModelDataType const& 
     };
 
     if (type.isTagItem() && TagItem::dataType(TagItemType(type.type)) == TagItemDataType::DateTime) {
-        derived(0xbca50281, QStringLiteral("$date(%1,yyyy)").arg(id));
-        derived(0xcde48213, QStringLiteral("$mid($date(%1,yyyy),3)0").arg(id));
-        derived(0xcde48214, QStringLiteral("$left($date(%1,yyyy),3)0").arg(id));
+        derived(yearOnlyId, QStringLiteral("$date(%1,yyyy)").arg(id));
+        derived(decadeTwoDigitsId, QStringLiteral("$mid($date(%1,yyyy),3)0").arg(id));
+        derived(decadeFourDigitsId, QStringLiteral("$left($date(%1,yyyy),3)0").arg(id));
     }
     if (type == tag(TagItemType::TrackNumber) || type == tag(TagItemType::TrackCount)
         || type == tag(TagItemType::DiscNumber) || type == tag(TagItemType::DiscCount)
         || type == tag(TagItemType::MovementNumber) || type == tag(TagItemType::MovementCount))
         addDigitChildItems(parent, UiString(name), id, 2, 2);
     if (type == tag(TagItemType::DiscNumber))
-        derived(0x90bd31d9, QStringLiteral("$ifgreater(%1,1,Disc %2,)")
+        derived(discPrefixId, QStringLiteral("$ifgreater(%1,1,Disc %2,)")
                                 .arg(tagScriptIdentifier(tag(TagItemType::DiscCount)), id));
     if (type == tag(TagItemType::AlbumArtist)) {
         addChildItem(parent,
@@ -249,12 +249,12 @@ void DataTypeModel::addDerivedItems(QStandardItem* parent, ModelDataType const& 
     }
     if (type == tag(TagItemType::PlaybackDelay) || type == tag(TagItemType::PlayDuration)
         || type == ModelDataType::audioAttribute(5)) {
-        derived(0x478ee31d, QStringLiteral("$/(%1,1000)").arg(id));
-        derived(0x478ee31e, QStringLiteral("$fmtduration(%1)").arg(id));
+        derived(inSecondsId, QStringLiteral("$/(%1,1000)").arg(id));
+        derived(formattedId, QStringLiteral("$fmtduration(%1)").arg(id));
     }
     if (type == tag(TagItemType::FileSize) || type == ModelDataType::fileAttribute(int(FileAttributeType::FileSize))
         || type == ModelDataType::audioAttribute(6) || type == ModelDataType::audioAttribute(7))
-        derived(0x563f7171, QStringLiteral("$fmtsize(%1)").arg(id));
+        derived(textFormatId, QStringLiteral("$fmtsize(%1)").arg(id));
 }
 
 QStandardItem* DataTypeModel::addGroupItem(QStandardItem* parent, QString const& text, char const* icon)

@@ -85,4 +85,17 @@ private:
     static constexpr unsigned int runningFileCounterId = 0xdb48f5f7;
     static constexpr unsigned int orId = 0x57409291;
     static constexpr unsigned int digitsId = 0x0917f1d1;
+    static constexpr unsigned int separatorsId = 0xcb088148;
+    static constexpr unsigned int tagsId = 0xe495ab44;
+    static constexpr unsigned int fileAttributesId = 0x47b0b929;
+    static constexpr unsigned int audioAttributesId = 0x6c5c9fbd;
+    static constexpr unsigned int dynamicAttributesId = 0xc17528ad;
+    static constexpr unsigned int functionsId = 0x3c085059;
+    static constexpr unsigned int yearOnlyId = 0xbca50281;
+    static constexpr unsigned int decadeTwoDigitsId = 0xcde48213;
+    static constexpr unsigned int decadeFourDigitsId = 0xcde48214;
+    static constexpr unsigned int discPrefixId = 0x90bd31d9;
+    static constexpr unsigned int inSecondsId = 0x478ee31d;
+    static constexpr unsigned int formattedId = 0x478ee31e;
+    static constexpr unsigned int textFormatId = 0x563f7171;
 };

@@ -56,19 +56,19 @@ TsExpression* TsParser::parseFormatString_E(QString const& script, QObject* pare
         // The sequence ends early only at a "]" that no "[" opened.
         if (it.hasNext()) {
             it.next();
-            fail(0xa72c62e8);
+            fail(unexpectedClosingBracketId);
         }
         root->setParent(parent);
         return root.take();
     } catch (Exception const& e) {
-        throw Exception(0xf54c9386, {e.message(), it.position()}, false);
+        throw Exception(errorAtPositionId, {e.message(), it.position()}, false);
     }
 }
 
 TsExpression* TsParser::parseFormatString_E(StringIterator& it, bool inArguments, QObject* parent, int depth)
 {
     if (depth > maximumNesting)
-        fail(0xb62cc0f4, {maximumNesting});
+        fail(nestedTooDeepId, {maximumNesting});
 
     // Everything built here belongs to the holder until the sequence is complete, so that an
     // exception deletes it.
@@ -81,7 +81,7 @@ TsExpression* TsParser::parseFormatString_E(StringIterator& it, bool inArguments
         UnicodeChar const c = it.next();
         if (c == quote) {
             if (!it.hasNext())
-                fail(0xc236a75f);
+                fail(missingClosingQuoteAtEndId);
             if (it.peekNext() == quote) {
                 it.next();
                 text += QLatin1Char('\'');
@@ -91,13 +91,13 @@ TsExpression* TsParser::parseFormatString_E(StringIterator& it, bool inArguments
             int const end = script.indexOf(QLatin1Char('\''), start);
             if (end < 0) {
                 it.setPosition(script.size());
-                fail(0xd9c3c02a);
+                fail(missingClosingQuoteId);
             }
             text += script.midRef(start, end - start);
             it.setPosition(end + 1);
         } else if (c == dollar) {
             if (!it.hasNext())
-                fail(0x8d15a061);
+                fail(unexpectedEndAfterDollarId);
             if (it.peekNext() == dollar) {
                 it.next();
                 text += QLatin1Char('$');
@@ -107,11 +107,11 @@ TsExpression* TsParser::parseFormatString_E(StringIterator& it, bool inArguments
             QString const name = parseIdentifier_E(it, openParenthesis);
             QList<TsExpression*> const arguments = parseArgumentList_E(it, &holder, depth + 1);
             if (!it.hasNext() || it.next() != closeParenthesis)
-                fail(0x8c99884c);
+                fail(missingClosingParenthesisId);
             nodes.append(new TsFunction(name, arguments, &holder));
         } else if (c == percent) {
             if (!it.hasNext())
-                fail(0xe841c6e5);
+                fail(unexpectedEndAfterPercentId);
             if (it.peekNext() == percent) {
                 it.next();
                 text += QLatin1Char('%');
@@ -124,7 +124,7 @@ TsExpression* TsParser::parseFormatString_E(StringIterator& it, bool inArguments
             TsExpression* content = parseFormatString_E(it, inArguments, &holder, depth + 1);
             nodes.append(new TsConditional(content, &holder));
             if (!it.hasNext() || it.next() != closeBracket)
-                fail(0xcf6ef9f0);
+                fail(missingClosingBracketId);
         } else if (c == closeBracket || (inArguments && (c == comma || c == closeParenthesis))) {
             it.previous();
             break;
@@ -162,10 +162,10 @@ QString TsParser::parseIdentifier_E(StringIterator& it, UnicodeChar terminator)
         if (c == terminator)
             return name;
         if (!isIdentifierCharacter(c))
-            fail(0x65b7aa64, {c.toString()});
+            fail(invalidIdentifierCharacterId, {c.toString()});
         c.appendTo(name);
     }
-    fail(0xab14cf1e);
+    fail(unexpectedEndInIdentifierId);
 }
 
 void TsParser::addLiteral(QList<TsExpression*>& nodes, QString& text, QObject* parent)

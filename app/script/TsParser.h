@@ -41,4 +41,16 @@ public:
 
 private:
     static QList<TsExpression*> parseArgumentList_E(StringIterator& it, QObject* parent, int depth);
+
+    static constexpr unsigned int unexpectedClosingBracketId = 0xa72c62e8;
+    static constexpr unsigned int errorAtPositionId = 0xf54c9386;
+    static constexpr unsigned int nestedTooDeepId = 0xb62cc0f4;
+    static constexpr unsigned int missingClosingQuoteAtEndId = 0xc236a75f;
+    static constexpr unsigned int missingClosingQuoteId = 0xd9c3c02a;
+    static constexpr unsigned int unexpectedEndAfterDollarId = 0x8d15a061;
+    static constexpr unsigned int missingClosingParenthesisId = 0x8c99884c;
+    static constexpr unsigned int unexpectedEndAfterPercentId = 0xe841c6e5;
+    static constexpr unsigned int missingClosingBracketId = 0xcf6ef9f0;
+    static constexpr unsigned int invalidIdentifierCharacterId = 0x65b7aa64;
+    static constexpr unsigned int unexpectedEndInIdentifierId = 0xab14cf1e;
 };

@@ -390,7 +390,7 @@ void SettingsDialog::accept()
     writeSettings();
     {
         BufferedLogger logger;
-        if (!BrindletuneAppSettings::saveConfigFile(0xa0dbad79)) {
+        if (!BrindletuneAppSettings::saveConfigFile(settingsSaveFailedId)) {
             // The written values stay in the document: the user may try again or cancel.
             LogMessageDialog::showDialog(&logger, this);
             return;
@@ -416,7 +416,7 @@ void SettingsDialog::reject()
     if (UpdateSetConfigDialog::saveCount() != _updateSetSavesAtOpening) {
         // That dialog saved the whole document, with this dialog's edits: save it again without them.
         BufferedLogger logger;
-        if (!BrindletuneAppSettings::saveConfigFile(0xdba3f1f0))
+        if (!BrindletuneAppSettings::saveConfigFile(settingsDiscardFailedId))
             LogMessageDialog::showDialog(&logger, this);
     }
     QDialog::reject();

@@ -119,4 +119,6 @@ private:
     static constexpr unsigned int exportedId = 0x11463d2a;
     static constexpr unsigned int exportFailedId = 0x60c1e9e9;
     static constexpr unsigned int restartNeededId = 0xb7fcacea;
+    static constexpr unsigned int settingsSaveFailedId = 0xa0dbad79;
+    static constexpr unsigned int settingsDiscardFailedId = 0xdba3f1f0;
 };

@@ -280,7 +280,7 @@ void AppMainWindow::onSelectionUpdated()
         _services->updateActions();
         if (_findReplaceDialog)
             _findReplaceDialog->updateGui();
-        statusBar()->showMessage(UiString(CountedText::id(0x0854a4be, model->itemModel()->rowCount()))
+        statusBar()->showMessage(UiString(CountedText::id(filesSelectedId, model->itemModel()->rowCount()))
                                      .arg(current.filesToTypes().size())
                                      .arg(model->itemModel()->rowCount())
                                      .toString(true));
@@ -328,7 +328,7 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
     QList<AudioFile const*> const unsaved = _appModel->unsavedAudioFiles();
     if (!unsaved.isEmpty()) {
         QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
-            this, windowTitle(), UiString(CountedText::id(0x5450b26c, unsaved.size())).arg(unsaved.size()).toString(true),
+            this, windowTitle(), UiString(CountedText::id(unsavedFilesQuestionId, unsaved.size())).arg(unsaved.size()).toString(true),
             QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
         if (answer == QMessageBox::Save) {
             bool saved = false;
@@ -348,6 +348,6 @@ void AppMainWindow::closeEvent(QCloseEvent* event)
     }
     Settings::setValue(windowGeometrySetting, ByteArrayUtil::toBase64(saveGeometry()));
     Settings::setValue(windowStateSetting, ByteArrayUtil::toBase64(saveState(0)));
-    BrindletuneApp::saveConfigFile(0x10c2c506);
+    BrindletuneApp::saveConfigFile(settingsSaveFailedId);
     QMainWindow::closeEvent(event);
 }

@@ -88,4 +88,8 @@ private:
     BufferedLogger* _programLogger = nullptr;
     FindReplaceDialog* _findReplaceDialog = nullptr;
     bool _initialized = false;
+
+    static constexpr unsigned int filesSelectedId = 0x0854a4be;
+    static constexpr unsigned int unsavedFilesQuestionId = 0x5450b26c;
+    static constexpr unsigned int settingsSaveFailedId = 0x10c2c506;
 };

@@ -157,16 +157,16 @@ void BrindletuneApp::loadUserSettings(QString const& configFile)
         Settings::load_E(configFile);
         return;
     } catch (Exception const&) {
-        Logger::logWarning(0x20f41137, {QDir::toNativeSeparators(configFile)});
+        Logger::logWarning(settingsLoadFailedId, {QDir::toNativeSeparators(configFile)});
     }
     // The file would be overwritten by the first save of the settings: keep what the user had.
     QString const stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss"));
     QString const copy = FileSystem::joinPath(FileSystem::parentDirPath(configFile),
                                               QStringLiteral("settings-unreadable-%1.xml").arg(stamp));
     if (QFile::exists(copy) || QFile::copy(configFile, copy))
-        Logger::logInfo(0x98c107b8, {QDir::toNativeSeparators(copy)});
+        Logger::logInfo(settingsCopyKeptId, {QDir::toNativeSeparators(copy)});
     else
-        Logger::logWarning(0x7df1bd93, {QDir::toNativeSeparators(configFile)});
+        Logger::logWarning(settingsCopyFailedId, {QDir::toNativeSeparators(configFile)});
     LogMessageDialog::showDialog(&loadLogger, nullptr);
 }
 
@@ -231,7 +231,7 @@ int BrindletuneApp::run(QStringList const& arguments)
             if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), QStringLiteral(":/translations")))
                 QApplication::installTranslator(translator);
             else
-                Logger::logInfo(0xca3f1081, {locale.name()});
+                Logger::logInfo(noQtTranslationId, {locale.name()});
         }
 
         setGlobalGuiStyles();
@@ -248,7 +248,7 @@ int BrindletuneApp::run(QStringList const& arguments)
         // finished or canceled; no version check is made on that start.
         bool const firstStart = Settings::boolValue(firstStartSetting);
         window->showMaximized();
-        Logger::logInfo(0xa2e82d24, {appName, appVersion});
+        Logger::logInfo(startedId, {appName, appVersion});
         QCoreApplication::processEvents();
         if (firstStart) {
             StartupWizard wizard(window);
@@ -259,9 +259,9 @@ int BrindletuneApp::run(QStringList const& arguments)
 
         exitCode = QApplication::exec();
         if (exitCode != 0)
-            Logger::logError(0x7ff5536d, {appName, appVersion, exitCode});
+            Logger::logError(stoppingWithExitCodeId, {appName, appVersion, exitCode});
         else
-            Logger::logInfo(0x2fe52668, {appName, appVersion});
+            Logger::logInfo(stoppedId, {appName, appVersion});
     } catch (Exception const&) {
         LogMessageDialog::showDialog(&startupLogger, nullptr);
         exitCode = 1;

@@ -70,4 +70,13 @@ public:
     static void loadUserSettings(QString const& configFile);
 
     bool useTestserver = false;
+
+private:
+    static constexpr unsigned int settingsLoadFailedId = 0x20f41137;
+    static constexpr unsigned int settingsCopyKeptId = 0x98c107b8;
+    static constexpr unsigned int settingsCopyFailedId = 0x7df1bd93;
+    static constexpr unsigned int noQtTranslationId = 0xca3f1081;
+    static constexpr unsigned int startedId = 0xa2e82d24;
+    static constexpr unsigned int stoppingWithExitCodeId = 0x7ff5536d;
+    static constexpr unsigned int stoppedId = 0x2fe52668;
 };

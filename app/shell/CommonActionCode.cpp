@@ -121,13 +121,13 @@ void CommonActionCode::runVersionCheck(bool userInitiated)
     if (services)
         services->setBusyCursor(true);
     auto logger = std::make_unique<BufferedLogger>();
-    Logger::logInfo(0xb97cd368);
+    Logger::logInfo(checkingForUpdateId);
     bool newer = false;
     QString const running = QCoreApplication::applicationVersion();
     if (!ServerApiCall::hasApiUrl()) {
         // No address of the service is set (the built-in placeholder): nothing is asked, and one
         // message says where to set it, as the lookups say.
-        ServerApiCall::logAccessError(0x2ea1bf92, AudioFileHandler::serverAccessErrorHelp());
+        ServerApiCall::logAccessError(updateCheckFailedId, AudioFileHandler::serverAccessErrorHelp());
     } else {
         try {
             ServerApi::instance();
@@ -140,13 +140,13 @@ void CommonActionCode::runVersionCheck(bool userInitiated)
                                             .arg(released.majorVersion())
                                             .arg(released.minorVersion())
                                             .arg(released.patchVersion());
-                Logger::logInfo(0xc31ce124, {QCoreApplication::applicationName(), running, version,
+                Logger::logInfo(updateAvailableId, {QCoreApplication::applicationName(), running, version,
                                              releaseDateText(call.latestReleaseDate(), BrindletuneApp::guiLocale())});
             } else {
-                Logger::logInfo(0x2e70a30a, {QCoreApplication::applicationName(), running});
+                Logger::logInfo(upToDateId, {QCoreApplication::applicationName(), running});
             }
         } catch (Exception const&) {
-            Logger::logError(0x2ea1bf92, {QCoreApplication::organizationDomain()});
+            Logger::logError(updateCheckFailedId, {QCoreApplication::organizationDomain()});
             newer = false;
         }
     }

@@ -66,4 +66,10 @@ public:
     static bool isNewerVersion(VersionInfo const& released, VersionInfo const& running);
     // The date in the locale's long date format without the weekday.
     static QString releaseDateText(QDate const& date, QLocale const& locale);
+
+private:
+    static constexpr unsigned int checkingForUpdateId = 0xb97cd368;
+    static constexpr unsigned int updateCheckFailedId = 0x2ea1bf92;
+    static constexpr unsigned int updateAvailableId = 0xc31ce124;
+    static constexpr unsigned int upToDateId = 0x2e70a30a;
 };

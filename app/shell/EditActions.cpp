@@ -184,9 +184,9 @@ void EditActions::updateActions()
     Operation const* undoOperation = queue ? queue->lastUndoOperation() : nullptr;
     Operation const* redoOperation = queue ? queue->lastRedoOperation() : nullptr;
     undoAction()->setEnabled(undoOperation != nullptr);
-    undoAction()->setWhatsThis(undoRedoWhatsThis(0x72fc5e72, undoOperation));
+    undoAction()->setWhatsThis(undoRedoWhatsThis(undoWhatsThisId, undoOperation));
     redoAction()->setEnabled(redoOperation != nullptr);
-    redoAction()->setWhatsThis(undoRedoWhatsThis(0x74af4aec, redoOperation));
+    redoAction()->setWhatsThis(undoRedoWhatsThis(redoWhatsThisId, redoOperation));
 
     cutAction()->setEnabled(!empty);
     copyAction()->setEnabled(!empty);
@@ -276,7 +276,7 @@ void EditActions::copySelection_E()
     if (selection.isEmpty())
         return;
     if (!ItemSelectionUtil::isRectangular(selection))
-        throw Exception(0x63673ad2);
+        throw Exception(copyNotRectangularId);
     IAudioFileModel const* model = window->fileModel();
     QAbstractItemModel const* itemModel = view->model();
     QRect const rect = ItemSelectionUtil::boundingRect(selection);

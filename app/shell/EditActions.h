@@ -75,4 +75,7 @@ private:
     static constexpr unsigned int selectionId = 0xdae9e64c;
     static constexpr unsigned int findReplaceId = 0xa02daac9;
     static constexpr unsigned int swapWithId = 0x27764991;
+    static constexpr unsigned int undoWhatsThisId = 0x72fc5e72;
+    static constexpr unsigned int redoWhatsThisId = 0x74af4aec;
+    static constexpr unsigned int copyNotRectangularId = 0x63673ad2;
 };

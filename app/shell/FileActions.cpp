@@ -45,6 +45,8 @@ namespace {
 
 constexpr unsigned int libraryCommandWhatsThisId = 0xd70224c3;
 constexpr unsigned int libraryCommandsConfigureId = 0x590caae0;
+constexpr unsigned int noProgramForFileId = 0xe192b2d4;
+constexpr unsigned int noOpenerInstalledId = 0xa3b451d7;
 
 QAction* makeFileAction(char const* icon, unsigned int text, unsigned int whatsThis,
                     QKeySequence const& shortcut = QKeySequence())
@@ -93,7 +95,7 @@ void reportDesktopFailure(unsigned int messageId, QString const& path)
     // Without the desktop's launcher nothing can be started; otherwise the desktop knows no
     // program for the file or could not start it.
     bool const launcher = !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
-    QString const reason = UiString(launcher ? 0xe192b2d4 : 0xa3b451d7).toString(false);
+    QString const reason = UiString(launcher ? noProgramForFileId : noOpenerInstalledId).toString(false);
     Logger::logWarning(messageId, {path, reason});
     IUserPrompt::instance()->warning(fileDialogParent(), dialogTitle(), UiString::message(messageId, {path, reason}));
 }
@@ -168,7 +170,7 @@ QAction* FileActions::moveToLibraryAction()
     return Static::constant([] {
         return ActionUtil::createAction(IconProvider::icon("moveToFolder"),
                                         UiString(moveToDestinationFolderId).toString(true),
-                                        libraryWhatsThis(0xba0bca83));
+                                        libraryWhatsThis(moveId));
     });
 }
 
@@ -177,7 +179,7 @@ QAction* FileActions::copyToLibraryAction()
     return Static::constant([] {
         return ActionUtil::createAction(IconProvider::icon("copyToFolder"),
                                         UiString(copyToDestinationFolderId).toString(true),
-                                        libraryWhatsThis(0x2e8d735f));
+                                        libraryWhatsThis(copyId));
     });
 }
 
@@ -286,7 +288,7 @@ void FileActions::removeFiles(QList<AudioFile const*> const& files)
     operation->setDescription(UiString(removeFromProgramId).arg(toUiString(files)).toString(false));
     window->operationQueue()->apply(operation);
     if (logger.lastError().type() == MessageType::None)
-        Logger::logInfo(CountedText::id(0x14a5ba24, files.size()), {files.size()});
+        Logger::logInfo(CountedText::id(filesRemovedId, files.size()), {files.size()});
 }
 
 void FileActions::onAddFile()
@@ -428,7 +430,7 @@ void FileActions::onRemove()
     QList<AudioFile const*> const files = selectedFiles();
     if (files.isEmpty())
         return;
-    QString const text = UiString(CountedText::id(0xc9fb5c98, files.size())).arg(files.size()).toString(true);
+    QString const text = UiString(CountedText::id(removeSelectedQuestionId, files.size())).arg(files.size()).toString(true);
     if (IUserPrompt::instance()->question(fileDialogParent(), dialogTitle(), text, QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::Yes) == QMessageBox::Yes)
         removeFiles(files);
@@ -439,7 +441,7 @@ void FileActions::onRemoveAll()
     QList<AudioFile const*> const files = allFiles();
     if (files.isEmpty())
         return;
-    QString const text = UiString(CountedText::id(0x5571210e, files.size())).arg(files.size()).toString(true);
+    QString const text = UiString(CountedText::id(removeAllQuestionId, files.size())).arg(files.size()).toString(true);
     if (IUserPrompt::instance()->question(fileDialogParent(), dialogTitle(), text, QMessageBox::Yes | QMessageBox::No,
                                           QMessageBox::Yes) == QMessageBox::Yes)
         removeFiles(files);
@@ -449,14 +451,14 @@ void FileActions::onOpenInFileManager()
 {
     QString const path = singleSelectedFilePath();
     if (!path.isEmpty() && !PlatformDesktop::showInFileManager(path))
-        reportDesktopFailure(0xb74fa194, path);
+        reportDesktopFailure(showInFileManagerFailedId, path);
 }
 
 void FileActions::onOpenInMusicPlayer()
 {
     QString const path = singleSelectedFilePath();
     if (!path.isEmpty() && !PlatformDesktop::openFile(path))
-        reportDesktopFailure(0x3f32e5db, path);
+        reportDesktopFailure(openInMusicPlayerFailedId, path);
 }
 
 void FileActions::onShowProperties()

@@ -87,4 +87,11 @@ private:
     static constexpr unsigned int addFilesId = 0x763fa3cc;
     static constexpr unsigned int addFolderId = 0x088b6e2d;
     static constexpr unsigned int addFolderWithSubfoldersId = 0x28b3418e;
+    static constexpr unsigned int moveId = 0xba0bca83;
+    static constexpr unsigned int copyId = 0x2e8d735f;
+    static constexpr unsigned int filesRemovedId = 0x14a5ba24;
+    static constexpr unsigned int removeSelectedQuestionId = 0xc9fb5c98;
+    static constexpr unsigned int removeAllQuestionId = 0x5571210e;
+    static constexpr unsigned int showInFileManagerFailedId = 0xb74fa194;
+    static constexpr unsigned int openInMusicPlayerFailedId = 0x3f32e5db;
 };

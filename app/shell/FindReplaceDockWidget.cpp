@@ -292,7 +292,7 @@ void FindReplaceDockWidget::onReplaceAll()
     QString const replacement = query && query->replacing ? query->replacement : QString();
     int const count = searchHandler ? searchHandler->replaceAll() : 0;
     IUserPrompt::instance()->information(this, window()->windowTitle(),
-                                         UiString(CountedText::id(0x6bc3058a, count)).arg(count).arg(text).arg(replacement).toString(true));
+                                         UiString(CountedText::id(matchesReplacedId, count)).arg(count).arg(text).arg(replacement).toString(true));
 }
 
 void FindReplaceDockWidget::onRemoveMatches()

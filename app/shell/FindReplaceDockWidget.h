@@ -74,4 +74,5 @@ private:
     static constexpr unsigned int replacingMatchesId = 0xaa7b6d1a;
     static constexpr unsigned int searchResultMatchesId = 0xf9368c95;
     static constexpr unsigned int replacingImpossibleId = 0xa6b06ec5;
+    static constexpr unsigned int matchesReplacedId = 0x6bc3058a;
 };

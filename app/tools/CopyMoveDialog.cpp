@@ -221,7 +221,7 @@ void CopyMoveDialog::accept()
     QDialog::accept();
     Settings::setValue(pathSetting, destinationFolder());
     BasicNamingPattern::writeToSettings(folderPatternEditor->pattern(), patternSetting);
-    BrindletuneAppSettings::saveConfigFile(0xc3c08298);
+    BrindletuneAppSettings::saveConfigFile(settingsSaveFailedId);
     logger.reset();
 
     auto* compound = new CompoundOperation(&owner);

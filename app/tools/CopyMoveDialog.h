@@ -75,4 +75,5 @@ private:
     static constexpr unsigned int moveProblemsId = 0x1e7e96f6;
     static constexpr unsigned int copiedId = 0x8aa613ec;
     static constexpr unsigned int movedId = 0xc6917e28;
+    static constexpr unsigned int settingsSaveFailedId = 0xc3c08298;
 };

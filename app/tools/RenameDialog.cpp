@@ -74,13 +74,13 @@ RenameDialog::RenameDialog(QWidget* parent, Qt::WindowFlags flags)
     auto* layout = new QVBoxLayout;
     setDialogLayout(layout);
     setWindowIcon(IconProvider::icon("rename"));
-    setWindowTitle(UiString(0xe87de5bc).toString(true));
+    setWindowTitle(UiString(renameAudioFilesId).toString(true));
     escapePolicy = 2;
 
-    auto* patternBox = new QGroupBox(UiString(0x0e56f336).toString(true), this);
+    auto* patternBox = new QGroupBox(UiString(fileNamePatternId).toString(true), this);
     auto* patternLayout = new QVBoxLayout(patternBox);
     patternLayout->setAlignment(Qt::AlignTop);
-    auto* label = new QLabel(UiString(0x0d2375e1).toString(true), patternBox);
+    auto* label = new QLabel(UiString(enterPatternId).toString(true), patternBox);
     label->setWordWrap(true);
     patternLayout->addWidget(label);
     patternLayout->addSpacing(14);
@@ -90,7 +90,7 @@ RenameDialog::RenameDialog(QWidget* parent, Qt::WindowFlags flags)
     patternLayout->addWidget(patternEditor);
     layout->addWidget(patternBox, 0);
 
-    auto* previewBox = new QGroupBox(UiString(0x1c38b2fb).toString(true), this);
+    auto* previewBox = new QGroupBox(UiString(previewId).toString(true), this);
     auto* previewLayout = new QVBoxLayout(previewBox);
     previewWidget = new FileSystemPreviewWidget;
     previewWidget->setMinimumSize(400, 300);
@@ -241,7 +241,7 @@ CommonDialogPage::InputStatus RenameDialog::inputStatus() const
     CommonDialogPage::InputStatus status;
     QString const text = fileNamePatternString();
     if (text.isEmpty()) {
-        status.notifications.append(UserNotification(MessageType::Error, UiString(0x9a72a9a0).toString(true)));
+        status.notifications.append(UserNotification(MessageType::Error, UiString(emptyPatternId).toString(true)));
     } else {
         try {
             QObject owner;
@@ -250,14 +250,14 @@ CommonDialogPage::InputStatus RenameDialog::inputStatus() const
             status.notifications.append(UserNotification(MessageType::Error, e.message()));
         }
         if (!conflictingPaths.isEmpty())
-            status.notifications.append(UserNotification(MessageType::Warning, UiString(0x2aeb80de).toString(true)));
+            status.notifications.append(UserNotification(MessageType::Warning, UiString(nameConflictId).toString(true)));
         if (unnamedFileCount > 0)
             status.notifications.append(
-                UserNotification(MessageType::Warning, UiString(0x6c0b3e5a).arg(unnamedFileCount).toString(true)));
+                UserNotification(MessageType::Warning, UiString(unnamedFilesId).arg(unnamedFileCount).toString(true)));
     }
     status.notifications.append(UserNotification(
         MessageType::Info,
-        UiString(0x393c981c).arg(UiString(0xba0bca83).toString(false)).arg(UiString(0x6ccf6779).toString(false)).toString(true)));
+        UiString(useLibraryHintId).arg(UiString(moveId).toString(false)).arg(UiString(moveToDestinationFolderId).toString(false)).toString(true)));
     for (UserNotification const& notification : status.notifications) {
         if (notification.type == MessageType::Error)
             status.acceptable = false;
@@ -276,7 +276,7 @@ void RenameDialog::accept()
         updateTargetFilePaths_E();
     } catch (Exception const&) {
         // Logged where it was raised.
-        Logger::logError(0x9bdf60e1);
+        Logger::logError(renameFailedId);
         LogMessageDialog::showDialog(&logger, this);
         return;
     }
@@ -288,7 +288,7 @@ void RenameDialog::accept()
 
     QDialog::accept();
     BasicNamingPattern::writeToSettings(patternEditor->pattern(), patternSetting);
-    BrindletuneAppSettings::saveConfigFile(0x851a9c3d);
+    BrindletuneAppSettings::saveConfigFile(settingsSaveFailedId);
     logger.reset();
 
     auto* compound = new CompoundOperation(&owner);
@@ -305,7 +305,7 @@ void RenameDialog::accept()
         fileSystem->moveFile(file->path(), target);
         newFiles.append(movedFile(file, target, &owner));
     }
-    compound->setDescription(UiString(CountedText::id(0xd64ae9ad, files.size())).arg(files.size()).toString(false));
+    compound->setDescription(UiString(CountedText::id(renameFilesId, files.size())).arg(files.size()).toString(false));
     // Undo and redo ask before they touch the disk, naming this operation.
     fileSystem->setDescription(compound->description());
     remove->setAudioFiles(oldFiles);
@@ -316,9 +316,9 @@ void RenameDialog::accept()
     window->operationQueue()->apply(compound);
 
     if (logger.lastError().type() != MessageType::None)
-        Logger::logError(0x0cc6fcc5);
+        Logger::logError(renameProblemsId);
     else
-        Logger::logInfo(CountedText::id(0x3742e478, files.size()), {files.size()});
+        Logger::logInfo(CountedText::id(renamedId, files.size()), {files.size()});
     LogMessageDialog::showDialog(&logger, this);
 }
 

@@ -54,4 +54,21 @@ public slots:
     void updateGui();
     void updatePreview();
     void accept() override;
+
+private:
+    static constexpr unsigned int renameAudioFilesId = 0xe87de5bc;
+    static constexpr unsigned int fileNamePatternId = 0x0e56f336;
+    static constexpr unsigned int enterPatternId = 0x0d2375e1;
+    static constexpr unsigned int previewId = 0x1c38b2fb;
+    static constexpr unsigned int emptyPatternId = 0x9a72a9a0;
+    static constexpr unsigned int nameConflictId = 0x2aeb80de;
+    static constexpr unsigned int unnamedFilesId = 0x6c0b3e5a;
+    static constexpr unsigned int useLibraryHintId = 0x393c981c;
+    static constexpr unsigned int moveId = 0xba0bca83;
+    static constexpr unsigned int moveToDestinationFolderId = 0x6ccf6779;
+    static constexpr unsigned int renameFailedId = 0x9bdf60e1;
+    static constexpr unsigned int settingsSaveFailedId = 0x851a9c3d;
+    static constexpr unsigned int renameFilesId = 0xd64ae9ad;
+    static constexpr unsigned int renameProblemsId = 0x0cc6fcc5;
+    static constexpr unsigned int renamedId = 0x3742e478;
 };

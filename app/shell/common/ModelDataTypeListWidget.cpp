@@ -35,10 +35,10 @@ ModelDataTypeListWidget::ModelDataTypeListWidget(QWidget* parent)
         connect(button, &QToolButton::clicked, this, slot);
         return button;
     };
-    _addButton = addButton("add", 0x9d99cae4, &ModelDataTypeListWidget::onAddButtonClicked);
-    _removeButton = addButton("remove", 0x176e1fa1, &ModelDataTypeListWidget::onRemoveButtonClicked);
-    _upButton = addButton("up", 0xecf7101c, &ModelDataTypeListWidget::onUpButtonClicked);
-    _downButton = addButton("down", 0x26040844, &ModelDataTypeListWidget::onDownButtonClicked);
+    _addButton = addButton("add", addId, &ModelDataTypeListWidget::onAddButtonClicked);
+    _removeButton = addButton("remove", removeId, &ModelDataTypeListWidget::onRemoveButtonClicked);
+    _upButton = addButton("up", upId, &ModelDataTypeListWidget::onUpButtonClicked);
+    _downButton = addButton("down", downId, &ModelDataTypeListWidget::onDownButtonClicked);
 
     connect(_listWidget, &QListWidget::currentRowChanged, this, &ModelDataTypeListWidget::updateGui);
     connect(_listWidget->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -58,4 +58,8 @@ private:
     QToolButton* _downButton = nullptr;
 
     static constexpr unsigned int addItemsId = 0x64b02201;
+    static constexpr unsigned int addId = 0x9d99cae4;
+    static constexpr unsigned int removeId = 0x176e1fa1;
+    static constexpr unsigned int upId = 0xecf7101c;
+    static constexpr unsigned int downId = 0x26040844;
 };

@@ -35,7 +35,7 @@ void UpdateSetConfigDialog::accept()
     if (listEditor)
         listEditor->writeSetting();
     BufferedLogger logger;
-    if (!BrindletuneAppSettings::saveSettingsFile(_settingsPath, 0xa4696b07)) {
+    if (!BrindletuneAppSettings::saveSettingsFile(_settingsPath, settingsSaveFailedId)) {
         LogMessageDialog::showDialog(&logger, this);
         return;
     }

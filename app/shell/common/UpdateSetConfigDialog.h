@@ -35,4 +35,5 @@ private:
 
     static constexpr unsigned int configureUpdateSetsId = 0xf77df98b;
     static constexpr unsigned int updateSetsExplanationId = 0xf2cb90da;
+    static constexpr unsigned int settingsSaveFailedId = 0xa4696b07;
 };

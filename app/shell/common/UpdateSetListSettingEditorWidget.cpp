@@ -35,9 +35,9 @@ UpdateSetListSettingEditorWidget::UpdateSetListSettingEditorWidget(QString const
         connect(button, &QToolButton::clicked, this, slot);
         return button;
     };
-    this->addButton = addButton("add", 0x9d99cae4, &UpdateSetListSettingEditorWidget::onAddButtonClicked);
-    editButton = addButton("edit", 0x0559d66d, &UpdateSetListSettingEditorWidget::onEditButtonClicked);
-    removeButton = addButton("remove", 0x176e1fa1, &UpdateSetListSettingEditorWidget::onRemoveButtonClicked);
+    this->addButton = addButton("add", addId, &UpdateSetListSettingEditorWidget::onAddButtonClicked);
+    editButton = addButton("edit", editId, &UpdateSetListSettingEditorWidget::onEditButtonClicked);
+    removeButton = addButton("remove", removeId, &UpdateSetListSettingEditorWidget::onRemoveButtonClicked);
 
     connect(listWidget, &QListWidget::currentRowChanged, this, &UpdateSetListSettingEditorWidget::updateGui);
     connect(listWidget, &QListWidget::itemDoubleClicked, this, &UpdateSetListSettingEditorWidget::onEditButtonClicked);

@@ -39,4 +39,7 @@ public slots:
 private:
     static constexpr unsigned int addUpdateSetId = 0xfb96ef41;
     static constexpr unsigned int removeUpdateSetQuestionId = 0xcde24248;
+    static constexpr unsigned int addId = 0x9d99cae4;
+    static constexpr unsigned int editId = 0x0559d66d;
+    static constexpr unsigned int removeId = 0x176e1fa1;
 };

@@ -241,12 +241,14 @@ private slots:
         QVERIFY(tagEditorShown);
 
         QString const log = startup.logText();
+        // One message says that no address is set and where to set it; its link is plain text.
         QVERIFY2(log.contains(QStringLiteral("[ebf2ac3d] [ERROR] No address of the online music database is set: enter "
                                              "it as \"server/liveApiUrl\" in the settings file ")),
                  qPrintable(log));
         // Nothing was asked: no failed call and no failed check besides that one message.
         QVERIFY2(!log.contains(QStringLiteral("[e998cb2c]")) && !log.contains(QStringLiteral("[2ea1bf92]")),
                  qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral(" while the program is closed. This support article (")), qPrintable(log));
         QVERIFY2(!log.contains(QStringLiteral("<a ")) && !log.contains(QStringLiteral("</")), qPrintable(log));
     }
 };
