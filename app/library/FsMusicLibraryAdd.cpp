@@ -41,8 +41,8 @@ constexpr unsigned int copyingRelatedId = 0x6bc527b3;
 constexpr unsigned int movingRelatedId = 0x0c6e658c;
 constexpr unsigned int removingEmptyFolderId = 0xde884aa9;
 // Errors of the library's own checks and of undoing a failed step.
-constexpr unsigned int duplicateOutsideRootId = 0x2f6a0d97;
-constexpr unsigned int keptFileMissingId = 0x58e1b3c4;
+using LibraryAddSteps::duplicateOutsideRootId;
+using LibraryAddSteps::keptFileMissingId;
 constexpr unsigned int restoredAsideId = 0x1b7d4e62;
 constexpr unsigned int setAsideFolderTargetId = 0x4b66ae27;
 

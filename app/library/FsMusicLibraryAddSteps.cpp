@@ -22,9 +22,7 @@ namespace LibraryAddSteps {
 
 namespace {
 
-constexpr unsigned int keptFileMissingId = 0x58e1b3c4;
 constexpr unsigned int undoFailedId = 0xc03a91e5;
-constexpr unsigned int duplicateOutsideRootId = 0x2f6a0d97;
 constexpr unsigned int creatingDuplicateFolderId = 0x9aed47bc;
 constexpr unsigned int movingDuplicateId = 0x331e565f;
 constexpr unsigned int copyingDuplicateId = 0xeac2a25a;

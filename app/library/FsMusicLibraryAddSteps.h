@@ -11,6 +11,10 @@ class AudioFile;
 // The file steps an add to a library is made of, each whole or undone.
 namespace LibraryAddSteps {
 
+// The errors of the library's own checks that the add and its steps both raise.
+constexpr unsigned int duplicateOutsideRootId = 0x2f6a0d97;
+constexpr unsigned int keptFileMissingId = 0x58e1b3c4;
+
 // A step to undo when a file fails: the entry now at current goes back to original.
 struct Undo
 {
