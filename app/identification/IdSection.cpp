@@ -87,12 +87,7 @@ void IdSection::setRegularSpanData(QString const& newText)
     for (int i = first; i <= last; ++i)
         delete words.at(i);
     words = words.mid(0, first) + fresh + words.mid(last + 1);
-    text.clear();
-    for (IdWord const* word : words)
-        text += word->text;
-    updateRegularWords();
-    if (IdString* s = string())
-        s->update();
+    update();
 }
 
 void IdSection::update()

@@ -44,19 +44,23 @@ qint64 imageArea(CodedImage const& image)
 // The comparisons of two values of one kind under a resolution condition's type and preferred
 // value: 1 when a's value wins, -1 when b's does, 0 when neither. A preferred value of another
 // kind decides nothing.
-int compareImageAreas(QVariant const& va, QVariant const& vb, int type, QVariant const& preferred)
+int compareSignedNumbers(qint64 x, qint64 y, int type, QVariant const& preferred)
 {
-    qint64 const areaA = imageArea(va.value<CodedImage>());
-    qint64 const areaB = imageArea(vb.value<CodedImage>());
-    if (areaA == areaB)
+    if (x == y)
         return 0;
     if (type == DuplicateResolutionCondition::KeepCloser) {
         if (!VariantUtil::isNumericType(preferred))
             return 0;
         qint64 const p = preferred.toLongLong();
-        return byDistance(areaA - p, areaB - p);
+        return byDistance(x - p, y - p);
     }
-    return byOrder(areaA < areaB, areaB < areaA, type);
+    return byOrder(x < y, y < x, type);
+}
+
+int compareImageAreas(QVariant const& va, QVariant const& vb, int type, QVariant const& preferred)
+{
+    return compareSignedNumbers(imageArea(va.value<CodedImage>()), imageArea(vb.value<CodedImage>()), type,
+                                preferred);
 }
 
 // No flag is closer to a value than the other.
@@ -146,17 +150,7 @@ int compareUnsigned(QVariant const& va, QVariant const& vb, int type, QVariant c
 
 int compareSigned(QVariant const& va, QVariant const& vb, int type, QVariant const& preferred)
 {
-    qint64 const x = va.toLongLong();
-    qint64 const y = vb.toLongLong();
-    if (x == y)
-        return 0;
-    if (type == DuplicateResolutionCondition::KeepCloser) {
-        if (!VariantUtil::isNumericType(preferred))
-            return 0;
-        qint64 const p = preferred.toLongLong();
-        return byDistance(x - p, y - p);
-    }
-    return byOrder(x < y, y < x, type);
+    return compareSignedNumbers(va.toLongLong(), vb.toLongLong(), type, preferred);
 }
 
 // In the locale's order; no text is closer to a value than another.
