@@ -37,6 +37,8 @@ QHash<unsigned int, unsigned int> const& singularForms()
         {0x2d967874, 0x12311494},
         {0x7d435844, 0xde5e5e73},
         {0xecd1267c, 0x846e22e5},
+        // The selected files whose tags are incomplete, before an add to a library.
+        {0x9d9c8bdf, 0x3c61d0e7},
     };
     return forms;
 }

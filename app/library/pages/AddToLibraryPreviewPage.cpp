@@ -8,6 +8,7 @@
 #include "app/library/pages/LibraryEditorDialog.h"
 #include "app/model/AudioFile.h"
 #include "app/model/BrindletuneAppSettings.h"
+#include "app/model/CountedText.h"
 #include "app/tools/FileSystemPreviewWidget.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Exception.h"
@@ -172,7 +173,9 @@ CommonDialogPage::InputStatus AddToLibraryPreviewPage::inputStatus() const
     }
     if (incompleteFileCount >= 1)
         status.notifications.append(
-            UserNotification(MessageType::Warning, UiString(incompleteTagsId).arg(incompleteFileCount).toString(true)));
+            UserNotification(MessageType::Warning, UiString(CountedText::id(incompleteTagsId, incompleteFileCount))
+                                                                     .arg(incompleteFileCount)
+                                                                     .toString(true)));
     // What the plan left out, and why; a long list is counted, the add's details list it whole.
     QList<LogEvent> const& messages = wizard->previewMessages;
     for (int i = 0; i < messages.size() && i < shownPlanMessages; ++i)

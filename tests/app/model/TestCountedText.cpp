@@ -86,6 +86,16 @@ private slots:
             << de << 0xecd1267cu << QVariantList{1} << "1 Albumcover konnte nicht von seiner Website heruntergeladen werden.";
         QTest::newRow("covers failed, two, German")
             << de << 0xecd1267cu << QVariantList{2} << "2 Albumcover konnten nicht von ihren Websites heruntergeladen werden.";
+        QTest::newRow("incomplete tags, one")
+            << en << 0x9d9c8bdfu << QVariantList{1}
+            << "The tags of 1 selected audio file are still incomplete or missing. It's strongly recommended to make "
+               "sure that the tags (title, artist, album, etc.) are correct <b>before</b> proceeding here. You can try using "
+               "the automatic tagger for that purpose.";
+        QTest::newRow("incomplete tags, one, German")
+            << de << 0x9d9c8bdfu << QVariantList{1}
+            << "Die Tags von 1 ausgewählten Audiodatei sind noch unvollständig oder fehlen. Es wird dringend empfohlen, "
+               "<b>vor</b> dem Fortfahren sicherzustellen, dass die Tags (Titel, Künstler, Album usw.) stimmen. Dafür können "
+               "Sie den automatischen Tagger versuchen.";
         QTest::newRow("added from a folder, one, German")
             << de << 0x54db796du << QVariantList{1, "/m"} << "1 Datei aus Ordner /m erfolgreich hinzugefügt.";
     }
