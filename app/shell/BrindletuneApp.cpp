@@ -71,7 +71,10 @@ QString BrindletuneApp::lastBrowsingPath()
     QString const path = FileSystem::cleanPath(Settings::stringValue(lastBrowsingPathSetting));
     if (!path.isEmpty() && FileSystem::isDir(path))
         return path;
-    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    // A new account may have no music folder yet: a folder dialog started in a missing folder
+    // offers nothing to choose, so it starts in the home folder then.
+    QString const music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return FileSystem::isDir(music) ? music : QDir::homePath();
 }
 
 void BrindletuneApp::storeLastBrowsingPath(QString const& folder)

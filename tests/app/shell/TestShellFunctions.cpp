@@ -201,15 +201,24 @@ private slots:
         QCOMPARE(BrindletuneApp::guiLocale().language(), QLocale::German);
     }
 
+    // The folder last browsed while it exists; else the music folder, or the home folder of an
+    // account that has none yet.
     void lastBrowsingPath()
     {
+        QByteArray const oldHome = qgetenv("HOME");
+        QTemporaryDir home;
+        qputenv("HOME", home.path().toLocal8Bit());
         QString const music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+        QVERIFY(!QFileInfo::exists(music));
+        QCOMPARE(BrindletuneApp::lastBrowsingPath(), QDir::homePath());
+        QVERIFY(QDir().mkpath(music));
         QCOMPARE(BrindletuneApp::lastBrowsingPath(), music);
         QTemporaryDir dir;
         Settings::setValue(BrindletuneApp::lastBrowsingPathSetting, dir.path());
         QCOMPARE(BrindletuneApp::lastBrowsingPath(), dir.path());
         Settings::setValue(BrindletuneApp::lastBrowsingPathSetting, dir.path() + QStringLiteral("/gone"));
         QCOMPARE(BrindletuneApp::lastBrowsingPath(), music);
+        qputenv("HOME", oldHome);
     }
 
     void compileTimeYear()
