@@ -219,6 +219,7 @@ private slots:
     {
         QTemporaryDir dir;
         QString const music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+        QVERIFY(QDir().mkpath(music));
         prompt->pathAnswers.enqueue({dir.path()});
         QCOMPARE(FileActions::pickFolder(QStringLiteral("Add folder")), dir.path());
         QCOMPARE(prompt->requests.last().kind, QStringLiteral("existingDirectory"));
