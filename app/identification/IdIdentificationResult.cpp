@@ -10,7 +10,11 @@
 #include "app/identification/IdMappingHandler.h"
 #include "app/identification/IdSegment.h"
 #include "app/identification/IdSegmentGroup.h"
+#include "app/identification/IdSegmentHandler.h"
+#include "app/identification/IdString.h"
 #include "app/identification/IdTaggingPool.h"
+#include "app/identification/IdVersionItem.h"
+#include "app/identification/IdWord.h"
 #include "basalkit/text/StringUtil.h"
 
 #include <algorithm>
@@ -188,6 +192,82 @@ void correctResults(ResultMap& map, int highest, QObject* owner)
         delete map.take(IdAlbum);
 }
 
+// The file's only segment of the string type; null when it has none or several.
+IdSegment* onlySegmentOf(IdAudioFile const* file, IdStringType type)
+{
+    IdSegment* only = nullptr;
+    for (IdSegment* segment : file->segments) {
+        if (segment->stringType() != int(type))
+            continue;
+        if (only)
+            return nullptr;
+        only = segment;
+    }
+    return only;
+}
+
+bool holdsStringType(IdInterpretationResult const* result, IdStringType type, int leastCardinality)
+{
+    IdSegmentGroup const* group = result ? result->segmentGroup : nullptr;
+    return group && std::any_of(group->segments.cbegin(), group->segments.cend(), [&](IdSegment const* s) {
+               return s->stringType() == int(type) && s->cardinality >= leastCardinality;
+           });
+}
+
+// Whether the folder's tags are complete and consistent as far as the file tells: every file of
+// its track sequence carries the artist and album tags the file carries, and the file's artist,
+// album and track number are its tags.
+bool tagsAreTheResults(ResultMap const& map, IdSegment const* sequence)
+{
+    int const n = sequence ? sequence->cardinality : 0;
+    return n >= 2 && holdsStringType(map.value(IdArtist), IdArtistTag, n)
+        && holdsStringType(map.value(IdAlbum), IdAlbumTag, n)
+        && holdsStringType(map.value(IdTrackNumber), IdTrackNumberTag, 1);
+}
+
+// The title tag is the user's value, which the names do not overrule. A title read from a group
+// that holds the tag, which the tag only adds notes in brackets to (the version notes the analysis
+// takes out of every title: "(Remastered)", "(Live)", "[feat. ...]"), is the tag's whole text; a
+// web address in brackets is noise and stays out. And in a folder whose tags are complete and
+// consistent a title tag of its own (a plain text that scores as a title, whose words one other
+// file shares at most) that the title result leaves out for the file name's title is the title all
+// the same, unless the name's title is the tag's with a note in brackets added. The notes of the
+// names still feed the analysis and stay out of a title the tag does not give them to.
+void keepTitleTag(ResultMap& map, IdAudioFile const* file, IdSegment const* sequence, QObject* owner)
+{
+    IdInterpretationResult* title = map.value(IdTitle);
+    if (!title || !title->segmentGroup)
+        return;
+    // The tag's whole text: its notes may stand in segments of their own. A web address in it is
+    // no note.
+    for (IdSegment const* segment : title->segmentGroup->segments) {
+        if (segment->stringType() != IdTitleTag || !segment->string)
+            continue;
+        QList<IdWord*> const words = segment->string->words();
+        bool web = false;
+        for (int i = 0; i < words.size() && !web; ++i)
+            web = IdSegmentHandler::startsWebAddress(words, i);
+        QString const text = IdSegmentGroup::cleanText(segment->string->text);
+        if (!web && IdSegmentGroup::addsBracketedPart(text, title->value.toString()))
+            title->value = text;
+        return;
+    }
+    // Plain text (no placeholder such as "Untitled"), shared with one other file at most.
+    IdSegment const* tag = onlySegmentOf(file, IdTitleTag);
+    if (!tag || !tag->segmentGroup || tag->segmentType != IdPlainText || tag->cardinality > 2 || !tag->versionItem
+        || !tag->versionItem->hasRemainingWords || tag->segmentGroup->interpretationValue(IdTitle) <= 0)
+        return;
+    QString const text = IdSegmentGroup::cleanText(tag->stringData());
+    // A name that only adds a note in brackets to the tag's title keeps its note.
+    if (IdSegmentGroup::addsBracketedPart(title->value.toString(), text) || !tagsAreTheResults(map, sequence))
+        return;
+    for (IdInterpretationResult const* result : qAsConst(map)) {
+        if (result->segmentGroup == tag->segmentGroup)
+            return;
+    }
+    replaceResult(map, IdTitle, new IdInterpretationResult(tag->segmentGroup, text, owner));
+}
+
 // The second pass leaves the results on the file: each value with its accuracy, and the version
 // kinds of the results' groups with the longest text of each.
 void storeResults(IdAudioFile* file, ResultMap const& map)
@@ -236,5 +316,6 @@ void IdEvaluationHandler::createAndStoreIdentificationResult(IdParameters& p)
             result->setParent(file);
         return;
     }
+    keepTitleTag(map, file, p.trackNumberSegment, &local);
     storeResults(file, map);
 }

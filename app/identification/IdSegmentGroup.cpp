@@ -16,20 +16,6 @@ bool isTagString(int type)
     return type >= IdArtistTag;
 }
 
-// Whether the text only adds a part in brackets (a note such as '[FLAC]' or '[24bit') to the
-// other: the part before one of its opening brackets has the other's index string.
-bool addsBracketedPart(QString const& text, QString const& other)
-{
-    QString const wanted = StringUtil::indexString(other);
-    if (wanted.isEmpty())
-        return false;
-    for (int p = 1; p < text.size(); ++p) {
-        if (text.at(p).category() == QChar::Punctuation_Open && StringUtil::indexString(text.left(p)) == wanted)
-            return true;
-    }
-    return false;
-}
-
 // Whether plain is spelled as spelled but for letters it lacks: accented letters written without
 // their accents ('Cafe' for 'Café'), umlauts also as the letter and 'e' ('Ueber' for 'Über'),
 // letter case aside. Equal texts are not.
@@ -509,6 +495,18 @@ IdSegment* IdSegmentGroup::representativeSegment() const
             break;
     }
     return representative;
+}
+
+bool IdSegmentGroup::addsBracketedPart(QString const& text, QString const& other)
+{
+    QString const wanted = StringUtil::indexString(other);
+    if (wanted.isEmpty())
+        return false;
+    for (int p = 1; p < text.size(); ++p) {
+        if (text.at(p).category() == QChar::Punctuation_Open && StringUtil::indexString(text.left(p)) == wanted)
+            return true;
+    }
+    return false;
 }
 
 QString IdSegmentGroup::cleanText(QString const& text)

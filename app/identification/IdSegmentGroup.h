@@ -43,6 +43,9 @@ public:
     // without: whether one does.
     bool hasStringType(IdStringType type, bool every) const;
 
+    // Whether the text only adds a part in brackets (a note such as '[FLAC]' or '(Remastered)') to
+    // the other: the part before one of its opening brackets has the other's index string.
+    static bool addsBracketedPart(QString const& text, QString const& other);
     // A group text as it is shown: delimiters trimmed, brackets around everything or nothing
     // dropped, unclosed ones closed, stray closing ones dropped, double blanks made single.
     static QString cleanText(QString const& text);

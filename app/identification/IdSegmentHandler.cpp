@@ -868,19 +868,25 @@ void IdSegmentHandler::markYearSplits(IdString* string)
     }
 }
 
+bool IdSegmentHandler::startsWebAddress(QList<IdWord*> const& words, int i)
+{
+    if (i < 0 || i + 1 >= words.size())
+        return false;
+    IdWord const* word = words.at(i);
+    unsigned int const next = words.at(i + 1)->characterData().unicode();
+    return (word->isRegular()
+            && (word->text.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0
+                || word->text.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+            && next == ':')
+        || (word->isRegular() && word->text.compare(QLatin1String("www"), Qt::CaseInsensitive) == 0 && next == '.');
+}
+
 void IdSegmentHandler::markInvalidWebAddressSplits(IdString* string)
 {
     QList<IdWord*> const words = string->words();
     int const n = words.size();
     for (int i = 0; i + 1 < n;) {
-        IdWord const* word = words.at(i);
-        unsigned int const next = words.at(i + 1)->characterData().unicode();
-        bool const web = (word->isRegular()
-                          && (word->text.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0
-                              || word->text.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-                          && next == ':')
-            || (word->isRegular() && word->text.compare(QLatin1String("www"), Qt::CaseInsensitive) == 0 && next == '.');
-        if (!web) {
+        if (!startsWebAddress(words, i)) {
             ++i;
             continue;
         }

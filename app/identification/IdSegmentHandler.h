@@ -43,4 +43,6 @@ public:
     // A web address ("http:", "https:", "www.") up to the next blank or bracket is cut out and
     // typed invalid text.
     static void markInvalidWebAddressSplits(IdString* string);
+    // Whether a web address begins at the word i: "http:", "https:" or "www.".
+    static bool startsWebAddress(QList<IdWord*> const& words, int i);
 };

@@ -371,6 +371,40 @@ private slots:
         QTest::newRow("compilation") << compilation << QStringList{}
                                      << "1=Kestrel/2 2=Night Garden Hits/2 3=Lanterns/2 5=10/0"
                                      << "1=Wren/2 2=Night Garden Hits/2 3=Grey Harbour/2 5=10/0";
+        // Every tag set and right, the first file's title tag or name aside: a title tag that only
+        // adds a version note, or differs otherwise in a folder whose tags agree, is the title; a
+        // name's note stays where the tag has none, and a placeholder shared by every title tag is
+        // no title.
+        QStringList const four{"Night Train", "Copper River", "Glass Morning", "Quiet Echo"};
+        struct {
+            char const* name;
+            char const* tag;
+            char const* title;
+        } const firstFiles[] = {{"Night Train", "Night Train (Remastered)", "Night Train (Remastered)"},
+                                {"Night Train", "Night Train (Live at Northgate)", "Night Train (Live at Northgate)"},
+                                {"Night Train", "Night Train [feat. Mira Quill]", "Night Train [feat. Mira Quill]"},
+                                {"Night Train", "Night Train (Bonus Track)", "Night Train (Bonus Track)"},
+                                {"Night Train", "Nachtzug übung", "Nachtzug übung"},
+                                {"Night Train", "Copper Morning", "Copper Morning"},
+                                {"Night Train", "Night Train (www.example.com)", "Night Train"},
+                                {"Night Train (Remastered)", "Night Train", "Night Train (Remastered)"},
+                                {"Night Train", "Untitled", "Night Train"}};
+        for (auto const& firstFile : firstFiles) {
+            QStringList fourPaths;
+            QStringList fourTags;
+            bool const placeholder = qstrcmp(firstFile.tag, "Untitled") == 0;
+            for (int i = 0; i < 4; ++i) {
+                fourPaths << QStringLiteral("/home/user/Music/Ola Brenner - Harbour Lights/%1 %2.mp3")
+                                 .arg(i + 1, 2, 10, QLatin1Char('0'))
+                                 .arg(i == 0 ? QString::fromUtf8(firstFile.name) : four.at(i));
+                QString const tag = i == 0 || placeholder ? QString::fromUtf8(firstFile.tag) : four.at(i);
+                fourTags << QStringLiteral("Ola Brenner|Harbour Lights|%1|%2").arg(tag).arg(i + 1);
+            }
+            QTest::newRow(qPrintable(QStringLiteral("'%1' tagged '%2'").arg(QString::fromUtf8(firstFile.name), QString::fromUtf8(firstFile.tag))))
+                << fourPaths << fourTags
+                << QStringLiteral("1=Ola Brenner/3 2=Harbour Lights/3 3=%1/3 4=1/3 5=4/0").arg(QString::fromUtf8(firstFile.title))
+                << "1=Ola Brenner/3 2=Harbour Lights/3 3=Quiet Echo/3 4=4/3 5=4/0";
+        }
     }
 
     void evaluatesFolders()

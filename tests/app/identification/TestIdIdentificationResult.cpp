@@ -220,7 +220,8 @@ private slots:
 
         p.isFirstPass = false;
         IdEvaluationHandler::createAndStoreIdentificationResult(p);
-        QCOMPARE(resultText(file), QStringLiteral("1=The Lanterns 2=Night Garden 3=Song"));
+        // The title tag's note stays in the title; its kind and name are stored beside it.
+        QCOMPARE(resultText(file), QStringLiteral("1=The Lanterns 2=Night Garden 3=Song (Remix by Ola Brenner)"));
         QCOMPARE(file->resultAccuracy.value(IdArtist), IdHighAccuracy);
         QCOMPARE(file->resultAccuracy.value(IdAlbum), IdMediumAccuracy);
         QCOMPARE(file->resultAccuracy.value(IdTitle), IdMediumAccuracy);
