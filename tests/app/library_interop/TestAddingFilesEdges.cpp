@@ -6,6 +6,7 @@
 #include "basalkit/messages/LogEvent.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/progress/ProgressObject.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QScopeGuard>
@@ -66,30 +67,6 @@ public:
             progress = nullptr;
         }
     }
-};
-
-// Sets a limit of the size of written files for the process while it lives (SIGXFSZ ignored, so
-// that writes fail with EFBIG).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &_saved);
-        _handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = _saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _handler);
-    }
-
-private:
-    rlimit _saved{};
-    void (*_handler)(int) = nullptr;
 };
 
 } // namespace

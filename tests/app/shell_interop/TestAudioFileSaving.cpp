@@ -18,6 +18,7 @@
 #include "quillkit/model/AudioTag.h"
 #include "tests/app/shell_interop/MutagenTitles.h"
 #include "tests/support/AppTestUtil.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindow.h"
@@ -58,29 +59,6 @@ QStringList savedArgumentsOf(BufferedLogger const& logger, unsigned int id)
     result.sort();
     return result;
 }
-
-// Limits the size of the files this process writes, as a full disk would.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &_saved);
-        _handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = _saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &_saved);
-        std::signal(SIGXFSZ, _handler);
-    }
-
-private:
-    rlimit _saved{};
-    void (*_handler)(int) = nullptr;
-};
 
 // Gives each file a title one letter longer; the rest of the tag stays.
 void editTitles(TestMainWindow& window, QList<AudioFile const*> const& files, QString const& suffix)

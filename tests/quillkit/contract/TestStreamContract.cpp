@@ -1,4 +1,5 @@
 #include "tests/quillkit/containers/CodecFixtures.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestSupport.h"
 
 #include "basalkit/image/CodedImage.h"
@@ -147,30 +148,6 @@ QList<Row> const& rows()
     }();
     return table;
 }
-
-// Sets the file-size limit of the process for the life of the object, with SIGXFSZ ignored: the
-// way a full disk shows to a save without filling one.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(qint64 limit)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &_old);
-        _oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit const lowered{rlim_t(limit), _old.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &_old);
-        std::signal(SIGXFSZ, _oldHandler);
-    }
-
-private:
-    rlimit _old{};
-    void (*_oldHandler)(int) = nullptr;
-};
 
 // A small tmpfs mounted for the life of the object (root only); mounted() is false where that is
 // not possible.
