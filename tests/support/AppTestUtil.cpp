@@ -7,6 +7,7 @@
 #include "app/model/IMainWindowServices.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/OperationQueue.h"
+#include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
@@ -124,4 +125,12 @@ QString AppTestUtil::useTemporaryHome()
     QString const config = BrindletuneAppSettings::configFile();
     QDir().mkpath(QFileInfo(config).path());
     return config;
+}
+
+int AppTestUtil::loggedCount(BufferedLogger const& logger, unsigned int id)
+{
+    int count = 0;
+    for (LogEvent const& event : logger.events())
+        count += event.id() == id ? 1 : 0;
+    return count;
 }

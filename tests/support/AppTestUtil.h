@@ -6,6 +6,7 @@
 #include <functional>
 
 class AudioFile;
+class BufferedLogger;
 class IMainWindowServices;
 class QObject;
 
@@ -43,5 +44,8 @@ void fromEventLoop(std::function<void()> const& function);
 // objects of the GUI thread that a writer thread replaces (a file's tagging date, for example) are
 // deleted by that loop while the progress window waits, which no loop does in a test function.
 bool saveFromEventLoop(QList<AudioFile const*> const& files, bool successDialog);
+
+// How many events with the message id the logger holds.
+int loggedCount(BufferedLogger const& logger, unsigned int id);
 
 } // namespace AppTestUtil

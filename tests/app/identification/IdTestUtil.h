@@ -18,13 +18,4 @@ inline QList<IdWord*> words(QString const& text, QObject* owner)
     return list;
 }
 
-// How often the logger kept an event of the id.
-inline int countOf(BufferedLogger const& logger, unsigned int id)
-{
-    int count = 0;
-    for (LogEvent const& event : logger.events())
-        count += event.id() == id ? 1 : 0;
-    return count;
-}
-
 } // namespace IdTestUtil

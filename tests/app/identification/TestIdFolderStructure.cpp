@@ -176,7 +176,7 @@ private slots:
             addFolderStrings(fixture, file, {"Night Garden", "Kestrel", "Music", "Collection"});
         auto p = IdEvaluationFixture::parameters(file);
         IdEvaluationHandler::evaluateFolderStructure(p);
-        QCOMPARE(IdTestUtil::countOf(logger, 0x3aa365fd), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, 0x3aa365fd), 1);
         QCOMPARE(folderScoresOf(folderSegments), QStringLiteral("Night Garden[] Kestrel[] Music[] Collection[]"));
     }
 };

@@ -2,6 +2,7 @@
 #include "app/identification/IdGroupingHandler.h"
 #include "app/identification/IdString.h"
 #include "tests/app/identification/IdTestUtil.h"
+#include "tests/support/AppTestUtil.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QPointer>
@@ -91,8 +92,8 @@ private slots:
         QPointer<IdDefaultGroupEntry> const refusedWord = new IdDefaultGroupEntry(other->words(), group);
         QVERIFY(!group->appendEntry(refusedWord));
         QCOMPARE(group->cardinality(), 1);
-        QCOMPARE(IdTestUtil::countOf(logger, 0x2eca298c), 1);
-        QCOMPARE(IdTestUtil::countOf(logger, 0xb8a7381b), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, 0x2eca298c), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, 0xb8a7381b), 1);
         QCOMPARE(logger.events().at(0).arguments(), (QList<QVariant>{3, 5}));
         QCOMPARE(logger.events().at(1).arguments(), (QList<QVariant>{QStringLiteral("rest"), QStringLiteral("best")}));
         QCOMPARE(refusedCount->parent(), group);
@@ -141,7 +142,7 @@ private slots:
         group->removeEntryAt(index);
         QCOMPARE(group->cardinality(), 2);
         QCOMPARE(numbers->entry(index), nullptr);
-        QCOMPARE(IdTestUtil::countOf(logger, 0x357b4b42), 4);
+        QCOMPARE(AppTestUtil::loggedCount(logger, 0x357b4b42), 4);
         QCOMPARE(logger.events().size(), 4);
         group->removeEntryAt(0);
         QCOMPARE(group->cardinality(), 1);

@@ -2,6 +2,7 @@
 #include "app/identification/IdGroupingHandler.h"
 #include "app/identification/IdString.h"
 #include "tests/app/identification/IdTestUtil.h"
+#include "tests/support/AppTestUtil.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QPointer>
@@ -103,7 +104,7 @@ private slots:
         QList<IdDefaultGroup*> const split =
             IdGroupingHandler::splitGroupsByThemselves({artistAlbum, album}, &owner);
         QCOMPARE(split, (QList<IdDefaultGroup*>{artistAlbum, album}));
-        QCOMPARE(IdTestUtil::countOf(logger, 0xe95baf90), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, 0xe95baf90), 1);
         QVERIFY(IdGroupingHandler::splitGroupsByThemselves({}, &owner).isEmpty());
     }
 };

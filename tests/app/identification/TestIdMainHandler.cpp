@@ -564,7 +564,7 @@ private slots:
         QVERIFY(runToEnd(thread));
         QCOMPARE(folders, 2);
         QCOMPARE(thread.operation, nullptr);
-        QCOMPARE(IdTestUtil::countOf(logger, IdMainHandlerThread::failedId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, IdMainHandlerThread::failedId), 1);
         QCOMPARE(thread.progressObject()->state(), ProgressObject::Finished);
     }
 

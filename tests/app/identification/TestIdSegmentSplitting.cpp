@@ -426,8 +426,8 @@ private slots:
         words.at(2)->cardinality = 3;
         BufferedLogger logger;
         IdSegmentHandler::createSegments(file);
-        QCOMPARE(IdTestUtil::countOf(logger, 0xbeac2d1b), 1);
-        QCOMPARE(IdTestUtil::countOf(logger, 0xd180c871), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, 0xbeac2d1b), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, 0xd180c871), 1);
         QCOMPARE(segmentsOf(file, IdFileName).size(), 1);
         IdSegment const* segment = file->segments.first();
         QCOMPARE(segment->wordGroup, one);
@@ -439,7 +439,7 @@ private slots:
         words.at(1)->segmentType = IdYearSegment;
         IdSegmentHandler::createSegments(file);
         // A run ends at its first mark, so it never holds two split types.
-        QCOMPARE(IdTestUtil::countOf(logger, 0xb31925c5), 0);
+        QCOMPARE(AppTestUtil::loggedCount(logger, 0xb31925c5), 0);
         QCOMPARE(segmentsOf(file, IdFileName), (QStringList{"Amber ", "Birch Cedar#8"}));
     }
 
@@ -478,9 +478,9 @@ private slots:
                 }
             }
         }
-        QCOMPARE(IdTestUtil::countOf(logger, 0xb31925c5), 0);
-        QCOMPARE(IdTestUtil::countOf(logger, 0xd180c871), 0);
-        QCOMPARE(IdTestUtil::countOf(logger, 0x357b4b42), 0);
+        QCOMPARE(AppTestUtil::loggedCount(logger, 0xb31925c5), 0);
+        QCOMPARE(AppTestUtil::loggedCount(logger, 0xd180c871), 0);
+        QCOMPARE(AppTestUtil::loggedCount(logger, 0x357b4b42), 0);
     }
 };
 

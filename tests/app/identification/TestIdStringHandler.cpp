@@ -1,6 +1,7 @@
 #include "app/identification/IdStringHandler.h"
 #include "basalkit/common/DateTimeUtil.h"
 #include "tests/app/identification/IdTestUtil.h"
+#include "tests/support/AppTestUtil.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QDateTime>
@@ -79,7 +80,7 @@ private slots:
         QString const path = QStringLiteral(":/data/noSuchList.csv");
         QSet<QString> const set = IdStringHandler::readCsvFile(path);
         QVERIFY(set.isEmpty());
-        QCOMPARE(IdTestUtil::countOf(logger, 0xef5ee2c0), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, 0xef5ee2c0), 1);
         LogEvent const event = logger.lastError();
         QCOMPARE(event.id(), 0xef5ee2c0u);
         QCOMPARE(event.arguments(), QList<QVariant>{path});

@@ -1,5 +1,6 @@
 #include "app/identification/IdVersionItem.h"
 #include "tests/app/identification/IdTestUtil.h"
+#include "tests/support/AppTestUtil.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QTemporaryDir>
@@ -85,7 +86,7 @@ private slots:
         QList<IdVersionSignalPhrase*> const phrases =
             IdVersionSignalPhrase::readPhrases(QStringLiteral(":/data/noSuchPhrases.csv"));
         QVERIFY(phrases.isEmpty());
-        QCOMPARE(IdTestUtil::countOf(logger, 0xccd45f60), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, 0xccd45f60), 1);
         QObject owner;
         IdVersionItem item(IdTestUtil::words(QStringLiteral("Song (Live)"), &owner), &owner);
         item.process({}, phrases);

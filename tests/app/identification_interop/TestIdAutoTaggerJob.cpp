@@ -50,14 +50,6 @@ QJsonObject lookupBehaviour(QByteArray const& json)
     return QJsonDocument::fromJson(json).object();
 }
 
-int jobCountOf(BufferedLogger const& logger, unsigned int id)
-{
-    int count = 0;
-    for (LogEvent const& event : logger.events())
-        count += event.id() == id ? 1 : 0;
-    return count;
-}
-
 AudioFile const* loadedFile(TestMainWindowServices& window, QString const& path)
 {
     for (AudioFile const* file : window.modelData()->audioFiles()) {
@@ -144,14 +136,14 @@ private slots:
         int const history = window.operationQueue()->undoStack().size();
         BufferedLogger logger;
         QCOMPARE(runJob(window), IdAutoTaggerJob::Outcome::Applied);
-        QCOMPARE(jobCountOf(logger, IdAutoTaggerJob::startedId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, IdAutoTaggerJob::startedId), 1);
         // The run ends with one summary: with a warning when it skipped errors (fpcalc may fail on
         // a format its decoders lack).
         QList<LogEvent> const events = logger.events();
         bool const skippedErrors = std::any_of(events.begin(), events.end(),
                                                [](LogEvent const& event) { return event.type() == MessageType::Error; });
-        QCOMPARE(jobCountOf(logger, IdAutoTaggerJob::completedId), skippedErrors ? 0 : 1);
-        QCOMPARE(jobCountOf(logger, IdAutoTaggerJob::completedWithErrorsId), skippedErrors ? 1 : 0);
+        QCOMPARE(AppTestUtil::loggedCount(logger, IdAutoTaggerJob::completedId), skippedErrors ? 0 : 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, IdAutoTaggerJob::completedWithErrorsId), skippedErrors ? 1 : 0);
         QCOMPARE(window.operationQueue()->undoStack().size(), history + 1);
         QCOMPARE(window.operationQueue()->lastUndoOperation()->description(),
                  QStringLiteral("automatically identify 12 files"));
@@ -191,7 +183,7 @@ private slots:
         BufferedLogger logger;
         QCOMPARE(runJob(window), IdAutoTaggerJob::Outcome::Failed);
         QCOMPARE(window.operationQueue()->undoStack().size(), history);
-        QCOMPARE(jobCountOf(logger, IdMainHandlerThread::failedId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, IdMainHandlerThread::failedId), 1);
         QCOMPARE(window.requests.size(), 1);
         QCOMPARE(window.requests.first().kind, QStringLiteral("log"));
         QList<LogEvent> const shown = window.requests.first().events;
@@ -225,7 +217,7 @@ private slots:
         asked.start();
         QCOMPARE(runJob(window), IdAutoTaggerJob::Outcome::Canceled);
         QVERIFY(!asked.isActive());
-        QCOMPARE(jobCountOf(logger, IdAutoTaggerJob::canceledId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, IdAutoTaggerJob::canceledId), 1);
         QVERIFY2(logger.lastErrorOrWarning().type() == MessageType::None,
                  qPrintable(logger.lastErrorOrWarning().message()));
         QCOMPARE(window.operationQueue()->undoStack().size(), history);
@@ -250,8 +242,8 @@ private slots:
         load(window);
         BufferedLogger logger;
         QCOMPARE(runJob(window), IdAutoTaggerJob::Outcome::ServerUnreachable);
-        QCOMPARE(jobCountOf(logger, ServerApiCall::noApiUrlErrorId), 1);
-        QCOMPARE(jobCountOf(logger, IdAutoTaggerJob::serverAccessFailedId), 0);
+        QCOMPARE(AppTestUtil::loggedCount(logger, ServerApiCall::noApiUrlErrorId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, IdAutoTaggerJob::serverAccessFailedId), 0);
         QCOMPARE(logger.lastError().id(), ServerApiCall::noApiUrlErrorId);
         QVERIFY(logger.lastError().message().contains(QStringLiteral("\"server/liveApiUrl\"")));
         QVERIFY(logger.lastError().message().contains(AudioFileHandler::serverAccessErrorHelp()));
@@ -268,7 +260,7 @@ private slots:
         int const jobs = window.progressRunCount();
         BufferedLogger logger;
         QCOMPARE(runJob(window), IdAutoTaggerJob::Outcome::ServerUnreachable);
-        QCOMPARE(jobCountOf(logger, IdAutoTaggerJob::serverAccessFailedId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, IdAutoTaggerJob::serverAccessFailedId), 1);
         bool linked = false;
         for (LogEvent const& event : logger.events()) {
             linked = linked
@@ -279,7 +271,7 @@ private slots:
         QCOMPARE(window.requestsOf(QStringLiteral("log")).size(), 1);
         // No worker ran; the wait cursor is gone.
         QCOMPARE(window.progressRunCount(), jobs);
-        QVERIFY(jobCountOf(logger, IdMainHandlerThread::failedId) == 0);
+        QVERIFY(AppTestUtil::loggedCount(logger, IdMainHandlerThread::failedId) == 0);
         QVERIFY(!window.isBusy());
     }
 };

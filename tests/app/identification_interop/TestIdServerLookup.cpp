@@ -39,14 +39,6 @@ QJsonObject behaviour(QByteArray const& json)
     return QJsonDocument::fromJson(json).object();
 }
 
-int countOf(BufferedLogger const& logger, unsigned int id)
-{
-    int count = 0;
-    for (LogEvent const& event : logger.events())
-        count += event.id() == id ? 1 : 0;
-    return count;
-}
-
 CodedImage png(Qt::GlobalColor color)
 {
     QImage image(6, 4, QImage::Format_RGB32);
@@ -380,7 +372,7 @@ private slots:
         BufferedLogger logger;
         ModelUpdateOperation operation(folder.selection());
         QCOMPARE(lookUp(folder, operation), 0u);
-        QCOMPARE(countOf(logger, AutoLookupApiCall::fileCountMismatchId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, AutoLookupApiCall::fileCountMismatchId), 1);
         bool found = false;
         for (LogEvent const& event : logger.events()) {
             if (event.id() == AutoLookupApiCall::fileCountMismatchId) {

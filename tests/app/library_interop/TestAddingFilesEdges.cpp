@@ -6,6 +6,7 @@
 #include "basalkit/messages/LogEvent.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/progress/ProgressObject.h"
+#include "tests/support/AppTestUtil.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QtCore/QProcess>
@@ -27,14 +28,6 @@ QString const edgeCopperRiver = QStringLiteral("Ola Brenner - Harbour Lights/02 
 QString const signalSong = QStringLiteral("Loose/Mira Quill - Signal.mp3");
 constexpr unsigned int addFailedId = 0x916fcebf;
 constexpr unsigned int targetExistsId = 0xbeb0e8c6;
-
-int count(BufferedLogger const& logger, unsigned int id)
-{
-    int n = 0;
-    for (LogEvent const& event : logger.events())
-        n += event.id() == id ? 1 : 0;
-    return n;
-}
 
 // The flush that stores what an add wrote, replaced: it counts its calls, keeps the files that
 // were on disk at the first call and answers the error set.
@@ -155,8 +148,8 @@ private slots:
         BufferedLogger logger;
         AddRun const run = previewAndAdd(job);
         QVERIFY(run.added.isEmpty());
-        QCOMPARE(count(logger, targetExistsId), 1);
-        QCOMPARE(count(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, targetExistsId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
         QCOMPARE(state(), before);
         QVERIFY(!run.preview.audioFilePaths.contains(QStringLiteral("Artists/Ola Brenner/Ola Brenner - Night Train.mp3"))
                 || run.preview.newPaths.isEmpty());
@@ -278,7 +271,7 @@ private slots:
         AddToLibraryJob job{lib.get(), loadFiles({song}, _owner), nullptr, {true, true, true}};
         BufferedLogger logger;
         previewAndAdd(job);
-        QCOMPARE(count(logger, 0x503e54b4), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, 0x503e54b4), 1);
         QCOMPARE(TestSupport::readFile(_source + QStringLiteral("/cover.jpg")), QByteArray("new cover"));
         QCOMPARE(TestSupport::readFile(folder + QStringLiteral("cover.jpg")), QByteArray("old cover"));
         QVERIFY(!QFileInfo::exists(_source + QStringLiteral("/same.jpg")));
@@ -300,8 +293,8 @@ private slots:
         QCOMPARE(run.added.size(), 1);
         QCOMPARE(LibraryTestUtil::treeState(_root).size(), 1);
         QCOMPARE(LibraryTestUtil::treeState(_source), sources);
-        QCOMPARE(count(logger, AddToLibraryWorkerThread::allAddedId) + count(logger, AddToLibraryWorkerThread::someAddedId)
-                     + count(logger, AddToLibraryWorkerThread::oneOfSomeAddedId),
+        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::allAddedId) + AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::someAddedId)
+                     + AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::oneOfSomeAddedId),
                  0);
     }
 
@@ -329,8 +322,8 @@ private slots:
             run = previewAndAdd(job);
         }
         QCOMPARE(run.added.size(), 0);
-        QCOMPARE(count(logger, addFailedId), 1);
-        QCOMPARE(count(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, addFailedId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
         QCOMPARE(state(), before);
     }
 
@@ -375,7 +368,7 @@ private slots:
                                 QStringLiteral("library/Artists/Mira Quill/Mira Quill.mp3")};
         if (error == 0) {
             QCOMPARE(run.added.size(), 2);
-            QCOMPARE(count(logger, AddToLibraryWorkerThread::allAddedId), 1);
+            QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::allAddedId), 1);
             QMap<QString, QByteArray> const after = state();
             QVERIFY(!after.contains(QStringLiteral("library/Artists/Ola Brenner/Ola Brenner.mp3")));
             for (QString const& path : added)
@@ -383,9 +376,9 @@ private slots:
             QCOMPARE(after.contains(QStringLiteral("source/w.flac")), !move);
         } else {
             QCOMPARE(run.added.size(), 0);
-            QCOMPARE(count(logger, FsMusicLibrary::flushFailedId), 1);
-            QCOMPARE(count(logger, addFailedId), 2);
-            QCOMPARE(count(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+            QCOMPARE(AppTestUtil::loggedCount(logger, FsMusicLibrary::flushFailedId), 1);
+            QCOMPARE(AppTestUtil::loggedCount(logger, addFailedId), 2);
+            QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
             QCOMPARE(state(), before);
         }
     }
@@ -448,8 +441,8 @@ private slots:
             run = previewAndAdd(job);
         }
         QCOMPARE(run.added.size(), 1);
-        QCOMPARE(count(logger, addFailedId), 1);
-        QCOMPARE(count(logger, AddToLibraryWorkerThread::oneOfSomeAddedId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, addFailedId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::oneOfSomeAddedId), 1);
         QMap<QString, QByteArray> after = state();
         // The file that could be added is there; every other file is as it was, no part of one anywhere.
         QString const added = QStringLiteral("library/Artists/Mira Quill/Mira Quill.mp3");

@@ -21,14 +21,6 @@ constexpr unsigned int targetExistsId = 0xbeb0e8c6;
 constexpr unsigned int noTargetId = 0x7a1c53e9;
 constexpr unsigned int relatedNameRefusedId = 0x74dc7e5b;
 
-int count(BufferedLogger const& logger, unsigned int id)
-{
-    int n = 0;
-    for (LogEvent const& event : logger.events())
-        n += event.id() == id ? 1 : 0;
-    return n;
-}
-
 bool loggedWith(BufferedLogger const& logger, unsigned int id, QString const& argument)
 {
     for (LogEvent const& event : logger.events()) {
@@ -192,8 +184,8 @@ private slots:
         }
         QCOMPARE(run.plan->duplicateGroups.size(), 1);
         QVERIFY(run.added.isEmpty());
-        QVERIFY(Outcomes::count(logger, Outcomes::addFailedId) >= 1);
-        QCOMPARE(Outcomes::count(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+        QVERIFY(AppTestUtil::loggedCount(logger, Outcomes::addFailedId) >= 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
         QCOMPARE(state(), before);
     }
 
@@ -224,8 +216,8 @@ private slots:
         AddRun const run = previewAndAdd(job);
         QCOMPARE(run.plan->duplicateGroups.size(), 1);
         QVERIFY(run.added.isEmpty());
-        QCOMPARE(Outcomes::count(logger, Outcomes::targetExistsId), 1);
-        QCOMPARE(Outcomes::count(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, Outcomes::targetExistsId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
         QCOMPARE(state(), before);
         comparePreviewWithDisk(run.preview, libraryBefore, _root);
     }
@@ -390,9 +382,9 @@ private slots:
             before = state();
         });
         QVERIFY(run.added.isEmpty());
-        QCOMPARE(Outcomes::count(logger, FileIdentity::changedOnDiskId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, FileIdentity::changedOnDiskId), 1);
         QVERIFY(Outcomes::loggedWith(logger, FileIdentity::changedOnDiskId, libraryFile ? loser : song));
-        QCOMPARE(Outcomes::count(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
         QCOMPARE(state(), before);
     }
 
@@ -424,7 +416,7 @@ private slots:
         BufferedLogger logger;
         AddRun const run = previewAndAdd(job);
         QVERIFY(run.added.isEmpty());
-        QCOMPARE(Outcomes::count(logger, Outcomes::noTargetId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, Outcomes::noTargetId), 1);
         QCOMPARE(state(), before);
     }
 
@@ -457,7 +449,7 @@ private slots:
         BufferedLogger logger;
         AddRun const run = previewAndAdd(job);
         QCOMPARE(run.added.size(), 1);
-        QCOMPARE(Outcomes::count(logger, Outcomes::relatedNameRefusedId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, Outcomes::relatedNameRefusedId), 1);
         QVERIFY(Outcomes::loggedWith(logger, Outcomes::relatedNameRefusedId, refused));
         QVERIFY(QFileInfo::exists(refused));
         QVERIFY(QFileInfo::exists(inRoot(QStringLiteral("Artists/Mira Quill/cover.jpg"))));
@@ -473,7 +465,7 @@ private slots:
         BufferedLogger logger;
         AddRun const run = previewAndAdd(job);
         QCOMPARE(run.added.size(), 2);
-        QCOMPARE(Outcomes::count(logger, Outcomes::addFailedId), 0);
+        QCOMPARE(AppTestUtil::loggedCount(logger, Outcomes::addFailedId), 0);
         QCOMPARE(LibraryTestUtil::treeState(_root).keys(), QStringList{Outcomes::olaFolder + QStringLiteral("Ola Brenner.flac")});
         QVERIFY(!QFileInfo::exists(w));
     }
@@ -537,10 +529,11 @@ private slots:
         BufferedLogger logger;
         AddRun const run = previewAndAdd(job);
         QVERIFY(run.previewCompleted && run.addCompleted);
-        QCOMPARE(Outcomes::count(logger, Outcomes::addFailedId), 0);
+        QCOMPARE(AppTestUtil::loggedCount(logger, Outcomes::addFailedId), 0);
         comparePreviewWithDisk(run.preview, libraryBefore, _root);
     }
 };
 
 BRINDLE_TEST(TestAddingFilesOutcomes)
 #include "TestAddingFilesOutcomes.moc"
+#include "tests/support/AppTestUtil.h"
