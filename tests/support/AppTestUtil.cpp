@@ -18,6 +18,7 @@
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QDir>
+#include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -133,4 +134,17 @@ int AppTestUtil::loggedCount(BufferedLogger const& logger, unsigned int id)
     for (LogEvent const& event : logger.events())
         count += event.id() == id ? 1 : 0;
     return count;
+}
+
+QStringList AppTestUtil::audioFilesBelow(QString const& folder)
+{
+    QStringList paths;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString const path = it.next();
+        if (AudioFile::isSupportedFilePath(path))
+            paths.append(path);
+    }
+    paths.sort();
+    return paths;
 }

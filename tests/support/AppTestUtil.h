@@ -45,6 +45,9 @@ void fromEventLoop(std::function<void()> const& function);
 // deleted by that loop while the progress window waits, which no loop does in a test function.
 bool saveFromEventLoop(QList<AudioFile const*> const& files, bool successDialog);
 
+// The audio files the program reads below the folder, sorted by path.
+QStringList audioFilesBelow(QString const& folder);
+
 // How many events with the message id the logger holds.
 int loggedCount(BufferedLogger const& logger, unsigned int id);
 

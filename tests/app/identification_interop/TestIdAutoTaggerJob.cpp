@@ -23,7 +23,6 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestMainWindowServices.h"
 
-#include <QtCore/QDirIterator>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -109,13 +108,7 @@ private slots:
         if (!failure.isEmpty())
             QFAIL(qPrintable(failure));
         QVERIFY(AppTestUtil::makeAudioFolder(folder.path(), {QStringLiteral("--seconds"), QStringLiteral("3")}));
-        QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QString const path = it.next();
-            if (AudioFile::isSupportedFilePath(path))
-                paths.append(path);
-        }
-        paths.sort();
+        paths = AppTestUtil::audioFilesBelow(folder.path());
         QCOMPARE(paths.size(), 12);
     }
 

@@ -18,7 +18,6 @@
 #include "tests/support/ScriptedUserPrompt.h"
 #include "tests/support/TestMainWindow.h"
 
-#include <QtCore/QDirIterator>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
@@ -77,13 +76,7 @@ private slots:
         if (!failure.isEmpty())
             QFAIL(qPrintable(failure));
         QVERIFY(AppTestUtil::makeAudioFolder(folder.path(), {QStringLiteral("--seconds"), QStringLiteral("3")}));
-        QDirIterator it(folder.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QString const path = it.next();
-            if (AudioFile::isSupportedFilePath(path))
-                paths.append(path);
-        }
-        paths.sort();
+        paths = AppTestUtil::audioFilesBelow(folder.path());
         QCOMPARE(paths.size(), 12);
     }
 

@@ -38,14 +38,7 @@ private slots:
     void pastedTitlesReachOtherReaders()
     {
         QVERIFY(AppTestUtil::makeAudioFolder(_dir.path()));
-        QStringList paths;
-        QDirIterator it(_dir.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QString const path = it.next();
-            if (AudioFile::isSupportedFilePath(path))
-                paths.append(path);
-        }
-        paths.sort();
+        QStringList const paths = AppTestUtil::audioFilesBelow(_dir.path());
         QVERIFY(paths.size() >= 3);
 
         TestMainWindow window;

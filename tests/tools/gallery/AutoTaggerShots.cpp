@@ -20,7 +20,6 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestMainWindow.h"
 
-#include <QtCore/QDirIterator>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
@@ -48,14 +47,7 @@ GALLERY_SHOT(autoTagger)
     bool const de = camera.language() == QLatin1String("de");
     Settings::setValue(BrindletuneApp::guiLocaleSetting, de ? QStringLiteral("de_DE") : QStringLiteral("en_US"));
 
-    QStringList paths;
-    QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QString const path = it.next();
-        if (AudioFile::isSupportedFilePath(path))
-            paths.append(path);
-    }
-    paths.sort();
+    QStringList const paths = AppTestUtil::audioFilesBelow(dir.path());
     TestMainWindow window;
     window.tableModel()->readHighlightColors();
     window.window()->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());

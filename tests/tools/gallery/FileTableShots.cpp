@@ -16,7 +16,6 @@
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/TestMainWindow.h"
 
-#include <QtCore/QDirIterator>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -25,19 +24,6 @@
 #include <QtWidgets/QTableView>
 
 namespace {
-
-QStringList audioFiles(QString const& folder)
-{
-    QStringList paths;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QString const path = it.next();
-        if (AudioFile::isSupportedFilePath(path))
-            paths.append(path);
-    }
-    paths.sort();
-    return paths;
-}
 
 // The program's highlight colours (the gallery runs without the program's defaults).
 void useHighlightColors()
@@ -58,7 +44,7 @@ GALLERY_SHOT(fileTable)
     useHighlightColors();
     TestMainWindow window;
     window.tableModel()->readHighlightColors();
-    QStringList const paths = audioFiles(dir.path());
+    QStringList const paths = AppTestUtil::audioFilesBelow(dir.path());
     // Below the number that asks first, in two loads.
     AudioFileHandler::addAudioFiles(paths.mid(0, 5000), QString());
     AudioFileHandler::addAudioFiles(paths.mid(5000), QString());
@@ -90,7 +76,7 @@ GALLERY_SHOT(loadFailures)
     QTemporaryDir dir;
     if (!AppTestUtil::makeAudioFolder(dir.path()))
         return;
-    QStringList paths = audioFiles(dir.path());
+    QStringList paths = AppTestUtil::audioFilesBelow(dir.path());
     QFile text(dir.filePath(QStringLiteral("Loose/notes.mp3")));
     if (text.open(QIODevice::WriteOnly))
         text.write("These are notes, not audio.\n");
