@@ -15,6 +15,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <QtCore/QStorageInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -274,5 +275,53 @@ inline void comparePreviewWithDisk(AddToLibraryPreviewData const& preview, QMap<
             QVERIFY2(deleted.contains(it.key()), qPrintable(QStringLiteral("not in the preview's deleted paths: ") + it.key()));
     }
 }
+
+// The folders of one add test: the audio fixtures made once, and for each test function a source
+// folder and a library root in a temporary folder of their own, with an owner for its objects.
+class AddFolders
+{
+protected:
+    QTemporaryDir _fixtures;
+    QString _folder;
+    QTemporaryDir* _dir = nullptr;
+    QString _source;
+    QString _root;
+    QObject* _owner = nullptr;
+
+    // Starts the program's services and makes the audio fixtures; false when they could not be made.
+    bool makeFixtures()
+    {
+        AppTestUtil::initProgram();
+        _folder = _fixtures.filePath(QStringLiteral("audio"));
+        return AppTestUtil::makeAudioFolder(_folder);
+    }
+
+    void startCase()
+    {
+        LibraryTestUtil::resetSettings();
+        _dir = new QTemporaryDir();
+        _source = _dir->filePath(QStringLiteral("source"));
+        _root = _dir->filePath(QStringLiteral("library"));
+        QDir().mkpath(_source);
+        QDir().mkpath(_root);
+        _owner = new QObject();
+    }
+
+    void endCase()
+    {
+        delete _owner;
+        _owner = nullptr;
+        delete _dir;
+        _dir = nullptr;
+    }
+
+    // A copy of the fixture (a path below the audio fixtures) at the target; returns the target.
+    QString copyIn(QString const& fixture, QString const& target) const
+    {
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(FileSystem::joinPath(_folder, fixture), target);
+        return target;
+    }
+};
 
 } // namespace LibraryInteropUtil

@@ -64,23 +64,9 @@ public:
 
 } // namespace
 
-class TestAddingFilesEdges : public QObject
+class TestAddingFilesEdges : public QObject, LibraryInteropUtil::AddFolders
 {
     Q_OBJECT
-
-    QTemporaryDir _fixtures;
-    QString _folder;
-    QTemporaryDir* _dir = nullptr;
-    QString _source;
-    QString _root;
-    QObject* _owner = nullptr;
-
-    QString copyIn(QString const& fixture, QString const& target) const
-    {
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(FileSystem::joinPath(_folder, fixture), target);
-        return target;
-    }
 
     std::unique_ptr<FsMusicLibrary> library(int strategy, bool artistOnly = false) const
     {
@@ -103,28 +89,16 @@ class TestAddingFilesEdges : public QObject
 private slots:
     void initTestCase()
     {
-        AppTestUtil::initProgram();
-        _folder = _fixtures.filePath(QStringLiteral("audio"));
-        if (!AppTestUtil::makeAudioFolder(_folder))
+        if (!makeFixtures())
             QFAIL("make-audio-folder failed");
     }
 
-    void init()
-    {
-        LibraryTestUtil::resetSettings();
-        _dir = new QTemporaryDir();
-        _source = _dir->filePath(QStringLiteral("source"));
-        _root = _dir->filePath(QStringLiteral("library"));
-        QDir().mkpath(_source);
-        QDir().mkpath(_root);
-        _owner = new QObject();
-    }
+    void init() { startCase(); }
 
     void cleanup()
     {
         FileSystemCase::overrideCaseSensitivity(-1);
-        delete _owner;
-        delete _dir;
+        endCase();
     }
 
     void aForeignFileAtTheTargetStays_data()

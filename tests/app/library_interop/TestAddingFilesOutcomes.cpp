@@ -42,23 +42,9 @@ QString const longArtist = [] {
 
 // What an add does to the files is what the preview showed and the log tells, also when a step
 // fails, a name is cut, a source changed since it was loaded or a name meets the library's own.
-class TestAddingFilesOutcomes : public QObject
+class TestAddingFilesOutcomes : public QObject, LibraryInteropUtil::AddFolders
 {
     Q_OBJECT
-
-    QTemporaryDir _fixtures;
-    QString _folder;
-    QTemporaryDir* _dir = nullptr;
-    QString _source;
-    QString _root;
-    QObject* _owner = nullptr;
-
-    QString copyIn(QString const& fixture, QString const& target) const
-    {
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(FileSystem::joinPath(_folder, fixture), target);
-        return target;
-    }
 
     QString inRoot(QString const& relative) const { return FileSystem::joinPath(_root, relative); }
     QString inSource(QString const& relative) const { return FileSystem::joinPath(_source, relative); }
@@ -105,27 +91,15 @@ class TestAddingFilesOutcomes : public QObject
 private slots:
     void initTestCase()
     {
-        AppTestUtil::initProgram();
-        _folder = _fixtures.filePath(QStringLiteral("audio"));
-        if (!AppTestUtil::makeAudioFolder(_folder))
+        if (!makeFixtures())
             QFAIL("make-audio-folder failed");
     }
 
-    void init()
-    {
-        LibraryTestUtil::resetSettings();
-        _dir = new QTemporaryDir();
-        _source = _dir->filePath(QStringLiteral("source"));
-        _root = _dir->filePath(QStringLiteral("library"));
-        QDir().mkpath(_source);
-        QDir().mkpath(_root);
-        _owner = new QObject();
-    }
+    void init() { startCase(); }
 
     void cleanup()
     {
-        delete _owner;
-        delete _dir;
+        endCase();
     }
 
     void aFailedWinnerPutsItsLoserBack_data()
