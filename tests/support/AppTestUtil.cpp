@@ -148,3 +148,14 @@ QStringList AppTestUtil::audioFilesBelow(QString const& folder)
     paths.sort();
     return paths;
 }
+
+QStringList AppTestUtil::loggedFirstArguments(BufferedLogger const& logger, unsigned int id)
+{
+    QStringList result;
+    for (LogEvent const& event : logger.events()) {
+        if (event.id() == id)
+            result.append(event.arguments().value(0).toString());
+    }
+    result.sort();
+    return result;
+}

@@ -48,6 +48,9 @@ bool saveFromEventLoop(QList<AudioFile const*> const& files, bool successDialog)
 // The audio files the program reads below the folder, sorted by path.
 QStringList audioFilesBelow(QString const& folder);
 
+// The first argument of each event with the message id the logger holds, sorted.
+QStringList loggedFirstArguments(BufferedLogger const& logger, unsigned int id);
+
 // How many events with the message id the logger holds.
 int loggedCount(BufferedLogger const& logger, unsigned int id);
 

@@ -315,6 +315,29 @@ protected:
         _dir = nullptr;
     }
 
+    // A library at the root with the program's default settings and the duplicate strategy.
+    std::unique_ptr<FsMusicLibrary> defaultLibrary(int strategy) const
+    {
+        auto library = std::make_unique<FsMusicLibrary>();
+        library->restoreDefaultSettings();
+        library->rootPath = _root;
+        library->duplicateResolutionStrategy = strategy;
+        return library;
+    }
+
+    // The same with every file named by its artist (folder "Artists/%artist%", the file by the
+    // level given): the tracks of one artist collide.
+    std::unique_ptr<FsMusicLibrary> artistLibrary(int strategy, QString const& fileLevel = QStringLiteral("%artist%")) const
+    {
+        auto library = defaultLibrary(strategy);
+        for (NamingPattern* pattern : {&library->singleArtistAlbumsPattern, &library->nonAlbumTracksPattern}) {
+            pattern->subfolderPath = QStringLiteral("Artists");
+            pattern->folder.levels = {{QStringLiteral("%artist%")}};
+            pattern->file.levels = {{fileLevel}};
+        }
+        return library;
+    }
+
     // A copy of the fixture (a path below the audio fixtures) at the target; returns the target.
     QString copyIn(QString const& fixture, QString const& target) const
     {

@@ -68,22 +68,6 @@ class TestAddingFilesEdges : public QObject, LibraryInteropUtil::AddFolders
 {
     Q_OBJECT
 
-    std::unique_ptr<FsMusicLibrary> library(int strategy, bool artistOnly = false) const
-    {
-        auto library = std::make_unique<FsMusicLibrary>();
-        library->restoreDefaultSettings();
-        library->rootPath = _root;
-        library->duplicateResolutionStrategy = strategy;
-        if (artistOnly) {
-            for (NamingPattern* pattern : {&library->singleArtistAlbumsPattern, &library->nonAlbumTracksPattern}) {
-                pattern->subfolderPath = QStringLiteral("Artists");
-                pattern->folder.levels = {{QStringLiteral("%artist%")}};
-                pattern->file.levels = {{QStringLiteral("%artist%")}};
-            }
-        }
-        return library;
-    }
-
     QMap<QString, QByteArray> state() const { return LibraryTestUtil::treeState(_dir->path()); }
 
 private slots:
@@ -116,7 +100,7 @@ private slots:
         QDir().mkpath(QFileInfo(target).path());
         TestSupport::writeFile(target, "not audio, but someone's file");
         QMap<QString, QByteArray> const before = state();
-        auto lib = library(0);
+        auto lib = defaultLibrary(0);
         lib->duplicateDetectionStrategy = 0;
         AddToLibraryJob job{lib.get(), loadFiles({a}, _owner), nullptr, {move, true, true}};
         BufferedLogger logger;
@@ -134,7 +118,7 @@ private slots:
         QStringList selected{copyIn(edgeCopperRiver, _source + QStringLiteral("/w.flac"))};
         for (int i = 1; i <= 3; ++i)
             selected.append(copyIn(edgeNightTrain, _source + QStringLiteral("/%1/a.mp3").arg(i)));
-        auto lib = library(1, true);
+        auto lib = artistLibrary(1);
         AddToLibraryJob job{lib.get(), loadFiles(selected, _owner), nullptr, {true, true, true}};
         AddRun const run = previewAndAdd(job);
         QCOMPARE(run.added.size(), 4);
@@ -166,7 +150,7 @@ private slots:
             FileSystemCase::overrideCaseSensitivity(Qt::CaseInsensitive);
         QString const old = copyIn(edgeNightTrain, _root + QStringLiteral("/Artists/Ola Brenner/") + existing);
         QString const w = copyIn(edgeCopperRiver, _source + QStringLiteral("/w.flac"));
-        auto lib = library(3, true);
+        auto lib = artistLibrary(3);
         AddToLibraryJob job{lib.get(), loadFiles({w}, _owner), nullptr, {false, true, true}};
         AddRun const run = previewAndAdd(job);
         QCOMPARE(run.plan->duplicateGroups.size(), 1);
@@ -190,7 +174,7 @@ private slots:
         // The library holds the file where its naming puts it.
         QString const inLibrary = copyIn(signalSong, _root + QStringLiteral("/Artists/Mira Quill/Mira Quill - Signal.mp3"));
         QString selected = inLibrary;
-        auto lib = library(3);
+        auto lib = defaultLibrary(3);
         lib->retagFiles = false;
         if (how == QLatin1String("link")) {
             QString const link = _dir->filePath(QStringLiteral("linked"));
@@ -216,7 +200,7 @@ private slots:
         for (QString const& name : {QStringLiteral("a.jpg"), QStringLiteral("b.PNG"), QStringLiteral("c.jpeg")})
             TestSupport::writeFile(_source + QLatin1Char('/') + name, name.toUtf8());
         QByteArray const songBytes = TestSupport::readFile(song);
-        auto lib = library(1);
+        auto lib = defaultLibrary(1);
         lib->retagFiles = false;
         AddToLibraryJob job{lib.get(), loadFiles({song}, _owner), nullptr, {true, true, true}};
         AddRun const run = previewAndAdd(job);
@@ -241,7 +225,7 @@ private slots:
         QDir().mkpath(folder);
         TestSupport::writeFile(folder + QStringLiteral("cover.jpg"), "old cover");
         TestSupport::writeFile(folder + QStringLiteral("same.jpg"), "same");
-        auto lib = library(1);
+        auto lib = defaultLibrary(1);
         AddToLibraryJob job{lib.get(), loadFiles({song}, _owner), nullptr, {true, true, true}};
         BufferedLogger logger;
         previewAndAdd(job);
@@ -258,7 +242,7 @@ private slots:
         for (QString const& fixture : {edgeNightTrain, signalSong, edgeCopperRiver})
             selected.append(copyIn(fixture, _source + QLatin1Char('/') + FileSystem::fileOrDirName(fixture)));
         QMap<QString, QByteArray> const sources = LibraryTestUtil::treeState(_source);
-        auto lib = library(1);
+        auto lib = defaultLibrary(1);
         AddToLibraryJob job{lib.get(), loadFiles(selected, _owner), nullptr, {false, true, true}};
         CancelAtFirstCopy canceler;
         BufferedLogger logger;
@@ -286,7 +270,7 @@ private slots:
         QFETCH(bool, move);
         QString const song = copyIn(signalSong, _source + QStringLiteral("/song.mp3"));
         QMap<QString, QByteArray> const before = state();
-        auto lib = library(1);
+        auto lib = defaultLibrary(1);
         lib->nonAlbumTracksPattern.file.levels = {{QStringLiteral("%artist% - %title% - a longer name")}};
         AddToLibraryJob job{lib.get(), loadFiles({song}, _owner), nullptr, {move, true, true}};
         BufferedLogger logger;
@@ -325,7 +309,7 @@ private slots:
         QString const other = copyIn(signalSong, _source + QStringLiteral("/other.mp3"));
         QMap<QString, QByteArray> const before = state();
         QByteArray const loserHash = before.value(QStringLiteral("library/Artists/Ola Brenner/Ola Brenner.mp3"));
-        auto lib = library(MusicLibrary::DeleteDuplicates, true);
+        auto lib = artistLibrary(MusicLibrary::DeleteDuplicates);
         lib->retagFiles = retag;
         AddToLibraryJob job{lib.get(), loadFiles({w, other}, _owner), nullptr, {move, true, true}};
         FlushProbe::tree = _dir->path();
@@ -399,7 +383,7 @@ private slots:
         QVERIFY(!w.isEmpty());
         QString const other = copyIn(signalSong, _source + QStringLiteral("/other.mp3"));
         QMap<QString, QByteArray> const before = state();
-        auto lib = library(1, true);
+        auto lib = artistLibrary(1);
         AddToLibraryJob job{lib.get(), loadFiles({w, other}, _owner), nullptr, {move, true, true}};
         BufferedLogger logger;
         AddRun run;

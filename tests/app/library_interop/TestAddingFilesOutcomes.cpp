@@ -49,21 +49,6 @@ class TestAddingFilesOutcomes : public QObject, LibraryInteropUtil::AddFolders
     QString inRoot(QString const& relative) const { return FileSystem::joinPath(_root, relative); }
     QString inSource(QString const& relative) const { return FileSystem::joinPath(_source, relative); }
 
-    // Every file named by its artist (folder and name): the tracks of one artist collide.
-    std::unique_ptr<FsMusicLibrary> library(int strategy, QString const& fileLevel = QStringLiteral("%artist%")) const
-    {
-        auto library = std::make_unique<FsMusicLibrary>();
-        library->restoreDefaultSettings();
-        library->rootPath = _root;
-        library->duplicateResolutionStrategy = strategy;
-        for (NamingPattern* pattern : {&library->singleArtistAlbumsPattern, &library->nonAlbumTracksPattern}) {
-            pattern->subfolderPath = QStringLiteral("Artists");
-            pattern->folder.levels = {{QStringLiteral("%artist%")}};
-            pattern->file.levels = {{fileLevel}};
-        }
-        return library;
-    }
-
     QMap<QString, QByteArray> state() const { return LibraryTestUtil::treeState(_dir->path()); }
 
     // A copy of Night Train that is larger than the fixture (a long comment), titled as given.
@@ -144,7 +129,7 @@ private slots:
         if (!full)
             QDir().mkpath(targetFolder);
         QMap<QString, QByteArray> const before = state();
-        auto lib = library(strategy);
+        auto lib = artistLibrary(strategy);
         AddToLibraryJob job{lib.get(), loadFiles({w, a}, _owner), nullptr, {move, true, true}};
         BufferedLogger logger;
         AddRun run;
@@ -184,7 +169,7 @@ private slots:
         QDir().mkpath(inRoot(Outcomes::olaFolder + QStringLiteral("Ola Brenner.flac")));
         QMap<QString, QByteArray> const before = state();
         QMap<QString, QByteArray> const libraryBefore = entriesBelow(_root);
-        auto lib = library(strategy);
+        auto lib = artistLibrary(strategy);
         AddToLibraryJob job{lib.get(), loadFiles({w, a}, _owner), nullptr, {move, true, true}};
         BufferedLogger logger;
         AddRun const run = previewAndAdd(job);
@@ -223,7 +208,7 @@ private slots:
         QVERIFY(!w.isEmpty());
         QString const a = copyIn(Outcomes::nightTrain, inSource(QStringLiteral("a.mp3")));
         QMap<QString, QByteArray> const libraryBefore = entriesBelow(_root);
-        auto lib = library(strategy);
+        auto lib = artistLibrary(strategy);
         lib->duplicateSubfolderPath = folder;
         AddToLibraryJob job{lib.get(), loadFiles({w, a}, _owner), nullptr, {move, true, true}};
         AddRun const run = previewAndAdd(job);
@@ -279,7 +264,7 @@ private slots:
             // The library's file, placed by an add of its own.
             QString const first = song(inLibrary, 0);
             QVERIFY(!first.isEmpty());
-            auto lib = library(strategy, fileLevel);
+            auto lib = artistLibrary(strategy, fileLevel);
             AddToLibraryJob job{lib.get(), loadFiles({first}, _owner), nullptr, {true, true, true}};
             QCOMPARE(previewAndAdd(job).added.size(), 1);
         }
@@ -289,7 +274,7 @@ private slots:
             QVERIFY(!selected.last().isEmpty());
         }
         QMap<QString, QByteArray> const libraryBefore = entriesBelow(_root);
-        auto lib = library(strategy, fileLevel);
+        auto lib = artistLibrary(strategy, fileLevel);
         AddToLibraryJob job{lib.get(), loadFiles(selected, _owner), nullptr, {move, true, true}};
         AddRun const run = previewAndAdd(job);
         QCOMPARE(run.added.size(), selected.size());
@@ -345,7 +330,7 @@ private slots:
             QFile file(song);
             QVERIFY(file.resize(file.size() / 2));
         }
-        auto lib = library(MusicLibrary::DeleteDuplicates);
+        auto lib = artistLibrary(MusicLibrary::DeleteDuplicates);
         AddToLibraryJob job{lib.get(), files, nullptr, {move, true, true}};
         QMap<QString, QByteArray> before;
         BufferedLogger logger;
@@ -380,7 +365,7 @@ private slots:
         QFETCH(bool, move);
         QString const aside = QStringLiteral(".brindletune-aside");
         QString const song = copyIn(Outcomes::nightTrain, inSource(QStringLiteral("song.mp3")));
-        auto lib = library(MusicLibrary::DeleteDuplicates, QStringLiteral("%title%"));
+        auto lib = artistLibrary(MusicLibrary::DeleteDuplicates, QStringLiteral("%title%"));
         for (NamingPattern* pattern : {&lib->singleArtistAlbumsPattern, &lib->nonAlbumTracksPattern})
             pattern->subfolderPath = where == QLatin1String("subfolder") ? aside : QString();
         if (where == QLatin1String("artist at the root"))
@@ -398,7 +383,7 @@ private slots:
     {
         QString const w = copyIn(Outcomes::copperRiver, inSource(QStringLiteral("w.flac")));
         QString const a = copyIn(Outcomes::nightTrain, inSource(QStringLiteral("a.mp3")));
-        auto lib = library(MusicLibrary::DuplicateFolder);
+        auto lib = artistLibrary(MusicLibrary::DuplicateFolder);
         lib->duplicateSubfolderPath = QStringLiteral(".brindletune-aside");
         QMap<QString, QByteArray> const libraryBefore = entriesBelow(_root);
         AddToLibraryJob job{lib.get(), loadFiles({w, a}, _owner), nullptr, {true, true, true}};
@@ -418,7 +403,7 @@ private slots:
         QString const refused = inSource(QStringLiteral("Live: 1999.jpg"));
         TestSupport::writeFile(refused, "live");
         TestSupport::writeFile(inSource(QStringLiteral("cover.jpg")), "cover");
-        auto lib = library(MusicLibrary::DuplicateFolder);
+        auto lib = artistLibrary(MusicLibrary::DuplicateFolder);
         AddToLibraryJob job{lib.get(), loadFiles({song}, _owner), nullptr, {true, true, true}};
         BufferedLogger logger;
         AddRun const run = previewAndAdd(job);
@@ -434,7 +419,7 @@ private slots:
     {
         QString const loser = copyIn(Outcomes::nightTrain, inRoot(Outcomes::olaFolder + QStringLiteral("Live: 1999.mp3")));
         QString const w = copyIn(Outcomes::copperRiver, inSource(QStringLiteral("w.flac")));
-        auto lib = library(MusicLibrary::DeleteDuplicates);
+        auto lib = artistLibrary(MusicLibrary::DeleteDuplicates);
         AddToLibraryJob job{lib.get(), loadFiles({w, loser}, _owner), nullptr, {true, true, true}};
         BufferedLogger logger;
         AddRun const run = previewAndAdd(job);
@@ -498,7 +483,7 @@ private slots:
             QVERIFY(mutagenRetag(selected.at(1), {{QStringLiteral("title"), QStringLiteral("Copper River")}}));
         }
         QMap<QString, QByteArray> const libraryBefore = entriesBelow(_root);
-        auto lib = library(strategy, fileLevel);
+        auto lib = artistLibrary(strategy, fileLevel);
         AddToLibraryJob job{lib.get(), loadFiles(selected, _owner), nullptr, {move, true, true}};
         BufferedLogger logger;
         AddRun const run = previewAndAdd(job);

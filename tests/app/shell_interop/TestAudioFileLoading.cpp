@@ -31,17 +31,6 @@ namespace {
 
 ModelDataType const titleType = ModelDataType::tagItem(int(TagItemType::Title));
 
-QStringList argumentsOf(BufferedLogger const& logger, unsigned int id)
-{
-    QStringList result;
-    for (LogEvent const& event : logger.events()) {
-        if (event.id() == id)
-            result.append(event.arguments().value(0).toString());
-    }
-    result.sort();
-    return result;
-}
-
 } // namespace
 
 // Loading folders of real files of every main format into the model: the insert operation, the
@@ -96,7 +85,7 @@ private slots:
         QCOMPARE(window.operationQueue()->undoStack().size(), 1);
         QCOMPARE(window.operationQueue()->undoStack().first()->description(), QStringLiteral("add 12 files"));
         QVERIFY(logger.containsId(0x163d0d79));
-        QCOMPARE(argumentsOf(logger, 0x37d51645),
+        QCOMPARE(AppTestUtil::loggedFirstArguments(logger, 0x37d51645),
                  (QStringList{QDir::toNativeSeparators(gone), QDir::toNativeSeparators(text),
                               QDir::toNativeSeparators(truncated)}));
         LogEvent const summary = logger.lastErrorOrWarning();

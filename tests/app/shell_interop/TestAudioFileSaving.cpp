@@ -49,17 +49,6 @@ QByteArray audioMd5(QString const& path)
                                                                  QStringLiteral("md5"), QStringLiteral("-")});
 }
 
-QStringList savedArgumentsOf(BufferedLogger const& logger, unsigned int id)
-{
-    QStringList result;
-    for (LogEvent const& event : logger.events()) {
-        if (event.id() == id)
-            result.append(event.arguments().value(0).toString());
-    }
-    result.sort();
-    return result;
-}
-
 // Gives each file a title one letter longer; the rest of the tag stays.
 void editTitles(TestMainWindow& window, QList<AudioFile const*> const& files, QString const& suffix)
 {
@@ -250,7 +239,7 @@ private slots:
         Settings::setValue(BrindletuneAppSettings::updateUnchangedFilesSetting, false);
         BufferedLogger logger;
         QVERIFY(AppTestUtil::saveFromEventLoop(files, false));
-        QCOMPARE(savedArgumentsOf(logger, 0xd473a285),
+        QCOMPARE(AppTestUtil::loggedFirstArguments(logger, 0xd473a285),
                  (QStringList{QDir::toNativeSeparators(paths.at(0)), QDir::toNativeSeparators(paths.at(2))}));
         // One file saved, two skipped: the form that names one saved file.
         QCOMPARE(logger.lastOfType({MessageType::Info}).id(), 0x32180cbcu);
@@ -352,7 +341,7 @@ private slots:
         QStringList failed{QDir::toNativeSeparators(deleted), QDir::toNativeSeparators(folder),
                            QDir::toNativeSeparators(text), QDir::toNativeSeparators(growing)};
         failed.sort();
-        QCOMPARE(savedArgumentsOf(logger, 0x2241b959), failed);
+        QCOMPARE(AppTestUtil::loggedFirstArguments(logger, 0x2241b959), failed);
         QCOMPARE(logger.lastErrorOrWarning().id(), 0x1d681f1fu);
         QCOMPARE(logger.lastErrorOrWarning().arguments(),
                  (QList<QVariant>{4, 10, QStringLiteral("help/file-system-error-en.txt")}));
@@ -385,8 +374,8 @@ private slots:
         }
         Settings::remove(BrindletuneAppSettings::updateUnchangedFilesSetting);
         ModelDataProvider::setUiLocale(QLocale(QLocale::English));
-        QCOMPARE(savedArgumentsOf(again, 0x2241b959).size(), 4);
-        QCOMPARE(savedArgumentsOf(again, 0xd473a285).size(), 6);
+        QCOMPARE(AppTestUtil::loggedFirstArguments(again, 0x2241b959).size(), 4);
+        QCOMPARE(AppTestUtil::loggedFirstArguments(again, 0xd473a285).size(), 6);
         QCOMPARE(again.lastErrorOrWarning().id(), 0x6f7652b5u);
         QCOMPARE(again.lastErrorOrWarning().arguments(),
                  (QList<QVariant>{4, 4, QStringLiteral("help/file-system-error-de.txt"), 6}));
@@ -434,7 +423,7 @@ private slots:
         // One of the hundred failed: the form that names one failed file.
         QCOMPARE(summary.id(), 0xfd03dd41u);
         QCOMPARE(summary.arguments().value(0).toInt(), 1);
-        QStringList const failed = savedArgumentsOf(logger, 0x2241b959);
+        QStringList const failed = AppTestUtil::loggedFirstArguments(logger, 0x2241b959);
         QCOMPARE(failed, QStringList{QDir::toNativeSeparators(paths.first())});
         // Each file is either saved or left as it was.
         QHash<QString, QString> const titles = mutagenTitles(paths.mid(1));
