@@ -180,6 +180,7 @@ void ServerApiCall::executeHelper_E(CombinedProgressObject* progress, int timeou
     networkRequest.maxBodySize = maxAnswerSize;
 
     QByteArray answer;
+    qint64 elapsedMs = 0;
     {
         // Owns the reply of this exchange; an unfinished transfer is abandoned with it.
         QObject owner;
@@ -197,16 +198,17 @@ void ServerApiCall::executeHelper_E(CombinedProgressObject* progress, int timeou
         int const status = reply->reply()->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status != 200)
             throw Exception(executeFailedId, {command, UiString::message(httpStatusId, {status})});
+        elapsedMs = reply->elapsedMs();
         try {
             answer = reply->sink() ? reply->sink()->data_E() : QByteArray();
         } catch (Exception const& e) {
             throw Exception(executeFailedId, {command, e.message()});
         }
     }
-    readAnswer_E(answer);
+    readAnswer_E(answer, elapsedMs);
 }
 
-void ServerApiCall::readAnswer_E(QByteArray const& bytes)
+void ServerApiCall::readAnswer_E(QByteArray const& bytes, qint64 elapsedMs)
 {
     QString const command = commandId();
     response = XmlUtil::createDocumentFromByteArray_E(bytes);
@@ -214,17 +216,14 @@ void ServerApiCall::readAnswer_E(QByteArray const& bytes)
     QDomElement const root = response.documentElement();
     QDomElement const status =
         root.tagName() == QLatin1String("r") ? root.firstChildElement(QStringLiteral("s")) : QDomElement();
-    bool timeOk = false;
-    int time = status.attribute(QStringLiteral("t")).toInt(&timeOk);
-    if (!timeOk)
-        time = 0;
+    // The answer's own "t" (the service's time to compute it) is not the time the user waited.
     bool codeOk = false;
     int const code = status.attribute(QStringLiteral("c")).toInt(&codeOk);
     if (!codeOk)
         throw Exception(badStatusId, {command});
     switch (code) {
     case 0:
-        Logger::logInfo(executedId, {command, time});
+        Logger::logInfo(executedId, {command, elapsedMs});
         return;
     case 1: {
         QString const errorCode = status.attribute(QStringLiteral("e"));

@@ -45,8 +45,9 @@ public:
     virtual void execute_E(CombinedProgressObject* progress) = 0;
 
     // The second half of an exchange on the answer's bytes: parses them as the response and
-    // decides by its status. Returns on status 0, else throws (logged).
-    void readAnswer_E(QByteArray const& bytes);
+    // decides by its status. Returns on status 0, logging the success with elapsedMs, the time
+    // from sending the request to its answer; else throws (logged).
+    void readAnswer_E(QByteArray const& bytes, qint64 elapsedMs = 0);
 
     // One artwork element "a" (type "t", provider "p", comment "c", "d" = "1" to download first)
     // with one "i" child per size variant (URL "u", further text "d", local identifier "i", width

@@ -20,6 +20,7 @@ ExtNetworkReply::ExtNetworkReply(QNetworkReply* reply, int timeoutMs, IoStream* 
     , _sink(sink)
     , _progress(progress)
 {
+    _clock.start();
     if (!_reply)
         return;
     _reply->setParent(this);
@@ -61,6 +62,11 @@ QString ExtNetworkReply::errorString() const
 bool ExtNetworkReply::succeeded() const
 {
     return _reply && !_reply->isRunning() && _error == 0;
+}
+
+qint64 ExtNetworkReply::elapsedMs() const
+{
+    return _endMs >= 0 ? _endMs : _clock.elapsed();
 }
 
 void ExtNetworkReply::abortIfRunning()
@@ -124,6 +130,7 @@ void ExtNetworkReply::onFinished()
 {
     if (_error != 0)
         return;
+    _endMs = _clock.elapsed();
     _inactivityTimer.stop();
     _totalTimer.stop();
     if (_progress)
@@ -181,6 +188,7 @@ void ExtNetworkReply::recordError(QNetworkReply::NetworkError code, QString cons
     if (_error != 0)
         return;
     _error = code;
+    _endMs = _clock.elapsed();
     _inactivityTimer.stop();
     _totalTimer.stop();
     if (!text.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
 #include <QtCore/QTimer>
@@ -46,6 +47,10 @@ public:
     // Finished without an error.
     bool succeeded() const;
 
+    // Milliseconds from the request's sending (this wrapper is made right after it) to the end of
+    // its answer or its first error; while it runs, to now.
+    qint64 elapsedMs() const;
+
     // Aborts a reply that still runs, without a signal, and records it as canceled (without a
     // text) unless an error was recorded before.
     void abortIfRunning();
@@ -85,4 +90,6 @@ private:
     QStringList _errorStrings;
     qint64 _maxBodySize = -1;
     qint64 _bytesReceived = 0;
+    QElapsedTimer _clock;
+    qint64 _endMs = -1;
 };

@@ -53,15 +53,20 @@ int Utf16TextCodec::encodeRun(QChar const* units, int count, EncoderData& data) 
         ++taken;
     if (taken == 0)
         return 0;
-    int const start = data.output.size();
-    data.output.resize(start + 2 * taken);
-    char* out = data.output.data() + start;
     bool const big = endian == QSysInfo::BigEndian;
-    for (int i = 0; i < taken; ++i) {
-        ushort const unit = units[i].unicode();
-        out[big ? 0 : 1] = char(unit >> 8);
-        out[big ? 1 : 0] = char(unit);
-        out += 2;
+    // Block by block through a buffer of its own, whose bounds the compiler sees, rather than
+    // into the array's storage behind data().
+    char block[512];
+    int constexpr blockUnits = int(sizeof(block) / 2);
+    for (int done = 0; done < taken;) {
+        int const n = std::min(taken - done, blockUnits);
+        for (int i = 0; i < n; ++i) {
+            ushort const unit = units[done + i].unicode();
+            block[2 * i + (big ? 0 : 1)] = char(unit >> 8);
+            block[2 * i + (big ? 1 : 0)] = char(unit);
+        }
+        data.output.append(block, 2 * n);
+        done += n;
     }
     data.remainingBytes -= 2 * taken;
     return taken;

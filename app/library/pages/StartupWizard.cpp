@@ -66,6 +66,8 @@ QLabel* wrappedText(QString const& text, QWidget* parent)
 StartupWizardStartPage::StartupWizardStartPage(QWidget* parent)
     : CommonDialogPage(parent)
 {
+    // Opened again from the menu, the wizard greets without calling it the first start.
+    bool const firstStart = Settings::boolValue(BrindletuneAppSettings::firstStartSetting);
     QGridLayout* grid = centredGrid(this, 1, 3);
     QIcon const appIcon = QApplication::windowIcon().isNull() ? IconProvider::icon("appIcon") : QApplication::windowIcon();
     grid->addWidget(LayoutUtil::iconLabel(appIcon, 256, this), 1, 1, Qt::AlignVCenter);
@@ -74,7 +76,7 @@ StartupWizardStartPage::StartupWizardStartPage(QWidget* parent)
         QStringLiteral("<p style='font-size: 26pt; font-weight: bold;'>%1</p>").arg(startupText(welcomeId))
         + QStringLiteral("<p style='font-size: 36pt; font-weight: bold; margin: 50px 0px 150px 0px;'>%1</p>")
               .arg(QCoreApplication::applicationName().toHtmlEscaped())
-        + QStringLiteral("<p>%1</p>").arg(startupText(introductionId));
+        + QStringLiteral("<p>%1</p>").arg(startupText(firstStart ? introductionId : againIntroductionId));
     QLabel* label = wrappedText(text, this);
     label->setTextFormat(Qt::RichText);
     grid->addWidget(label, 1, 3, Qt::AlignCenter);

@@ -25,6 +25,7 @@ public:
 private:
     static constexpr unsigned int welcomeId = 0x89cb5c68;
     static constexpr unsigned int introductionId = 0x4bb7225f;
+    static constexpr unsigned int againIntroductionId = 0x105d96c7;
 };
 
 // Whether album covers are downloaded, and at which size.

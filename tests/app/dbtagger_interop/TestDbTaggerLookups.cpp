@@ -113,7 +113,7 @@ private slots:
         window.reset(new TestMainWindow);
         prompt.reset(new ScriptedUserPrompt);
         files.clear();
-        for (QString const& title : {"Tide water", "Salt And Rope", "Tidewater", "Unrelated"})
+        for (QString const& title : QStringList{"Tide water", "Salt And Rope", "Tidewater", "Unrelated"})
             files.append(file(nullptr, QStringLiteral("/nonexistent/%1.mp3").arg(files.size()), title, 0, files.size() + 1,
                               QStringLiteral("Lantern Choir")));
         AppTestUtil::insertAudioFiles(window.get(), files);

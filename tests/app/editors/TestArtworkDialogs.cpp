@@ -291,7 +291,7 @@ private slots:
         linkedB->basePath = files.at(1)->path();
         QList<AudioFile*> linked{coverFile(files.at(0)->path(), {linkedA}, &owner), coverFile(files.at(1)->path(), {linkedB}, &owner)};
         editor->setSelection(cells(&model, linked, TagItemType::Artwork));
-        for (QString const format : {QStringLiteral("keep"), QStringLiteral("PNG")}) {
+        for (QString const& format : {QStringLiteral("keep"), QStringLiteral("PNG")}) {
             prompt.dialogHandler = [format](QDialog* dialog) {
                 auto* convert = qobject_cast<ArtworkConverterDialog*>(dialog);
                 if (!convert->keepFormatButton()->isChecked())

@@ -842,6 +842,36 @@ private slots:
         QVERIFY(!written.contains("libraries"));
     }
 
+    // The welcome page calls it the first start only then; the wizard opened again after the first
+    // start was skipped greets without that claim.
+    void startupWizardGreeting()
+    {
+        ScriptedUserPrompt prompt;
+        auto const greeting = [] {
+            StartupWizard wizard;
+            QStringList texts;
+            for (QLabel const* label : wizard.startPage->findChildren<QLabel*>())
+                texts << label->text();
+            return texts.join(QLatin1Char('\n'));
+        };
+        QString const first = greeting();
+        {
+            StartupWizard wizard;
+            wizard.show();
+            prompt.buttonAnswers.enqueue(QMessageBox::Yes);
+            wizard.reject();
+        }
+        QString const again = greeting();
+        for (QString const& text : {first, again}) {
+            QVERIFY(text.contains(uiText(0x89cb5c68)));
+            QVERIFY(text.contains(QCoreApplication::applicationName()));
+        }
+        QVERIFY(first.contains(uiText(0x4bb7225f)));
+        QVERIFY(!first.contains(uiText(0x105d96c7)));
+        QVERIFY(again.contains(uiText(0x105d96c7)));
+        QVERIFY(!again.contains(uiText(0x4bb7225f)));
+    }
+
     void startupWizardLegalLink()
     {
         ScriptedUserPrompt prompt;

@@ -10,6 +10,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtNetwork/QTcpServer>
 #include <QtTest/QtTest>
 #include <QtXml/QDomDocument>
 
@@ -29,6 +30,45 @@ QMap<QString, QString> desktopEntry(QString const& path)
             keys.insert(line.left(equals), line.mid(equals + 1));
     }
     return keys;
+}
+
+// A loopback port that nothing listens on: a connection to it is refused at once.
+quint16 refusingPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return 1;
+    quint16 const port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+// appstreamcli validate of the file. With the network, its checks fetch every address the file
+// names, here through a proxy on this machine that refuses every connection: nothing leaves the
+// machine, no check waits on a server, and every address counts as unreachable, as on a machine
+// without an outside route.
+TestSupport::ProgramRun validateMetainfo(QString const& path, bool network)
+{
+    QProcessEnvironment env = TestSupport::peerEnvironment();
+    QString const proxy = QStringLiteral("http://127.0.0.1:%1").arg(refusingPort());
+    for (char const* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ftp_proxy", "all_proxy", "ALL_PROXY"})
+        env.insert(QString::fromLatin1(name), proxy);
+    env.remove(QStringLiteral("no_proxy"));
+    env.remove(QStringLiteral("NO_PROXY"));
+    QStringList arguments{QStringLiteral("validate")};
+    if (!network)
+        arguments << QStringLiteral("--no-net");
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("appstreamcli"), arguments << path);
+    TestSupport::ProgramRun run;
+    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    else
+        process.kill();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
 }
 
 } // namespace
@@ -109,35 +149,64 @@ private slots:
         QCOMPARE(keys.value(QStringLiteral("Exec")), QStringLiteral("brindletune"));
         QCOMPARE(keys.value(QStringLiteral("Icon")), BrindletuneApp::desktopFileName);
         QCOMPARE(keys.value(QStringLiteral("Categories")), QStringLiteral("Audio;AudioVideo;Qt;"));
+        // On X11 the window's class (WM_CLASS) is the application's name: a desktop matches the
+        // window to this entry and its icon by it.
+        QCOMPARE(keys.value(QStringLiteral("StartupWMClass")), BrindletuneApp::appName);
         QCOMPARE(keys.value(QStringLiteral("Name")), BrindletuneApp::appName);
         for (char const* key : {"Name[de]", "Comment[de]", "Comment"})
             QVERIFY2(!keys.value(QString::fromLatin1(key)).isEmpty(), key);
         QVERIFY(keys.value(QStringLiteral("Comment[de]")) != keys.value(QStringLiteral("Comment")));
     }
 
+    // Valid with the validator's network checks and without them: the file names no address that
+    // does not exist (no homepage or screenshot until the project has real ones). The same file
+    // with an address added fails the network checks, so they did run.
+    void metainfoIsValid_data()
+    {
+        QTest::addColumn<bool>("network");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("without the network") << false << QString();
+        QTest::newRow("with the network") << true << QString();
+        QTest::newRow("with the network, a homepage added") << true << QStringLiteral("https://brindletune.example");
+    }
+
     void metainfoIsValid()
     {
-        QString const path =
+        QFETCH(bool, network);
+        QFETCH(QString, address);
+        QString path =
             installed(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(BrindletuneApp::desktopFileName));
-        TestSupport::ProgramRun const check =
-            TestSupport::runProgram(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), path});
-        QVERIFY2(check.succeeded(), (check.out + check.err).constData());
         QDomDocument document;
         QVERIFY(document.setContent(TestSupport::readFile(path)));
-        QDomElement const root = document.documentElement();
+        QDomElement root = document.documentElement();
+        QVERIFY(root.elementsByTagName(QStringLiteral("url")).isEmpty());
+        QVERIFY(root.elementsByTagName(QStringLiteral("screenshots")).isEmpty());
+        QTemporaryDir changed;
+        if (!address.isEmpty()) {
+            QDomElement url = document.createElement(QStringLiteral("url"));
+            url.setAttribute(QStringLiteral("type"), QStringLiteral("homepage"));
+            url.appendChild(document.createTextNode(address));
+            root.insertAfter(url, root.firstChildElement(QStringLiteral("provides")));
+            path = changed.filePath(QFileInfo(path).fileName());
+            TestSupport::writeFile(path, document.toByteArray(2));
+        }
+        TestSupport::ProgramRun const check = validateMetainfo(path, network);
+        if (!address.isEmpty()) {
+            QVERIFY2(!check.succeeded() && check.out.contains("url-not-reachable"), (check.out + check.err).constData());
+            return;
+        }
+        QVERIFY2(check.succeeded(), (check.out + check.err).constData());
         QCOMPARE(root.firstChildElement(QStringLiteral("id")).text(), BrindletuneApp::desktopFileName);
         QCOMPARE(root.firstChildElement(QStringLiteral("launchable")).text(),
                  BrindletuneApp::desktopFileName + QStringLiteral(".desktop"));
         QCOMPARE(root.firstChildElement(QStringLiteral("releases")).firstChildElement(QStringLiteral("release")).attribute(
                      QStringLiteral("version")),
                  BrindletuneApp::appVersion);
-        QDomElement const screenshot =
-            root.firstChildElement(QStringLiteral("screenshots")).firstChildElement(QStringLiteral("screenshot"));
-        QStringList captions;
-        for (QDomElement caption = screenshot.firstChildElement(QStringLiteral("caption")); !caption.isNull();
-             caption = caption.nextSiblingElement(QStringLiteral("caption")))
-            captions << caption.attribute(QStringLiteral("xml:lang"), QStringLiteral("en"));
-        QCOMPARE(captions, (QStringList{QStringLiteral("en"), QStringLiteral("de")}));
+        QStringList summaries;
+        for (QDomElement summary = root.firstChildElement(QStringLiteral("summary")); !summary.isNull();
+             summary = summary.nextSiblingElement(QStringLiteral("summary")))
+            summaries << summary.attribute(QStringLiteral("xml:lang"), QStringLiteral("en"));
+        QCOMPARE(summaries, (QStringList{QStringLiteral("en"), QStringLiteral("de")}));
     }
 };
 

@@ -36,6 +36,9 @@ QStringList childNames(QDomElement const& element)
     return names;
 }
 
+// The time the answers below took to arrive.
+qint64 const answerMs = 25;
+
 // The exception's id and arguments, or 0 when the answer was a success.
 struct AnswerOutcome
 {
@@ -47,7 +50,7 @@ AnswerOutcome readAnswer(ServerApiCall& call, QByteArray const& bytes)
 {
     AnswerOutcome outcome;
     try {
-        call.readAnswer_E(bytes);
+        call.readAnswer_E(bytes, answerMs);
     } catch (Exception const& e) {
         outcome.id = e.id();
         outcome.arguments = e.arguments();
@@ -168,8 +171,9 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<uint>("id");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("success") << serverAnswer("ping.xml") << 0u << "3";
-        QTest::newRow("success without time") << serverAnswer("status-without-time.xml") << 0u << "0";
+        // A success names the time the answer took to arrive, not the service's own figure ("t").
+        QTest::newRow("success") << serverAnswer("ping.xml") << 0u << "25";
+        QTest::newRow("success without time") << serverAnswer("status-without-time.xml") << 0u << "25";
         QTest::newRow("unavailable, upper case") << serverAnswer("status-unavailable.xml") << 0x8ccbf554u << "";
         QTest::newRow("unavailable, lower case")
             << QByteArray("<r><s c=\"1\" e=\"1127aea6\"/></r>") << 0x8ccbf554u << "";

@@ -98,8 +98,9 @@ private slots:
                            "</n>")
                 .arg(file(QStringLiteral("p600.png")), file(QStringLiteral("p500.png")), file(QStringLiteral("p250.png")));
         QDomDocument const document = XmlUtil::createDocumentFromByteArray_E(answer.toUtf8());
+        QStringList const pictures{QStringLiteral("p250.png"), QStringLiteral("p500.png"), QStringLiteral("p600.png")};
         QMap<QString, int> before;
-        for (QString const& name : {"p250.png", "p500.png", "p600.png"})
+        for (QString const& name : pictures)
             before[name] = hits(name);
         DownloadingMetadataCall call;
         QObject owner;
@@ -111,7 +112,7 @@ private slots:
         QVERIFY(picture);
         QCOMPARE(picture->image.size(), QSize(side, side));
         QCOMPARE(picture->parent(), &owner);
-        for (QString const& name : {"p250.png", "p500.png", "p600.png"})
+        for (QString const& name : pictures)
             QCOMPARE(hits(name) - before.value(name), fetched.contains(name) ? 1 : 0);
         Settings::remove(ImageHandler::preferredArtworkSizeSetting);
     }

@@ -115,6 +115,25 @@ private slots:
         QVERIFY2(gap >= 240, qPrintable(QString::number(gap)));
     }
 
+    // The success line gives the time the exchange took from sending to the answer, not the
+    // service's own figure in the answer (3 ms): here the server holds the answer for 1.5 s.
+    void successNamesTheTimeTaken()
+    {
+        server.setBehaviour(QStringLiteral("*"), behaviour(R"({"delay": 1500})"));
+        BufferedLogger logger;
+        QElapsedTimer clock;
+        clock.start();
+        PingApiCall call;
+        QCOMPARE(runCall(call).id, 0u);
+        qint64 const wholeCall = clock.elapsed();
+        QCOMPARE(logger.events().size(), 1);
+        LogEvent const success = logger.events().first();
+        QCOMPARE(success.id(), ServerApiCall::executedId);
+        qint64 const logged = success.arguments().value(1).toLongLong();
+        QVERIFY2(logged >= 1500 && logged <= wholeCall, qPrintable(QStringLiteral("%1 of %2").arg(logged).arg(wholeCall)));
+        QCOMPARE(success.message(), QStringLiteral("Successfully executed API 5d81fc49 in %1 ms.").arg(logged));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QByteArray>("behaviourJson");

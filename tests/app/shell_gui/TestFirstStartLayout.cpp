@@ -77,8 +77,7 @@ private slots:
             }
             return page && page->verticalScrollBar()->maximum() == 0;
         };
-        QTest::qWaitFor(fitted, 2000);
-        QVERIFY2(page && page->verticalScrollBar()->maximum() == 0,
+        QVERIFY2(QTest::qWaitFor(fitted, 2000),
                  qPrintable(QStringLiteral("window %1x%2, tag editor %3 (page viewport %4, needs %5), cover dock %6 "
                                            "(least %7, hint %8), table %9")
                                 .arg(window->width())

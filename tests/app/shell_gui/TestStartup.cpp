@@ -179,6 +179,7 @@ private slots:
 };
 
 // A start after the first: no start-up wizard (and, with internet access off, no version check).
+// The running program names its desktop entry, the one the install puts in place.
 class TestStartupAfterFirst : public QObject
 {
     Q_OBJECT
@@ -199,6 +200,7 @@ private slots:
         QCOMPARE(code, 0);
         QVERIFY(shown);
         QVERIFY(startup.prompt.requests.isEmpty());
+        QCOMPARE(QGuiApplication::desktopFileName(), BrindletuneApp::desktopFileName);
     }
 };
 

@@ -283,7 +283,7 @@ private slots:
                                            static_cast<PatternEditorWidget*>(editor.advancedEditor())}) {
             QCOMPARE(inner->lines().size(), 1);
             QVERIFY(buttonsOf(inner->lines()[0]).isEmpty());
-            QVERIFY(!inner->lines()[0].iconLabel->pixmap()->isNull());
+            QVERIFY(!inner->lines()[0].iconLabel->pixmap(Qt::ReturnByValue).isNull());
         }
     }
 

@@ -393,3 +393,19 @@ GALLERY_SHOT(textDialog)
     dialog.setWindowTitle(german(camera) ? QStringLiteral("Lizenz") : QStringLiteral("Licence"));
     camera.shoot(&dialog);
 }
+
+// The help articles of the messages' links, opened as a link opens them, in the gallery's language.
+GALLERY_SHOT(helpArticles)
+{
+    BufferedLogger logger;
+    LogMessageWidget widget(&logger);
+    QString article;
+    camera.execHandler = [&](QDialog* dialog) {
+        camera.shoot(dialog, article);
+        return int(QDialog::Accepted);
+    };
+    for (char const* name : {"file-system-error", "server-access-error"}) {
+        article = QString::fromLatin1(name);
+        widget.onLinkActivated(QStringLiteral("help/%1-%2.txt").arg(article, german(camera) ? "de" : "en"));
+    }
+}

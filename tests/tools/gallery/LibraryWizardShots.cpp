@@ -206,6 +206,15 @@ GALLERY_SHOT(startupWizard)
     shootWizardPages(camera, &wizard);
 }
 
+// The start-up wizard opened again from the menu after the first start: its welcome page.
+GALLERY_SHOT(startupWizardAgain)
+{
+    LibrarySettings settings;
+    Settings::setValue(BrindletuneApp::firstStartSetting, QStringLiteral("false"));
+    StartupWizard wizard;
+    camera.shoot(&wizard);
+}
+
 // The start-up wizard's album pattern page with five folder levels: taller than a small screen,
 // it scrolls; photographed at its top and scrolled to its end.
 GALLERY_SHOT(startupWizardFolderLevels)
