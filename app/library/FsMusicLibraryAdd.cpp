@@ -168,13 +168,15 @@ namespace {
 
 // The two passes over the planned files: first the losers being added (one may stand where a
 // kept file goes), then the kept files, each with what it replaces. A loser that shares its kept
-// file's fate counts as added only with it, and comes back when it is not placed.
+// file's fate counts as added only with it, and comes back when it is not placed. Each file
+// counts once in the outcome, by what became of it.
 class PlannedFilesRun
 {
 public:
     PlannedFilesRun(FsMusicLibrary const& library, MusicLibraryProcessingData const* data,
                     LibraryAddDecision const& decision, MusicLibrary::AddFileOptions const& options,
-                    FsMusicLibraryAddRecord& record, LinearProgressObject* progress, QList<AudioFile const*>& result)
+                    FsMusicLibraryAddRecord& record, LinearProgressObject* progress, QList<AudioFile const*>& result,
+                    MusicLibrary::AddOutcome& outcome)
         : _library(library)
         , _planned(data->newAudioFilePaths)
         , _decision(decision)
@@ -182,6 +184,7 @@ public:
         , _record(record)
         , _progress(progress)
         , _result(result)
+        , _outcome(outcome)
         , _wentFirst(decision.firstLosers.size(), false)
     {
     }
@@ -197,12 +200,35 @@ private:
     FsMusicLibraryAddRecord& _record;
     LinearProgressObject* _progress;
     QList<AudioFile const*>& _result;
+    MusicLibrary::AddOutcome& _outcome;
     // The losers that went first and wait for the fate of their kept file.
     QVector<bool> _wentFirst;
 
     void failed(AudioFile const* file) const
     {
+        ++_outcome.failed;
         Logger::logError(addFailedId, {addNative(file->path()), addNative(_planned.value(file))});
+    }
+
+    // A loser that went where the decision says.
+    void countLoser(LibraryAddLoser const& loser) const
+    {
+        switch (loser.fate) {
+        case LibraryAddLoser::Fate::Stays:
+            if (_library.duplicateResolutionStrategy == MusicLibrary::LeaveDuplicates)
+                ++_outcome.leftBesideDuplicates;
+            else
+                ++_outcome.lostToDuplicates;
+            break;
+        case LibraryAddLoser::Fate::ToDuplicateFolder:
+            ++_outcome.toDuplicateFolder;
+            break;
+        case LibraryAddLoser::Fate::Deleted:
+            ++_outcome.deletedDuplicates;
+            break;
+        case LibraryAddLoser::Fate::Blocked:
+            break;
+        }
     }
 
     bool addFirstLosers()
@@ -216,10 +242,12 @@ private:
                 going.tagged = false;
             try {
                 _library.addDuplicateFile_E(going, _options);
-                if (first.placement < 0)
+                if (first.placement < 0) {
                     _result.append(first.loser.file);
-                else
+                    countLoser(first.loser);
+                } else {
                     _wentFirst[i] = true;
+                }
             } catch (Exception const&) {
                 failed(first.loser.file);
             }
@@ -246,11 +274,25 @@ private:
             }
             if (placed) {
                 _result.append(placement.file);
+                if (placement.outcome == LibraryAddPlacement::Outcome::Left)
+                    ++_outcome.leftBesideDuplicates;
+                else
+                    ++_outcome.added;
                 keepFirstLosers(placement);
                 for (LibraryAddLoser const& loser : placement.waitingLosers)
                     _result.append(loser.file);
+                _outcome.deletedDuplicates += placement.waitingLosers.size();
             } else {
-                putBack(placement, threw);
+                // The losers that wait for it stay where they are, for its reason.
+                for (LibraryAddLoser const& loser : placement.waitingLosers) {
+                    if (threw)
+                        failed(loser.file);
+                    else
+                        ++_outcome.targetTaken;
+                }
+                if (!threw)
+                    ++_outcome.targetTaken;
+                putBack(placement, threw ? Why::Failed : Why::TargetTaken);
             }
             if (_progress->isCanceled()) {
                 putBackFrom(j + 1);
@@ -272,6 +314,7 @@ private:
                 if (loser.tagged)
                     _library.tagAudioFile_E(loser.target, loser.file->tag(AudioTagType::All));
                 _result.append(loser.file);
+                countLoser(loser);
             } catch (Exception const&) {
                 _record.putBack(loser.file);
                 _wentFirst[i] = false;
@@ -280,8 +323,11 @@ private:
         }
     }
 
-    // Its kept file is not placed: the losers that went first come back and count as not added.
-    void putBack(LibraryAddPlacement const& placement, bool afterFailure)
+    enum class Why { Failed, TargetTaken, Canceled };
+
+    // Its kept file is not placed: the losers that went first come back and count as not added,
+    // for the reason their kept file has.
+    void putBack(LibraryAddPlacement const& placement, Why why)
     {
         for (int i : placement.firstLosers) {
             if (!_wentFirst.at(i))
@@ -289,15 +335,17 @@ private:
             AudioFile const* loser = _decision.firstLosers.at(i).loser.file;
             _record.putBack(loser);
             _wentFirst[i] = false;
-            if (afterFailure)
+            if (why == Why::Failed)
                 failed(loser);
+            else if (why == Why::TargetTaken)
+                ++_outcome.targetTaken;
         }
     }
 
     void putBackFrom(int placement)
     {
         for (int j = placement; j < _decision.placements.size(); ++j)
-            putBack(_decision.placements.at(j), false);
+            putBack(_decision.placements.at(j), Why::Canceled);
     }
 };
 
@@ -306,9 +354,10 @@ private:
 namespace {
 
 // Stores what the add wrote (one flush per file system written to), then deletes what waited for
-// that; when the flush fails, everything is undone and nothing counts as added.
+// that; when the flush fails, everything is undone and nothing counts as added: each file the
+// add handled counts as failed.
 bool commitAdd(FsMusicLibraryAddRecord const& record, QMap<AudioFile const*, QString> const& planned,
-               QList<AudioFile const*>& result)
+               QList<AudioFile const*>& result, MusicLibrary::AddOutcome& outcome)
 {
     if (record.steps.isEmpty() && record.deletions.isEmpty())
         return true;
@@ -317,6 +366,10 @@ bool commitAdd(FsMusicLibraryAddRecord const& record, QMap<AudioFile const*, QSt
         for (AudioFile const* file : qAsConst(result))
             Logger::logError(addFailedId, {addNative(file->path()), addNative(planned.value(file))});
         result.clear();
+        outcome.failed += outcome.added + outcome.toDuplicateFolder + outcome.deletedDuplicates
+                          + outcome.leftBesideDuplicates + outcome.lostToDuplicates;
+        outcome.added = outcome.toDuplicateFolder = outcome.deletedDuplicates = 0;
+        outcome.leftBesideDuplicates = outcome.lostToDuplicates = 0;
         return false;
     }
     record.deleteWaiting();
@@ -336,6 +389,7 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
 {
     AddProgress const parts(progress, options);
     taggingOptions = AudioTaggingOptions::readFromSettings(taggingOptionsSetting);
+    lastAddOutcome = AddOutcome();
     QList<AudioFile const*> result;
     if (!data) {
         if (progress)
@@ -353,9 +407,9 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
     QMap<AudioFile const*, QString> const planned = data->newAudioFilePaths;
     LibraryAddDecision const decision = LibraryAddDecision::decide(data, this, options);
     parts.files->setTargetValue(planned.size());
-    if (!PlannedFilesRun(*this, data, decision, options, record, parts.files, result).run()) {
+    if (!PlannedFilesRun(*this, data, decision, options, record, parts.files, result, lastAddOutcome).run()) {
         _addRecord = nullptr;
-        commitAdd(record, planned, result);
+        commitAdd(record, planned, result, lastAddOutcome);
         return result;
     }
     bool relatedDone = true;
@@ -364,7 +418,7 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
         relatedDone = addRelatedFiles(data, options, parts.related);
     }
     _addRecord = nullptr;
-    bool const stored = commitAdd(record, planned, result);
+    bool const stored = commitAdd(record, planned, result, lastAddOutcome);
     // Nothing stays set aside: what was not deleted goes back, the hidden folder goes.
     restoreSetAsideFiles();
     if (!relatedDone)

@@ -79,6 +79,9 @@ AddToLibraryFinishedPage::AddToLibraryFinishedPage(AddToLibraryWizard* wizard)
 
 void AddToLibraryFinishedPage::updatePage(UpdateReason)
 {
+    // After an add its summary, each outcome on a line of its own; after a failed job its error.
+    auto const* worker = qobject_cast<AddToLibraryWorkerThread const*>(wizard->progressPage->workerThread.data());
+    logMessageWidget->lines = worker && worker->isFinished() ? worker->summary : QList<LogEvent>();
     logMessageWidget->table->hide();
     logMessageWidget->refreshLabels();
     logMessageWidget->updateMessage();

@@ -1,6 +1,7 @@
 #include "tests/app/library_interop/LibraryInteropUtil.h"
 
 #include "app/library/DuplicateGroup.h"
+#include "app/model/CountedText.h"
 #include "basalkit/io/FileSystemCase.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/LogEvent.h"
@@ -107,7 +108,8 @@ private slots:
         AddRun const run = previewAndAdd(job);
         QVERIFY(run.added.isEmpty());
         QCOMPARE(AppTestUtil::loggedCount(logger, targetExistsId), 1);
-        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+        // Not a failure: the summary names the file that holds the place.
+        QCOMPARE(summaryIds(run), QList<unsigned int>{CountedText::id(AddToLibraryWorkerThread::targetTakenId, 1)});
         QCOMPARE(state(), before);
         QVERIFY(!run.preview.audioFilePaths.contains(QStringLiteral("Artists/Ola Brenner/Ola Brenner - Night Train.mp3"))
                 || run.preview.newPaths.isEmpty());
@@ -251,8 +253,9 @@ private slots:
         QCOMPARE(run.added.size(), 1);
         QCOMPARE(LibraryTestUtil::treeState(_root).size(), 1);
         QCOMPARE(LibraryTestUtil::treeState(_source), sources);
-        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::allAddedId) + AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::someAddedId)
-                     + AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::oneOfSomeAddedId),
+        QVERIFY(run.summary.isEmpty());
+        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::allAddedId)
+                     + AppTestUtil::loggedCount(logger, CountedText::id(AddToLibraryWorkerThread::someAddedId, {1, 3})),
                  0);
     }
 
@@ -281,7 +284,7 @@ private slots:
         }
         QCOMPARE(run.added.size(), 0);
         QCOMPARE(AppTestUtil::loggedCount(logger, addFailedId), 1);
-        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, CountedText::id(AddToLibraryWorkerThread::noneAddedId, 1)), 1);
         QCOMPARE(state(), before);
     }
 
@@ -400,7 +403,8 @@ private slots:
         }
         QCOMPARE(run.added.size(), 1);
         QCOMPARE(AppTestUtil::loggedCount(logger, addFailedId), 1);
-        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::oneOfSomeAddedId), 1);
+        QCOMPARE(summaryIds(run), (QList<unsigned int>{CountedText::id(AddToLibraryWorkerThread::someAddedId, {1, 2}),
+                                                       CountedText::id(AddToLibraryWorkerThread::noneAddedId, 1)}));
         QMap<QString, QByteArray> after = state();
         // The file that could be added is there; every other file is as it was, no part of one anywhere.
         QString const added = QStringLiteral("library/Artists/Mira Quill/Mira Quill.mp3");
