@@ -25,6 +25,8 @@
 #include <atomic>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr unsigned int addFailedId = 0x916fcebf;
@@ -376,6 +378,23 @@ bool commitAdd(FsMusicLibraryAddRecord const& record, QMap<AudioFile const*, QSt
     return true;
 }
 
+// The folders a move may have emptied: those of the planned files (whatever became of them), of
+// the library files that went into the duplicate folder or were deleted, and of the related files.
+QStringList sourceFoldersOf(MusicLibraryProcessingData const* data, LibraryAddDecision const& decision)
+{
+    QSet<QString> folders;
+    for (auto it = data->newAudioFilePaths.constBegin(); it != data->newAudioFilePaths.constEnd(); ++it)
+        folders.insert(FileSystem::parentDirPath(it.key()->path()));
+    for (LibraryAddPlacement const& placement : decision.placements) {
+        for (LibraryAddLoser const& loser : placement.libraryLosers)
+            folders.insert(FileSystem::parentDirPath(loser.file->path()));
+    }
+    for (auto it = data->newRelatedFilePaths.constBegin(); it != data->newRelatedFilePaths.constEnd(); ++it)
+        folders.insert(FileSystem::parentDirPath(it.key()));
+    folders.remove(QString());
+    return folders.values();
+}
+
 void logRefusedRelatedFiles(MusicLibraryProcessingData const* data)
 {
     for (QString const& path : data->refusedRelatedFilePaths)
@@ -424,7 +443,7 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
     if (!relatedDone)
         return result;
     if (stored && options.move && options.removeEmptyFolders) {
-        if (!removeEmptySourceFolders(planned, parts.folders))
+        if (!removeEmptySourceFolders(sourceFoldersOf(data, decision), parts.folders))
             return result;
     }
     if (progress)
@@ -734,23 +753,32 @@ bool FsMusicLibrary::addRelatedFiles(MusicLibraryProcessingData const* data, Add
     return true;
 }
 
-bool FsMusicLibrary::removeEmptySourceFolders(QMap<AudioFile const*, QString> const& planned,
-                                              LinearProgressObject* progress) const
+bool FsMusicLibrary::removeEmptySourceFolders(QStringList const& sourceFolders, LinearProgressObject* progress) const
 {
-    QSet<QString> folderSet;
-    for (auto it = planned.constBegin(); it != planned.constEnd(); ++it)
-        folderSet.insert(FileSystem::parentDirPath(it.key()->path()));
-    folderSet.remove(QString());
-    QStringList folders = folderSet.values();
-    std::sort(folders.begin(), folders.end());
+    // The folders the files came from; inside the library also the folders above them up to
+    // the root (a re-sorted library leaves whole branches empty), never the root or above it.
+    QString const root = FileSystem::cleanPath(rootPath);
+    QSet<QString> candidates;
+    for (QString const& source : sourceFolders) {
+        QString const folder = FileSystem::cleanPath(source);
+        if (folder.isEmpty() || FileSystem::isRoot(folder) || folder == root || LibraryAddPaths::isBelow(root, folder))
+            continue;
+        if (!LibraryAddPaths::isBelow(folder, root)) {
+            candidates.insert(folder);
+            continue;
+        }
+        for (QString f = folder; LibraryAddPaths::isBelow(f, root); f = FileSystem::parentDirPath(f))
+            candidates.insert(f);
+    }
+    // A folder's subfolders come after it in ascending order: in descending order each goes first.
+    QStringList folders = candidates.values();
+    std::sort(folders.begin(), folders.end(), std::greater<QString>());
     progress->setTargetValue(folders.size());
-    for (QString const& folder : folders) {
+    for (QString const& folder : qAsConst(folders)) {
+        // Only an empty folder goes, and rmdir itself refuses one that got an entry meanwhile.
         if (FileSystem::isEmptyDir(folder)) {
             Logger::logInfo(removingEmptyFolderId, {addNative(folder)});
-            try {
-                FileSystem::remove_E(folder);
-            } catch (Exception const&) {
-            }
+            ::rmdir(QFile::encodeName(folder).constData());
         }
         if (progress->isCanceled())
             return false;

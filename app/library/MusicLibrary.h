@@ -208,7 +208,8 @@ private:
     void restoreSetAsideFiles() const;
     bool addRelatedFiles(MusicLibraryProcessingData const* data, AddFileOptions const& options,
                          LinearProgressObject* progress) const;
-    bool removeEmptySourceFolders(QMap<AudioFile const*, QString> const& planned, LinearProgressObject* progress) const;
+    // Removes the source folders an add left empty, the deepest first; false when canceled.
+    bool removeEmptySourceFolders(QStringList const& sourceFolders, LinearProgressObject* progress) const;
 };
 
 // Processes the planned files of an add in the reverse of their usual order; for tests.

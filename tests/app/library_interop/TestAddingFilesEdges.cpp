@@ -86,6 +86,87 @@ private slots:
         endCase();
     }
 
+    void emptiedFoldersGo_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QStringList>("sourceFolders");
+        QTest::addColumn<QStringList>("libraryFolders");
+        QStringList const olaFolders{QStringLiteral("Artists"), QStringLiteral("Artists/Ola Brenner")};
+        QTest::newRow("a folder and its subfolder") << "folder and subfolder" << QStringList() << olaFolders;
+        QTest::newRow("a hidden file keeps its folder") << "hidden file" << QStringList{"Album"} << olaFolders;
+        QTest::newRow("nothing above the folders the files came from")
+            << "two discs" << QStringList{"Box"} << olaFolders;
+        QTest::newRow("a copy removes nothing") << "copy" << QStringList{"Album", "Album/CD2"} << olaFolders;
+        QStringList const sorted{QStringLiteral("Sorted"), QStringLiteral("Sorted/Mira Quill - Paper Garden"),
+                                 QStringLiteral("Sorted/Ola Brenner - Harbour Lights")};
+        QTest::newRow("a re-sorted library, up to its root") << "re-sort" << QStringList() << sorted;
+        QTest::newRow("a re-sorted library, a hidden file stays")
+            << "re-sort, hidden file" << QStringList() << sorted + QStringList{"Artists", "Artists/Mira Quill"};
+    }
+
+    // A move removes the folders it leaves empty, the deepest first: the folders the files came
+    // from, and inside the library the folders above them up to its root. A folder that holds
+    // anything stays, and so does every folder above those the files came from.
+    void emptiedFoldersGo()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QStringList, sourceFolders);
+        QFETCH(QStringList, libraryFolders);
+        auto lib = defaultLibrary(MusicLibrary::DuplicateFolder);
+        auto const sortBy = [&lib](QString const& subfolder, QList<QStringList> const& levels) {
+            for (NamingPattern* pattern :
+                 {&lib->singleArtistAlbumsPattern, &lib->variousArtistAlbumsPattern, &lib->nonAlbumTracksPattern}) {
+                pattern->subfolderPath = subfolder;
+                pattern->folder.levels = levels;
+                pattern->file.levels = {{QStringLiteral("%title%")}};
+            }
+        };
+        sortBy(QStringLiteral("Artists"), {{QStringLiteral("%artist%")}});
+        QStringList selected;
+        if (scenario.startsWith(QLatin1String("re-sort"))) {
+            // The library as an earlier add sorted it, then sorted again by other patterns.
+            sortBy(QStringLiteral("Artists"), {{QStringLiteral("%artist%")}, {QStringLiteral("%album%")}});
+            QStringList const first{copyIn(edgeNightTrain, _source + QStringLiteral("/a.mp3")),
+                                    copyIn(edgeCopperRiver, _source + QStringLiteral("/b.flac")),
+                                    copyIn(signalSong, _source + QStringLiteral("/c.mp3"))};
+            AddToLibraryJob job{lib.get(), loadFiles(first, _owner), nullptr, {false, true, true}};
+            QCOMPARE(previewAndAdd(job).added.size(), 3);
+            if (scenario.contains(QLatin1String("hidden")))
+                TestSupport::writeFile(_root + QStringLiteral("/Artists/Mira Quill/.directory"), "[Desktop Entry]");
+            for (QString const& path : LibraryTestUtil::treeState(_root).keys()) {
+                if (AudioFile::isSupportedFilePath(path))
+                    selected.append(FileSystem::joinPath(_root, path));
+            }
+            sortBy(QStringLiteral("Sorted"), {{QStringLiteral("%artist% - %album%")}});
+        } else if (scenario == QLatin1String("two discs")) {
+            selected = QStringList{copyIn(edgeNightTrain, _source + QStringLiteral("/Box/CD1/a.mp3")),
+                                   copyIn(edgeCopperRiver, _source + QStringLiteral("/Box/CD2/b.flac"))};
+        } else {
+            selected = QStringList{copyIn(edgeNightTrain, _source + QStringLiteral("/Album/a.mp3")),
+                                   copyIn(edgeCopperRiver, _source + QStringLiteral("/Album/CD2/b.flac"))};
+            if (scenario == QLatin1String("hidden file"))
+                TestSupport::writeFile(_source + QStringLiteral("/Album/.hidden"), "kept");
+        }
+        AddToLibraryJob job{lib.get(), loadFiles(selected, _owner), nullptr, {scenario != QLatin1String("copy"), true, true}};
+        BufferedLogger logger;
+        AddRun const run = previewAndAdd(job);
+        QCOMPARE(run.added.size(), selected.size());
+        auto const foldersBelow = [](QString const& folder) {
+            QStringList folders;
+            QMap<QString, QByteArray> const entries = entriesBelow(folder);
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if (it.value().isEmpty())
+                    folders.append(it.key());
+            }
+            return folders;
+        };
+        libraryFolders.sort();
+        QCOMPARE(foldersBelow(_source), sourceFolders);
+        QCOMPARE(foldersBelow(_root), libraryFolders);
+        // Above the folders the files came from: nothing went.
+        QVERIFY(QFileInfo(_source).isDir() && QFileInfo(_root).isDir());
+    }
+
     void aForeignFileAtTheTargetStays_data()
     {
         QTest::addColumn<bool>("move");
@@ -129,10 +210,11 @@ private slots:
             QVERIFY2(library.contains(QStringLiteral("Duplicates/") + name), qPrintable(name));
         QVERIFY(library.contains(QStringLiteral("Artists/Ola Brenner/Ola Brenner.flac")));
         QCOMPARE(library.size(), 4);
-        // The emptied source folders went, their parent stays.
-        QCOMPARE(LibraryTestUtil::treeState(_source).size(), 0);
-        QVERIFY(QFileInfo(_source).isDir());
+        // The emptied source folders went, the deepest first: then the folder of w.flac was
+        // empty too. The folder above stays.
         QVERIFY(!QFileInfo::exists(_source + QStringLiteral("/1")));
+        QVERIFY(!QFileInfo::exists(_source));
+        QVERIFY(QFileInfo(_dir->path()).isDir());
         checkPreview(run.preview, _root);
     }
 
