@@ -152,11 +152,12 @@ MusicLibraryProcessingData* AddToLibraryCreatePreviewThread::takeProcessingDataR
 
 AddToLibraryPreviewData AddToLibraryCreatePreviewThread::takePreviewDataResult()
 {
-    AddToLibraryPreviewData data{audioFilePaths, relatedFilePaths, newPaths, deletedPaths};
+    AddToLibraryPreviewData data{audioFilePaths, relatedFilePaths, newPaths, deletedPaths, spaceNeeds};
     audioFilePaths.clear();
     relatedFilePaths.clear();
     newPaths.clear();
     deletedPaths.clear();
+    spaceNeeds.clear();
     return data;
 }
 
@@ -218,6 +219,7 @@ void AddToLibraryCreatePreviewThread::runPreview()
     relatedFilePaths.clear();
     newPaths.clear();
     deletedPaths.clear();
+    spaceNeeds.clear();
     CombinedProgressObject* progress = progressObject();
     MusicLibrary const* library = job ? job->library : nullptr;
     if (!library) {
@@ -248,6 +250,7 @@ void AddToLibraryCreatePreviewThread::runPreview()
     relatedFilePaths = lists.relatedFilePaths;
     newPaths = lists.newPaths;
     deletedPaths = lists.deletedPaths;
+    spaceNeeds = lists.spaceNeeds;
     plan->setParent(nullptr);
     ThreadUtil::setParent(plan, this);
     processingDataResult = plan;
@@ -529,6 +532,7 @@ AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, M
     data.relatedFilePaths = plan->newRelatedFilePaths.values();
     data.newPaths = createdPaths(arriving, goneSet, data.relatedFilePaths);
     data.deletedPaths = gone;
+    data.spaceNeeds = LibraryAddSpace::needs(decision, plan, library, options);
     QString const root = FileSystem::cleanPath(library->rootPath);
     for (QStringList* list : {&data.audioFilePaths, &data.relatedFilePaths, &data.newPaths, &data.deletedPaths}) {
         AddToLibraryCreatePreviewThread::filterByRootPath(*list, root);

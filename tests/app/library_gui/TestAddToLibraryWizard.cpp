@@ -349,6 +349,39 @@ private slots:
         QCOMPARE(icon, MessageType::Warning);
     }
 
+    // An add that writes more than the drive has free says so in its question, as a warning; the
+    // user may decline (nothing happens) or go on.
+    void aShortageOfSpaceIsToldFirst()
+    {
+        auto* library = registerLibrary(QStringLiteral("Only"), root(QStringLiteral("tight")));
+        loadFiles({"Album|Artist|Artist||One", "Album|Artist|Artist||Two"});
+        _prompt->buttonAnswers.enqueue(QMessageBox::No);
+        _prompt->buttonAnswers.enqueue(QMessageBox::Yes);
+        bool stayed = false;
+        bool added = false;
+        runCommand(false, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            wizard->previewData.spaceNeeds = {{root(QStringLiteral("tight")), qint64(1) << 60}};
+            wizard->okButton->click();
+            stayed = wizard->currentPage() == wizard->previewPage && library->keptFiles.isEmpty();
+            wizard->okButton->click();
+            added = waitForPage(wizard, wizard->finishedPage);
+            wizard->okButton->click();
+        });
+        QVERIFY(stayed);
+        QVERIFY(added);
+        QList<ScriptedUserPrompt::Request> const questions = _prompt->requestsOf(QStringLiteral("message"));
+        QCOMPARE(questions.size(), 2);
+        for (ScriptedUserPrompt::Request const& question : questions) {
+            QCOMPARE(question.icon, QMessageBox::Warning);
+            QString const warning = QStringLiteral("<p>The add writes %1 to the drive of %2, which has ")
+                                        .arg(UiString::fromSize(qint64(1) << 60).toString(false),
+                                             QDir::toNativeSeparators(root(QStringLiteral("tight"))));
+            QVERIFY2(question.text.startsWith(warning), qPrintable(question.text));
+            QVERIFY(question.text.contains(QStringLiteral("You're about to add 2 audio files")));
+        }
+    }
+
     void addCanceled()
     {
         auto* library = registerLibrary(QStringLiteral("Only"), root(QStringLiteral("cancel")));

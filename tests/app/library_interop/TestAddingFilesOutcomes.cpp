@@ -1,6 +1,7 @@
 #include "tests/app/library_interop/LibraryInteropUtil.h"
 
 #include "app/library/DuplicateGroup.h"
+#include "app/library/LibraryAddSpace.h"
 #include "app/model/CountedText.h"
 #include "basalkit/io/FileIdentity.h"
 #include "basalkit/messages/BufferedLogger.h"
@@ -147,6 +148,66 @@ private slots:
         QVERIFY(AppTestUtil::loggedCount(logger, Outcomes::addFailedId) >= 1);
         QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
         QCOMPARE(state(), before);
+    }
+
+    void theFreeSpaceIsWeighedFirst_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<bool>("tight");
+        QTest::newRow("a copy larger than the free space") << false << true << true << true;
+        QTest::newRow("a move onto a file system without room") << true << true << true << true;
+        QTest::newRow("a copy that fits") << false << false << true << false;
+        QTest::newRow("a move within one file system") << true << true << false << false;
+    }
+
+    // The preview weighs what the add writes on the library's file system (copies, and moves from
+    // another file system) against the room there, before anything is written.
+    void theFreeSpaceIsWeighedFirst()
+    {
+        QFETCH(bool, move);
+        QFETCH(bool, large);
+        QFETCH(bool, small);
+        QFETCH(bool, tight);
+        if (small && !inPrivateMountNamespace()) {
+            runInPrivateMountNamespace(QStringLiteral("TestAddingFilesOutcomes"),
+                                       QStringLiteral("theFreeSpaceIsWeighedFirst:%1").arg(QString::fromUtf8(QTest::currentDataTag())));
+            return;
+        }
+        SmallFileSystem fileSystem;
+        if (small)
+            QVERIFY(fileSystem.mount(_root));
+        QString const song = large ? largeFlac(inSource(QStringLiteral("w.flac")), 2400 * 1024)
+                                   : copyIn(Outcomes::nightTrain, inSource(QStringLiteral("a.mp3")));
+        QVERIFY(!song.isEmpty());
+        QString const cover = inSource(QStringLiteral("cover.jpg"));
+        TestSupport::writeFile(cover, QByteArray(1000, 'c'));
+        qint64 const written = QFileInfo(song).size() + 1000;
+        QMap<QString, QByteArray> const before = state();
+        auto lib = artistLibrary(MusicLibrary::DuplicateFolder);
+        AddToLibraryJob job{lib.get(), loadFiles({song}, _owner), nullptr, {move, true, true}};
+        AddToLibraryCreatePreviewThread preview;
+        preview.job = &job;
+        runThread(preview);
+        std::unique_ptr<MusicLibraryProcessingData> const plan(preview.takeProcessingDataResult(nullptr));
+        QVERIFY(plan);
+        AddToLibraryPreviewData const data = preview.takePreviewDataResult();
+        QCOMPARE(state(), before);
+        if (move && !small) {
+            QVERIFY(data.spaceNeeds.isEmpty());
+            return;
+        }
+        QCOMPARE(data.spaceNeeds.size(), 1);
+        QCOMPARE(data.spaceNeeds.first().folder, _root);
+        QCOMPARE(data.spaceNeeds.first().bytes, written);
+        QList<LibraryAddSpace::Shortage> const shortages = LibraryAddSpace::shortages(data.spaceNeeds);
+        QCOMPARE(shortages.size(), tight ? 1 : 0);
+        if (tight) {
+            QCOMPARE(shortages.first().needed, written);
+            QVERIFY(shortages.first().available < written);
+            QVERIFY(shortages.first().available > 0);
+        }
     }
 
     void losersOfARefusedWinnerStay_data()
