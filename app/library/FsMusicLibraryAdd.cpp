@@ -5,6 +5,7 @@
 #include "app/library/MusicLibraryProcessingData.h"
 #include "app/model/AudioFile.h"
 #include "app/model/BrindletuneAppSettings.h"
+#include "app/model/CountedText.h"
 #include "app/script/NamingPatternPath.h"
 #include "basalkit/io/FileIdentity.h"
 #include "basalkit/io/FileSystem.h"
@@ -12,6 +13,7 @@
 #include "basalkit/messages/Logger.h"
 #include "basalkit/progress/CombinedProgressObject.h"
 #include "basalkit/progress/LinearProgressObject.h"
+#include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 
 #include <QtCore/QDir>
@@ -42,6 +44,8 @@ constexpr unsigned int relatedFailedId = 0x503e54b4;
 constexpr unsigned int copyingRelatedId = 0x6bc527b3;
 constexpr unsigned int movingRelatedId = 0x0c6e658c;
 constexpr unsigned int removingEmptyFolderId = 0xde884aa9;
+// The linked pictures of the files from one folder that stay out of their tags in the library.
+constexpr unsigned int leftOutPicturesId = 0x80bed928;
 // Errors of the library's own checks and of undoing a failed step.
 using LibraryAddSteps::duplicateOutsideRootId;
 using LibraryAddSteps::keptFileMissingId;
@@ -161,9 +165,45 @@ void FsMusicLibrary::tagAudioFile_E(QString const& path, AudioTag const* tag) co
         return;
     AudioFile file(path);
     file.setOptions(taggingOptions);
-    if (tag)
-        file.setTag(tag->clone(nullptr), AudioTagType::All);
+    if (tag) {
+        AudioTag* copy = tag->clone(nullptr);
+        leaveOutPicturesOutside(copy, FileSystem::parentDirPath(FileSystem::cleanPath(path)));
+        file.setTag(copy, AudioTagType::All);
+    }
     file.saveTag_E();
+}
+
+void FsMusicLibrary::leaveOutPicturesOutside(AudioTag* tag, QString const& folder) const
+{
+    // A picture the tag links to is written back beside its file, and only inside the file's
+    // folder: one of the folder the file came from stays out. It is told once per folder.
+    QList<TagItem*> kept;
+    bool left = false;
+    for (TagItem* item : tag->tagItems(TagItemType::Artwork)) {
+        auto const* artwork = static_cast<ArtworkTagItem const*>(item);
+        if (!artwork->fileName.isEmpty()) {
+            QString const picture = FileSystem::cleanPath(ArtworkTagItem::imageFilePath(artwork->basePath, artwork->fileName));
+            if (!LibraryAddPaths::isBelow(picture, folder)) {
+                QStringList& names = _leftOutPictures[FileSystem::parentDirPath(picture)];
+                if (!names.contains(artwork->fileName))
+                    names.append(artwork->fileName);
+                left = true;
+                continue;
+            }
+        }
+        kept.append(item);
+    }
+    if (left)
+        tag->setTagItems(TagItemType::Artwork, kept);
+}
+
+void FsMusicLibrary::logLeftOutPictures() const
+{
+    for (auto it = _leftOutPictures.constBegin(); it != _leftOutPictures.constEnd(); ++it) {
+        Logger::logWarning(CountedText::id(leftOutPicturesId, it.value().size()),
+                           {it.value().join(QStringLiteral(", ")), addNative(it.key())});
+    }
+    _leftOutPictures.clear();
 }
 
 namespace {
@@ -409,6 +449,8 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
     AddProgress const parts(progress, options);
     taggingOptions = AudioTaggingOptions::readFromSettings(taggingOptionsSetting);
     lastAddOutcome = AddOutcome();
+    _leftOutPictures.clear();
+    auto const tellLeftOutPictures = qScopeGuard([this] { logLeftOutPictures(); });
     QList<AudioFile const*> result;
     if (!data) {
         if (progress)

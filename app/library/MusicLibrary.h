@@ -205,7 +205,14 @@ private:
     // What the running add wrote and what waits until that is stored; null outside addFiles.
     mutable FsMusicLibraryAddRecord* _addRecord = nullptr;
 
+    // The linked pictures that re-tagged files of the running add left out, by their folder.
+    mutable QMap<QString, QStringList> _leftOutPictures;
+
     void restoreSetAsideFiles() const;
+    // Drops the pictures the tag links to outside the folder, noting them for the warning.
+    void leaveOutPicturesOutside(AudioTag* tag, QString const& folder) const;
+    // One warning for each folder whose linked pictures were left out.
+    void logLeftOutPictures() const;
     bool addRelatedFiles(MusicLibraryProcessingData const* data, AddFileOptions const& options,
                          LinearProgressObject* progress) const;
     // Removes the source folders an add left empty, the deepest first; false when canceled.

@@ -49,6 +49,8 @@ QHash<unsigned int, unsigned int> const& singularForms()
         {0xf5950022, 0x699c6d0c},
         {0x83e083d8, 0xc9153764},
         {0xd15d2f87, 0x045a6008},
+        // The linked pictures of one folder that an add left out.
+        {0x80bed928, 0xdfba55ab},
     };
     return forms;
 }

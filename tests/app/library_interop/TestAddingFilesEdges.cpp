@@ -14,6 +14,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 
 #include <cerrno>
 #include <csignal>
@@ -29,6 +30,9 @@ QString const edgeCopperRiver = QStringLiteral("Ola Brenner - Harbour Lights/02 
 QString const signalSong = QStringLiteral("Loose/Mira Quill - Signal.mp3");
 constexpr unsigned int addFailedId = 0x916fcebf;
 constexpr unsigned int targetExistsId = 0xbeb0e8c6;
+// A linked picture left out of one file's tag, and those of the files from one folder.
+constexpr unsigned int pictureLeftOutId = 0x6c1f0e5a;
+constexpr unsigned int folderPicturesLeftOutId = 0x80bed928;
 
 // The flush that stores what an add wrote, replaced: it counts its calls, keeps the files that
 // were on disk at the first call and answers the error set.
@@ -165,6 +169,40 @@ private slots:
         QCOMPARE(foldersBelow(_root), libraryFolders);
         // Above the folders the files came from: nothing went.
         QVERIFY(QFileInfo(_source).isDir() && QFileInfo(_root).isDir());
+    }
+
+    // The cover of each album folder is a picture the files link to; re-tagged in the library they
+    // leave it out (it lies in the folder they came from), and the log says so once per folder.
+    void aLeftOutPictureIsToldOncePerFolder()
+    {
+        QStringList const selected{copyIn(edgeNightTrain, _source + QStringLiteral("/A/a.mp3")),
+                                   copyIn(edgeCopperRiver, _source + QStringLiteral("/A/b.flac")),
+                                   copyIn(signalSong, _source + QStringLiteral("/B/c.mp3")),
+                                   copyIn(QStringLiteral("Loose/Mira Quill - Lune.aiff"), _source + QStringLiteral("/B/d.aiff"))};
+        for (QString const& album : {QStringLiteral("A"), QStringLiteral("B")}) {
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(album == QLatin1String("A") ? Qt::red : Qt::blue);
+            QVERIFY(picture.save(_source + QStringLiteral("/%1/cover.jpg").arg(album), "JPG"));
+        }
+        auto lib = artistLibrary(MusicLibrary::DuplicateFolder, QStringLiteral("%title%"));
+        AddToLibraryJob job{lib.get(), loadFiles(selected, _owner), nullptr, {false, false, true}};
+        BufferedLogger logger;
+        AddRun const run = previewAndAdd(job);
+        QCOMPARE(run.added.size(), 4);
+        QCOMPARE(LibraryTestUtil::treeState(_root).size(), 4);
+        QCOMPARE(AppTestUtil::loggedCount(logger, pictureLeftOutId), 0);
+        unsigned int const once = CountedText::id(folderPicturesLeftOutId, 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, once), 2);
+        QStringList folders;
+        for (LogEvent const& event : logger.events()) {
+            if (event.id() == once) {
+                QCOMPARE(event.arguments().first().toString(), QStringLiteral("cover.jpg"));
+                folders << event.arguments().at(1).toString();
+            }
+        }
+        folders.sort();
+        QCOMPARE(folders, (QStringList{QDir::toNativeSeparators(_source + QStringLiteral("/A")),
+                                       QDir::toNativeSeparators(_source + QStringLiteral("/B"))}));
     }
 
     void aForeignFileAtTheTargetStays_data()
