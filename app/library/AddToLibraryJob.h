@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/library/LibraryAddSpace.h"
 #include "app/library/MusicLibrary.h"
 
 #include <QtCore/QList>
@@ -30,4 +31,6 @@ struct AddToLibraryPreviewData
     QStringList newPaths;
     // Library files the run deletes or moves away.
     QStringList deletedPaths;
+    // What the run writes on each file system it writes to.
+    QList<LibraryAddSpace::Need> spaceNeeds;
 };

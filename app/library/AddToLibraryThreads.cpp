@@ -152,11 +152,12 @@ MusicLibraryProcessingData* AddToLibraryCreatePreviewThread::takeProcessingDataR
 
 AddToLibraryPreviewData AddToLibraryCreatePreviewThread::takePreviewDataResult()
 {
-    AddToLibraryPreviewData data{audioFilePaths, relatedFilePaths, newPaths, deletedPaths};
+    AddToLibraryPreviewData data{audioFilePaths, relatedFilePaths, newPaths, deletedPaths, spaceNeeds};
     audioFilePaths.clear();
     relatedFilePaths.clear();
     newPaths.clear();
     deletedPaths.clear();
+    spaceNeeds.clear();
     return data;
 }
 
@@ -218,6 +219,7 @@ void AddToLibraryCreatePreviewThread::runPreview()
     relatedFilePaths.clear();
     newPaths.clear();
     deletedPaths.clear();
+    spaceNeeds.clear();
     CombinedProgressObject* progress = progressObject();
     MusicLibrary const* library = job ? job->library : nullptr;
     if (!library) {
@@ -248,6 +250,7 @@ void AddToLibraryCreatePreviewThread::runPreview()
     relatedFilePaths = lists.relatedFilePaths;
     newPaths = lists.newPaths;
     deletedPaths = lists.deletedPaths;
+    spaceNeeds = lists.spaceNeeds;
     plan->setParent(nullptr);
     ThreadUtil::setParent(plan, this);
     processingDataResult = plan;
@@ -529,6 +532,7 @@ AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, M
     data.relatedFilePaths = plan->newRelatedFilePaths.values();
     data.newPaths = createdPaths(arriving, goneSet, data.relatedFilePaths);
     data.deletedPaths = gone;
+    data.spaceNeeds = LibraryAddSpace::needs(decision, plan, library, options);
     QString const root = FileSystem::cleanPath(library->rootPath);
     for (QStringList* list : {&data.audioFilePaths, &data.relatedFilePaths, &data.newPaths, &data.deletedPaths}) {
         AddToLibraryCreatePreviewThread::filterByRootPath(*list, root);
@@ -549,6 +553,52 @@ AddToLibraryWorkerThread::~AddToLibraryWorkerThread()
     stop();
 }
 
+namespace {
+
+// The summary of an add: a headline when files were added, then a line for each other outcome
+// that occurred, each counting its files. Files the plan left out (no target) count as such.
+QList<LogEvent> addSummary(MusicLibrary const* library, MusicLibrary::AddOutcome const& outcome, int all, int planned)
+{
+    using W = AddToLibraryWorkerThread;
+    QList<LogEvent> lines;
+    auto const line = [&lines](MessageType type, unsigned int id, int count, QList<QVariant> arguments = {}) {
+        if (count > 0 || id == W::allAddedId) {
+            arguments.prepend(count);
+            lines.append(LogEvent(CountedText::id(id, count), type, arguments));
+        }
+    };
+    if (outcome.added == all)
+        line(MessageType::Info, W::allAddedId, all);
+    else if (outcome.added > 0)
+        lines.append(LogEvent(CountedText::id(W::someAddedId, {outcome.added, all}), MessageType::Info, {outcome.added, all}));
+    QString const duplicateFolder = FileSystem::cleanPath(FileSystem::joinPath(library->rootPath, library->duplicateSubfolderPath));
+    line(MessageType::Info, W::toDuplicateFolderId, outcome.toDuplicateFolder, {QDir::toNativeSeparators(duplicateFolder)});
+    line(MessageType::Info, W::deletedDuplicatesId, outcome.deletedDuplicates);
+    line(MessageType::Info, W::leftBesideDuplicatesId, outcome.leftBesideDuplicates);
+    line(MessageType::Info, W::lostToDuplicatesId, outcome.lostToDuplicates);
+    line(MessageType::Warning, W::targetTakenId, outcome.targetTaken);
+    line(MessageType::Warning, W::leftOutId, qMax(0, all - planned));
+    line(MessageType::Error, W::noneAddedId, outcome.failed, {AudioFileHandler::fileSystemErrorHelp()});
+    return lines;
+}
+
+void logLine(LogEvent const& event)
+{
+    switch (event.type()) {
+    case MessageType::Error:
+        Logger::logError(event.id(), event.arguments());
+        break;
+    case MessageType::Warning:
+        Logger::logWarning(event.id(), event.arguments());
+        break;
+    default:
+        Logger::logInfo(event.id(), event.arguments());
+        break;
+    }
+}
+
+} // namespace
+
 void AddToLibraryWorkerThread::run()
 {
     try {
@@ -559,14 +609,10 @@ void AddToLibraryWorkerThread::run()
         if (progressObject()->isCanceled())
             return;
         if (ready) {
-            int const n = job->audioFiles.size();
-            int const k = addedAudioFiles.size();
-            if (k == n)
-                Logger::logInfo(allAddedId, {k});
-            else if (k == 0)
-                Logger::logError(noneAddedId, {n, AudioFileHandler::fileSystemErrorHelp()});
-            else
-                Logger::logWarning(CountedText::id(someAddedId, {k, n}), {k, n, AudioFileHandler::fileSystemErrorHelp()});
+            summary = addSummary(library, library->lastAddOutcome, job->audioFiles.size(),
+                                 job->processingData->newAudioFilePaths.size());
+            for (LogEvent const& event : qAsConst(summary))
+                logLine(event);
         }
         progressObject()->finish();
     } catch (Exception const& e) {

@@ -29,6 +29,7 @@ public:
     QStringList relatedFilePaths;
     QStringList newPaths;
     QStringList deletedPaths;
+    QList<LibraryAddSpace::Need> spaceNeeds;
     // The errors and warnings logged while the plan was made, oldest first: a file the naming
     // gives no target, a related file whose name the names refuse.
     QList<LogEvent> messages;
@@ -54,7 +55,8 @@ private:
     void runPreview();
 };
 
-// Carries out the plan of an add and logs the summary.
+// Carries out the plan of an add and logs the summary: how many files were added, and of the
+// others how many went where and why.
 class AddToLibraryWorkerThread : public ProgressThread
 {
     Q_OBJECT
@@ -65,12 +67,22 @@ public:
 
     AddToLibraryJob const* job = nullptr;
     QList<AudioFile const*> addedAudioFiles;
+    // The summary's lines as logged, in order: the headline, then one line for each other outcome.
+    QList<LogEvent> summary;
 
+    // Every file was added.
     static constexpr unsigned int allAddedId = 0x87d9dfb0;
+    // Some files were added: {added, all}.
+    static constexpr unsigned int someAddedId = 0xeea73c53;
+    // The other outcomes, each with its count (and, for the duplicate folder, the folder).
+    static constexpr unsigned int toDuplicateFolderId = 0x053e1b8b;
+    static constexpr unsigned int deletedDuplicatesId = 0xbabd8504;
+    static constexpr unsigned int leftBesideDuplicatesId = 0xea5396c5;
+    static constexpr unsigned int lostToDuplicatesId = 0x6c006ba0;
+    static constexpr unsigned int targetTakenId = 0xf5950022;
+    static constexpr unsigned int leftOutId = 0x83e083d8;
+    // Files that failed, with the help text's path.
     static constexpr unsigned int noneAddedId = 0xd15d2f87;
-    static constexpr unsigned int someAddedId = 0x192afb28;
-    // someAddedId's form for one added file (the German verb agrees with the count).
-    static constexpr unsigned int oneOfSomeAddedId = 0xa6fa3394;
 
 protected:
     void run() override;

@@ -5,6 +5,7 @@
 #include "app/library/MusicLibraryProcessingData.h"
 #include "app/model/AudioFile.h"
 #include "app/model/BrindletuneAppSettings.h"
+#include "app/model/CountedText.h"
 #include "app/script/NamingPatternPath.h"
 #include "basalkit/io/FileIdentity.h"
 #include "basalkit/io/FileSystem.h"
@@ -12,6 +13,7 @@
 #include "basalkit/messages/Logger.h"
 #include "basalkit/progress/CombinedProgressObject.h"
 #include "basalkit/progress/LinearProgressObject.h"
+#include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 
 #include <QtCore/QDir>
@@ -24,6 +26,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +44,8 @@ constexpr unsigned int relatedFailedId = 0x503e54b4;
 constexpr unsigned int copyingRelatedId = 0x6bc527b3;
 constexpr unsigned int movingRelatedId = 0x0c6e658c;
 constexpr unsigned int removingEmptyFolderId = 0xde884aa9;
+// The linked pictures of the files from one folder that stay out of their tags in the library.
+constexpr unsigned int leftOutPicturesId = 0x80bed928;
 // Errors of the library's own checks and of undoing a failed step.
 using LibraryAddSteps::duplicateOutsideRootId;
 using LibraryAddSteps::keptFileMissingId;
@@ -159,22 +165,60 @@ void FsMusicLibrary::tagAudioFile_E(QString const& path, AudioTag const* tag) co
         return;
     AudioFile file(path);
     file.setOptions(taggingOptions);
-    if (tag)
-        file.setTag(tag->clone(nullptr), AudioTagType::All);
+    if (tag) {
+        AudioTag* copy = tag->clone(nullptr);
+        leaveOutPicturesOutside(copy, FileSystem::parentDirPath(FileSystem::cleanPath(path)));
+        file.setTag(copy, AudioTagType::All);
+    }
     file.saveTag_E();
+}
+
+void FsMusicLibrary::leaveOutPicturesOutside(AudioTag* tag, QString const& folder) const
+{
+    // A picture the tag links to is written back beside its file, and only inside the file's
+    // folder: one of the folder the file came from stays out. It is told once per folder.
+    QList<TagItem*> kept;
+    bool left = false;
+    for (TagItem* item : tag->tagItems(TagItemType::Artwork)) {
+        auto const* artwork = static_cast<ArtworkTagItem const*>(item);
+        if (!artwork->fileName.isEmpty()) {
+            QString const picture = FileSystem::cleanPath(ArtworkTagItem::imageFilePath(artwork->basePath, artwork->fileName));
+            if (!LibraryAddPaths::isBelow(picture, folder)) {
+                QStringList& names = _leftOutPictures[FileSystem::parentDirPath(picture)];
+                if (!names.contains(artwork->fileName))
+                    names.append(artwork->fileName);
+                left = true;
+                continue;
+            }
+        }
+        kept.append(item);
+    }
+    if (left)
+        tag->setTagItems(TagItemType::Artwork, kept);
+}
+
+void FsMusicLibrary::logLeftOutPictures() const
+{
+    for (auto it = _leftOutPictures.constBegin(); it != _leftOutPictures.constEnd(); ++it) {
+        Logger::logWarning(CountedText::id(leftOutPicturesId, it.value().size()),
+                           {it.value().join(QStringLiteral(", ")), addNative(it.key())});
+    }
+    _leftOutPictures.clear();
 }
 
 namespace {
 
 // The two passes over the planned files: first the losers being added (one may stand where a
 // kept file goes), then the kept files, each with what it replaces. A loser that shares its kept
-// file's fate counts as added only with it, and comes back when it is not placed.
+// file's fate counts as added only with it, and comes back when it is not placed. Each file
+// counts once in the outcome, by what became of it.
 class PlannedFilesRun
 {
 public:
     PlannedFilesRun(FsMusicLibrary const& library, MusicLibraryProcessingData const* data,
                     LibraryAddDecision const& decision, MusicLibrary::AddFileOptions const& options,
-                    FsMusicLibraryAddRecord& record, LinearProgressObject* progress, QList<AudioFile const*>& result)
+                    FsMusicLibraryAddRecord& record, LinearProgressObject* progress, QList<AudioFile const*>& result,
+                    MusicLibrary::AddOutcome& outcome)
         : _library(library)
         , _planned(data->newAudioFilePaths)
         , _decision(decision)
@@ -182,6 +226,7 @@ public:
         , _record(record)
         , _progress(progress)
         , _result(result)
+        , _outcome(outcome)
         , _wentFirst(decision.firstLosers.size(), false)
     {
     }
@@ -197,12 +242,35 @@ private:
     FsMusicLibraryAddRecord& _record;
     LinearProgressObject* _progress;
     QList<AudioFile const*>& _result;
+    MusicLibrary::AddOutcome& _outcome;
     // The losers that went first and wait for the fate of their kept file.
     QVector<bool> _wentFirst;
 
     void failed(AudioFile const* file) const
     {
+        ++_outcome.failed;
         Logger::logError(addFailedId, {addNative(file->path()), addNative(_planned.value(file))});
+    }
+
+    // A loser that went where the decision says.
+    void countLoser(LibraryAddLoser const& loser) const
+    {
+        switch (loser.fate) {
+        case LibraryAddLoser::Fate::Stays:
+            if (_library.duplicateResolutionStrategy == MusicLibrary::LeaveDuplicates)
+                ++_outcome.leftBesideDuplicates;
+            else
+                ++_outcome.lostToDuplicates;
+            break;
+        case LibraryAddLoser::Fate::ToDuplicateFolder:
+            ++_outcome.toDuplicateFolder;
+            break;
+        case LibraryAddLoser::Fate::Deleted:
+            ++_outcome.deletedDuplicates;
+            break;
+        case LibraryAddLoser::Fate::Blocked:
+            break;
+        }
     }
 
     bool addFirstLosers()
@@ -216,10 +284,12 @@ private:
                 going.tagged = false;
             try {
                 _library.addDuplicateFile_E(going, _options);
-                if (first.placement < 0)
+                if (first.placement < 0) {
                     _result.append(first.loser.file);
-                else
+                    countLoser(first.loser);
+                } else {
                     _wentFirst[i] = true;
+                }
             } catch (Exception const&) {
                 failed(first.loser.file);
             }
@@ -246,11 +316,25 @@ private:
             }
             if (placed) {
                 _result.append(placement.file);
+                if (placement.outcome == LibraryAddPlacement::Outcome::Left)
+                    ++_outcome.leftBesideDuplicates;
+                else
+                    ++_outcome.added;
                 keepFirstLosers(placement);
                 for (LibraryAddLoser const& loser : placement.waitingLosers)
                     _result.append(loser.file);
+                _outcome.deletedDuplicates += placement.waitingLosers.size();
             } else {
-                putBack(placement, threw);
+                // The losers that wait for it stay where they are, for its reason.
+                for (LibraryAddLoser const& loser : placement.waitingLosers) {
+                    if (threw)
+                        failed(loser.file);
+                    else
+                        ++_outcome.targetTaken;
+                }
+                if (!threw)
+                    ++_outcome.targetTaken;
+                putBack(placement, threw ? Why::Failed : Why::TargetTaken);
             }
             if (_progress->isCanceled()) {
                 putBackFrom(j + 1);
@@ -272,6 +356,7 @@ private:
                 if (loser.tagged)
                     _library.tagAudioFile_E(loser.target, loser.file->tag(AudioTagType::All));
                 _result.append(loser.file);
+                countLoser(loser);
             } catch (Exception const&) {
                 _record.putBack(loser.file);
                 _wentFirst[i] = false;
@@ -280,8 +365,11 @@ private:
         }
     }
 
-    // Its kept file is not placed: the losers that went first come back and count as not added.
-    void putBack(LibraryAddPlacement const& placement, bool afterFailure)
+    enum class Why { Failed, TargetTaken, Canceled };
+
+    // Its kept file is not placed: the losers that went first come back and count as not added,
+    // for the reason their kept file has.
+    void putBack(LibraryAddPlacement const& placement, Why why)
     {
         for (int i : placement.firstLosers) {
             if (!_wentFirst.at(i))
@@ -289,15 +377,17 @@ private:
             AudioFile const* loser = _decision.firstLosers.at(i).loser.file;
             _record.putBack(loser);
             _wentFirst[i] = false;
-            if (afterFailure)
+            if (why == Why::Failed)
                 failed(loser);
+            else if (why == Why::TargetTaken)
+                ++_outcome.targetTaken;
         }
     }
 
     void putBackFrom(int placement)
     {
         for (int j = placement; j < _decision.placements.size(); ++j)
-            putBack(_decision.placements.at(j), false);
+            putBack(_decision.placements.at(j), Why::Canceled);
     }
 };
 
@@ -306,9 +396,10 @@ private:
 namespace {
 
 // Stores what the add wrote (one flush per file system written to), then deletes what waited for
-// that; when the flush fails, everything is undone and nothing counts as added.
+// that; when the flush fails, everything is undone and nothing counts as added: each file the
+// add handled counts as failed.
 bool commitAdd(FsMusicLibraryAddRecord const& record, QMap<AudioFile const*, QString> const& planned,
-               QList<AudioFile const*>& result)
+               QList<AudioFile const*>& result, MusicLibrary::AddOutcome& outcome)
 {
     if (record.steps.isEmpty() && record.deletions.isEmpty())
         return true;
@@ -317,10 +408,31 @@ bool commitAdd(FsMusicLibraryAddRecord const& record, QMap<AudioFile const*, QSt
         for (AudioFile const* file : qAsConst(result))
             Logger::logError(addFailedId, {addNative(file->path()), addNative(planned.value(file))});
         result.clear();
+        outcome.failed += outcome.added + outcome.toDuplicateFolder + outcome.deletedDuplicates
+                          + outcome.leftBesideDuplicates + outcome.lostToDuplicates;
+        outcome.added = outcome.toDuplicateFolder = outcome.deletedDuplicates = 0;
+        outcome.leftBesideDuplicates = outcome.lostToDuplicates = 0;
         return false;
     }
     record.deleteWaiting();
     return true;
+}
+
+// The folders a move may have emptied: those of the planned files (whatever became of them), of
+// the library files that went into the duplicate folder or were deleted, and of the related files.
+QStringList sourceFoldersOf(MusicLibraryProcessingData const* data, LibraryAddDecision const& decision)
+{
+    QSet<QString> folders;
+    for (auto it = data->newAudioFilePaths.constBegin(); it != data->newAudioFilePaths.constEnd(); ++it)
+        folders.insert(FileSystem::parentDirPath(it.key()->path()));
+    for (LibraryAddPlacement const& placement : decision.placements) {
+        for (LibraryAddLoser const& loser : placement.libraryLosers)
+            folders.insert(FileSystem::parentDirPath(loser.file->path()));
+    }
+    for (auto it = data->newRelatedFilePaths.constBegin(); it != data->newRelatedFilePaths.constEnd(); ++it)
+        folders.insert(FileSystem::parentDirPath(it.key()));
+    folders.remove(QString());
+    return folders.values();
 }
 
 void logRefusedRelatedFiles(MusicLibraryProcessingData const* data)
@@ -336,6 +448,9 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
 {
     AddProgress const parts(progress, options);
     taggingOptions = AudioTaggingOptions::readFromSettings(taggingOptionsSetting);
+    lastAddOutcome = AddOutcome();
+    _leftOutPictures.clear();
+    auto const tellLeftOutPictures = qScopeGuard([this] { logLeftOutPictures(); });
     QList<AudioFile const*> result;
     if (!data) {
         if (progress)
@@ -353,9 +468,9 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
     QMap<AudioFile const*, QString> const planned = data->newAudioFilePaths;
     LibraryAddDecision const decision = LibraryAddDecision::decide(data, this, options);
     parts.files->setTargetValue(planned.size());
-    if (!PlannedFilesRun(*this, data, decision, options, record, parts.files, result).run()) {
+    if (!PlannedFilesRun(*this, data, decision, options, record, parts.files, result, lastAddOutcome).run()) {
         _addRecord = nullptr;
-        commitAdd(record, planned, result);
+        commitAdd(record, planned, result, lastAddOutcome);
         return result;
     }
     bool relatedDone = true;
@@ -364,13 +479,13 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
         relatedDone = addRelatedFiles(data, options, parts.related);
     }
     _addRecord = nullptr;
-    bool const stored = commitAdd(record, planned, result);
+    bool const stored = commitAdd(record, planned, result, lastAddOutcome);
     // Nothing stays set aside: what was not deleted goes back, the hidden folder goes.
     restoreSetAsideFiles();
     if (!relatedDone)
         return result;
     if (stored && options.move && options.removeEmptyFolders) {
-        if (!removeEmptySourceFolders(planned, parts.folders))
+        if (!removeEmptySourceFolders(sourceFoldersOf(data, decision), parts.folders))
             return result;
     }
     if (progress)
@@ -680,23 +795,32 @@ bool FsMusicLibrary::addRelatedFiles(MusicLibraryProcessingData const* data, Add
     return true;
 }
 
-bool FsMusicLibrary::removeEmptySourceFolders(QMap<AudioFile const*, QString> const& planned,
-                                              LinearProgressObject* progress) const
+bool FsMusicLibrary::removeEmptySourceFolders(QStringList const& sourceFolders, LinearProgressObject* progress) const
 {
-    QSet<QString> folderSet;
-    for (auto it = planned.constBegin(); it != planned.constEnd(); ++it)
-        folderSet.insert(FileSystem::parentDirPath(it.key()->path()));
-    folderSet.remove(QString());
-    QStringList folders = folderSet.values();
-    std::sort(folders.begin(), folders.end());
+    // The folders the files came from; inside the library also the folders above them up to
+    // the root (a re-sorted library leaves whole branches empty), never the root or above it.
+    QString const root = FileSystem::cleanPath(rootPath);
+    QSet<QString> candidates;
+    for (QString const& source : sourceFolders) {
+        QString const folder = FileSystem::cleanPath(source);
+        if (folder.isEmpty() || FileSystem::isRoot(folder) || folder == root || LibraryAddPaths::isBelow(root, folder))
+            continue;
+        if (!LibraryAddPaths::isBelow(folder, root)) {
+            candidates.insert(folder);
+            continue;
+        }
+        for (QString f = folder; LibraryAddPaths::isBelow(f, root); f = FileSystem::parentDirPath(f))
+            candidates.insert(f);
+    }
+    // A folder's subfolders come after it in ascending order: in descending order each goes first.
+    QStringList folders = candidates.values();
+    std::sort(folders.begin(), folders.end(), std::greater<QString>());
     progress->setTargetValue(folders.size());
-    for (QString const& folder : folders) {
+    for (QString const& folder : qAsConst(folders)) {
+        // Only an empty folder goes, and rmdir itself refuses one that got an entry meanwhile.
         if (FileSystem::isEmptyDir(folder)) {
             Logger::logInfo(removingEmptyFolderId, {addNative(folder)});
-            try {
-                FileSystem::remove_E(folder);
-            } catch (Exception const&) {
-            }
+            ::rmdir(QFile::encodeName(folder).constData());
         }
         if (progress->isCanceled())
             return false;

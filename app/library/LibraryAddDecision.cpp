@@ -308,7 +308,8 @@ private:
             }
         } else {
             // Nothing of the set changes: the library files stay, and so do the losers being
-            // added that would have gone first.
+            // added that would have gone first or after it (these stay listed, to be counted
+            // with it).
             for (LibraryAddLoser const& loser : qAsConst(placement.libraryLosers)) {
                 if (!loser.target.isEmpty())
                     _reserved.remove(loser.target);
@@ -316,7 +317,6 @@ private:
             if (placement.outcome != LibraryAddPlacement::Outcome::Left
                 && placement.outcome != LibraryAddPlacement::Outcome::Blocked)
                 placement.libraryLosers.clear();
-            placement.waitingLosers.clear();
             for (int i : qAsConst(placement.firstLosers))
                 keepFirstLoser(_decision.firstLosers[i].loser);
         }

@@ -60,7 +60,8 @@ struct LibraryAddPlacement
     // The library files of its set, which go before it is placed (with Left and Blocked the one
     // that stops it).
     QList<LibraryAddLoser> libraryLosers;
-    // Files being added that lose to it and are deleted once it is placed.
+    // Files being added that lose to it and are deleted once it is placed (they stay where they
+    // are when it is not).
     QList<LibraryAddLoser> waitingLosers;
     // The files being added that lose to it and go before any file is placed (indexes into the
     // decision's firstLosers): they share its fate, put back when it fails.

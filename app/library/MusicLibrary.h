@@ -65,6 +65,25 @@ public:
         bool removeEmptyFolders = true;
     };
 
+    // What one add did with the files it was given, file by file: each counts once.
+    struct AddOutcome
+    {
+        // Placed in the library.
+        int added = 0;
+        // Moved or copied into the duplicate folder.
+        int toDuplicateFolder = 0;
+        // Deleted: a duplicate of a file the library keeps.
+        int deletedDuplicates = 0;
+        // Left where they are beside a duplicate in the library, as the library leaves duplicates.
+        int leftBesideDuplicates = 0;
+        // Left where they are: a duplicate the library keeps won over them.
+        int lostToDuplicates = 0;
+        // Not placed: another file or folder holds the target already.
+        int targetTaken = 0;
+        // Not placed: a step failed (logged with the reason).
+        int failed = 0;
+    };
+
     struct RemoveFileOptions
     {
         bool removeRelatedFiles = false;
@@ -113,6 +132,9 @@ public:
         QStringLiteral("duplicate/resolution/conditions/condition");
     inline static QString const duplicateResolutionStrategySetting = QStringLiteral("duplicate/resolution/strategy");
     inline static QString const duplicateSubfolderPathSetting = QStringLiteral("duplicate/subfolder");
+
+    // What the last addFiles did; the add resets it when it starts.
+    AddOutcome lastAddOutcome;
 
     virtual void readData(QString const& key);
     virtual void writeData(QString const& key) const;
@@ -183,10 +205,18 @@ private:
     // What the running add wrote and what waits until that is stored; null outside addFiles.
     mutable FsMusicLibraryAddRecord* _addRecord = nullptr;
 
+    // The linked pictures that re-tagged files of the running add left out, by their folder.
+    mutable QMap<QString, QStringList> _leftOutPictures;
+
     void restoreSetAsideFiles() const;
+    // Drops the pictures the tag links to outside the folder, noting them for the warning.
+    void leaveOutPicturesOutside(AudioTag* tag, QString const& folder) const;
+    // One warning for each folder whose linked pictures were left out.
+    void logLeftOutPictures() const;
     bool addRelatedFiles(MusicLibraryProcessingData const* data, AddFileOptions const& options,
                          LinearProgressObject* progress) const;
-    bool removeEmptySourceFolders(QMap<AudioFile const*, QString> const& planned, LinearProgressObject* progress) const;
+    // Removes the source folders an add left empty, the deepest first; false when canceled.
+    bool removeEmptySourceFolders(QStringList const& sourceFolders, LinearProgressObject* progress) const;
 };
 
 // Processes the planned files of an add in the reverse of their usual order; for tests.

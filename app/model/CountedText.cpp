@@ -39,6 +39,18 @@ QHash<unsigned int, unsigned int> const& singularForms()
         {0xecd1267c, 0x846e22e5},
         // The selected files whose tags are incomplete, before an add to a library.
         {0x9d9c8bdf, 0x3c61d0e7},
+        // The summary of an add to a library: the files added, and those that went elsewhere or
+        // stayed, by why.
+        {0x87d9dfb0, 0x6b5fa59b},
+        {0x053e1b8b, 0x74d8214e},
+        {0xbabd8504, 0xed2026b1},
+        {0xea5396c5, 0x6e549aba},
+        {0x6c006ba0, 0xfef6fefc},
+        {0xf5950022, 0x699c6d0c},
+        {0x83e083d8, 0xc9153764},
+        {0xd15d2f87, 0x045a6008},
+        // The linked pictures of one folder that an add left out.
+        {0x80bed928, 0xdfba55ab},
     };
     return forms;
 }
@@ -76,8 +88,8 @@ QList<CountedText::CountsForm> const& countsTable()
         {0x71180ba0, 1, 0xb72d72d8},
         {0x71180ba0, 2, 0x2ec50208},
         {0x71180ba0, 3, 0xf294e1eb},
-        // Only %1 out of %2 audio files could be added: {added, all}
-        {0x192afb28, 1, 0xa6fa3394},
+        // Added %1 of %2 audio files: {added, all}
+        {0xeea73c53, 1, 0xbda6fb9d},
         // %2 files remain in %1 and %4 files in %3: {%2, %4}
         {0x2b8e63d1, 1, 0x09bf2af0},
         {0x2b8e63d1, 2, 0x66a0a437},

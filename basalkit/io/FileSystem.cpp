@@ -354,8 +354,9 @@ UnicodeChar FileSystem::nativeSeparator()
 QString FileSystem::validateName(QString const& name)
 {
     // Every character that is trimmed or dropped is a single UTF-16 unit outside the surrogates
-    // (white space, '.', controls and ASCII marks), so the name is walked unit by unit: surrogate
-    // pairs and unpaired surrogates pass unchanged, as they would code point by code point.
+    // (white space, '.', controls, ASCII marks and the unseen characters below), so the name is
+    // walked unit by unit: surrogate pairs and unpaired surrogates pass unchanged, as they would
+    // code point by code point.
     static auto const invalidAscii = [] {
         std::array<bool, 128> table{};
         for (UnicodeChar const& c : invalidCharacters()) {
@@ -365,13 +366,21 @@ QString FileSystem::validateName(QString const& name)
         return table;
     }();
     auto const isSpace = [](QChar c) { return UnicodeChar(c.unicode()).isSpace(); };
-    auto const isInvalid = [](QChar c) { return c.unicode() < 128 && invalidAscii[c.unicode()]; };
+    // DEL, the zero-width space, non-joiner, joiner and word joiner, the byte order mark, and the
+    // embeddings, overrides and isolates of the writing direction.
+    auto const isUnseen = [](QChar c) {
+        ushort const u = c.unicode();
+        return u == 0x7f || (u >= 0x200b && u <= 0x200d) || (u >= 0x202a && u <= 0x202e) || u == 0x2060
+            || (u >= 0x2066 && u <= 0x2069) || u == 0xfeff;
+    };
+    auto const isInvalid = [&isUnseen](QChar c) { return (c.unicode() < 128 && invalidAscii[c.unicode()]) || isUnseen(c); };
 
     int begin = 0;
     int end = name.size();
-    while (begin < end && isSpace(name.at(begin)))
+    while (begin < end && (isSpace(name.at(begin)) || isUnseen(name.at(begin))))
         ++begin;
-    while (end > begin && (isSpace(name.at(end - 1)) || name.at(end - 1) == QLatin1Char('.')))
+    while (end > begin
+           && (isSpace(name.at(end - 1)) || name.at(end - 1) == QLatin1Char('.') || isUnseen(name.at(end - 1))))
         --end;
     QChar const* const units = name.constData();
     bool const cut = begin > 0 || end < name.size();

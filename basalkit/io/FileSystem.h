@@ -45,6 +45,10 @@ public:
     static QString fileCompleteBasePath(QString const& path);
     static QList<UnicodeChar> const& invalidCharacters();
     static UnicodeChar nativeSeparator();
+    // The name without leading white space, without trailing white space and dots, and without
+    // the invalid characters and those a name can hold that do not show (DEL, the zero-width
+    // characters and the controls of the writing direction, which can make a name show another
+    // suffix than it has); these are also trimmed at both ends.
     static QString validateName(QString const& name);
     static QString validatePath(QString const& path);
 

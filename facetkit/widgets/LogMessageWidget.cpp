@@ -46,9 +46,52 @@ LogMessageWidget::LogMessageWidget(BufferedLogger const* logger, QWidget* parent
     updateMessage();
 }
 
+namespace {
+
+int logLineSeverity(MessageType type)
+{
+    switch (type) {
+    case MessageType::Error:
+        return 3;
+    case MessageType::Warning:
+        return 2;
+    case MessageType::Info:
+    case MessageType::Question:
+        return 1;
+    case MessageType::None:
+        break;
+    }
+    return 0;
+}
+
+// The event's text as rich text. A text that is plain is escaped as a whole; in a rich text only
+// the filled-in arguments are escaped, so that a file name cannot bring markup of its own.
+QString logLineRichText(LogEvent const& event)
+{
+    if (event.id() == 0)
+        return Qt::mightBeRichText(event.text()) ? event.text() : event.text().toHtmlEscaped();
+    if (Qt::mightBeRichText(UiString(event.id()).toString(false))) {
+        QList<QVariant> escaped;
+        for (QVariant const& argument : event.arguments())
+            escaped << argument.toString().toHtmlEscaped();
+        return UiString::message(event.id(), escaped);
+    }
+    return event.message().toHtmlEscaped();
+}
+
+} // namespace
+
 void LogMessageWidget::updateMessage()
 {
-    message = logger->lastOfType(table->shownMessageTypes);
+    if (lines.isEmpty()) {
+        message = logger->lastOfType(table->shownMessageTypes);
+    } else {
+        message = lines.first();
+        for (LogEvent const& line : qAsConst(lines)) {
+            if (logLineSeverity(line.type()) > logLineSeverity(message.type()))
+                message = line;
+        }
+    }
     refreshLabels();
     table->refresh();
 }
@@ -79,17 +122,15 @@ void LogMessageWidget::refreshLabels()
 QString LogMessageWidget::messageRichText() const
 {
     QString text;
-    if (message.type() == MessageType::None) {
+    if (!lines.isEmpty()) {
+        QStringList texts;
+        for (LogEvent const& line : lines)
+            texts << logLineRichText(line);
+        text = texts.join(QStringLiteral("<br/>"));
+    } else if (message.type() == MessageType::None) {
         text = UiString(noErrorsId).toString(true).toHtmlEscaped();
-    } else if (message.id() == 0) {
-        text = Qt::mightBeRichText(message.text()) ? message.text() : message.text().toHtmlEscaped();
-    } else if (Qt::mightBeRichText(UiString(message.id()).toString(false))) {
-        QList<QVariant> escaped;
-        for (QVariant const& argument : message.arguments())
-            escaped << argument.toString().toHtmlEscaped();
-        text = UiString::message(message.id(), escaped);
     } else {
-        text = message.message().toHtmlEscaped();
+        text = logLineRichText(message);
     }
     bool const shown = !table->isHidden();
     QString link = UiString(shown ? hideDetailsId : showDetailsId).toString(true);

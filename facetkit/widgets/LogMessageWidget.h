@@ -25,7 +25,11 @@ public:
     QString messageRichText() const;
 
     BufferedLogger const* logger = nullptr;
+    // The message shown: the newest of the logger's shown types, or the most severe of lines.
     LogEvent message;
+    // When not empty, shown in place of the newest message: one line each, in order (a summary of
+    // several outcomes), under the icon of the most severe.
+    QList<LogEvent> lines;
     QLabel* iconLabel = nullptr;
     QLabel* messageLabel = nullptr;
     LogTableWidget* table = nullptr;

@@ -1,6 +1,7 @@
 #include "app/library/pages/AddToLibraryWizard.h"
 
 #include "app/library/AddToLibraryThreads.h"
+#include "app/library/LibraryAddSpace.h"
 #include "app/library/MusicLibraryProcessingData.h"
 #include "app/library/pages/AddToLibraryDuplicatePage.h"
 #include "app/library/pages/AddToLibraryPreviewPage.h"
@@ -25,6 +26,7 @@
 #include "facetkit/widgets/LogMessageWidget.h"
 #include "facetkit/widgets/LogTableWidget.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QEventLoop>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -79,6 +81,9 @@ AddToLibraryFinishedPage::AddToLibraryFinishedPage(AddToLibraryWizard* wizard)
 
 void AddToLibraryFinishedPage::updatePage(UpdateReason)
 {
+    // After an add its summary, each outcome on a line of its own; after a failed job its error.
+    auto const* worker = qobject_cast<AddToLibraryWorkerThread const*>(wizard->progressPage->workerThread.data());
+    logMessageWidget->lines = worker && worker->isFinished() ? worker->summary : QList<LogEvent>();
     logMessageWidget->table->hide();
     logMessageWidget->refreshLabels();
     logMessageWidget->updateMessage();
@@ -361,8 +366,23 @@ void AddToLibraryWizard::accept()
     if (!processingData)
         return;
     int const count = audioFiles.size();
-    if (IUserPrompt::instance()->question(this, windowTitle(), UiString(addQuestionId).arg(count).toString(true),
-                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+    // Where the add writes more than the drive has free, it says so first: the user may still
+    // go on (files deleted meanwhile, a drive that compresses).
+    QString question = UiString(addQuestionId).arg(count).toString(true);
+    QList<LibraryAddSpace::Shortage> const shortages = LibraryAddSpace::shortages(previewData.spaceNeeds);
+    for (int i = shortages.size() - 1; i >= 0; --i) {
+        LibraryAddSpace::Shortage const& shortage = shortages.at(i);
+        QString const warning = UiString(notEnoughSpaceId)
+                                    .arg(UiString::fromSize(shortage.needed).toString(false))
+                                    .arg(QDir::toNativeSeparators(shortage.folder).toHtmlEscaped())
+                                    .arg(UiString::fromSize(shortage.available).toString(false))
+                                    .toString(true);
+        question = QStringLiteral("<p>%1</p>%2").arg(warning, question);
+    }
+    bool const tight = !shortages.isEmpty();
+    if (IUserPrompt::instance()->message(this, tight ? QMessageBox::Warning : QMessageBox::Question, windowTitle(),
+                                         question, QMessageBox::Yes | QMessageBox::No,
+                                         tight ? QMessageBox::No : QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
     if (page == previewPage)

@@ -124,5 +124,7 @@ private:
     static constexpr unsigned int copyToLibraryId = 0x872b697d;
     static constexpr unsigned int creatingPreviewId = 0x3102553a;
     static constexpr unsigned int addQuestionId = 0x82dc37f9;
+    // Before the question: the add writes more than a drive has free.
+    static constexpr unsigned int notEnoughSpaceId = 0x93cf0cc4;
     static constexpr unsigned int addingId = 0xd307aac0;
 };

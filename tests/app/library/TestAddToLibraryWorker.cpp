@@ -20,6 +20,7 @@ class FakeLibrary : public FsMusicLibrary
 {
 public:
     int added = 0;
+    AddOutcome outcome;
     bool throwOther = false;
     bool cancel = false;
 
@@ -30,6 +31,7 @@ public:
             throw std::runtime_error("disk on fire");
         if (cancel)
             progress->cancel();
+        lastAddOutcome = outcome;
         return data->audioFiles.mid(0, added);
     }
 };
@@ -61,46 +63,102 @@ class TestAddToLibraryWorker : public QObject
 
 private slots:
     void initTestCase() { LibraryTestUtil::resetSettings(); }
-    void cleanup() { ModelDataProvider::setUiLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup()
+    {
+        ModelDataProvider::setUiLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        LibraryTestUtil::resetSettings();
+    }
 
     void summaries_data()
     {
-        QTest::addColumn<int>("added");
+        // The outcome: added, to the duplicate folder, deleted, left beside duplicates, lost to
+        // duplicates, target taken, failed.
+        QTest::addColumn<QList<int>>("outcome");
+        QTest::addColumn<int>("all");
+        QTest::addColumn<int>("planned");
         QTest::addColumn<QString>("language");
-        QTest::addColumn<unsigned int>("expectedId");
-        QTest::addColumn<QString>("help");
-        QTest::newRow("all") << 3 << QStringLiteral("en") << AddToLibraryWorkerThread::allAddedId << QString();
-        QTest::newRow("some") << 1 << QStringLiteral("en") << AddToLibraryWorkerThread::oneOfSomeAddedId
-                              << QStringLiteral("help/file-system-error-en.txt");
-        QTest::newRow("none, German") << 0 << QStringLiteral("de") << AddToLibraryWorkerThread::noneAddedId
-                                      << QStringLiteral("help/file-system-error-de.txt");
+        QTest::addColumn<QStringList>("expected");
+        QString const en = QStringLiteral("en");
+        QString const help = QStringLiteral("<a href='help/file-system-error-en.txt'>This support article</a> may help to fix the problem.");
+        QTest::newRow("all") << QList<int>{3, 0, 0, 0, 0, 0, 0} << 3 << 3 << en
+                             << QStringList{"Successfully added 3 audio files to the destination folder."};
+        QTest::newRow("the only one") << QList<int>{1, 0, 0, 0, 0, 0, 0} << 1 << 1 << en
+                                      << QStringList{"Successfully added 1 audio file to the destination folder."};
+        QTest::newRow("copied again, most into the duplicate folder")
+            << QList<int>{1, 7, 0, 0, 0, 0, 0} << 8 << 8 << en
+            << QStringList{"Added 1 of 8 audio files to the destination folder.",
+                           "7 audio files are duplicates and went into the duplicate folder /lib/Duplicates."};
+        QTest::newRow("moved, duplicates left alone")
+            << QList<int>{0, 0, 0, 2, 0, 0, 0} << 2 << 2 << en
+            << QStringList{"2 audio files were not added and stayed where they were: the destination folder holds a "
+                           "duplicate of each, and duplicate files are left in their original folders."};
+        QTest::newRow("targets there, no duplicate detection")
+            << QList<int>{0, 0, 0, 0, 0, 12, 0} << 12 << 12 << en
+            << QStringList{"12 audio files were not added and stayed where they were: another file or folder exists "
+                           "already at the place of each in the destination folder."};
+        QTest::newRow("deleted duplicates and a file without target")
+            << QList<int>{2, 0, 1, 0, 0, 0, 0} << 4 << 3 << en
+            << QStringList{"Added 2 of 4 audio files to the destination folder.",
+                           "1 audio file was deleted: it is a duplicate of a file the destination folder keeps.",
+                           "1 audio file was not added: the naming patterns give it no target path within the destination folder."};
+        QTest::newRow("all failed") << QList<int>{0, 0, 0, 0, 0, 0, 3} << 3 << 3 << en
+                                    << QStringList{"Failed to add 3 audio files to the destination folder. " + help};
+        QTest::newRow("one of each, German")
+            << QList<int>{1, 0, 0, 0, 1, 0, 1} << 3 << 3 << QStringLiteral("de")
+            << QStringList{"1 von 3 Audiodateien wurde zum Zielordner hinzugefügt.",
+                           "1 Audiodatei wurde nicht hinzugefügt und blieb, wo sie war: Sie unterlag einem Duplikat, das der "
+                           "Zielordner behält.",
+                           "Fehler beim Hinzufügen von 1 Audiodatei zum Zielordner. <a href='help/file-system-error-de.txt'>"
+                           "Dieser Hilfeartikel</a> kann helfen, das Problem zu beheben."};
     }
 
+    // The log and the summary the finished page shows say how many files were added, and of the
+    // others how many went where and why; "successfully" only when every file was added.
     void summaries()
     {
-        QFETCH(int, added);
+        QFETCH(QList<int>, outcome);
+        QFETCH(int, all);
+        QFETCH(int, planned);
         QFETCH(QString, language);
-        QFETCH(unsigned int, expectedId);
-        QFETCH(QString, help);
-        ModelDataProvider::setUiLocale(QLocale(language));
+        QFETCH(QStringList, expected);
+        QLocale const locale(language);
+        ModelDataProvider::setUiLocale(locale);
+        UiString::createTranslations_E(locale, QLocale(QLocale::English, QLocale::UnitedStates));
         QObject owner;
         FakeLibrary library;
-        library.added = added;
+        library.rootPath = QStringLiteral("/lib");
+        library.duplicateSubfolderPath = QStringLiteral("Duplicates");
+        library.added = outcome.at(0);
+        library.outcome = {outcome.at(0), outcome.at(1), outcome.at(2), outcome.at(3), outcome.at(4), outcome.at(5), outcome.at(6)};
         MusicLibraryProcessingData plan;
-        plan.audioFiles = AppTestUtil::constFiles(AppTestUtil::taggedFiles({"-", "-", "-"}, &owner));
+        QStringList descriptions;
+        for (int i = 0; i < all; ++i)
+            descriptions << QStringLiteral("-");
+        plan.audioFiles = AppTestUtil::constFiles(AppTestUtil::taggedFiles(descriptions, &owner));
+        for (int i = 0; i < planned; ++i)
+            plan.newAudioFilePaths.insert(plan.audioFiles.at(i), QStringLiteral("/lib/%1.mp3").arg(i));
         AddToLibraryJob job{&library, plan.audioFiles, &plan, {}};
         AddToLibraryWorkerThread thread;
         thread.job = &job;
         BufferedLogger logger;
         QVERIFY(runWorker(thread).completed);
-        QCOMPARE(thread.addedAudioFiles.size(), added);
-        QCOMPARE(logger.events().size(), 1);
-        LogEvent const event = logger.events().first();
-        QCOMPARE(event.id(), expectedId);
-        if (!help.isEmpty()) {
-            QCOMPARE(event.arguments().last().toString(), help);
-            QVERIFY(QFileInfo::exists(QStringLiteral(":/") + help));
-        }
+        QCOMPARE(thread.addedAudioFiles.size(), outcome.at(0));
+        QStringList logged;
+        for (LogEvent const& event : logger.events())
+            logged << event.message();
+        QCOMPARE(logged, expected);
+        QStringList summary;
+        for (LogEvent const& event : thread.summary)
+            summary << event.message();
+        QCOMPARE(summary, expected);
+        // Failures are errors, a taken target a warning, the rest information.
+        MessageType const worst = outcome.at(6)                        ? MessageType::Error
+                                  : outcome.at(5) || planned < all ? MessageType::Warning
+                                                                    : MessageType::Info;
+        int highest = 0;
+        for (LogEvent const& event : logger.events())
+            highest = qMax(highest, int(event.type()));
+        QCOMPARE(highest, int(worst));
     }
 
     void nothingAfterACancel()

@@ -45,12 +45,14 @@
 
 namespace {
 
-// A library whose add reports the first files as added, waits for a cancel, or fails.
+// A library whose add reports the first files as added, waits for a cancel, fails, or reports
+// the outcome it is given.
 class WizardTestLibrary : public FsMusicLibrary
 {
 public:
-    enum Mode { AddAll, AddOneThenWait, Throw };
+    enum Mode { AddAll, AddOneThenWait, Throw, Report };
     Mode mode = AddAll;
+    AddOutcome reported;
     QList<AudioFile const*> keptFiles;
     std::atomic<bool> released{false};
 
@@ -70,6 +72,12 @@ public:
                 QThread::yieldCurrentThread();
             return data->audioFiles.mid(0, 1);
         }
+        lastAddOutcome = AddOutcome();
+        if (mode == Report) {
+            lastAddOutcome = reported;
+            return data->audioFiles.mid(0, reported.added);
+        }
+        lastAddOutcome.added = data->audioFiles.size();
         return data->audioFiles;
     }
 };
@@ -308,6 +316,70 @@ private slots:
         QVERIFY(_window->modelData()->audioFiles().isEmpty());
         QVERIFY(_window->operationQueue()->undoStack().isEmpty());
         QVERIFY(_window->operationQueue()->redoStack().isEmpty());
+    }
+
+    // The finished page shows every line of the summary, under the icon of the most severe.
+    void theFinishedPageSaysWhatHappened()
+    {
+        auto* library = registerLibrary(QStringLiteral("Only"), root(QStringLiteral("outcomes")));
+        library->mode = WizardTestLibrary::Report;
+        library->reported.added = 1;
+        library->reported.toDuplicateFolder = 1;
+        library->reported.targetTaken = 1;
+        loadFiles({"Album|Artist|Artist||One", "Album|Artist|Artist||Two", "Album|Artist|Artist||Three"});
+        _prompt->buttonAnswers.enqueue(QMessageBox::Yes);
+        QString text;
+        MessageType icon = MessageType::None;
+        runCommand(false, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            wizard->okButton->click();
+            QVERIFY(waitForPage(wizard, wizard->finishedPage));
+            text = wizard->finishedPage->logMessageWidget->messageLabel->text();
+            icon = wizard->finishedPage->logMessageWidget->message.type();
+            wizard->okButton->click();
+        });
+        QString const duplicates = QDir::toNativeSeparators(root(QStringLiteral("outcomes")) + QStringLiteral("/Duplicates"));
+        for (QString const& line :
+             {QStringLiteral("Added 1 of 3 audio files to the destination folder."),
+              QStringLiteral("1 audio file is a duplicate and went into the duplicate folder %1.").arg(duplicates),
+              QStringLiteral("1 audio file was not added and stayed where it was: another file or folder exists already "
+                             "at its place in the destination folder.")})
+            QVERIFY2(text.contains(line), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Successfully")));
+        QCOMPARE(icon, MessageType::Warning);
+    }
+
+    // An add that writes more than the drive has free says so in its question, as a warning; the
+    // user may decline (nothing happens) or go on.
+    void aShortageOfSpaceIsToldFirst()
+    {
+        auto* library = registerLibrary(QStringLiteral("Only"), root(QStringLiteral("tight")));
+        loadFiles({"Album|Artist|Artist||One", "Album|Artist|Artist||Two"});
+        _prompt->buttonAnswers.enqueue(QMessageBox::No);
+        _prompt->buttonAnswers.enqueue(QMessageBox::Yes);
+        bool stayed = false;
+        bool added = false;
+        runCommand(false, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            wizard->previewData.spaceNeeds = {{root(QStringLiteral("tight")), qint64(1) << 60}};
+            wizard->okButton->click();
+            stayed = wizard->currentPage() == wizard->previewPage && library->keptFiles.isEmpty();
+            wizard->okButton->click();
+            added = waitForPage(wizard, wizard->finishedPage);
+            wizard->okButton->click();
+        });
+        QVERIFY(stayed);
+        QVERIFY(added);
+        QList<ScriptedUserPrompt::Request> const questions = _prompt->requestsOf(QStringLiteral("message"));
+        QCOMPARE(questions.size(), 2);
+        for (ScriptedUserPrompt::Request const& question : questions) {
+            QCOMPARE(question.icon, QMessageBox::Warning);
+            QString const warning = QStringLiteral("<p>The add writes %1 to the drive of %2, which has ")
+                                        .arg(UiString::fromSize(qint64(1) << 60).toString(false),
+                                             QDir::toNativeSeparators(root(QStringLiteral("tight"))));
+            QVERIFY2(question.text.startsWith(warning), qPrintable(question.text));
+            QVERIFY(question.text.contains(QStringLiteral("You're about to add 2 audio files")));
+        }
     }
 
     void addCanceled()

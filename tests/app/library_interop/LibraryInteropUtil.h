@@ -98,6 +98,8 @@ struct AddRun
 {
     AddToLibraryPreviewData preview;
     QList<AudioFile const*> added;
+    // The add's summary, as the finished page shows it and the log holds it.
+    QList<LogEvent> summary;
     std::unique_ptr<MusicLibraryProcessingData> plan;
     bool previewCompleted = false;
     bool addCompleted = false;
@@ -129,8 +131,18 @@ inline AddRun previewAndAdd(AddToLibraryJob& job, std::function<void(CombinedPro
     QObject::connect(&worker, &ProgressThread::completed, [&run] { run.addCompleted = true; });
     runThread(worker);
     run.added = worker.addedAudioFiles;
+    run.summary = worker.summary;
     job.processingData = nullptr;
     return run;
+}
+
+// The ids of the summary's lines (the forms for their counts), in order.
+inline QList<unsigned int> summaryIds(AddRun const& run)
+{
+    QList<unsigned int> ids;
+    for (LogEvent const& event : run.summary)
+        ids.append(event.id());
+    return ids;
 }
 
 // The audio files the folders hold, relative to root.

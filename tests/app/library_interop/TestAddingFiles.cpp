@@ -1,6 +1,7 @@
 #include "tests/app/library_interop/LibraryInteropUtil.h"
 
 #include "app/library/DuplicateGroup.h"
+#include "app/model/CountedText.h"
 #include "basalkit/io/FileSystemCase.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/LogEvent.h"
@@ -147,7 +148,20 @@ private slots:
         AddRun const run = previewAndAdd(job);
         QVERIFY(run.previewCompleted && run.addCompleted);
         QCOMPARE(run.plan->duplicateGroups.size(), 1);
-        QVERIFY(logged(logger, AddToLibraryWorkerThread::allAddedId));
+        // The summary counts the kept file as added (unless it stays beside the library's file) and
+        // the losing selected file by where it went.
+        using W = AddToLibraryWorkerThread;
+        QList<unsigned int> expectedSummary;
+        if (loser == int(Loser::LibraryUnselected)) {
+            expectedSummary = {CountedText::id(strategy == 0 ? W::leftBesideDuplicatesId : W::allAddedId, 1)};
+        } else {
+            unsigned int const elsewhere = strategy == 0 ? W::leftBesideDuplicatesId
+                                         : strategy == 3 ? (move ? W::deletedDuplicatesId : W::lostToDuplicatesId)
+                                                         : W::toDuplicateFolderId;
+            expectedSummary = {CountedText::id(W::someAddedId, {1, 2}), CountedText::id(elsewhere, 1)};
+        }
+        QCOMPARE(summaryIds(run), expectedSummary);
+        QCOMPARE(logged(logger, expectedSummary.last()), true);
 
         // The larger FLAC file wins; the MP3 file goes where the strategy says.
         bool const placed = !(strategy == 0 && loser == int(Loser::LibraryUnselected));

@@ -1,6 +1,7 @@
 #include "tests/app/library_interop/LibraryInteropUtil.h"
 
 #include "app/library/DuplicateGroup.h"
+#include "app/model/CountedText.h"
 #include "basalkit/io/FileSystemCase.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/LogEvent.h"
@@ -13,6 +14,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QStorageInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 
 #include <cerrno>
 #include <csignal>
@@ -28,6 +30,9 @@ QString const edgeCopperRiver = QStringLiteral("Ola Brenner - Harbour Lights/02 
 QString const signalSong = QStringLiteral("Loose/Mira Quill - Signal.mp3");
 constexpr unsigned int addFailedId = 0x916fcebf;
 constexpr unsigned int targetExistsId = 0xbeb0e8c6;
+// A linked picture left out of one file's tag, and those of the files from one folder.
+constexpr unsigned int pictureLeftOutId = 0x6c1f0e5a;
+constexpr unsigned int folderPicturesLeftOutId = 0x80bed928;
 
 // The flush that stores what an add wrote, replaced: it counts its calls, keeps the files that
 // were on disk at the first call and answers the error set.
@@ -85,6 +90,121 @@ private slots:
         endCase();
     }
 
+    void emptiedFoldersGo_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QStringList>("sourceFolders");
+        QTest::addColumn<QStringList>("libraryFolders");
+        QStringList const olaFolders{QStringLiteral("Artists"), QStringLiteral("Artists/Ola Brenner")};
+        QTest::newRow("a folder and its subfolder") << "folder and subfolder" << QStringList() << olaFolders;
+        QTest::newRow("a hidden file keeps its folder") << "hidden file" << QStringList{"Album"} << olaFolders;
+        QTest::newRow("nothing above the folders the files came from")
+            << "two discs" << QStringList{"Box"} << olaFolders;
+        QTest::newRow("a copy removes nothing") << "copy" << QStringList{"Album", "Album/CD2"} << olaFolders;
+        QStringList const sorted{QStringLiteral("Sorted"), QStringLiteral("Sorted/Mira Quill - Paper Garden"),
+                                 QStringLiteral("Sorted/Ola Brenner - Harbour Lights")};
+        QTest::newRow("a re-sorted library, up to its root") << "re-sort" << QStringList() << sorted;
+        QTest::newRow("a re-sorted library, a hidden file stays")
+            << "re-sort, hidden file" << QStringList() << sorted + QStringList{"Artists", "Artists/Mira Quill"};
+    }
+
+    // A move removes the folders it leaves empty, the deepest first: the folders the files came
+    // from, and inside the library the folders above them up to its root. A folder that holds
+    // anything stays, and so does every folder above those the files came from.
+    void emptiedFoldersGo()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QStringList, sourceFolders);
+        QFETCH(QStringList, libraryFolders);
+        auto lib = defaultLibrary(MusicLibrary::DuplicateFolder);
+        auto const sortBy = [&lib](QString const& subfolder, QList<QStringList> const& levels) {
+            for (NamingPattern* pattern :
+                 {&lib->singleArtistAlbumsPattern, &lib->variousArtistAlbumsPattern, &lib->nonAlbumTracksPattern}) {
+                pattern->subfolderPath = subfolder;
+                pattern->folder.levels = levels;
+                pattern->file.levels = {{QStringLiteral("%title%")}};
+            }
+        };
+        sortBy(QStringLiteral("Artists"), {{QStringLiteral("%artist%")}});
+        QStringList selected;
+        if (scenario.startsWith(QLatin1String("re-sort"))) {
+            // The library as an earlier add sorted it, then sorted again by other patterns.
+            sortBy(QStringLiteral("Artists"), {{QStringLiteral("%artist%")}, {QStringLiteral("%album%")}});
+            QStringList const first{copyIn(edgeNightTrain, _source + QStringLiteral("/a.mp3")),
+                                    copyIn(edgeCopperRiver, _source + QStringLiteral("/b.flac")),
+                                    copyIn(signalSong, _source + QStringLiteral("/c.mp3"))};
+            AddToLibraryJob job{lib.get(), loadFiles(first, _owner), nullptr, {false, true, true}};
+            QCOMPARE(previewAndAdd(job).added.size(), 3);
+            if (scenario.contains(QLatin1String("hidden")))
+                TestSupport::writeFile(_root + QStringLiteral("/Artists/Mira Quill/.directory"), "[Desktop Entry]");
+            for (QString const& path : LibraryTestUtil::treeState(_root).keys()) {
+                if (AudioFile::isSupportedFilePath(path))
+                    selected.append(FileSystem::joinPath(_root, path));
+            }
+            sortBy(QStringLiteral("Sorted"), {{QStringLiteral("%artist% - %album%")}});
+        } else if (scenario == QLatin1String("two discs")) {
+            selected = QStringList{copyIn(edgeNightTrain, _source + QStringLiteral("/Box/CD1/a.mp3")),
+                                   copyIn(edgeCopperRiver, _source + QStringLiteral("/Box/CD2/b.flac"))};
+        } else {
+            selected = QStringList{copyIn(edgeNightTrain, _source + QStringLiteral("/Album/a.mp3")),
+                                   copyIn(edgeCopperRiver, _source + QStringLiteral("/Album/CD2/b.flac"))};
+            if (scenario == QLatin1String("hidden file"))
+                TestSupport::writeFile(_source + QStringLiteral("/Album/.hidden"), "kept");
+        }
+        AddToLibraryJob job{lib.get(), loadFiles(selected, _owner), nullptr, {scenario != QLatin1String("copy"), true, true}};
+        BufferedLogger logger;
+        AddRun const run = previewAndAdd(job);
+        QCOMPARE(run.added.size(), selected.size());
+        auto const foldersBelow = [](QString const& folder) {
+            QStringList folders;
+            QMap<QString, QByteArray> const entries = entriesBelow(folder);
+            for (auto it = entries.begin(); it != entries.end(); ++it) {
+                if (it.value().isEmpty())
+                    folders.append(it.key());
+            }
+            return folders;
+        };
+        libraryFolders.sort();
+        QCOMPARE(foldersBelow(_source), sourceFolders);
+        QCOMPARE(foldersBelow(_root), libraryFolders);
+        // Above the folders the files came from: nothing went.
+        QVERIFY(QFileInfo(_source).isDir() && QFileInfo(_root).isDir());
+    }
+
+    // The cover of each album folder is a picture the files link to; re-tagged in the library they
+    // leave it out (it lies in the folder they came from), and the log says so once per folder.
+    void aLeftOutPictureIsToldOncePerFolder()
+    {
+        QStringList const selected{copyIn(edgeNightTrain, _source + QStringLiteral("/A/a.mp3")),
+                                   copyIn(edgeCopperRiver, _source + QStringLiteral("/A/b.flac")),
+                                   copyIn(signalSong, _source + QStringLiteral("/B/c.mp3")),
+                                   copyIn(QStringLiteral("Loose/Mira Quill - Lune.aiff"), _source + QStringLiteral("/B/d.aiff"))};
+        for (QString const& album : {QStringLiteral("A"), QStringLiteral("B")}) {
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(album == QLatin1String("A") ? Qt::red : Qt::blue);
+            QVERIFY(picture.save(_source + QStringLiteral("/%1/cover.jpg").arg(album), "JPG"));
+        }
+        auto lib = artistLibrary(MusicLibrary::DuplicateFolder, QStringLiteral("%title%"));
+        AddToLibraryJob job{lib.get(), loadFiles(selected, _owner), nullptr, {false, false, true}};
+        BufferedLogger logger;
+        AddRun const run = previewAndAdd(job);
+        QCOMPARE(run.added.size(), 4);
+        QCOMPARE(LibraryTestUtil::treeState(_root).size(), 4);
+        QCOMPARE(AppTestUtil::loggedCount(logger, pictureLeftOutId), 0);
+        unsigned int const once = CountedText::id(folderPicturesLeftOutId, 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, once), 2);
+        QStringList folders;
+        for (LogEvent const& event : logger.events()) {
+            if (event.id() == once) {
+                QCOMPARE(event.arguments().first().toString(), QStringLiteral("cover.jpg"));
+                folders << event.arguments().at(1).toString();
+            }
+        }
+        folders.sort();
+        QCOMPARE(folders, (QStringList{QDir::toNativeSeparators(_source + QStringLiteral("/A")),
+                                       QDir::toNativeSeparators(_source + QStringLiteral("/B"))}));
+    }
+
     void aForeignFileAtTheTargetStays_data()
     {
         QTest::addColumn<bool>("move");
@@ -107,7 +227,8 @@ private slots:
         AddRun const run = previewAndAdd(job);
         QVERIFY(run.added.isEmpty());
         QCOMPARE(AppTestUtil::loggedCount(logger, targetExistsId), 1);
-        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+        // Not a failure: the summary names the file that holds the place.
+        QCOMPARE(summaryIds(run), QList<unsigned int>{CountedText::id(AddToLibraryWorkerThread::targetTakenId, 1)});
         QCOMPARE(state(), before);
         QVERIFY(!run.preview.audioFilePaths.contains(QStringLiteral("Artists/Ola Brenner/Ola Brenner - Night Train.mp3"))
                 || run.preview.newPaths.isEmpty());
@@ -127,10 +248,11 @@ private slots:
             QVERIFY2(library.contains(QStringLiteral("Duplicates/") + name), qPrintable(name));
         QVERIFY(library.contains(QStringLiteral("Artists/Ola Brenner/Ola Brenner.flac")));
         QCOMPARE(library.size(), 4);
-        // The emptied source folders went, their parent stays.
-        QCOMPARE(LibraryTestUtil::treeState(_source).size(), 0);
-        QVERIFY(QFileInfo(_source).isDir());
+        // The emptied source folders went, the deepest first: then the folder of w.flac was
+        // empty too. The folder above stays.
         QVERIFY(!QFileInfo::exists(_source + QStringLiteral("/1")));
+        QVERIFY(!QFileInfo::exists(_source));
+        QVERIFY(QFileInfo(_dir->path()).isDir());
         checkPreview(run.preview, _root);
     }
 
@@ -251,8 +373,9 @@ private slots:
         QCOMPARE(run.added.size(), 1);
         QCOMPARE(LibraryTestUtil::treeState(_root).size(), 1);
         QCOMPARE(LibraryTestUtil::treeState(_source), sources);
-        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::allAddedId) + AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::someAddedId)
-                     + AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::oneOfSomeAddedId),
+        QVERIFY(run.summary.isEmpty());
+        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::allAddedId)
+                     + AppTestUtil::loggedCount(logger, CountedText::id(AddToLibraryWorkerThread::someAddedId, {1, 3})),
                  0);
     }
 
@@ -281,7 +404,7 @@ private slots:
         }
         QCOMPARE(run.added.size(), 0);
         QCOMPARE(AppTestUtil::loggedCount(logger, addFailedId), 1);
-        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+        QCOMPARE(AppTestUtil::loggedCount(logger, CountedText::id(AddToLibraryWorkerThread::noneAddedId, 1)), 1);
         QCOMPARE(state(), before);
     }
 
@@ -400,7 +523,8 @@ private slots:
         }
         QCOMPARE(run.added.size(), 1);
         QCOMPARE(AppTestUtil::loggedCount(logger, addFailedId), 1);
-        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::oneOfSomeAddedId), 1);
+        QCOMPARE(summaryIds(run), (QList<unsigned int>{CountedText::id(AddToLibraryWorkerThread::someAddedId, {1, 2}),
+                                                       CountedText::id(AddToLibraryWorkerThread::noneAddedId, 1)}));
         QMap<QString, QByteArray> after = state();
         // The file that could be added is there; every other file is as it was, no part of one anywhere.
         QString const added = QStringLiteral("library/Artists/Mira Quill/Mira Quill.mp3");

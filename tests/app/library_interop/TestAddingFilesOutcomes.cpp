@@ -1,6 +1,8 @@
 #include "tests/app/library_interop/LibraryInteropUtil.h"
 
 #include "app/library/DuplicateGroup.h"
+#include "app/library/LibraryAddSpace.h"
+#include "app/model/CountedText.h"
 #include "basalkit/io/FileIdentity.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/LogEvent.h"
@@ -148,6 +150,66 @@ private slots:
         QCOMPARE(state(), before);
     }
 
+    void theFreeSpaceIsWeighedFirst_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<bool>("tight");
+        QTest::newRow("a copy larger than the free space") << false << true << true << true;
+        QTest::newRow("a move onto a file system without room") << true << true << true << true;
+        QTest::newRow("a copy that fits") << false << false << true << false;
+        QTest::newRow("a move within one file system") << true << true << false << false;
+    }
+
+    // The preview weighs what the add writes on the library's file system (copies, and moves from
+    // another file system) against the room there, before anything is written.
+    void theFreeSpaceIsWeighedFirst()
+    {
+        QFETCH(bool, move);
+        QFETCH(bool, large);
+        QFETCH(bool, small);
+        QFETCH(bool, tight);
+        if (small && !inPrivateMountNamespace()) {
+            runInPrivateMountNamespace(QStringLiteral("TestAddingFilesOutcomes"),
+                                       QStringLiteral("theFreeSpaceIsWeighedFirst:%1").arg(QString::fromUtf8(QTest::currentDataTag())));
+            return;
+        }
+        SmallFileSystem fileSystem;
+        if (small)
+            QVERIFY(fileSystem.mount(_root));
+        QString const song = large ? largeFlac(inSource(QStringLiteral("w.flac")), 2400 * 1024)
+                                   : copyIn(Outcomes::nightTrain, inSource(QStringLiteral("a.mp3")));
+        QVERIFY(!song.isEmpty());
+        QString const cover = inSource(QStringLiteral("cover.jpg"));
+        TestSupport::writeFile(cover, QByteArray(1000, 'c'));
+        qint64 const written = QFileInfo(song).size() + 1000;
+        QMap<QString, QByteArray> const before = state();
+        auto lib = artistLibrary(MusicLibrary::DuplicateFolder);
+        AddToLibraryJob job{lib.get(), loadFiles({song}, _owner), nullptr, {move, true, true}};
+        AddToLibraryCreatePreviewThread preview;
+        preview.job = &job;
+        runThread(preview);
+        std::unique_ptr<MusicLibraryProcessingData> const plan(preview.takeProcessingDataResult(nullptr));
+        QVERIFY(plan);
+        AddToLibraryPreviewData const data = preview.takePreviewDataResult();
+        QCOMPARE(state(), before);
+        if (move && !small) {
+            QVERIFY(data.spaceNeeds.isEmpty());
+            return;
+        }
+        QCOMPARE(data.spaceNeeds.size(), 1);
+        QCOMPARE(data.spaceNeeds.first().folder, _root);
+        QCOMPARE(data.spaceNeeds.first().bytes, written);
+        QList<LibraryAddSpace::Shortage> const shortages = LibraryAddSpace::shortages(data.spaceNeeds);
+        QCOMPARE(shortages.size(), tight ? 1 : 0);
+        if (tight) {
+            QCOMPARE(shortages.first().needed, written);
+            QVERIFY(shortages.first().available < written);
+            QVERIFY(shortages.first().available > 0);
+        }
+    }
+
     void losersOfARefusedWinnerStay_data()
     {
         QTest::addColumn<int>("strategy");
@@ -176,9 +238,75 @@ private slots:
         QCOMPARE(run.plan->duplicateGroups.size(), 1);
         QVERIFY(run.added.isEmpty());
         QCOMPARE(AppTestUtil::loggedCount(logger, Outcomes::targetExistsId), 1);
-        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+        QCOMPARE(summaryIds(run), QList<unsigned int>{AddToLibraryWorkerThread::targetTakenId});
         QCOMPARE(state(), before);
         comparePreviewWithDisk(run.preview, libraryBefore, _root);
+    }
+
+    void theSummaryTellsWhereEachFileWent_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("copied twice, the library's copies kept")
+            << "copy again" << 8 << "8 audio files are duplicates and went into the duplicate folder %1.";
+        QTest::newRow("moved, the library's files win, duplicates left alone")
+            << "move, leave duplicates" << 2
+            << "2 audio files were not added and stayed where they were: the destination folder holds a duplicate of "
+               "each, and duplicate files are left in their original folders.";
+        QTest::newRow("no duplicate detection, the targets there")
+            << "copy again, no detection" << 3
+            << "3 audio files were not added and stayed where they were: another file or folder exists already at the "
+               "place of each in the destination folder.";
+    }
+
+    // The same files, once in the library, are added again (a tie keeps the library's copy): the
+    // summary says what became of them, never that they were added.
+    void theSummaryTellsWhereEachFileWent()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(int, count);
+        QFETCH(QString, expected);
+        QStringList fixtures;
+        for (QString const& folder : {QStringLiteral("Ola Brenner - Harbour Lights"), QStringLiteral("Summer Signals")}) {
+            for (QString const& name : QDir(FileSystem::joinPath(_folder, folder)).entryList(QDir::Files, QDir::Name))
+                fixtures.append(folder + QLatin1Char('/') + name);
+        }
+        QVERIFY(fixtures.size() >= count);
+        QStringList first;
+        QStringList again;
+        for (int i = 0; i < count; ++i) {
+            first.append(copyIn(fixtures.at(i), inSource(QStringLiteral("first/") + fixtures.at(i))));
+            again.append(copyIn(fixtures.at(i), inSource(QStringLiteral("again/") + fixtures.at(i))));
+        }
+        auto lib = defaultLibrary(scenario.contains(QLatin1String("leave")) ? MusicLibrary::LeaveDuplicates
+                                                                            : MusicLibrary::DuplicateFolder);
+        lib->duplicateResolutionConditions.clear();
+        AddToLibraryJob job{lib.get(), loadFiles(first, _owner), nullptr, {false, true, true}};
+        QCOMPARE(previewAndAdd(job).summary.size(), 1);
+        QMap<QString, QByteArray> const libraryBefore = LibraryTestUtil::treeState(_root);
+        if (scenario.contains(QLatin1String("no detection")))
+            lib->duplicateDetectionStrategy = 0;
+        bool const move = scenario.startsWith(QLatin1String("move"));
+        AddToLibraryJob second{lib.get(), loadFiles(again, _owner), nullptr, {move, true, true}};
+        BufferedLogger logger;
+        AddRun const run = previewAndAdd(second);
+        QStringList lines;
+        for (LogEvent const& event : run.summary)
+            lines << event.message();
+        QCOMPARE(lines, QStringList{expected.arg(QDir::toNativeSeparators(inRoot(QStringLiteral("Duplicates"))))});
+        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 0);
+        // What the library held is there still; the files added again are in the duplicate folder
+        // or where they were.
+        QMap<QString, QByteArray> const after = LibraryTestUtil::treeState(_root);
+        for (auto it = libraryBefore.begin(); it != libraryBefore.end(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+        int inDuplicates = 0;
+        for (QString const& path : after.keys())
+            inDuplicates += path.startsWith(QLatin1String("Duplicates/")) && AudioFile::isSupportedFilePath(path);
+        QCOMPARE(inDuplicates, scenario == QLatin1String("copy again") ? count : 0);
+        for (QString const& path : again)
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
     }
 
     void theRootIsNoDuplicateFolder_data()
@@ -343,7 +471,7 @@ private slots:
         QVERIFY(run.added.isEmpty());
         QCOMPARE(AppTestUtil::loggedCount(logger, FileIdentity::changedOnDiskId), 1);
         QVERIFY(Outcomes::loggedWith(logger, FileIdentity::changedOnDiskId, libraryFile ? loser : song));
-        QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+        QCOMPARE(summaryIds(run), QList<unsigned int>{CountedText::id(AddToLibraryWorkerThread::noneAddedId, 1)});
         QCOMPARE(state(), before);
     }
 

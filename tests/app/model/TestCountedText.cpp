@@ -96,6 +96,12 @@ private slots:
             << "Die Tags von 1 ausgewählten Audiodatei sind noch unvollständig oder fehlen. Es wird dringend empfohlen, "
                "<b>vor</b> dem Fortfahren sicherzustellen, dass die Tags (Titel, Künstler, Album usw.) stimmen. Dafür können "
                "Sie den automatischen Tagger versuchen.";
+        QTest::newRow("into the duplicate folder, one")
+            << en << 0x053e1b8bu << QVariantList{1, "/d"} << "1 audio file is a duplicate and went into the duplicate folder /d.";
+        QTest::newRow("target taken, one, German")
+            << de << 0xf5950022u << QVariantList{1}
+            << "1 Audiodatei wurde nicht hinzugefügt und blieb, wo sie war: An ihrer Stelle im Zielordner gibt es bereits "
+               "eine andere Datei oder einen Ordner.";
         QTest::newRow("added from a folder, one, German")
             << de << 0x54db796du << QVariantList{1, "/m"} << "1 Datei aus Ordner /m erfolgreich hinzugefügt.";
     }
@@ -191,19 +197,17 @@ private slots:
         QTest::newRow("only some covers, 4 of 5")
             << en << 0x71180ba0u << Counts{4, 1} << QVariantList{4, 5}
             << "Only 4 out of the selected 5 files will be updated, as the other one doesn't have any album covers.";
-        QTest::newRow("only some added, 1 of 2")
-            << en << 0x192afb28u << Counts{1, 2} << QVariantList{1, 2, "h"}
-            << "Only 1 out of 2 audio files could be successfully added to the destination folder. <a href='h'>This "
-               "support article</a> may help to fix the problem.";
+        QTest::newRow("some added, 1 of 2")
+            << en << 0xeea73c53u << Counts{1, 2} << QVariantList{1, 2} << "Added 1 of 2 audio files to the destination folder.";
         QTest::newRow("load failed, 1 of 3")
             << en << 0xaba815f2u << Counts{1, 3} << QVariantList{1, 3} << "Failed to load 1 out of 3 audio files.";
         QTest::newRow("only some updated, 1 of 3")
             << en << 0x1986a176u << Counts{1, 2} << QVariantList{1, 3, "Genre"}
             << "Only 1 out of the selected 3 files will be updated, as the other ones don't have any Genre.";
-        QTest::newRow("only some added, 1 of 3, German")
-            << de << 0x192afb28u << Counts{1, 3} << QVariantList{1, 3, "h"}
-            << "Nur 1 von 3 Audiodateien konnte erfolgreich zum Zielordner hinzugefügt werden. <a href='h'>Dieser "
-               "Hilfeartikel</a> kann helfen, das Problem zu beheben.";
+        QTest::newRow("some added, 1 of 3, German")
+            << de << 0xeea73c53u << Counts{1, 3} << QVariantList{1, 3} << "1 von 3 Audiodateien wurde zum Zielordner hinzugefügt.";
+        QTest::newRow("some added, 2 of 3, German")
+            << de << 0xeea73c53u << Counts{2, 3} << QVariantList{2, 3} << "2 von 3 Audiodateien wurden zum Zielordner hinzugefügt.";
         QTest::newRow("restore failed, 1 and 0")
             << en << 0x2b8e63d1u << Counts{1, 0} << QVariantList{"/a", 1, "/b", 0}
             << "Failed to restore the destination folder: 1 file remains in /a and 0 files in /b.";

@@ -137,6 +137,12 @@ private slots:
         QTest::newRow("slashes in values") << "AC/DC" << "Live\\Now" << "/root/Artists/ACDC/1999 - Album/07 - ACDC - Album - LiveNow.mp3";
         QTest::newRow("dots") << ".." << "." << "/root/Artists/1999 - Album/07 - .. - Album -.mp3";
         QTest::newRow("drive") << "C:" << "C:\\x" << "/root/Artists/C/1999 - Album/07 - C - Album - Cx.mp3";
+        // What does not show never reaches a name: a name shows the suffix it has.
+        QTest::newRow("direction override") << "Band" << QString::fromUtf8("Song\u202Egpj.exe")
+                                            << "/root/Artists/Band/1999 - Album/07 - Band - Album - Songgpj.exe.mp3";
+        QTest::newRow("zero-width characters and DEL")
+            << QString::fromUtf8("\u200BBa\u200Dnd\x7f") << QString::fromUtf8("So\uFEFFng\u2066")
+            << "/root/Artists/Band/1999 - Album/07 - Band - Album - Song.mp3";
     }
 
     void filePaths()

@@ -106,6 +106,9 @@ private slots:
                                        << "%title%" << QStringList{"Song.flac", "Song.mp3"} << QStringList{};
         QTest::newRow("invalid characters") << QStringList{"a.mp3=||||A/B: C?"} << QStringList{} << "%title% x/y:z"
                                             << QStringList{"AB C xyz.mp3"} << QStringList{};
+        QTest::newRow("characters that do not show")
+            << QStringList{QString::fromUtf8("a.mp3=||||So\u200Bng\u202Egpj.exe\x7f")} << QStringList{} << "%title%"
+            << QStringList{"Songgpj.exe.mp3"} << QStringList{};
         QTest::newRow("trimmed separators") << QStringList{"a.mp3=||||Title"} << QStringList{}
                                             << "%album% - %title%" << QStringList{"Title.mp3"} << QStringList{};
         QTest::newRow("counter in table order")

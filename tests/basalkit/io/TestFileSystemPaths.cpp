@@ -267,6 +267,19 @@ private slots:
                                                   << QString::fromUtf8("\U0001F600");
         QTest::newRow("dot-dot") << ".."
                                  << "";
+        // Characters a name can hold that do not show go, as the controls do.
+        QTest::newRow("DEL") << "a\x7f""b"
+                             << "ab";
+        QTest::newRow("zero-width characters and the byte order mark")
+            << QString::fromUtf8("a\u200Bb\u200Cc\u200Dd\u2060e\uFEFFf") << "abcdef";
+        QTest::newRow("controls of the writing direction")
+            << QString::fromUtf8("a\u202Ab\u202Bc\u202Cd\u202De\u202Ef\u2066g\u2067h\u2068i\u2069j") << "abcdefghij";
+        QTest::newRow("an override that shows another suffix") << QString::fromUtf8("Song\u202Egpj.exe")
+                                                               << "Songgpj.exe";
+        QTest::newRow("unseen characters at both ends") << QString::fromUtf8("\uFEFF .hidden\u200B. \u2069")
+                                                        << ".hidden";
+        QTest::newRow("their neighbours stay") << QString::fromUtf8("a\u200Eb\u2065c\u206Ad\u202Fe\u200Af\u0080g")
+                                               << QString::fromUtf8("a\u200Eb\u2065c\u206Ad\u202Fe\u200Af\u0080g");
     }
     void validateName()
     {

@@ -175,6 +175,26 @@ private slots:
         QCOMPARE(widget.message.id(), plainId);
     }
 
+    // A summary of several lines shows them all, in order, each escaped as alone, under the icon of
+    // the most severe; the newest event of the logger is not shown then.
+    void messageWidgetLines()
+    {
+        BufferedLogger logger;
+        Logger::logWarning(plainId, {"x"});
+        LogMessageWidget widget(&logger);
+        widget.lines = {LogEvent(infoId, MessageType::Info, {3}), LogEvent(richId, MessageType::Error, {"<i>"}),
+                        LogEvent(plainId, MessageType::Warning, {"a < b"})};
+        widget.updateMessage();
+        QCOMPARE(widget.message.id(), richId);
+        QCOMPARE(widget.messageRichText(),
+                 QStringLiteral("<p>Read 3 files.<br/>Failed to write &lt;i&gt;. <a href='licenses/tango-icon-theme.txt'>Why?</a>"
+                                "<br/>Failed to read a &lt; b. <a href='#toggleShowTableLink'>Show details</a></p>"));
+        widget.lines.clear();
+        widget.updateMessage();
+        QCOMPARE(widget.message.id(), plainId);
+        QCOMPARE(widget.message.arguments(), QVariantList{"x"});
+    }
+
     void markup_data()
     {
         QTest::addColumn<unsigned int>("id");

@@ -17,17 +17,21 @@
 #include "app/library/pages/LibraryRenamingSettingsPages.h"
 #include "app/library/pages/StartupWizard.h"
 #include "app/model/AudioFile.h"
+#include "app/model/AudioFileHandler.h"
+#include "app/model/CountedText.h"
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/common/ModelDataTypeComboBox.h"
 #include "app/tools/FolderPatternEditorWidget.h"
 #include "app/tools/SimplePatternEditorWidget.h"
 #include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/LogEvent.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
 #include "facetkit/widgets/ExtLineEdit.h"
 #include "facetkit/widgets/ExtRadioButton.h"
 #include "facetkit/widgets/ExtTreeWidget.h"
+#include "facetkit/widgets/LogMessageWidget.h"
 #include "tests/support/AppTestUtil.h"
 
 #include <QtCore/QDir>
@@ -35,6 +39,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QMutexLocker>
+#include <QtCore/QStorageInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
@@ -298,6 +303,16 @@ GALLERY_SHOT(addToLibraryWizard)
     wizard.nextButton->click();
     settle([&wizard] { return wizard.currentPage() == wizard.previewPage; });
     camera.shoot(&wizard, QStringLiteral("preview"));
+    // The question of an add that writes more than its drive has free.
+    qint64 const free = QStorageInfo(wizard.library->rootPath).bytesAvailable();
+    wizard.previewData.spaceNeeds = {{wizard.library->rootPath, free + (qint64(3) << 30)}};
+    camera.execHandler = [&camera](QDialog* box) {
+        camera.shoot(box, QStringLiteral("space-question"));
+        return int(QDialog::Rejected);
+    };
+    wizard.okButton->click();
+    camera.execHandler = nullptr;
+    wizard.previewData.spaceNeeds.clear();
     wizard.previewPage->manualResolutionCheckBox->click();
     wizard.nextButton->click();
     camera.shoot(&wizard, QStringLiteral("duplicates"));
@@ -305,6 +320,20 @@ GALLERY_SHOT(addToLibraryWizard)
     Logger::logInfo(AddToLibraryWorkerThread::allAddedId, {6});
     wizard.showPage(wizard.finishedPage, CommonDialogPage::Direct);
     camera.shoot(&wizard, QStringLiteral("finished"));
+    // An add whose files went several ways: the summary's lines, as the worker logs them.
+    using W = AddToLibraryWorkerThread;
+    QString const duplicates = QDir::toNativeSeparators(QDir::homePath() + QStringLiteral("/Music/My Sorted Music Folder/Duplicates"));
+    QList<LogEvent> const lines{
+        LogEvent(CountedText::id(W::someAddedId, {2, 6}), MessageType::Info, {2, 6}),
+        LogEvent(CountedText::id(W::toDuplicateFolderId, 1), MessageType::Info, {1, duplicates}),
+        LogEvent(CountedText::id(W::leftBesideDuplicatesId, 1), MessageType::Info, {1}),
+        LogEvent(CountedText::id(W::targetTakenId, 1), MessageType::Warning, {1}),
+        LogEvent(CountedText::id(W::noneAddedId, 1), MessageType::Error, {1, AudioFileHandler::fileSystemErrorHelp()})};
+    for (LogEvent const& line : lines)
+        wizard.logger->log(&line);
+    wizard.finishedPage->logMessageWidget->lines = lines;
+    wizard.finishedPage->logMessageWidget->updateMessage();
+    camera.shoot(&wizard, QStringLiteral("finished-outcomes"));
 }
 
 // The duplicate page over real files (sizes, durations, bitrates and codecs to show) with the long
