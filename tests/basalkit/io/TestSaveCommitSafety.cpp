@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -105,13 +106,23 @@ private slots:
     void initTestCase() { QVERIFY(_dir.isValid()); }
 
     // Hidden files of killed saves go with any save in their folder (of any file, in any way),
-    // when they are this user's and older than the process; nothing else goes.
+    // when they are this user's and no running save holds them (the copies of earlier versions,
+    // which held no lock, when they are older than the process); nothing else goes.
     void leftoversOfKilledSaves_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("copy of the saved file") << ".song.flac.Ab12cd.saving" << "old" << true;
+        QTest::newRow("copy of a killed save") << ".brindletune-k3j9x0a2b7qm.saving" << "old" << true;
+        QTest::newRow("copy of a save killed since this process started")
+            << ".brindletune-k3j9x0a2b7qm.saving" << "new" << true;
+        QTest::newRow("copy of a running save") << ".brindletune-k3j9x0a2b7qm.saving" << "locked" << false;
+        QTest::newRow("journal of a killed save, cut short")
+            << ".brindletune-0123456789abcdef-k3j9x0a2b7qm.journal" << "new" << true;
+        QTest::newRow("another user's copy of ours") << ".brindletune-k3j9x0a2b7qm.saving" << "other user" << false;
+        QTest::newRow("a link named like a copy of ours") << ".brindletune-k3j9x0a2b7qm.saving" << "link" << false;
+        QTest::newRow("a random part too short") << ".brindletune-k3j9x0a2b7q.saving" << "old" << false;
+        QTest::newRow("copy of the saved file, earlier version") << ".song.flac.Ab12cd.saving" << "old" << true;
         QTest::newRow("copy of another file") << ".other.flac.x9y8z7.saving" << "old" << true;
         QTest::newRow("journal cut short") << ".other.flac.q1w2e3.journal" << "old" << true;
         QTest::newRow("copy being written by this process") << ".other.flac.Ab12cd.saving" << "new" << false;
@@ -145,6 +156,10 @@ private slots:
             }
             if (kind != QLatin1String("new"))
                 makeOld(leftover);
+            // A save that runs holds its copy locked.
+            int const held = kind == QLatin1String("locked") ? ::open(QFile::encodeName(leftover).constData(), O_RDONLY) : -1;
+            if (held >= 0)
+                QCOMPARE(::flock(held, LOCK_EX), 0);
 
             FileStream file(path);
             file.open_E(QIODevice::ReadWrite);
@@ -156,11 +171,60 @@ private slots:
             }
             StagedFileCommit::Method const method = StagedFileCommit::commit_E(&staged);
             file.device()->close();
+            if (held >= 0)
+                ::close(held);
             QCOMPARE(method == StagedFileCommit::Method::Unchanged, save == QLatin1String("unchanged"));
             QVERIFY2(QFileInfo(leftover).exists() || QFileInfo(leftover).isSymLink() || removed, qPrintable(save));
             QVERIFY2(!(QFileInfo(leftover).exists() || QFileInfo(leftover).isSymLink()) || !removed, qPrintable(save));
             if (kind == QLatin1String("link"))
                 QCOMPARE(TestSupport::readFile(target), QByteArray("not ours to remove"));
+        }
+    }
+
+    // Whatever a file's name, the hidden file a save writes beside it fits wherever the name fits:
+    // names of 255 bytes (the most a file system takes) in ASCII and in characters of two and three
+    // bytes, and a short name at the end of a path of nearly the system's longest, grow in a new
+    // copy and in place beside a second hard link (with a journal beside the file).
+    void longestNamesGrow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("longPath");
+        auto fill = [](QString const& unit, int unitBytes, QString const& suffix) {
+            int const room = 255 - suffix.toUtf8().size();
+            return QString(room % unitBytes, QLatin1Char('a')) + unit.repeated(room / unitBytes) + suffix;
+        };
+        QTest::newRow("255 bytes of ASCII") << fill(QStringLiteral("n"), 1, QStringLiteral(".mp3")) << false;
+        QTest::newRow("255 bytes of two-byte characters") << fill(QStringLiteral("é"), 2, QStringLiteral(".flac")) << false;
+        QTest::newRow("255 bytes of three-byte characters") << fill(QStringLiteral("音"), 3, QStringLiteral(".ogg")) << false;
+        QTest::newRow("a short name at the end of a long path") << QStringLiteral("x.m4a") << true;
+    }
+
+    void longestNamesGrow()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, longPath);
+        QTemporaryDir root(_dir.filePath(QStringLiteral("long-XXXXXX")));
+        QString folder = root.filePath(QStringLiteral("album"));
+        // Folders up to a few bytes short of the longest path: no hidden name of any length fits
+        // after it, nor the path of the final name plus a suffix.
+        while (longPath && folder.toUtf8().size() + 1 + name.toUtf8().size() < 4080)
+            folder += QLatin1Char('/') + QString(std::min(250, 4080 - int(folder.toUtf8().size()) - 8), QLatin1Char('d'));
+        QVERIFY(QDir().mkpath(folder));
+        QString const path = folder + QLatin1Char('/') + name;
+        QVERIFY(QFile::encodeName(path).size() < 4096);
+        QByteArray const original = commitPattern(5000);
+        for (bool const linked : {false, true}) {
+            TestSupport::writeFile(path, original);
+            QString const link = root.filePath(QStringLiteral("second"));
+            if (linked)
+                QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+            QByteArray const head = commitPattern(300, linked ? 'k' : 'h');
+            QCOMPARE(growHead_E(path, head),
+                     linked ? StagedFileCommit::Method::MovedInPlace : StagedFileCommit::Method::Replaced);
+            QCOMPARE(TestSupport::readFile(path), head + original);
+            QCOMPARE(entriesOf(folder), QStringList{name});
+            if (linked)
+                QVERIFY(QFile::remove(link));
         }
     }
 
@@ -175,8 +239,7 @@ private slots:
         StagedFileCommit::setStepHookForTests([&](StagedFileCommit::Step step, QString const&) {
             if (step != StagedFileCommit::Step::Copied)
                 return;
-            for (QString const& name : QDir(_dir.path()).entryList({QStringLiteral(".moded.bin.*.saving")},
-                                                                   QDir::Files | QDir::Hidden))
+            for (QString const& name : QDir(_dir.path()).entryList({QStringLiteral(".*.saving")}, QDir::Files | QDir::Hidden))
                 seen.append(statOf(_dir.filePath(name)).st_mode & 07777);
         });
         QCOMPARE(growHead_E(path, "head"), StagedFileCommit::Method::Replaced);
@@ -265,8 +328,8 @@ private slots:
     }
 
     // A journal left by a save killed while it moved bytes puts them back at the next save in its
-    // folder; one cut short, or of a file that is no longer there, goes; one of a save still
-    // running in this process stays.
+    // folder; one cut short goes; one of a save still running in this process, or of a file that
+    // another file has replaced since, stays.
     void journalOfAKilledSave_data()
     {
         QTest::addColumn<QString>("state");
@@ -276,7 +339,8 @@ private slots:
         QTest::newRow("killed after the move") << "moved" << true << false;
         QTest::newRow("killed before the move") << "untouched" << true << false;
         QTest::newRow("journal cut short") << "cut short" << false << false;
-        QTest::newRow("file replaced since") << "replaced" << false << false;
+        // The journal holds the only copy of the old bytes: it stays for the file it was made for.
+        QTest::newRow("file replaced since") << "replaced" << false << true;
         QTest::newRow("save of this process") << "running" << false << true;
         // A helper process this one started, killed: its journal is younger than this process.
         QTest::newRow("killed half-way, since this process started") << "half-way, young" << true << false;
