@@ -1,12 +1,15 @@
 #include "basalkit/io/SaveJournal.h"
 #include "basalkit/io/StagedFileCommit.h"
 #include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
 #include "basalkit/messages/LogEvent.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
@@ -105,6 +108,10 @@ private slots:
         QTest::newRow("a journal renamed to the name of another file's journal") << "renamed journal" << "damaged" << true;
         QTest::newRow("a planted journal in the per-user folder through a link") << "per-user through a link"
                                                                                  << "untouched" << true;
+        // The folder takes no new file: the journal lies in the per-user folder.
+        QTest::newRow("a journal of the per-user folder") << "per-user" << "original" << false;
+        QTest::newRow("a journal of the per-user folder, the folder moved since") << "per-user, folder moved"
+                                                                                  << "damaged" << true;
     }
 
     void journalTargets()
@@ -129,15 +136,31 @@ private slots:
         QByteArray damaged = original;
         QString journalPath;
         QString userFolder;
-        if (situation.endsWith(QLatin1String("folder")) || situation == QLatin1String("renamed journal")) {
+        bool const perUser = situation.startsWith(QLatin1String("per-user,")) || situation == QLatin1String("per-user");
+        if (perUser) {
+            // Made immutable, the folder takes no new file while its file stays writable.
+            if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), album}) != 0)
+                QSKIP("no folder can be made immutable here (chattr, root)");
+            userFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/journals");
+        }
+        if (situation.endsWith(QLatin1String("folder")) || situation == QLatin1String("renamed journal")
+            || situation.endsWith(QLatin1String("moved")) || situation == QLatin1String("per-user")) {
             // The journal of a save killed half-way, as the program wrote it.
             int const fd = ::open(QFile::encodeName(songPath).constData(), O_RDONLY);
             QVERIFY(fd >= 0);
-            std::unique_ptr<SaveJournal> journal = SaveJournal::create_E(fd, songPath, 1000, QStringLiteral("song"));
+            std::unique_ptr<SaveJournal> journal;
+            try {
+                journal = SaveJournal::create_E(fd, songPath, 1000, QStringLiteral("song"));
+            } catch (Exception const& e) {
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), album});
+                QFAIL(qPrintable(e.message()));
+            }
             ::close(fd);
+            if (perUser)
+                QCOMPARE(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), album}), 0);
             QVERIFY(journal);
             journalPath = journal->path();
-            QCOMPARE(QFileInfo(journalPath).absolutePath(), album);
+            QCOMPARE(QFileInfo(journalPath).absolutePath(), perUser ? userFolder : album);
             damaged = original.left(1000) + journalTargetsPattern(30000, 'n') + original.mid(31000) + QByteArray(700, 'x');
             TestSupport::writeFile(songPath, damaged);
             if (situation == QLatin1String("renamed journal")) {
@@ -166,16 +189,23 @@ private slots:
             TestSupport::writeFile(journalPath, plantedJournal(secret, album + QStringLiteral("/home/.profile"), planted));
         }
         QVERIFY(QFileInfo::exists(journalPath));
+        // What the per-user folder keeps outlives the case's folder: it goes with the case.
+        auto const forget = qScopeGuard([&] {
+            if (!userFolder.isEmpty())
+                QFile::remove(journalPath);
+        });
         journalTargetsMakeOld(journalPath);
         QByteArray const journalBytes = TestSupport::readFile(journalPath);
 
-        if (situation == QLatin1String("renamed folder") || situation == QLatin1String("moved folder")) {
-            QString const moved = situation == QLatin1String("renamed folder")
+        if (situation == QLatin1String("renamed folder") || situation == QLatin1String("moved folder")
+            || situation == QLatin1String("per-user, folder moved")) {
+            QString const moved = situation.startsWith(QLatin1String("renamed"))
                                       ? place.filePath(QStringLiteral("Harbour Lights (2019)"))
                                       : place.filePath(QStringLiteral("Artists/Harbour Lights"));
             QVERIFY(QDir().mkpath(QFileInfo(moved).absolutePath()));
             QVERIFY(QFile::rename(album, moved));
-            journalPath.replace(album, moved);
+            if (!perUser)
+                journalPath.replace(album, moved);
             album = moved;
         }
 
