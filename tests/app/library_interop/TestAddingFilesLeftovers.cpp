@@ -158,11 +158,9 @@ private slots:
                                                            {"flac", Leftovers::copperRiver},
                                                            {"ogg", Leftovers::glassMorning},
                                                            {"m4a", Leftovers::amberWire}};
-        QList<QPair<char const*, QString>> const units = {
-            {"ASCII", QStringLiteral("n")}, {"two-byte characters", QStringLiteral("é")}, {"three-byte characters", QStringLiteral("音")}};
         for (auto const& [format, fixture] : formats) {
-            for (auto const& [kind, unit] : units)
-                QTest::addRow("%s, %s", format, kind) << fixture << unit;
+            for (auto const& [kind, unit] : TestSupport::nameCharacters())
+                QTest::addRow("%s, %s", format, qPrintable(kind)) << fixture << unit;
         }
     }
 
@@ -175,8 +173,7 @@ private slots:
         QFETCH(QString, unit);
         QString const suffix = QLatin1Char('.') + QFileInfo(fixture).suffix();
         int const room = 250;
-        int const unitBytes = int(unit.toUtf8().size());
-        QString const title = QString(room % unitBytes, QLatin1Char('a')) + unit.repeated(room / unitBytes + 20);
+        QString const title = TestSupport::textOfBytes(unit, room + 60);
         QString const source = copyIn(fixture, FileSystem::joinPath(_source, QStringLiteral("song") + suffix));
         auto lib = artistLibrary(0, QStringLiteral("%title%"));
         AddToLibraryJob job{lib.get(), loadedWithNotes(source, title), nullptr, {false, true, true}};

@@ -86,6 +86,18 @@ void chooseTaggerColumn(FileTaggerDialog& dialog, int column, TagItemType type)
     emit combo->activated(combo->currentIndex());
 }
 
+// Renames the selected files by their titles in the rename dialog, answering "Save" to its
+// question about unsaved changes.
+void renameByTitle(ScriptedUserPrompt& prompt)
+{
+    RenameDialog dialog;
+    dialog.patternEditor->setPattern(BasicNamingPattern{false, {{QStringLiteral("%title%")}}});
+    prompt.buttonAnswers.enqueue(QMessageBox::Save);
+    // Saving runs its writer under the progress window: from a slot of the running event loop.
+    AppTestUtil::fromEventLoop([&dialog] { dialog.accept(); });
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
 } // namespace
 
 // The file information dialog and the file name tagger on real files made by the encoders, checked
@@ -284,12 +296,9 @@ tag.save(sys.argv[1], v1=2, v2_version=3, padding=lambda info: 700)
         QVERIFY(!window.changeTracker()->modifiedSelection().isEmpty());
         window.selectAll();
 
-        RenameDialog dialog;
-        dialog.patternEditor->setPattern(BasicNamingPattern{false, {{QStringLiteral("%title%")}}});
-        prompt.buttonAnswers.enqueue(QMessageBox::Save);
-        // Saving runs its writer under the progress window: from a slot of the running event loop.
-        AppTestUtil::fromEventLoop([&dialog] { dialog.accept(); });
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        renameByTitle(prompt);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(window.changeTracker()->modifiedSelection().isEmpty());
         QString const renamed = folder + QStringLiteral("/Harbour Gate.mp3");
         QVERIFY(QFileInfo::exists(renamed));
@@ -307,11 +316,9 @@ tag.save(sys.argv[1], v1=2, v2_version=3, padding=lambda info: 700)
                                                                {"flac", "Ola Brenner - Harbour Lights/02 Copper River.flac"},
                                                                {"ogg", "Ola Brenner - Harbour Lights/03 Glass Morning.ogg"},
                                                                {"m4a", "Summer Signals/01 Amber Wire.m4a"}};
-        QList<QPair<char const*, QString>> const units = {
-            {"ASCII", QStringLiteral("n")}, {"two-byte characters", QStringLiteral("é")}, {"three-byte characters", QStringLiteral("音")}};
         for (auto const& [format, fixture] : formats) {
-            for (auto const& [kind, unit] : units)
-                QTest::addRow("%s, %s", format, kind) << QString::fromLatin1(fixture) << unit;
+            for (auto const& [kind, unit] : TestSupport::nameCharacters())
+                QTest::addRow("%s, %s", format, qPrintable(kind)) << QString::fromLatin1(fixture) << unit;
         }
     }
 
@@ -329,9 +336,7 @@ tag.save(sys.argv[1], v1=2, v2_version=3, padding=lambda info: 700)
         QTemporaryDir folder(_dir.filePath(QStringLiteral("longest-XXXXXX")));
         QString const path = folder.filePath(QStringLiteral("a") + suffix);
         QVERIFY(QFile::copy(_renameFixtures + QLatin1Char('/') + fixture, path));
-        int const room = 255 - int(suffix.toUtf8().size());
-        int const unitBytes = int(unit.toUtf8().size());
-        QString const title = QString(room % unitBytes, QLatin1Char('a')) + unit.repeated(room / unitBytes + 20);
+        QString const title = TestSupport::textOfBytes(unit, 255 - int(suffix.toUtf8().size()) + 60);
 
         TestMainWindow window;
         ScriptedUserPrompt prompt;
@@ -345,11 +350,9 @@ tag.save(sys.argv[1], v1=2, v2_version=3, padding=lambda info: 700)
         };
         edit(TagItemType::Title, title);
         window.selectAll();
-        RenameDialog dialog;
-        dialog.patternEditor->setPattern(BasicNamingPattern{false, {{QStringLiteral("%title%")}}});
-        prompt.buttonAnswers.enqueue(QMessageBox::Save);
-        AppTestUtil::fromEventLoop([&dialog] { dialog.accept(); });
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        renameByTitle(prompt);
+        if (QTest::currentTestFailed())
+            return;
         QString const renamed = window.fileModel()->rows().first()->path();
         QCOMPARE(QFileInfo(renamed).fileName().toUtf8().size(), 255);
         QVERIFY(QFileInfo::exists(renamed));

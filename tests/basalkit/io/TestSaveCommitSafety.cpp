@@ -42,16 +42,6 @@ QStringList entriesOf(QString const& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Dates the file back by an hour: the leftover of a process that ran before this one.
-void makeOld(QString const& path)
-{
-    struct timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 3600;
-    times[1] = times[0];
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
-}
-
 // Inserts bytes at the head of the file and commits: a change that needs a new file or a move.
 StagedFileCommit::Method growHead_E(QString const& path, QByteArray const& head)
 {
@@ -147,7 +137,7 @@ private slots:
             QString const target = folder.filePath(QStringLiteral("elsewhere"));
             if (kind == QLatin1String("link")) {
                 TestSupport::writeFile(target, "not ours to remove");
-                makeOld(target);
+                TestSupport::dateBackAnHour(target);
                 QVERIFY(QFile::link(target, leftover));
             } else {
                 TestSupport::writeFile(leftover, "partial");
@@ -155,7 +145,7 @@ private slots:
                     QCOMPARE(::chown(QFile::encodeName(leftover).constData(), 65534, 65534), 0);
             }
             if (kind != QLatin1String("new"))
-                makeOld(leftover);
+                TestSupport::dateBackAnHour(leftover);
             // A save that runs holds its copy locked.
             int const held = kind == QLatin1String("locked") ? ::open(QFile::encodeName(leftover).constData(), O_RDONLY) : -1;
             if (held >= 0)
@@ -189,13 +179,9 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("longPath");
-        auto fill = [](QString const& unit, int unitBytes, QString const& suffix) {
-            int const room = 255 - suffix.toUtf8().size();
-            return QString(room % unitBytes, QLatin1Char('a')) + unit.repeated(room / unitBytes) + suffix;
-        };
-        QTest::newRow("255 bytes of ASCII") << fill(QStringLiteral("n"), 1, QStringLiteral(".mp3")) << false;
-        QTest::newRow("255 bytes of two-byte characters") << fill(QStringLiteral("é"), 2, QStringLiteral(".flac")) << false;
-        QTest::newRow("255 bytes of three-byte characters") << fill(QStringLiteral("音"), 3, QStringLiteral(".ogg")) << false;
+        for (auto const& [kind, character] : TestSupport::nameCharacters())
+            QTest::addRow("255 bytes of %s", qPrintable(kind)) << TestSupport::textOfBytes(character, 251) + QStringLiteral(".mp3")
+                                                                << false;
         QTest::newRow("a short name at the end of a long path") << QStringLiteral("x.m4a") << true;
     }
 
@@ -386,7 +372,7 @@ private slots:
         if (state != QLatin1String("untouched"))
             TestSupport::writeFile(path, now);
         if (state != QLatin1String("running") && !state.endsWith(QLatin1String("young")))
-            makeOld(journalPath);
+            TestSupport::dateBackAnHour(journalPath);
 
         StagedFileCommit::tidyFolder(folder.path());
         QCOMPARE(TestSupport::readFile(path), restored ? original : now);

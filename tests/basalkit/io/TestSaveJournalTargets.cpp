@@ -30,16 +30,6 @@ QByteArray journalTargetsPattern(int size, char first)
     return bytes;
 }
 
-// Dates the file back by an hour: the journal of a process that ran before this one.
-void journalTargetsMakeOld(QString const& path)
-{
-    struct timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 3600;
-    times[1] = times[0];
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
-}
-
 // A journal as the first version of the program wrote them (the format every version reads):
 // the identity of the file at the path (device, inode, birth time), the path, and the bytes
 // that would be put back from offset 0. Anyone who can read a file's status can make one.
@@ -194,7 +184,7 @@ private slots:
             if (!userFolder.isEmpty())
                 QFile::remove(journalPath);
         });
-        journalTargetsMakeOld(journalPath);
+        TestSupport::dateBackAnHour(journalPath);
         QByteArray const journalBytes = TestSupport::readFile(journalPath);
 
         if (situation == QLatin1String("renamed folder") || situation == QLatin1String("moved folder")

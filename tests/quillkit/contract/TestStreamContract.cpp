@@ -397,11 +397,9 @@ private slots:
         QTest::addColumn<AudioStreamType>("type");
         QTest::addColumn<Encoding>("encoding");
         QTest::addColumn<QString>("unit");
-        QList<QPair<char const*, QString>> const units = {
-            {"ASCII", QStringLiteral("n")}, {"two-byte", QStringLiteral("é")}, {"three-byte", QStringLiteral("音")}};
         for (Row const& row : rows()) {
-            for (auto const& [kind, unit] : units)
-                QTest::addRow("%s, %s", row.name, kind) << QString::fromLatin1(row.suffix) << row.type << row.encoding << unit;
+            for (auto const& [kind, unit] : TestSupport::nameCharacters())
+                QTest::addRow("%s, %s", row.name, qPrintable(kind)) << QString::fromLatin1(row.suffix) << row.type << row.encoding << unit;
         }
     }
 
@@ -418,9 +416,7 @@ private slots:
         QString const made = make(QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0), suffix, encoding);
         QVERIFY(!made.isEmpty());
         QTemporaryDir folder(_dir.filePath(QStringLiteral("longest-XXXXXX")));
-        int const room = 255 - int(suffix.toUtf8().size());
-        int const unitBytes = int(unit.toUtf8().size());
-        QString const name = QString(room % unitBytes, QLatin1Char('a')) + unit.repeated(room / unitBytes) + suffix;
+        QString const name = TestSupport::textOfBytes(unit, 255 - int(suffix.toUtf8().size())) + suffix;
         QCOMPARE(name.toUtf8().size(), 255);
         QString const path = folder.filePath(name);
         QVERIFY(QFile::rename(made, path));
