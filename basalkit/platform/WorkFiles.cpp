@@ -7,6 +7,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -21,7 +22,7 @@ namespace {
 QByteArray const workFilePrefix = QByteArrayLiteral(".brindletune-");
 QByteArray const recordSuffix = QByteArrayLiteral(".folders");
 int const workFileRandomSize = 12;
-// A record holds one path per folder; more than this is no record of ours.
+// A record holds one path per folder; more than this is read no further.
 qint64 const maximumRecordSize = 64 << 20;
 
 // When the process started, as the file system stamps times: a file of ours older than that is
@@ -254,11 +255,12 @@ void WorkFiles::visitFoldersOfEndedProcesses(std::function<bool(QString const&)>
             continue;
         struct stat info {};
         // Where locks are not kept, only a record older than this process is surely of one that ended.
-        if ((!record.locked && !record.earlier) || ::fstat(record.fd, &info) != 0 || info.st_size > maximumRecordSize) {
+        if ((!record.locked && !record.earlier) || ::fstat(record.fd, &info) != 0) {
             ::close(record.fd);
             continue;
         }
-        QByteArray content(int(info.st_size), '\0');
+        // Of a record larger than any process writes, the folders at its start.
+        QByteArray content(int(std::min<qint64>(info.st_size, maximumRecordSize)), '\0');
         qint64 done = 0;
         while (done < content.size()) {
             ssize_t const n = ::pread(record.fd, content.data() + done, size_t(content.size() - done), off_t(done));
