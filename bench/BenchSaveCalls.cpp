@@ -4,13 +4,15 @@
 //
 //   bench_savecalls replace|inplace [MODE] FOLDER
 //
-// "replace": a new file beside the old one (created, given the old one's mode, its full size
-// allocated), the head written and the rest copied by the kernel from the old file, flushed,
-// renamed over the old one; as this library's save does. "inplace": the rest read, written back
+// "replace": a new file beside the old one in the folder opened once (created under a hidden
+// name of fixed length, locked, checked to be still the one named, given the old one's mode, its
+// full size allocated), the head written and the rest copied by the kernel from the old file,
+// flushed, renamed over the old one; as this library's save does. "inplace": the rest read, written back
 // behind the head and the file flushed; as TagLib's save with a flush does. MODE is ignored (the
 // argument save-pair passes).
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,10 +34,17 @@ bool replace(std::string const& folder, std::string const& name, std::vector<cha
     struct stat status {};
     if (fd < 0 || ::fstat(fd, &status) != 0)
         return false;
-    std::string const copy = folder + "/." + name + ".callsx.saving";
-    int const out = ::open(copy.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, status.st_mode & 0777);
+    int const dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    char const copy[] = ".brindletune-callsxcallsx.saving";
+    int const out = ::openat(dir, copy, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, status.st_mode & 0777);
+    struct stat opened {};
+    struct stat named {};
+    int const lock = out >= 0 && ::flock(out, LOCK_EX | LOCK_NB) == 0 && ::fstat(out, &opened) == 0
+                             && ::fstatat(dir, copy, &named, AT_SYMLINK_NOFOLLOW) == 0
+                         ? ::fcntl(out, F_DUPFD_CLOEXEC, 0)
+                         : -1;
     off_t const rest = status.st_size - oldHead;
-    bool ok = out >= 0 && ::fchmod(out, status.st_mode & 07777) == 0
+    bool ok = lock >= 0 && ::fchmod(out, status.st_mode & 07777) == 0
               && ::posix_fallocate(out, 0, off_t(newHead) + rest) == 0
               && ::pwrite(out, head.data(), newHead, 0) == ssize_t(newHead);
     loff_t in = oldHead;
@@ -45,7 +54,10 @@ bool replace(std::string const& folder, std::string const& name, std::vector<cha
         ok = n > 0;
         left -= n;
     }
-    ok = ok && ::fdatasync(out) == 0 && ::close(out) == 0 && ::rename(copy.c_str(), path.c_str()) == 0;
+    ok = ok && ::fdatasync(out) == 0 && ::close(out) == 0
+         && ::renameat(dir, copy, dir, name.c_str()) == 0;
+    ::close(lock);
+    ::close(dir);
     ::close(fd);
     return ok;
 }

@@ -9,6 +9,7 @@
 #include "app/script/NamingPatternPath.h"
 #include "basalkit/io/FileIdentity.h"
 #include "basalkit/io/FileSystem.h"
+#include "basalkit/io/StagedFileCommit.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/progress/CombinedProgressObject.h"
@@ -458,6 +459,9 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
         return result;
     }
     restoreSetAsideFiles();
+    // What a killed add (or any save killed since this process started) left beside the files it
+    // wrote goes first: the hidden copies and journals of saves that no running save holds.
+    StagedFileCommit::recoverInterruptedSaves();
 
     // Files are copied without a flush each; what the add wrote is stored at once before any file
     // it replaces goes and before it counts anything as added. When that fails, every step is

@@ -14,6 +14,7 @@
 #include <QtCore/QSet>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -94,6 +95,8 @@ int flushFileSystemOf(QString const& folder)
 void copyIntoLibrary_E(QString const& source, QString const& target)
 {
     if (int const error = PlatformFileSystem::copyFileUnflushed(source, target)) {
+        if (error == ENAMETOOLONG)
+            throw Exception(FileSystem::nameTooLongId, {native(target)});
         throw Exception(copyFailedId, {native(source), native(target), QString::fromLocal8Bit(std::strerror(error))});
     }
 }

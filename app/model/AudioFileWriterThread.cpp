@@ -2,6 +2,7 @@
 
 #include "app/model/AudioFile.h"
 #include "app/model/BrindletuneAppSettings.h"
+#include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
 #include "basalkit/progress/LinearProgressObject.h"
@@ -64,8 +65,10 @@ void AudioFileWriterThread::run()
             file->setOptions(options);
             file->saveTag_E();
             _saved.append(file);
-        } catch (Exception const&) {
-            Logger::logError(saveTagsFailedId, {QDir::toNativeSeparators(file->path())});
+        } catch (Exception const& e) {
+            // The advice about valid files and access rights does not help where the name is refused.
+            Logger::logError(e.id() == FileSystem::nameTooLongId ? saveNameTooLongId : saveTagsFailedId,
+                             {QDir::toNativeSeparators(file->path())});
         }
         // Sizes and the meta data size changed with the tags (and for a failed save, perhaps
         // the file is gone): what is shown must come from the file as it is now.

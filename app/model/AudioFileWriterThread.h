@@ -49,4 +49,5 @@ private:
     QMutex _filesMutex;
 
     static constexpr unsigned int saveTagsFailedId = 0x2241b959;
+    static constexpr unsigned int saveNameTooLongId = 0xe4bbd1f1;
 };

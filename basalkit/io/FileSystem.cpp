@@ -23,6 +23,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #endif
 
 namespace {
@@ -66,6 +67,16 @@ constexpr unsigned int renameFailedId = 0x4e7b2c19;
 QString native(QString const& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// Whether the last name of the path is longer than the file system of its folder takes.
+bool isNameTooLong(QString const& path)
+{
+    QByteArray const encoded = QFile::encodeName(path);
+    int const slash = encoded.lastIndexOf('/');
+    QByteArray const folder = slash <= 0 ? QByteArrayLiteral("/") : encoded.left(slash);
+    struct statvfs info {};
+    return ::statvfs(folder.constData(), &info) == 0 && qint64(encoded.size() - slash - 1) > qint64(info.f_namemax);
 }
 
 // A drive letter of a Windows path compared without regard to case: A to Z in either case, and the
@@ -745,8 +756,11 @@ void FileSystem::copyHelper_E(QString const& source, QString const& destination,
 
     if (info.isFile()) {
         QFile file(source);
-        if (!file.copy(destination))
+        if (!file.copy(destination)) {
+            if (isNameTooLong(destination))
+                throw Exception(nameTooLongId, {native(destination)});
             throw Exception(0xd2010c73, {native(source), native(destination), file.errorString()});
+        }
         copiedFiles.append(destination);
         return;
     }
@@ -799,6 +813,8 @@ void FileSystem::move_E(QString const& source, QString const& destination,
                 throw Exception(0xa189d48a, paths());
             copy_E(s, d, progress);
             remove_E(s, progress);
+        } else if (error == ENAMETOOLONG) {
+            throw Exception(nameTooLongId, {native(d)});
         } else if (error != 0) {
             throw Exception(renameFailedId, {native(s), native(d), QString::fromLocal8Bit(std::strerror(error))});
         }

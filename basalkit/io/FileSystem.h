@@ -19,6 +19,9 @@ class FileSystem
 public:
     FileSystem() = delete;
 
+    // Thrown with the path (native) where the file system refuses a name as too long.
+    static constexpr unsigned int nameTooLongId = 0xf0ec2417;
+
     // Filters for listings.
     static inline QDir::Filters const allFilesFilter{QDir::Files | QDir::Hidden | QDir::System};
     static inline QDir::Filters const allDirsFilter{QDir::Dirs | QDir::Hidden | QDir::System

@@ -9,13 +9,13 @@
 #include "basalkit/io/StreamMoveChunk.h"
 #include "basalkit/messages/Exception.h"
 #include "basalkit/messages/Logger.h"
+#include "basalkit/platform/WorkFiles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
-#include <QtCore/QRandomGenerator>
 #include <QtCore/QSet>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -33,9 +34,10 @@
 
 namespace {
 
-QString const leftoverSuffix = QStringLiteral(".saving");
-// "XXXXXX" of the name template: six letters or digits.
-int const leftoverRandomSize = 6;
+QByteArray const leftoverSuffix = QByteArrayLiteral(".saving");
+// The random part of the names earlier versions gave their copies (".NAME.XXXXXX.saving").
+int const oldLeftoverRandomSize = 6;
+constexpr unsigned int leftoverRemovedId = 0x488c2944;
 
 std::function<void(StagedFileCommit::Step, QString const&)>& stepHook()
 {
@@ -76,55 +78,73 @@ bool goesInPlace_E(StagedStream const* staged, StagedFileCommit::Blocks blocks)
 
 #ifdef Q_OS_UNIX
 
+// A folder opened for the names in it, closed with the object; fd -1 and the error when it cannot
+// be opened.
+struct FolderDescriptor
+{
+    explicit FolderDescriptor(QString const& folder)
+        : fd(::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+        , error(fd < 0 ? errno : 0)
+    {
+    }
+    ~FolderDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FolderDescriptor(FolderDescriptor const&) = delete;
+    FolderDescriptor& operator=(FolderDescriptor const&) = delete;
+
+    int const fd;
+    int const error;
+};
+
 // The new file beside the old one until it takes the old one's place; removed when it does not.
+// Made in the open folder under a hidden name of fixed length (WorkFiles), locked until it has
+// taken the old file's name or is gone.
 class NewFile
 {
 public:
-    ~NewFile() { discard(); }
+    ~NewFile()
+    {
+        discard();
+        if (_lockFd >= 0)
+            ::close(_lockFd);
+    }
 
     void discard()
     {
         if (_fd >= 0)
             ::close(_fd);
         _fd = -1;
-        if (!_path.isEmpty())
-            recordingFolderChange(_folder, [this] { return ::unlink(QFile::encodeName(_path).constData()); });
-        _path.clear();
+        if (!_name.isEmpty())
+            recordingFolderChange(_folder, [this] { return ::unlinkat(_dirFd, _name.constData(), 0); });
+        _name.clear();
     }
 
-    // Creates the file with the mode (less the process's umask) and a name no other file has;
-    // returns errno on failure.
-    int create(QString const& folder, QString const& fileName, mode_t mode)
+    // Creates the file in the open folder with the mode (less the process's umask) and a name no
+    // other file has; returns errno on failure.
+    int create(int dirFd, QString const& folder, mode_t mode)
     {
-        static char const letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QString random;
-            for (int i = 0; i < leftoverRandomSize; ++i)
-                random += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
-            QString const path = folder + QLatin1Char('/') + QLatin1Char('.') + fileName + QLatin1Char('.') + random
-                                 + leftoverSuffix;
-            int error = 0;
-            _fd = recordingFolderChange(folder, [&] {
-                int const fd = ::open(QFile::encodeName(path).constData(),
-                                      O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode & 0777);
-                error = fd >= 0 ? 0 : errno;
-                return fd;
-            });
-            if (_fd >= 0) {
-                _path = path;
-                _folder = folder;
-                return 0;
-            }
-            if (error != EEXIST)
-                return error;
-        }
-        return EEXIST;
+        WorkFiles::Created created;
+        int const error = recordingFolderChange(
+            folder, [&] { return WorkFiles::create(dirFd, folder, QByteArray(), leftoverSuffix, mode & 0777, &created); });
+        if (error)
+            return error;
+        _fd = created.fd;
+        _name = created.name;
+        _dirFd = dirFd;
+        _folder = folder;
+        // The lock goes with the last descriptor of the file: one stays until the file has its name.
+        _lockFd = ::fcntl(_fd, F_DUPFD_CLOEXEC, 0);
+        return 0;
     }
 
     int fd() const { return _fd; }
-    QString const& path() const { return _path; }
+    QByteArray const& name() const { return _name; }
+    QString path() const { return _folder + QLatin1Char('/') + QFile::decodeName(_name); }
 
-    // Closes the descriptor; returns errno on failure.
+    // Closes the descriptor written through; returns errno on failure.
     int close()
     {
         int const result = ::close(_fd);
@@ -133,11 +153,13 @@ public:
     }
 
     // The file took the old one's place under its name: nothing to remove any more.
-    void release() { _path.clear(); }
+    void release() { _name.clear(); }
 
 private:
     int _fd = -1;
-    QString _path;
+    int _lockFd = -1;
+    int _dirFd = -1;
+    QByteArray _name;
     QString _folder;
 };
 
@@ -201,19 +223,77 @@ int copyRange(int from, qint64 fromOffset, int to, qint64 toOffset, qint64 count
     return 0;
 }
 
-// Whether the name is that of the hidden file of a save of any file (".NAME.XXXXXX.saving").
-bool isLeftoverName(QString const& name)
+// Whether the name is that of the copy of a save that an earlier version made (".NAME.XXXXXX.saving").
+bool isOldLeftoverName(QByteArray const& name)
 {
-    int const decoration = 1 + 1 + leftoverRandomSize + int(leftoverSuffix.size());
-    if (name.size() <= decoration)
+    int const decoration = 1 + 1 + oldLeftoverRandomSize + leftoverSuffix.size();
+    if (name.size() <= decoration || !name.startsWith('.') || !name.endsWith(leftoverSuffix))
         return false;
-    return StagedFileCommit::isSaveLeftoverOf(name, name.mid(1, name.size() - decoration));
+    int const dot = name.size() - leftoverSuffix.size() - oldLeftoverRandomSize - 1;
+    if (name.at(dot) != '.')
+        return false;
+    for (int i = dot + 1; i < dot + 1 + oldLeftoverRandomSize; ++i) {
+        char const c = name.at(i);
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the copies and rolls back the journals that saves which did not finish left in the
+// folder: only files of this user that are no links and that no running save holds (a copy of
+// an earlier version, which held no lock, only when it is older than this process). False when
+// the folder is not there.
+bool tidyFolderNow(QString const& folder)
+{
+    QByteArray const path = QFile::encodeName(folder);
+    int dirFd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd < 0 && errno == ELOOP) {
+        errno = ENOENT;
+        // A folder named through a link of its own is tidied where the link leads.
+        QString const resolved = QFileInfo(folder).canonicalFilePath();
+        if (!resolved.isEmpty())
+            dirFd = ::open(QFile::encodeName(resolved).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (dirFd < 0) {
+        int const error = errno;
+        return error != ENOENT && error != ENOTDIR;
+    }
+    // One listing for the copies and the journals killed saves left.
+    QList<QByteArray> copies;
+    QList<QByteArray> journals;
+    if (DIR* dir = ::fdopendir(::dup(dirFd))) {
+        while (dirent const* entry = ::readdir(dir)) {
+            QByteArray const name(entry->d_name);
+            if (!name.startsWith('.'))
+                continue;
+            if (name.endsWith(leftoverSuffix) && (WorkFiles::isName(name, leftoverSuffix) || isOldLeftoverName(name)))
+                copies.append(name);
+            else if (SaveJournal::isJournalName(name))
+                journals.append(name);
+        }
+        ::closedir(dir);
+    }
+    for (QByteArray const& name : qAsConst(copies)) {
+        WorkFiles::Found const found = WorkFiles::openUnheld(dirFd, name);
+        if (found.fd < 0)
+            continue;
+        bool const current = WorkFiles::isName(name, leftoverSuffix);
+        if ((current && found.locked) || found.earlier) {
+            Logger::logInfo(leftoverRemovedId, {QDir::toNativeSeparators(folder + QLatin1Char('/') + QFile::decodeName(name))});
+            recordingFolderChange(folder, [&] { return WorkFiles::removeEntry(dirFd, name, found.fd); });
+        }
+        ::close(found.fd);
+    }
+    SaveJournal::recoverFolderAt(dirFd, folder, journals);
+    ::close(dirFd);
+    return true;
 }
 
 // The folders tidied by this process. Only a process that was killed leaves a hidden file or a
 // journal (a save that fails removes its own), so a process lists a folder once, at its first
 // save into it, rather than at every save: saving every file of a large folder would list it once
-// per file. What a save of this process is writing is younger than the process and stays.
+// per file. What a save of this process is writing is held locked and stays.
 class TidiedFolders
 {
 public:
@@ -221,40 +301,42 @@ public:
     // changed any file there.
     static bool tidy(QString const& folder)
     {
-        static TidiedFolders instance;
-        QMutexLocker const lock(&instance._mutex);
+        TidiedFolders& tidied = instance();
+        QMutexLocker const lock(&tidied._mutex);
         bool looked = false;
-        if (!instance._userFolderDone) {
-            instance._userFolderDone = true;
+        if (!tidied._userFolderDone) {
+            tidied._userFolderDone = true;
             SaveJournal::recoverUserFolder();
             looked = true;
         }
-        if (folder.isEmpty() || instance._folders.contains(folder))
+        if (folder.isEmpty() || tidied._folders.contains(folder))
             return looked;
-        instance._folders.insert(folder);
-        // One listing for the copies and the journals killed saves left.
-        QDir const dir(folder);
-        QStringList const names =
-            dir.entryList({QLatin1Char('*') + leftoverSuffix, SaveJournal::journalNameFilter()},
-                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        QStringList journals;
-        for (QString const& name : names) {
-            if (!name.endsWith(leftoverSuffix)) {
-                journals.append(name);
-                continue;
-            }
-            QString const path = dir.filePath(name);
-            // Only a file of our own from an earlier process, never what a link points to.
-            if (!isLeftoverName(name) || !SaveJournal::isOwnFileOfEarlierProcess(path))
-                continue;
-            Logger::logInfo(0x488c2944, {QDir::toNativeSeparators(path)});
-            ::unlink(QFile::encodeName(path).constData());
-        }
-        SaveJournal::recoverFolder(folder, journals);
+        tidied._folders.insert(folder);
+        tidyFolderNow(folder);
         return true;
     }
 
+    // Tidies the folders where processes that ended without finishing their saves made hidden
+    // files, and rolls back the journals of the per-user folder.
+    static void tidyAfterEndedProcesses()
+    {
+        TidiedFolders& tidied = instance();
+        QMutexLocker const lock(&tidied._mutex);
+        tidied._userFolderDone = true;
+        SaveJournal::recoverUserFolder();
+        WorkFiles::visitFoldersOfEndedProcesses([&tidied](QString const& folder) {
+            tidied._folders.insert(folder);
+            return tidyFolderNow(folder);
+        });
+    }
+
 private:
+    static TidiedFolders& instance()
+    {
+        static TidiedFolders tidied;
+        return tidied;
+    }
+
     QMutex _mutex;
     QSet<QString> _folders;
     bool _userFolderDone = false;
@@ -348,20 +430,6 @@ StagedFileCommit::Method moveInPlace_E(StagedStream* staged, int fd, QString con
 
 } // namespace
 
-bool StagedFileCommit::isSaveLeftoverOf(QString const& leftoverName, QString const& fileName)
-{
-    QString const prefix = QLatin1Char('.') + fileName + QLatin1Char('.');
-    if (leftoverName.size() != prefix.size() + leftoverRandomSize + leftoverSuffix.size()
-        || !leftoverName.startsWith(prefix) || !leftoverName.endsWith(leftoverSuffix))
-        return false;
-    for (int i = prefix.size(); i < prefix.size() + leftoverRandomSize; ++i) {
-        QChar const c = leftoverName.at(i);
-        if (c.unicode() > 127 || !c.isLetterOrNumber())
-            return false;
-    }
-    return true;
-}
-
 void StagedFileCommit::tidyFolder(QString const& folder)
 {
 #ifdef Q_OS_UNIX
@@ -374,7 +442,9 @@ void StagedFileCommit::tidyFolder(QString const& folder)
 
 void StagedFileCommit::recoverInterruptedSaves()
 {
-    SaveJournal::recoverUserFolder();
+#ifdef Q_OS_UNIX
+    TidiedFolders::tidyAfterEndedProcesses();
+#endif
 }
 
 void StagedFileCommit::setStepHookForTests(std::function<void(Step, QString const&)> hook)
@@ -456,12 +526,23 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
     if (info.links > 1)
         return moveInPlace(0x1dbec212);
 
+    // The new file is made, checked and renamed within the folder opened once: its name and the
+    // old file's are single names there, whatever the length of the folder's path.
+    FolderDescriptor const dir(folder);
+    QByteArray const encodedName = QFile::encodeName(fileName);
+    auto nameInFolder = [&] {
+        struct stat status {};
+        return ::fstatat(dir.fd, encodedName.constData(), &status, 0) == 0 ? FileIdentity::ofStatus(status)
+                                                                             : FileIdentity();
+    };
     NewFile newFile;
-    if (int const error = newFile.create(folder, fileName, mode_t(info.mode))) {
+    if (int const error = dir.fd < 0 ? dir.error : newFile.create(dir.fd, folder, mode_t(info.mode))) {
         if (error == EACCES || error == EPERM || error == EROFS)
             return moveInPlace(0x21334f20);
         if (error == ENOSPC || error == EDQUOT)
             return moveInPlace(0x60dee007);
+        if (error == ENAMETOOLONG)
+            throw Exception(FileSystem::nameTooLongId, {id});
         throw Exception(0x616621c9, {id, QDir::toNativeSeparators(folder), systemError(error)});
     }
     auto fail = [&](int error) {
@@ -514,12 +595,12 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
         fail(error);
     runStepHook(Step::Copied, targetPath);
     // The copy was made from the open file: it must still be what the path names, unchanged.
-    FileIdentity::verify_E(open, FileIdentity::ofPath(targetPath), expected, id);
+    FileIdentity::verify_E(open, nameInFolder(), expected, id);
     // The folder changes only by this save's own files: a cache of the folder's other files may
     // tell it so (OwnFolderChanges).
     if (int const error = recordingFolderChange(folder, [&] {
-            bool const renamed = ::rename(QFile::encodeName(newFile.path()).constData(),
-                                          QFile::encodeName(targetPath).constData()) == 0;
+            bool const renamed =
+                ::renameat(dir.fd, newFile.name().constData(), dir.fd, encodedName.constData()) == 0;
             return renamed ? 0 : errno;
         })) {
         if (error == EPERM || error == EACCES) {
@@ -527,6 +608,8 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
             newFile.discard();
             return moveInPlace(0x8a2f61c5);
         }
+        if (error == ENAMETOOLONG)
+            throw Exception(FileSystem::nameTooLongId, {id});
         throw Exception(0xf7ff5c73, {id, systemError(error)});
     }
     newFile.release();

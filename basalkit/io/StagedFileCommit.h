@@ -19,7 +19,8 @@ class StagedStream;
 //   leaves a valid file in which each block is whole, either old or new: a title saved in both
 //   tags of an MP3 file can be new in its ID3v2 tag and old in its ID3v1 tag;
 // - otherwise, and when no byte of the old file stays, the new content is written to a hidden
-//   file beside the old one (".NAME.XXXXXX.saving"), created with the old file's permissions and,
+//   file beside the old one, under a short name of fixed length (".brindletune-XXXXXXXXXXXX.saving",
+//   WorkFiles) that fits wherever the file's own name fits, created with the old file's permissions and,
 //   first, its owner and group, given its extended attributes (its access control list among
 //   them), its full size allocated, flushed to disk and renamed over the old file;
 // - only when that copy cannot be made or cannot keep what the old file has (the file has more
@@ -35,9 +36,10 @@ class StagedStream;
 // path still names the file it was built from and that the file did not change since (size and
 // modification time); otherwise it fails and removes its copy.
 // A save that fails before a byte of the old file changed throws with the file as it was. Every
-// save in a folder removes the hidden files of killed saves there (of this user, older than the
-// process) and rolls back their journals; a process lists each folder once, at its first save
-// there.
+// save in a folder removes the hidden files of killed saves there (of this user, held by no
+// running save) and rolls back their journals; a process lists each folder once, at its first
+// save there. The start of the program does the same in the folders where processes that were
+// killed made hidden files.
 class StagedFileCommit
 {
 public:
@@ -68,11 +70,10 @@ public:
     // Removes the leftovers of killed saves in the folder and rolls back their journals, and those
     // of the per-user folder, once per process and folder.
     static void tidyFolder(QString const& folder);
-    // Rolls back the journals of the per-user folder (at start-up).
+    // Rolls back the journals of the per-user folder, and tidies the folders where processes that
+    // ended without finishing their saves made hidden files (at start-up, and before a job that
+    // writes many folders).
     static void recoverInterruptedSaves();
-
-    // The hidden names that saves of the file use beside it.
-    static bool isSaveLeftoverOf(QString const& leftoverName, QString const& fileName);
 
     // For tests: called with the path once the save is built, before the commit checks the file,
     // and again once the copy is written, before it takes the old file's place.

@@ -1,10 +1,13 @@
 #include "basalkit/platform/PlatformFileSystem.h"
 
+#include "basalkit/platform/WorkFiles.h"
+
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QList>
-#include <QtCore/QRandomGenerator>
+#include <cstdlib>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -291,6 +294,29 @@ int copyAttributes(int out, struct stat const& info, bool keepTimes)
     return 0;
 }
 
+// The absolute path of the folder named relative to an open folder (or the working folder), for
+// the record of the folders where hidden files are made; empty when it cannot be told.
+QString folderPathOf(int dirFd, QByteArray const& folder)
+{
+    if (folder.startsWith('/'))
+        return QFile::decodeName(folder);
+    QByteArray base;
+    if (dirFd == AT_FDCWD) {
+        char* current = ::getcwd(nullptr, 0);
+        if (!current)
+            return QString();
+        base = current;
+        ::free(current);
+    } else {
+        char link[4096];
+        ssize_t const n = ::readlink(("/proc/self/fd/" + QByteArray::number(dirFd)).constData(), link, sizeof link);
+        if (n <= 0 || n >= ssize_t(sizeof link) || link[0] != '/')
+            return QString();
+        base = QByteArray(link, int(n));
+    }
+    return QDir::cleanPath(QFile::decodeName(base + '/' + folder));
+}
+
 } // namespace
 
 int PlatformFileSystem::copyFileUnflushed(QString const& source, QString const& target, bool keepTimes)
@@ -329,40 +355,38 @@ int PlatformFileSystem::copyFileUnflushedAt(int sourceDir, QByteArray const& sou
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return errno;
 
-    // A file system without unnamed files: a hidden name beside the target, renamed without
-    // replacing anything once whole.
-    QByteArray hidden;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        hidden = folder + "/." + name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
-        fd = ::openat(targetDir, hidden.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
-            return errno;
-    }
-    if (fd < 0)
-        return EEXIST;
-    ScopedDescriptor named(fd);
+    // A file system without unnamed files: a hidden name of fixed length beside the target (it fits
+    // wherever the target's name fits), renamed without replacing anything once whole.
+    ScopedDescriptor const targetFolder(::openat(targetDir, folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (targetFolder.fd < 0)
+        return errno;
+    WorkFiles::Created created;
+    if (int const error = WorkFiles::create(targetFolder.fd, folderPathOf(targetDir, folder), QByteArray(),
+                                            QByteArrayLiteral(".saving"), 0600, &created))
+        return error;
+    ScopedDescriptor named(created.fd);
+    QByteArray const& hidden = created.name;
     int error = copyDescriptorContent(in.fd, named.fd);
     if (error == 0)
         error = copyAttributes(named.fd, info, keepTimes);
     if (error == 0) {
 #ifdef SYS_renameat2
-        if (::syscall(SYS_renameat2, targetDir, hidden.constData(), targetDir, targetName.constData(),
+        if (::syscall(SYS_renameat2, targetFolder.fd, hidden.constData(), targetFolder.fd, name.constData(),
                       1u /* RENAME_NOREPLACE */)
             != 0)
             error = errno;
         else
             return 0;
         if (error != ENOSYS && error != EINVAL) {
-            ::unlinkat(targetDir, hidden.constData(), 0);
+            ::unlinkat(targetFolder.fd, hidden.constData(), 0);
             return error;
         }
         error = 0;
 #endif
-        if (::linkat(targetDir, hidden.constData(), targetDir, targetName.constData(), 0) != 0)
+        if (::linkat(targetFolder.fd, hidden.constData(), targetFolder.fd, name.constData(), 0) != 0)
             error = errno;
     }
-    ::unlinkat(targetDir, hidden.constData(), 0);
+    ::unlinkat(targetFolder.fd, hidden.constData(), 0);
     return error;
 }
 

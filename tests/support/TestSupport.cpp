@@ -6,6 +6,9 @@
 #include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TestSupport {
@@ -54,6 +57,28 @@ QByteArray readFile(QString const& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QPair<QString, QString>> nameCharacters()
+{
+    return {{QStringLiteral("ASCII"), QStringLiteral("n")},
+            {QStringLiteral("two-byte characters"), QStringLiteral("é")},
+            {QStringLiteral("three-byte characters"), QStringLiteral("音")}};
+}
+
+QString textOfBytes(QString const& character, int bytes)
+{
+    int const size = int(character.toUtf8().size());
+    return QString(bytes % size, QLatin1Char('a')) + character.repeated(bytes / size);
+}
+
+void dateBackAnHour(QString const& path)
+{
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 QByteArray imageBytes(QColor const& color, char const* format, int width, int height)

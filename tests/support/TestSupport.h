@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -39,6 +41,17 @@ QString findProgram(QString const& name);
 void writeFile(QString const& path, QByteArray const& bytes);
 // The whole content of a file, or an empty array when it cannot be read.
 QByteArray readFile(QString const& path);
+
+// For names at the limit of file systems: the kinds of characters a name can be made of, each
+// with one such character ("ASCII", "two-byte characters", "three-byte characters" in UTF-8).
+QList<QPair<QString, QString>> nameCharacters();
+// A text of exactly the number of UTF-8 bytes: the character repeated as often as it fits, after as
+// many 'a's as make up the rest.
+QString textOfBytes(QString const& character, int bytes);
+
+// Dates a file (a link itself, not what it points to) back by an hour: a file that a process
+// which ran before this one left.
+void dateBackAnHour(QString const& path);
 
 // The bytes of a picture of one colour in the image format ("PNG", "JPEG", ...).
 QByteArray imageBytes(QColor const& color, char const* format = "PNG", int width = 2, int height = 2);

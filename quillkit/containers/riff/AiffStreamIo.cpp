@@ -14,7 +14,6 @@
 #include "quillkit/model/AudioTaggingOptions.h"
 #include "quillkit/model/RecordTagItems.h"
 #include "quillkit/model/TagInfo.h"
-#include "quillkit/model/TagPadding.h"
 #include "quillkit/model/ValueTagItems.h"
 
 #include <QtCore/QDateTime>
@@ -422,12 +421,9 @@ void AiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
                 oldTimeStamps[record.text].append(record.timeStamp);
         }
     }
-    qint64 const freed = soundChunk ? ChunkTree::bytesRemovedBefore(removed, soundChunk->offset) : 0;
-    // The room the removed chunks leave before the audio stays as padding (a chunk of its own, so
-    // at least a chunk header); there is no preferred size.
-    qint64 const maximumPadding = std::max(0, options->aiff.maximumPaddingSize);
-    qint64 const padding = TagPadding::size(freed, 0, 0, maximumPadding, 8);
-    int const firstAppended = form->children.size();
+    // The room the removed chunks leave before the audio stays as padding; there is no preferred size.
+    ChunkTree::TagRoom<AiffChunk> const room(form, soundChunk, removed, file.tree.trailing.offset,
+                                             options->aiff.maximumPaddingSize);
 
     if (wantAiff) {
         QByteArray comments(2, '\0');
@@ -466,33 +462,13 @@ void AiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
     }
 
     if (tag && wantId3) {
-        QByteArray id3 =
+        QByteArray const id3 =
             Id3Chunk::encodeTag_E(stream, tag, options, options->aiff.id3Version, options->aiff.id3TextEncoding);
-        // New chunks that fit the room the old tag chunks leave at the end of the file take all of
-        // it, the rest as padding of the ID3v2 tag: what the file holds before them keeps its
-        // place, and the save writes the tag region only.
-        qint64 const room = soundChunk && (freed == 0 || padding == freed)
-                                ? ChunkTree::roomAtEnd(removed, soundChunk->offset, file.tree.trailing.offset)
-                                : -1;
-        if (room > 0) {
-            qint64 appended = ChunkTree::occupiedSize(8 + id3.size());
-            for (int i = firstAppended; i < form->children.size(); ++i)
-                appended += ChunkTree::laidOutSize(form->children.at(i));
-            qint64 const left = TagPadding::size(room, appended, 0, maximumPadding);
-            if (left % 2 == 0)
-                id3 = Id3Chunk::padded(id3, left);
-        }
-        form->insertChild(new AiffChunk(QStringLiteral("ID3 "), id3, nullptr));
+        form->insertChild(new AiffChunk(QStringLiteral("ID3 "), room.fittedId3(id3), nullptr));
     }
-
-    if (padding > 0) {
-        if (!soundChunk)
-            throw Exception(soundChunkNotFoundId, {stream->identifier()});
-        if (padding & 1)
-            throw Exception(invalidPaddingSizeId, {stream->identifier(), padding});
-        form->insertChild(new AiffChunk(QStringLiteral("JUNK"), QByteArray(int(padding - 8), '\0'), nullptr),
-                          form->children.indexOf(soundChunk));
-    }
+    room.insertPadding_E(
+        QStringLiteral("JUNK"), [&] { return Exception(soundChunkNotFoundId, {stream->identifier()}); },
+        [&](qint64 padding) { return Exception(invalidPaddingSizeId, {stream->identifier(), padding}); });
 
     ChunkTree::rewriteRootTree_E(stream, file.start, file.tree, [&](AiffChunk const* root) {
         root->writeToStream_E(stream);

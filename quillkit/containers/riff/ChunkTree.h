@@ -2,6 +2,8 @@
 
 #include "basalkit/io/IoStream.h"
 #include "basalkit/messages/Exception.h"
+#include "quillkit/containers/riff/Id3Chunk.h"
+#include "quillkit/model/TagPadding.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>
@@ -264,6 +266,69 @@ qint64 laidOutSize(Chunk const* chunk)
         size += laidOutSize(child);
     return occupiedSize(size);
 }
+
+// The room the tag chunks that a writer removed from the root leave, and how the chunks it writes
+// in their place take it: the bytes they left before the audio stay there as one padding chunk
+// (the audio keeps its place; no more than the maximum padding, and at least a chunk header), and
+// new chunks that fit the room the removed ones leave at the end of the root take all of it, the
+// rest as padding of the ID3v2 tag appended last, so that what the file holds before them keeps
+// its place and a save writes the tag region only. Made once the old tag chunks and all padding
+// are removed from the root, before the new chunks are appended.
+template <typename Chunk>
+class TagRoom
+{
+public:
+    TagRoom(Chunk* root, Chunk* audio, RemovedChunks const& removed, qint64 rootEnd, int maximumPaddingSize)
+        : _root(root)
+        , _audio(audio)
+        , _removed(removed)
+        , _rootEnd(rootEnd)
+        , _maximumPadding(std::max(0, maximumPaddingSize))
+        , _freed(audio ? bytesRemovedBefore(removed, audio->offset) : 0)
+        , _padding(TagPadding::size(_freed, 0, 0, _maximumPadding, 8))
+        , _firstAppended(root->children.size())
+    {
+    }
+
+    // The ID3v2 tag (Id3Chunk::encodeTag_E) of the chunk appended last, once the other new chunks
+    // are appended: padded so that the new chunks take the room at the end, where they fit it.
+    QByteArray fittedId3(QByteArray const& tag) const
+    {
+        qint64 const room =
+            _audio && (_freed == 0 || _padding == _freed) ? roomAtEnd(_removed, _audio->offset, _rootEnd) : -1;
+        if (room <= 0)
+            return tag;
+        qint64 appended = occupiedSize(8 + tag.size());
+        for (int i = _firstAppended; i < _root->children.size(); ++i)
+            appended += laidOutSize(_root->children.at(i));
+        qint64 const left = TagPadding::size(room, appended, 0, _maximumPadding);
+        return left % 2 == 0 ? Id3Chunk::padded(tag, left) : tag;
+    }
+
+    // Puts the padding chunk (of the id) before the audio, where there is padding; noAudio() and
+    // oddPadding(size) make the format's exceptions for a root without audio and an odd size.
+    template <typename NoAudio, typename OddPadding>
+    void insertPadding_E(QString const& id, NoAudio noAudio, OddPadding oddPadding) const
+    {
+        if (_padding <= 0)
+            return;
+        if (!_audio)
+            throw noAudio();
+        if (_padding & 1)
+            throw oddPadding(_padding);
+        _root->insertChild(new Chunk(id, QByteArray(int(_padding - 8), '\0'), nullptr), _root->children.indexOf(_audio));
+    }
+
+private:
+    Chunk* _root;
+    Chunk* _audio;
+    RemovedChunks _removed;
+    qint64 _rootEnd;
+    qint64 _maximumPadding;
+    qint64 _freed;
+    qint64 _padding;
+    int _firstAppended;
+};
 
 // Refuses a tree in which a chunk read from the stream states more bytes than its parent or the
 // file holds: such a file was cut short or is damaged, and what is written behind the chunk would

@@ -18,7 +18,6 @@
 #include "quillkit/model/ICodecIo.h"
 #include "quillkit/model/RecordTagItems.h"
 #include "quillkit/model/TagInfo.h"
-#include "quillkit/model/TagPadding.h"
 #include "quillkit/model/UnknownTagItems.h"
 #include "quillkit/model/ValueTagItems.h"
 
@@ -522,12 +521,9 @@ void RiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
             root->deleteChild(child);
         }
     }
-    qint64 const freed = dataChunk ? ChunkTree::bytesRemovedBefore(removed, dataChunk->offset) : 0;
-    // The room the removed chunks leave before the audio stays as padding (a chunk of its own, so
-    // at least a chunk header); there is no preferred size.
-    qint64 const maximumPadding = std::max(0, options->riff.maximumPaddingSize);
-    qint64 const padding = TagPadding::size(freed, 0, 0, maximumPadding, 8);
-    int const firstAppended = root->children.size();
+    // The room the removed chunks leave before the audio stays as padding; there is no preferred size.
+    ChunkTree::TagRoom<RiffChunk> const room(root, dataChunk, removed, file.tree.trailing.offset,
+                                             options->riff.maximumPaddingSize);
 
     if (tag && wantRiff) {
         auto* list = new RiffChunk(QStringLiteral("LIST"), infoType.toLatin1(), nullptr);
@@ -554,33 +550,13 @@ void RiffStreamIo::writeTags_E(IoStream* stream, AudioTag const* tag, QList<Audi
     }
 
     if (tag && wantId3) {
-        QByteArray id3 =
+        QByteArray const id3 =
             Id3Chunk::encodeTag_E(stream, tag, options, options->riff.id3Version, options->riff.id3TextEncoding);
-        // New chunks that fit the room the old tag chunks leave at the end of the file take all of
-        // it, the rest as padding of the ID3v2 tag: what the file holds before them keeps its
-        // place, and a save that changes nothing before the audio writes the tag region only.
-        qint64 const room = dataChunk && (freed == 0 || padding == freed)
-                                ? ChunkTree::roomAtEnd(removed, dataChunk->offset, file.tree.trailing.offset)
-                                : -1;
-        if (room > 0) {
-            qint64 appended = ChunkTree::occupiedSize(8 + id3.size());
-            for (int i = firstAppended; i < root->children.size(); ++i)
-                appended += ChunkTree::laidOutSize(root->children.at(i));
-            qint64 const left = TagPadding::size(room, appended, 0, maximumPadding);
-            if (left % 2 == 0)
-                id3 = Id3Chunk::padded(id3, left);
-        }
-        root->insertChild(new RiffChunk(QStringLiteral("id3 "), id3, nullptr));
+        root->insertChild(new RiffChunk(QStringLiteral("id3 "), room.fittedId3(id3), nullptr));
     }
-
-    if (padding > 0) {
-        if (!dataChunk)
-            throw Exception(dataChunkNotFoundId, {stream->identifier()});
-        if (padding & 1)
-            throw Exception(invalidPaddingSizeId, {padding});
-        root->insertChild(new RiffChunk(QStringLiteral("JUNK"), QByteArray(int(padding - 8), '\0'), nullptr),
-                          root->children.indexOf(dataChunk));
-    }
+    room.insertPadding_E(
+        QStringLiteral("JUNK"), [&] { return Exception(dataChunkNotFoundId, {stream->identifier()}); },
+        [](qint64 padding) { return Exception(invalidPaddingSizeId, {padding}); });
 
     ChunkTree::rewriteRootTree_E(stream, file.start, file.tree, [&](RiffChunk const* laidOut) {
         laidOut->writeToStream_E(stream, file.byteOrder);

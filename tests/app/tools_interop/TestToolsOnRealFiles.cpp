@@ -13,8 +13,10 @@
 #include "app/tools/FileTaggerDialog.h"
 #include "app/tools/FilePatternEditorWidget.h"
 #include "app/tools/RenameDialog.h"
+#include "basalkit/image/CodedImage.h"
 #include "basalkit/messages/UiString.h"
 #include "facetkit/widgets/ContentAssistLineEdit.h"
+#include "quillkit/model/ArtworkTagItem.h"
 #include "quillkit/model/AudioTag.h"
 #include "quillkit/model/AudioTagType.h"
 #include "tests/support/AppTestUtil.h"
@@ -82,6 +84,18 @@ void chooseTaggerColumn(FileTaggerDialog& dialog, int column, TagItemType type)
     QVERIFY(item);
     combo->setCurrentModelIndex(item->index());
     emit combo->activated(combo->currentIndex());
+}
+
+// Renames the selected files by their titles in the rename dialog, answering "Save" to its
+// question about unsaved changes.
+void renameByTitle(ScriptedUserPrompt& prompt)
+{
+    RenameDialog dialog;
+    dialog.patternEditor->setPattern(BasicNamingPattern{false, {{QStringLiteral("%title%")}}});
+    prompt.buttonAnswers.enqueue(QMessageBox::Save);
+    // Saving runs its writer under the progress window: from a slot of the running event loop.
+    AppTestUtil::fromEventLoop([&dialog] { dialog.accept(); });
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
 } // namespace
@@ -282,12 +296,9 @@ tag.save(sys.argv[1], v1=2, v2_version=3, padding=lambda info: 700)
         QVERIFY(!window.changeTracker()->modifiedSelection().isEmpty());
         window.selectAll();
 
-        RenameDialog dialog;
-        dialog.patternEditor->setPattern(BasicNamingPattern{false, {{QStringLiteral("%title%")}}});
-        prompt.buttonAnswers.enqueue(QMessageBox::Save);
-        // Saving runs its writer under the progress window: from a slot of the running event loop.
-        AppTestUtil::fromEventLoop([&dialog] { dialog.accept(); });
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        renameByTitle(prompt);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(window.changeTracker()->modifiedSelection().isEmpty());
         QString const renamed = folder + QStringLiteral("/Harbour Gate.mp3");
         QVERIFY(QFileInfo::exists(renamed));
@@ -296,6 +307,84 @@ tag.save(sys.argv[1], v1=2, v2_version=3, padding=lambda info: 700)
         QJsonObject const tags = QJsonDocument::fromJson(TestSupport::pythonOutput(readTags, {renamed})).object();
         QCOMPARE(tags.value(renamed).toArray().at(3).toString(), QStringLiteral("Harbour Gate"));
     }
+
+    void renamedToTheLongestNameSavesAGrowingTag_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("unit");
+        QList<QPair<char const*, char const*>> const formats = {{"mp3", "Ola Brenner - Harbour Lights/01 Night Train.mp3"},
+                                                               {"flac", "Ola Brenner - Harbour Lights/02 Copper River.flac"},
+                                                               {"ogg", "Ola Brenner - Harbour Lights/03 Glass Morning.ogg"},
+                                                               {"m4a", "Summer Signals/01 Amber Wire.m4a"}};
+        for (auto const& [format, fixture] : formats) {
+            for (auto const& [kind, unit] : TestSupport::nameCharacters())
+                QTest::addRow("%s, %s", format, qPrintable(kind)) << QString::fromLatin1(fixture) << unit;
+        }
+    }
+
+    // Renamed by a title longer than names can be, a file gets a name of 255 bytes; a cover and
+    // long sleeve notes added then, which no padding holds, are saved under that name.
+    void renamedToTheLongestNameSavesAGrowingTag()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, unit);
+        if (_renameFixtures.isEmpty()) {
+            _renameFixtures = _dir.filePath(QStringLiteral("fixture-longest"));
+            QVERIFY(AppTestUtil::makeAudioFolder(_renameFixtures));
+        }
+        QString const suffix = QLatin1Char('.') + QFileInfo(fixture).suffix();
+        QTemporaryDir folder(_dir.filePath(QStringLiteral("longest-XXXXXX")));
+        QString const path = folder.filePath(QStringLiteral("a") + suffix);
+        QVERIFY(QFile::copy(_renameFixtures + QLatin1Char('/') + fixture, path));
+        QString const title = TestSupport::textOfBytes(unit, 255 - int(suffix.toUtf8().size()) + 60);
+
+        TestMainWindow window;
+        ScriptedUserPrompt prompt;
+        AudioFileHandler::addAudioFiles({path}, QString());
+        QCOMPARE(window.fileModel()->rows().size(), 1);
+        auto edit = [&window](TagItemType type, QVariant const& value) {
+            window.selectAll();
+            auto* update = new ModelUpdateOperation(window.currentSelection());
+            update->newAudioTag(window.fileModel()->rows().first())->setTagValue(type, value, 0);
+            window.operationQueue()->apply(update);
+        };
+        edit(TagItemType::Title, title);
+        window.selectAll();
+        renameByTitle(prompt);
+        if (QTest::currentTestFailed())
+            return;
+        QString const renamed = window.fileModel()->rows().first()->path();
+        QCOMPARE(QFileInfo(renamed).fileName().toUtf8().size(), 255);
+        QVERIFY(QFileInfo::exists(renamed));
+
+        QString notes;
+        for (int i = 0; notes.size() < 20000; ++i)
+            notes += QStringLiteral("line %1 of the sleeve notes;").arg(i);
+        edit(TagItemType::Comment, notes);
+        window.selectAll();
+        auto* cover = new ModelUpdateOperation(window.currentSelection());
+        auto* artwork = new ArtworkTagItem();
+        artwork->setValue(CodedImage(TestSupport::imageBytes(QColor(40, 90, 160), "PNG", 64, 64)));
+        artwork->artworkType = ArtworkTagType::FrontCover;
+        cover->newAudioTag(window.fileModel()->rows().first())->appendTagItem(artwork);
+        window.operationQueue()->apply(cover);
+        qint64 const before = QFileInfo(renamed).size();
+        bool saved = false;
+        AppTestUtil::fromEventLoop([&] { saved = AudioFileHandler::saveAudioFiles(window.fileModel()->rows(), false); });
+        QVERIFY(saved);
+        QVERIFY(QFileInfo(renamed).size() > before);
+        QJsonObject const tags = QJsonDocument::fromJson(TestSupport::pythonOutput(readTags, {renamed})).object();
+        QCOMPARE(tags.value(renamed).toArray().at(3).toString(), title);
+        AudioFile reread(renamed);
+        reread.readTag_E();
+        QCOMPARE(reread.tag(AudioTagType::All)->tagString(TagItemType::Comment), notes);
+        QCOMPARE(reread.tag(AudioTagType::All)->artworkTagItems(ArtworkTagType::FrontCover).size(), 1);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(renamed).fileName()});
+    }
+
+private:
+    QString _renameFixtures;
 };
 
 BRINDLE_TEST(TestToolsOnRealFiles)

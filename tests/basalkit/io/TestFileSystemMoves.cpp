@@ -22,8 +22,13 @@ private slots:
     void movesAcrossFileSystems_data()
     {
         QTest::addColumn<bool>("limitFileSize");
-        QTest::newRow("whole") << false;
-        QTest::newRow("copy fails half-way") << true;
+        QTest::addColumn<QString>("name");
+        QString const song = QStringLiteral("song.flac");
+        // As long as a name can be: what the copy writes first must fit as well.
+        QString const longest = QString(250, QLatin1Char('s')) + QStringLiteral(".flac");
+        QTest::newRow("whole") << false << song;
+        QTest::newRow("whole, a name of 255 bytes") << false << longest;
+        QTest::newRow("copy fails half-way") << true << song;
     }
 
     // Across file systems a move is a copy, then the removal of the source: a copy that stops
@@ -31,14 +36,15 @@ private slots:
     void movesAcrossFileSystems()
     {
         QFETCH(bool, limitFileSize);
+        QFETCH(QString, name);
         QTemporaryDir dir;
         QTemporaryDir shm(QStringLiteral("/dev/shm/filesystem-move-XXXXXX"));
         if (!shm.isValid())
             QSKIP("no /dev/shm on this machine");
-        QString const source = dir.filePath(QStringLiteral("song.flac"));
+        QString const source = dir.filePath(name);
         QByteArray const bytes = QByteArray(256 * 1024, 'x');
         TestSupport::writeFile(source, bytes);
-        QString const target = shm.filePath(QStringLiteral("song.flac"));
+        QString const target = shm.filePath(name);
         bool failed = false;
         {
             rlimit saved{};
@@ -129,6 +135,43 @@ private slots:
             QDir(from).removeRecursively();
             QDir(to).removeRecursively();
         }
+    }
+
+    // A name the file system refuses as too long is said to be so; nothing is written or moved.
+    void namesTooLong_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::addColumn<bool>("otherFileSystem");
+        QTest::newRow("move") << true << false;
+        QTest::newRow("move to another file system") << true << true;
+        QTest::newRow("copy") << false << false;
+    }
+
+    void namesTooLong()
+    {
+        QFETCH(bool, move);
+        QFETCH(bool, otherFileSystem);
+        QTemporaryDir dir;
+        QTemporaryDir shm(QStringLiteral("/dev/shm/filesystem-name-XXXXXX"));
+        if (otherFileSystem && !shm.isValid())
+            QSKIP("no /dev/shm on this machine");
+        QString const source = dir.filePath(QStringLiteral("song.mp3"));
+        TestSupport::writeFile(source, "song");
+        QString const folder = otherFileSystem ? shm.path() : dir.filePath(QStringLiteral("target"));
+        QVERIFY(QDir().mkpath(folder));
+        QString const target = folder + QLatin1Char('/') + QString(252, QLatin1Char('n')) + QStringLiteral(".mp3");
+        unsigned int id = 0;
+        try {
+            if (move)
+                FileSystem::move_E(source, target);
+            else
+                FileSystem::copy_E(source, target);
+        } catch (Exception const& e) {
+            id = e.id();
+        }
+        QCOMPARE(id, FileSystem::nameTooLongId);
+        QCOMPARE(TestSupport::readFile(source), QByteArray("song"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void neverReplacesATarget()

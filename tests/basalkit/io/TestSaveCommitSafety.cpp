@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -39,16 +40,6 @@ struct stat statOf(QString const& path)
 QStringList entriesOf(QString const& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Dates the file back by an hour: the leftover of a process that ran before this one.
-void makeOld(QString const& path)
-{
-    struct timespec times[2];
-    ::clock_gettime(CLOCK_REALTIME, &times[0]);
-    times[0].tv_sec -= 3600;
-    times[1] = times[0];
-    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 // Inserts bytes at the head of the file and commits: a change that needs a new file or a move.
@@ -105,13 +96,23 @@ private slots:
     void initTestCase() { QVERIFY(_dir.isValid()); }
 
     // Hidden files of killed saves go with any save in their folder (of any file, in any way),
-    // when they are this user's and older than the process; nothing else goes.
+    // when they are this user's and no running save holds them (the copies of earlier versions,
+    // which held no lock, when they are older than the process); nothing else goes.
     void leftoversOfKilledSaves_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("copy of the saved file") << ".song.flac.Ab12cd.saving" << "old" << true;
+        QTest::newRow("copy of a killed save") << ".brindletune-k3j9x0a2b7qm.saving" << "old" << true;
+        QTest::newRow("copy of a save killed since this process started")
+            << ".brindletune-k3j9x0a2b7qm.saving" << "new" << true;
+        QTest::newRow("copy of a running save") << ".brindletune-k3j9x0a2b7qm.saving" << "locked" << false;
+        QTest::newRow("journal of a killed save, cut short")
+            << ".brindletune-0123456789abcdef-k3j9x0a2b7qm.journal" << "new" << true;
+        QTest::newRow("another user's copy of ours") << ".brindletune-k3j9x0a2b7qm.saving" << "other user" << false;
+        QTest::newRow("a link named like a copy of ours") << ".brindletune-k3j9x0a2b7qm.saving" << "link" << false;
+        QTest::newRow("a random part too short") << ".brindletune-k3j9x0a2b7q.saving" << "old" << false;
+        QTest::newRow("copy of the saved file, earlier version") << ".song.flac.Ab12cd.saving" << "old" << true;
         QTest::newRow("copy of another file") << ".other.flac.x9y8z7.saving" << "old" << true;
         QTest::newRow("journal cut short") << ".other.flac.q1w2e3.journal" << "old" << true;
         QTest::newRow("copy being written by this process") << ".other.flac.Ab12cd.saving" << "new" << false;
@@ -136,7 +137,7 @@ private slots:
             QString const target = folder.filePath(QStringLiteral("elsewhere"));
             if (kind == QLatin1String("link")) {
                 TestSupport::writeFile(target, "not ours to remove");
-                makeOld(target);
+                TestSupport::dateBackAnHour(target);
                 QVERIFY(QFile::link(target, leftover));
             } else {
                 TestSupport::writeFile(leftover, "partial");
@@ -144,7 +145,11 @@ private slots:
                     QCOMPARE(::chown(QFile::encodeName(leftover).constData(), 65534, 65534), 0);
             }
             if (kind != QLatin1String("new"))
-                makeOld(leftover);
+                TestSupport::dateBackAnHour(leftover);
+            // A save that runs holds its copy locked.
+            int const held = kind == QLatin1String("locked") ? ::open(QFile::encodeName(leftover).constData(), O_RDONLY) : -1;
+            if (held >= 0)
+                QCOMPARE(::flock(held, LOCK_EX), 0);
 
             FileStream file(path);
             file.open_E(QIODevice::ReadWrite);
@@ -156,11 +161,56 @@ private slots:
             }
             StagedFileCommit::Method const method = StagedFileCommit::commit_E(&staged);
             file.device()->close();
+            if (held >= 0)
+                ::close(held);
             QCOMPARE(method == StagedFileCommit::Method::Unchanged, save == QLatin1String("unchanged"));
             QVERIFY2(QFileInfo(leftover).exists() || QFileInfo(leftover).isSymLink() || removed, qPrintable(save));
             QVERIFY2(!(QFileInfo(leftover).exists() || QFileInfo(leftover).isSymLink()) || !removed, qPrintable(save));
             if (kind == QLatin1String("link"))
                 QCOMPARE(TestSupport::readFile(target), QByteArray("not ours to remove"));
+        }
+    }
+
+    // Whatever a file's name, the hidden file a save writes beside it fits wherever the name fits:
+    // names of 255 bytes (the most a file system takes) in ASCII and in characters of two and three
+    // bytes, and a short name at the end of a path of nearly the system's longest, grow in a new
+    // copy and in place beside a second hard link (with a journal beside the file).
+    void longestNamesGrow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("longPath");
+        for (auto const& [kind, character] : TestSupport::nameCharacters())
+            QTest::addRow("255 bytes of %s", qPrintable(kind)) << TestSupport::textOfBytes(character, 251) + QStringLiteral(".mp3")
+                                                                << false;
+        QTest::newRow("a short name at the end of a long path") << QStringLiteral("x.m4a") << true;
+    }
+
+    void longestNamesGrow()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, longPath);
+        QTemporaryDir root(_dir.filePath(QStringLiteral("long-XXXXXX")));
+        QString folder = root.filePath(QStringLiteral("album"));
+        // Folders up to a few bytes short of the longest path: no hidden name of any length fits
+        // after it, nor the path of the final name plus a suffix.
+        while (longPath && folder.toUtf8().size() + 1 + name.toUtf8().size() < 4080)
+            folder += QLatin1Char('/') + QString(std::min(250, 4080 - int(folder.toUtf8().size()) - 8), QLatin1Char('d'));
+        QVERIFY(QDir().mkpath(folder));
+        QString const path = folder + QLatin1Char('/') + name;
+        QVERIFY(QFile::encodeName(path).size() < 4096);
+        QByteArray const original = commitPattern(5000);
+        for (bool const linked : {false, true}) {
+            TestSupport::writeFile(path, original);
+            QString const link = root.filePath(QStringLiteral("second"));
+            if (linked)
+                QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+            QByteArray const head = commitPattern(300, linked ? 'k' : 'h');
+            QCOMPARE(growHead_E(path, head),
+                     linked ? StagedFileCommit::Method::MovedInPlace : StagedFileCommit::Method::Replaced);
+            QCOMPARE(TestSupport::readFile(path), head + original);
+            QCOMPARE(entriesOf(folder), QStringList{name});
+            if (linked)
+                QVERIFY(QFile::remove(link));
         }
     }
 
@@ -175,8 +225,7 @@ private slots:
         StagedFileCommit::setStepHookForTests([&](StagedFileCommit::Step step, QString const&) {
             if (step != StagedFileCommit::Step::Copied)
                 return;
-            for (QString const& name : QDir(_dir.path()).entryList({QStringLiteral(".moded.bin.*.saving")},
-                                                                   QDir::Files | QDir::Hidden))
+            for (QString const& name : QDir(_dir.path()).entryList({QStringLiteral(".*.saving")}, QDir::Files | QDir::Hidden))
                 seen.append(statOf(_dir.filePath(name)).st_mode & 07777);
         });
         QCOMPARE(growHead_E(path, "head"), StagedFileCommit::Method::Replaced);
@@ -265,8 +314,8 @@ private slots:
     }
 
     // A journal left by a save killed while it moved bytes puts them back at the next save in its
-    // folder; one cut short, or of a file that is no longer there, goes; one of a save still
-    // running in this process stays.
+    // folder; one cut short goes; one of a save still running in this process, or of a file that
+    // another file has replaced since, stays.
     void journalOfAKilledSave_data()
     {
         QTest::addColumn<QString>("state");
@@ -276,7 +325,8 @@ private slots:
         QTest::newRow("killed after the move") << "moved" << true << false;
         QTest::newRow("killed before the move") << "untouched" << true << false;
         QTest::newRow("journal cut short") << "cut short" << false << false;
-        QTest::newRow("file replaced since") << "replaced" << false << false;
+        // The journal holds the only copy of the old bytes: it stays for the file it was made for.
+        QTest::newRow("file replaced since") << "replaced" << false << true;
         QTest::newRow("save of this process") << "running" << false << true;
         // A helper process this one started, killed: its journal is younger than this process.
         QTest::newRow("killed half-way, since this process started") << "half-way, young" << true << false;
@@ -322,7 +372,7 @@ private slots:
         if (state != QLatin1String("untouched"))
             TestSupport::writeFile(path, now);
         if (state != QLatin1String("running") && !state.endsWith(QLatin1String("young")))
-            makeOld(journalPath);
+            TestSupport::dateBackAnHour(journalPath);
 
         StagedFileCommit::tidyFolder(folder.path());
         QCOMPARE(TestSupport::readFile(path), restored ? original : now);

@@ -79,6 +79,38 @@ inline QByteArray wave(QList<QByteArray> const& before, QByteArray const& audio,
     return container(order == QSysInfo::BigEndian ? "RIFX" : "RIFF", "WAVE", children, order);
 }
 
+// An 80-bit extended value of a whole number, as AIFF stores its sample rate.
+inline QByteArray extended(quint32 value)
+{
+    if (value == 0)
+        return QByteArray(10, '\0');
+    int shift = 0;
+    while (!(value & 0x80000000u)) {
+        value <<= 1;
+        ++shift;
+    }
+    quint16 const exponent = quint16(16383 + 31 - shift);
+    return u16(exponent, QSysInfo::BigEndian) + u32(value, QSysInfo::BigEndian) + u32(0, QSysInfo::BigEndian);
+}
+
+// A "COMM" payload of an AIFF file.
+inline QByteArray common(quint16 channels, quint32 frames, quint16 bits, quint32 rate)
+{
+    return u16(channels, QSysInfo::BigEndian) + u32(frames, QSysInfo::BigEndian) + u16(bits, QSysInfo::BigEndian)
+           + extended(rate);
+}
+
+// An AIFF file: "COMM" (16-bit stereo at 44100 Hz), the chunks before the sound data, "SSND"
+// with the audio bytes, the chunks after it.
+inline QByteArray aiff(QList<QByteArray> const& before, QByteArray const& audio, QList<QByteArray> const& after)
+{
+    QList<QByteArray> children{be("COMM", common(2, quint32(audio.size() / 4), 16, 44100))};
+    children += before;
+    children.append(be("SSND", QByteArray(8, '\0') + audio));
+    children += after;
+    return container("FORM", "AIFF", children, QSysInfo::BigEndian);
+}
+
 // Audio bytes that no two positions share in a short run, so that a moved or cut copy shows.
 inline QByteArray audioBytes(int size)
 {

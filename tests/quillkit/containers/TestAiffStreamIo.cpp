@@ -31,25 +31,6 @@ AiffStreamIo const* io()
 
 constexpr auto BE = QSysInfo::BigEndian;
 
-// An 80-bit extended value of a whole number.
-QByteArray extended(quint32 value)
-{
-    if (value == 0)
-        return QByteArray(10, '\0');
-    int shift = 0;
-    while (!(value & 0x80000000u)) {
-        value <<= 1;
-        ++shift;
-    }
-    quint16 const exponent = quint16(16383 + 31 - shift);
-    return u16(exponent, BE) + u32(value, BE) + u32(0, BE);
-}
-
-QByteArray common(quint16 channels, quint32 frames, quint16 bits, quint32 rate)
-{
-    return u16(channels, BE) + u32(frames, BE) + u16(bits, BE) + extended(rate);
-}
-
 // A comments record: time stamp, marker id, counted text, pad byte.
 QByteArray comment(quint16 marker, QByteArray const& text, quint32 timeStamp = 0x01020304)
 {
@@ -65,17 +46,6 @@ QByteArray comments(QList<QByteArray> const& records)
     for (QByteArray const& record : records)
         payload += record;
     return be("COMT", payload);
-}
-
-// An AIFF file: "COMM" (16-bit stereo at 44100 Hz), the chunks before the sound data, "SSND"
-// with the audio bytes, the chunks after it.
-QByteArray aiff(QList<QByteArray> const& before, QByteArray const& audio, QList<QByteArray> const& after)
-{
-    QList<QByteArray> children{be("COMM", common(2, quint32(audio.size() / 4), 16, 44100))};
-    children += before;
-    children.append(be("SSND", QByteArray(8, '\0') + audio));
-    children += after;
-    return container("FORM", "AIFF", children, BE);
 }
 
 unsigned int thrownId(std::function<void()> const& call)
@@ -505,75 +475,6 @@ private slots:
         QCOMPARE(result.mid(4, 4), u32(quint32(result.size() - 8), BE));
         for (auto const& chunk : chunks)
             QVERIFY2(chunk.first.toLower() != QLatin1String("name") || chunk.second == "New", qPrintable(chunk.first));
-    }
-
-    // New tag chunks that fit the room the old ones leave at the end of the file take all of it,
-    // the rest as padding of the ID3v2 tag: the file keeps its size and every byte before the tag
-    // chunks, so that a save writes the tag region only. Where the room is too large, too small or
-    // not at the end, the ID3v2 tag has no padding.
-    void tagChunksAtTheEndTakeTheirRoom_data()
-    {
-        QTest::addColumn<QList<QByteArray>>("before");
-        QTest::addColumn<QList<QByteArray>>("after");
-        QTest::addColumn<int>("maximumPadding");
-        QTest::addColumn<bool>("keepsSize");
-
-        using L = QList<QByteArray>;
-        QByteArray const id3 = be("ID3 ", id3v2Tag("An old title", 400));
-        QByteArray const name = be("NAME", "An old title");
-        QByteArray const note = be("ANNO", "old note");
-        QByteArray const application = be("APPL", "kept");
-        QTest::newRow("ID3v2 chunk with padding") << L() << L{id3} << 8192 << true;
-        QTest::newRow("text chunks and ID3v2 chunk") << L() << L{name, note, id3} << 8192 << true;
-        QTest::newRow("zero padding behind them") << L() << L{id3, be("PAD ", QByteArray(20, '\0'))} << 8192 << true;
-        QTest::newRow("tag chunks before the sound data too") << L{name} << L{id3} << 8192 << true;
-        QTest::newRow("room above the maximum padding") << L() << L{id3} << 100 << false;
-        QTest::newRow("new chunks larger than the room") << L() << L{be("ID3 ", id3v2Tag("x"))} << 8192 << false;
-        QTest::newRow("a chunk kept behind the tags") << L() << L{id3, application} << 8192 << false;
-        QTest::newRow("a tag chunk between the sound data and a kept one")
-            << L() << L{name, application, id3} << 8192 << false;
-    }
-
-    void tagChunksAtTheEndTakeTheirRoom()
-    {
-        QFETCH(QList<QByteArray>, before);
-        QFETCH(QList<QByteArray>, after);
-        QFETCH(int, maximumPadding);
-        QFETCH(bool, keepsSize);
-
-        QByteArray const audio = audioBytes(50);
-        QByteArray const file = aiff(before, audio, after);
-        AudioTag tag;
-        add(tag, TagItemType::Title, QStringLiteral("A new title"));
-        AudioTaggingOptions options;
-        options.aiff.maximumPaddingSize = maximumPadding;
-        QList<AudioTagType> const both{AudioTagType::Aiff, AudioTagType::Id3v2};
-        QByteArray const result = written(file, &tag, both, &options);
-        // The tag as a file without room for it gets it.
-        QByteArray const plain = formChildren(written(aiff({}, audio, {}), &tag, both, &options)).last().second;
-
-        QList<QPair<QString, QByteArray>> const chunks = formChildren(result);
-        QCOMPARE(chunks.last().first, QStringLiteral("ID3 "));
-        QByteArray const id3 = chunks.last().second;
-        qint64 const sound = childOffset(file, QStringLiteral("SSND"));
-        QCOMPARE(childOffset(result, QStringLiteral("SSND")), sound);
-        QCOMPARE(result.mid(int(sound), 16 + audio.size()), file.mid(int(sound), 16 + audio.size()));
-        QCOMPARE(result.size() == file.size(), keepsSize);
-        if (keepsSize) {
-            QCOMPARE(result.left(12), file.left(12));
-            QVERIFY(id3.size() > plain.size());
-            QCOMPARE(id3.mid(10, plain.size() - 10), plain.mid(10));
-            QCOMPARE(id3.mid(plain.size()), QByteArray(id3.size() - plain.size(), '\0'));
-        } else {
-            QCOMPARE(id3, plain);
-        }
-        QCOMPARE(result.mid(4, 4), u32(quint32(result.size() - 8), BE));
-        ReadTags const read = readTags(result);
-        QCOMPARE(read.tags.size(), 2);
-        for (AudioTag const* each : read.tags)
-            QCOMPARE(each->tagString(TagItemType::Title), QStringLiteral("A new title"));
-        // Written again, the same tag gives the same bytes.
-        QCOMPARE(written(result, &tag, both, &options), result);
     }
 
     void writtenChunks_data()

@@ -654,65 +654,6 @@ private slots:
         QVERIFY2(tree.endsWith(QLatin1String("LIST:24(INFO)[INAM:12]]")), qPrintable(tree));
     }
 
-    // New tag chunks that fit the room the old ones leave at the end of the file take all of it,
-    // the rest as padding of the ID3v2 tag: the file keeps its size and every byte up to the tag
-    // chunks (an INFO list before the audio becomes padding of its size). Where the room is too
-    // large or not at the end, the ID3v2 tag has no padding.
-    void tagChunksAtTheEndTakeTheirRoom_data()
-    {
-        QTest::addColumn<QList<QByteArray>>("before");
-        QTest::addColumn<QList<QByteArray>>("after");
-        QTest::addColumn<int>("maximumPadding");
-        QTest::addColumn<bool>("keepsSize");
-
-        using L = QList<QByteArray>;
-        QByteArray const id3 = le("id3 ", id3v2Tag("An old title", 401));
-        QByteArray const list = info({le("INAM", text("An old title")), le("IART", text("Someone"))});
-        QTest::newRow("list and ID3v2 chunk at the end") << L() << L{list, id3} << 8192 << true;
-        QTest::newRow("list before the audio") << L{list} << L{id3} << 8192 << true;
-        QTest::newRow("room above the maximum padding") << L() << L{list, id3} << 200 << false;
-        QTest::newRow("a chunk kept behind the tags") << L() << L{list, id3, le("bext", "kept")} << 8192 << false;
-    }
-
-    void tagChunksAtTheEndTakeTheirRoom()
-    {
-        QFETCH(QList<QByteArray>, before);
-        QFETCH(QList<QByteArray>, after);
-        QFETCH(int, maximumPadding);
-        QFETCH(bool, keepsSize);
-
-        QByteArray const audio = audioBytes(51);
-        QByteArray const file = wave(before, audio, after);
-        AudioTag tag;
-        tag.appendTagItem(item(TagItemType::Title, QStringLiteral("A new title")));
-        AudioTaggingOptions const options = withMaximumPadding(maximumPadding);
-        QList<AudioTagType> const both{AudioTagType::Riff, AudioTagType::Id3v2};
-        QByteArray const result = written(file, &tag, both, &options);
-        auto lastId3 = [](QByteArray const& bytes) {
-            MemoryStream stream(bytes, QIODevice::ReadOnly);
-            QObject owner;
-            return io()->readChunkTree_E(&stream, bytes.size(), LE, &owner)[0]->children.last()->data;
-        };
-        QByteArray const plain = lastId3(written(wave({}, audio, {}), &tag, both, &options));
-        QByteArray const id3 = lastId3(result);
-
-        qint64 const data = childOffset(file, QStringLiteral("data"));
-        QCOMPARE(childOffset(result, QStringLiteral("data")), data);
-        QCOMPARE(result.mid(int(data), 8 + audio.size() + 1), file.mid(int(data), 8 + audio.size() + 1));
-        QCOMPARE(result.size() == file.size(), keepsSize);
-        if (keepsSize) {
-            QVERIFY(id3.size() > plain.size());
-            QCOMPARE(id3.mid(10, plain.size() - 10), plain.mid(10));
-            QCOMPARE(id3.mid(plain.size()), QByteArray(id3.size() - plain.size(), '\0'));
-        } else {
-            QCOMPARE(id3, plain);
-        }
-        QCOMPARE(result.mid(4, 4), u32(quint32(result.size() - 8), LE));
-        QCOMPARE(id3Title(id3), QStringLiteral("A new title"));
-        QCOMPARE(readTags(result).tags.value(0)->tagString(TagItemType::Title), QStringLiteral("A new title"));
-        QCOMPARE(written(result, &tag, both, &options), result);
-    }
-
     // Writing ID3v2 only still clears the padding and leaves the INFO list.
     void id3OnlyKeepsInfoAndDropsPadding()
     {

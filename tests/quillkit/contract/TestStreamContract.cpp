@@ -389,6 +389,49 @@ private slots:
         }
     }
 
+    // A file whose name is as long as a file system takes (255 bytes of ASCII, of two-byte and of
+    // three-byte characters) saves a tag that grows beyond its padding, and keeps its name.
+    void grownSaveUnderTheLongestName_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<AudioStreamType>("type");
+        QTest::addColumn<Encoding>("encoding");
+        QTest::addColumn<QString>("unit");
+        for (Row const& row : rows()) {
+            for (auto const& [kind, unit] : TestSupport::nameCharacters())
+                QTest::addRow("%s, %s", row.name, qPrintable(kind)) << QString::fromLatin1(row.suffix) << row.type << row.encoding << unit;
+        }
+    }
+
+    void grownSaveUnderTheLongestName()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(AudioStreamType, type);
+        QFETCH(Encoding, encoding);
+        QFETCH(QString, unit);
+        AudioStream::Description const* description = AudioStream::streamDescription(type);
+        QVERIFY(description);
+        if (description->streamIos.isEmpty() || description->writtenTagTypes.isEmpty())
+            QSKIP("files of this kind keep no tags of ours");
+        QString const made = make(QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0), suffix, encoding);
+        QVERIFY(!made.isEmpty());
+        QTemporaryDir folder(_dir.filePath(QStringLiteral("longest-XXXXXX")));
+        QString const name = TestSupport::textOfBytes(unit, 255 - int(suffix.toUtf8().size())) + suffix;
+        QCOMPARE(name.toUtf8().size(), 255);
+        QString const path = folder.filePath(name);
+        QVERIFY(QFile::rename(made, path));
+        qint64 const before = QFileInfo(path).size();
+
+        std::optional<Exception> const failure = grownSave(path);
+        QVERIFY2(!failure.has_value(), failure ? qPrintable(failure->message()) : "");
+        QVERIFY(QFileInfo(path).size() > before);
+        auto stream = open(path);
+        stream->readTag_E();
+        QVERIFY(stream->tag(AudioTagType::All));
+        QVERIFY(stream->tag(AudioTagType::All)->tagString(TagItemType::Comment).startsWith(QStringLiteral("line 0 of")));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
+    }
+
 private:
     // Saves the contract's items with a comment of 20 KB, which no padding holds; the Exception
     // of a failed save.
