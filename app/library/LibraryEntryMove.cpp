@@ -52,6 +52,57 @@ bool sameFileBytes(QString const& a, QString const& b)
     return true;
 }
 
+// The target of the link in the open folder, byte for byte; empty when it is none.
+QByteArray linkTargetAt(int folder, QByteArray const& name)
+{
+    QByteArray buffer(256, Qt::Uninitialized);
+    for (;;) {
+        ssize_t const length = ::readlinkat(folder, name.constData(), buffer.data(), size_t(buffer.size()));
+        if (length < 0)
+            return QByteArray();
+        if (length < buffer.size())
+            return buffer.left(int(length));
+        if (buffer.size() > (1 << 20))
+            return QByteArray();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+QByteArray linkTargetOf(QString const& path)
+{
+    return linkTargetAt(AT_FDCWD, QFile::encodeName(path));
+}
+
+// Whether the entry at to is another one than the entry at from, of the same kind: a file of the
+// same size, or a link.
+bool isDistinctCopy(QString const& from, QString const& to)
+{
+    struct stat source;
+    struct stat target;
+    if (::lstat(QFile::encodeName(from).constData(), &source) != 0 || ::lstat(QFile::encodeName(to).constData(), &target) != 0)
+        return false;
+    if ((source.st_mode & S_IFMT) != (target.st_mode & S_IFMT) || (source.st_dev == target.st_dev && source.st_ino == target.st_ino))
+        return false;
+    return !S_ISREG(source.st_mode) || source.st_size == target.st_size;
+}
+
+// Moves an entry back to where it came from: renamed, or across file systems a link made again
+// and a file copied back, before the moved one goes.
+void moveEntryBack_E(QString const& current, QString const& original)
+{
+    int const error = PlatformFileSystem::renameNoReplace(current, original);
+    if (error == 0)
+        return;
+    QByteArray const target = error == EXDEV ? linkTargetOf(current) : QByteArray();
+    if (target.isEmpty()) {
+        FileSystem::move_E(current, original);
+        return;
+    }
+    if (::symlink(target.constData(), QFile::encodeName(original).constData()) != 0 || ::unlink(QFile::encodeName(current).constData()) != 0)
+        throw Exception(LibraryRelocationThread::renameFailedId,
+                        {RelocationFolders::native(current), RelocationFolders::native(original), relocationSystemError(errno)});
+}
+
 } // namespace
 
 QString RelocationFolders::native(QString const& path)
@@ -156,13 +207,13 @@ void LibraryEntryMove::walk_E(QByteArray const& root, QString const& relative)
         if (type == DT_UNKNOWN) {
             struct stat info;
             if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0)
-                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
+                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : S_ISLNK(info.st_mode) ? DT_LNK : DT_FIFO;
         }
         QString const decoded = QFile::decodeName(name);
         if (type == DT_DIR)
             subfolders.append(relative.isEmpty() ? decoded : relative + QLatin1Char('/') + decoded);
         else
-            _files.append({relative, decoded, type == DT_REG});
+            _files.append({relative, decoded, type == DT_REG, type == DT_LNK});
     }
     ::closedir(dir);
     for (QString const& sub : qAsConst(subfolders)) {
@@ -182,13 +233,14 @@ bool LibraryEntryMove::isOwnCopy(Entry const& entry) const
 {
     QString const from = FileSystem::cleanPath(_oldRoot + entry.relativePath());
     QString const to = FileSystem::cleanPath(_newRoot + entry.relativePath());
-    if (!entry.regular) {
-        QFileInfo const target(to);
-        return target.isSymLink() && PlatformFileSystem::readSymLink(from) == PlatformFileSystem::readSymLink(to);
-    }
-    struct stat info;
-    if (::lstat(QFile::encodeName(to).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    // Never the source itself under another name (a root that leads to the other, one folder
+    // spelled twice): its bytes are no copy.
+    if (!isDistinctCopy(from, to))
         return false;
+    if (!entry.regular) {
+        QByteArray const target = linkTargetOf(to);
+        return entry.link && !target.isEmpty() && target == linkTargetOf(from);
+    }
     return sameFileBytes(from, to);
 }
 
@@ -243,14 +295,18 @@ void LibraryEntryMove::transferFile_E(int index, FolderPair& openFolders)
         _copiedIndex.append(index);
         return;
     }
-    if (!file.regular) {
-        // Links and the like: moved as the file system code moves them.
+    if (!file.regular && !file.link) {
+        // Pipes and the like: moved as the file system code moves them.
         FileSystem::move_E(from, to);
         _moved.append({from, to});
         return;
     }
     openFolders.enter_E(_oldRoot, _newRoot, file.folder);
     QByteArray const name = QFile::encodeName(file.name);
+    if (file.link) {
+        transferLink_E(index, openFolders, name, from, to);
+        return;
+    }
     int error = EXDEV;
     if (_sameFileSystem) {
         error = ::syscall(SYS_renameat2, openFolders.source, name.constData(), openFolders.target, name.constData(),
@@ -271,6 +327,36 @@ void LibraryEntryMove::transferFile_E(int index, FolderPair& openFolders)
         throw Exception(LibraryRelocationThread::renameFailedId,
                         {RelocationFolders::native(from), RelocationFolders::native(to), relocationSystemError(error)});
     }
+}
+
+void LibraryEntryMove::transferLink_E(int index, FolderPair const& openFolders, QByteArray const& name,
+                                      QString const& from, QString const& to)
+{
+    // A link stays a link, whether or not what it points to is there; across file systems it is
+    // made again beside the other copies, and its source goes with theirs.
+    int error = EXDEV;
+    if (_sameFileSystem)
+        error = ::syscall(SYS_renameat2, openFolders.source, name.constData(), openFolders.target, name.constData(),
+                          1u /* RENAME_NOREPLACE */)
+                == 0
+            ? 0
+            : errno;
+    if (error == 0) {
+        _moved.append({from, to});
+        return;
+    }
+    if (error == EXDEV || error == ENOSYS || error == EINVAL) {
+        QByteArray const target = linkTargetAt(openFolders.source, name);
+        if (target.isEmpty() || ::symlinkat(target.constData(), openFolders.target, name.constData()) != 0) {
+            int const failure = errno;
+            throw Exception(copyFailedId, {RelocationFolders::native(from), RelocationFolders::native(to), relocationSystemError(failure)});
+        }
+        _copied.append({from, to});
+        _copiedIndex.append(index);
+        return;
+    }
+    throw Exception(LibraryRelocationThread::renameFailedId,
+                    {RelocationFolders::native(from), RelocationFolders::native(to), relocationSystemError(error)});
 }
 
 bool LibraryEntryMove::transferFiles_E()
@@ -317,6 +403,13 @@ void LibraryEntryMove::removeCopiedSources_E()
             folderFd = ::open(QFile::encodeName(FileSystem::cleanPath(_oldRoot + folder)).constData(),
                               O_PATH | O_DIRECTORY | O_CLOEXEC);
         }
+        // Only while another file holds its bytes.
+        if (!isDistinctCopy(_copied.at(removed).first, _copied.at(removed).second)) {
+            if (folderFd >= 0)
+                ::close(folderFd);
+            takeRemoved();
+            throw Exception(notACopyId, {RelocationFolders::native(_copied.first().first), RelocationFolders::native(_copied.first().second)});
+        }
         if (folderFd < 0 || ::unlinkat(folderFd, QFile::encodeName(file.name).constData(), 0) != 0) {
             int const error = errno;
             if (folderFd >= 0)
@@ -343,7 +436,7 @@ bool LibraryEntryMove::rollBack()
     _copiedIndex.clear();
     for (int i = _moved.size() - 1; i >= 0; --i) {
         try {
-            FileSystem::move_E(_moved.at(i).second, _moved.at(i).first);
+            moveEntryBack_E(_moved.at(i).second, _moved.at(i).first);
         } catch (Exception const&) {
             ok = false;
         }

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/library/LibraryEntryMove.h"
 #include "app/library/LibraryRelocationJournal.h"
 #include "app/library/LibraryRelocationThread.h"
 #include "app/library/MusicLibrary.h"
@@ -8,6 +9,7 @@
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/FileSystemCase.h"
 #include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
 #include "basalkit/messages/LogEvent.h"
 #include "basalkit/progress/CombinedProgressObject.h"
 #include "basalkit/xml/Settings.h"
@@ -44,6 +46,16 @@ void makeLibrary(QString const& root)
         TestSupport::writeFile(FileSystem::joinPath(root, path), path.toUtf8().repeated(50));
     }
     QDir().mkpath(FileSystem::joinPath(root, QStringLiteral("Empty")));
+}
+
+// Every entry below the root, by its path relative to it, byte for byte (see entriesOf).
+QMap<QString, QByteArray> entriesBelow(QString const& root)
+{
+    QMap<QString, QByteArray> relative;
+    QMap<QString, QByteArray> const entries = entriesOf({root});
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        relative.insert(QDir(root).relativeFilePath(it.key()), it.value());
+    return relative;
 }
 
 QStringList siblingsOf(QString const& folder)
@@ -423,6 +435,82 @@ private slots:
         QCOMPARE(QFileInfo::exists(path), kept);
         QCOMPARE(fixture.everyFile(), before);
         QCOMPARE(fixture.storedRoot(), fixture.oldRoot);
+    }
+
+    // Symbolic links move as links that point where they pointed, on one file system and onto
+    // another; one that points nowhere is carried like the others.
+    void linksStayLinks_data()
+    {
+        QTest::addColumn<bool>("otherFileSystem");
+        QTest::newRow("one file system, merging") << false;
+        QTest::newRow("onto another file system") << true;
+    }
+
+    void linksStayLinks()
+    {
+        QFETCH(bool, otherFileSystem);
+        QTemporaryDir dir;
+        QTemporaryDir shm(QStringLiteral("/dev/shm/library-links-XXXXXX"));
+        if (otherFileSystem && !shm.isValid())
+            QSKIP("no /dev/shm on this machine");
+        QString const oldRoot = dir.filePath(QStringLiteral("lib"));
+        makeLibrary(oldRoot);
+        QVERIFY(QFile::link(QStringLiteral("a1.mp3"), oldRoot + QStringLiteral("/Artists/A/cover.mp3")));
+        QVERIFY(QFile::link(QStringLiteral("/nowhere/all.m3u"), oldRoot + QStringLiteral("/all.m3u")));
+        QVERIFY(QFile::link(QStringLiteral("../../missing.ogg"), oldRoot + QStringLiteral("/Artists/B/gone.ogg")));
+        QString const newRoot = otherFileSystem ? shm.filePath(QStringLiteral("lib")) : dir.filePath(QStringLiteral("new"));
+        if (!otherFileSystem)
+            QDir().mkpath(newRoot);
+        QMap<QString, QByteArray> const before = entriesBelow(oldRoot);
+        LibraryRelocationThread job(nullptr, oldRoot, newRoot);
+        QCOMPARE(runJob(job), Outcome::Completed);
+        QCOMPARE(int(job.strategy()), int(LibraryRelocationThread::Strategy::EntryByEntry));
+        QCOMPARE(entriesBelow(newRoot), before);
+        QVERIFY(!QFileInfo::exists(oldRoot) && !QFileInfo(oldRoot).isSymLink());
+    }
+
+    // A file at the target is taken as a copy a killed run made only where it is another file:
+    // the source itself under a second name (a root that leads to the other, one folder spelled
+    // twice, a hard link) is no copy, and no file of the library goes.
+    void aSourceIsNeverItsOwnCopy_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("one folder, spelled twice") << "spelled";
+        QTest::newRow("a link to the old root") << "link";
+        QTest::newRow("a hard link at the target") << "hardLink";
+    }
+
+    void aSourceIsNeverItsOwnCopy()
+    {
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        QString const oldRoot = dir.filePath(QStringLiteral("lib"));
+        makeLibrary(oldRoot);
+        QString newRoot = oldRoot + QStringLiteral("/.");
+        if (target == QLatin1String("link")) {
+            newRoot = dir.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(oldRoot, newRoot));
+        } else if (target == QLatin1String("hardLink")) {
+            newRoot = dir.filePath(QStringLiteral("new"));
+            QDir().mkpath(newRoot + QStringLiteral("/Artists/B"));
+            QCOMPARE(::link(QFile::encodeName(oldRoot + QStringLiteral("/Artists/B/b.ogg")).constData(),
+                            QFile::encodeName(newRoot + QStringLiteral("/Artists/B/b.ogg")).constData()),
+                     0);
+        }
+        QMap<QString, QByteArray> const before = entriesOf({dir.path()});
+        BufferedLogger logger;
+        LibraryEntryMove move(FileSystem::slashPath(oldRoot), FileSystem::slashPath(newRoot));
+        move.acceptOwnCopies = true;
+        try {
+            move.list_E();
+            move.checkConflicts_E();
+            move.makeFolders_E();
+            move.transferFiles_E();
+            move.removeCopiedSources_E();
+        } catch (Exception const&) {
+        }
+        QCOMPARE(logger.lastError().id(), LibraryRelocationThread::conflictId);
+        QCOMPARE(entriesOf({dir.path()}), before);
     }
 
     // A process killed at a random moment while it relocates a library entry by entry onto another
