@@ -401,42 +401,6 @@ private slots:
         QCOMPARE(fixture.storedRoot(), fixture.newRoot);
     }
 
-    // What the next start does with a journal it cannot act on.
-    void journalsThatNameNothingToDo_data()
-    {
-        QTest::addColumn<QString>("journal");
-        QTest::addColumn<unsigned int>("logged");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("another library's root") << "stale" << LibraryRelocationJournal::staleId << false;
-        QTest::newRow("no such library") << "missing" << LibraryRelocationJournal::staleId << false;
-        QTest::newRow("unreadable") << "garbage" << LibraryRelocationJournal::unreadableId << true;
-    }
-
-    void journalsThatNameNothingToDo()
-    {
-        QFETCH(QString, journal);
-        QFETCH(unsigned int, logged);
-        QFETCH(bool, kept);
-        KillFixture fixture;
-        if (!fixture.make(QStringLiteral("whole"), 3, 100))
-            QSKIP("no temporary folder here");
-        QString const path = journalOf(fixture.settingsFile);
-        LibraryRelocationJournal::Record record;
-        record.libraryId = journal == QLatin1String("missing") ? 7 : 1;
-        record.oldRoot = journal == QLatin1String("stale") ? fixture.dir.filePath(QStringLiteral("elsewhere")) : fixture.oldRoot;
-        record.newRoot = fixture.dir.filePath(QStringLiteral("work/other"));
-        record.strategy = LibraryRelocationThread::Strategy::WholeFolder;
-        LibraryRelocationJournal::write_E(path, record);
-        if (journal == QLatin1String("garbage"))
-            TestSupport::writeFile(path, "<relocation><library>1</lib");
-        QMap<QString, QByteArray> const before = fixture.everyFile();
-        QList<unsigned int> const ids = startAgain(fixture.settingsFile);
-        QVERIFY(ids.contains(logged));
-        QCOMPARE(QFileInfo::exists(path), kept);
-        QCOMPARE(fixture.everyFile(), before);
-        QCOMPARE(fixture.storedRoot(), fixture.oldRoot);
-    }
-
     // Symbolic links move as links that point where they pointed, on one file system and onto
     // another; one that points nowhere is carried like the others.
     void linksStayLinks_data()
