@@ -152,11 +152,12 @@ MusicLibraryProcessingData* AddToLibraryCreatePreviewThread::takeProcessingDataR
 
 AddToLibraryPreviewData AddToLibraryCreatePreviewThread::takePreviewDataResult()
 {
-    AddToLibraryPreviewData data{audioFilePaths, relatedFilePaths, newPaths, deletedPaths};
+    AddToLibraryPreviewData data{audioFilePaths, relatedFilePaths, newPaths, deletedPaths, deletedOutsidePaths};
     audioFilePaths.clear();
     relatedFilePaths.clear();
     newPaths.clear();
     deletedPaths.clear();
+    deletedOutsidePaths.clear();
     return data;
 }
 
@@ -218,6 +219,7 @@ void AddToLibraryCreatePreviewThread::runPreview()
     relatedFilePaths.clear();
     newPaths.clear();
     deletedPaths.clear();
+    deletedOutsidePaths.clear();
     CombinedProgressObject* progress = progressObject();
     MusicLibrary const* library = job ? job->library : nullptr;
     if (!library) {
@@ -248,6 +250,7 @@ void AddToLibraryCreatePreviewThread::runPreview()
     relatedFilePaths = lists.relatedFilePaths;
     newPaths = lists.newPaths;
     deletedPaths = lists.deletedPaths;
+    deletedOutsidePaths = lists.deletedOutsidePaths;
     plan->setParent(nullptr);
     ThreadUtil::setParent(plan, this);
     processingDataResult = plan;
@@ -530,6 +533,10 @@ AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, M
     data.newPaths = createdPaths(arriving, goneSet, data.relatedFilePaths);
     data.deletedPaths = gone;
     QString const root = FileSystem::cleanPath(library->rootPath);
+    for (QString const& path : decision.deletedPaths()) {
+        if (!LibraryAddPaths::isBelow(path, root) && !data.deletedOutsidePaths.contains(path))
+            data.deletedOutsidePaths.append(path);
+    }
     for (QStringList* list : {&data.audioFilePaths, &data.relatedFilePaths, &data.newPaths, &data.deletedPaths}) {
         AddToLibraryCreatePreviewThread::filterByRootPath(*list, root);
         list->removeDuplicates();

@@ -29,6 +29,7 @@ public:
     QStringList relatedFilePaths;
     QStringList newPaths;
     QStringList deletedPaths;
+    QStringList deletedOutsidePaths;
     // The errors and warnings logged while the plan was made, oldest first: a file the naming
     // gives no target, a related file whose name the names refuse.
     QList<LogEvent> messages;
