@@ -73,6 +73,16 @@ QByteArray linkTargetOf(QString const& path)
     return linkTargetAt(AT_FDCWD, QFile::encodeName(path));
 }
 
+// Makes the link of the source folder again under its name in the target folder, never in place
+// of an entry: 0, or the error number.
+int copyLinkAt(int sourceFolder, QByteArray const& name, int targetFolder)
+{
+    QByteArray const target = linkTargetAt(sourceFolder, name);
+    if (target.isEmpty())
+        return errno ? errno : EINVAL;
+    return ::symlinkat(target.constData(), targetFolder, name.constData()) == 0 ? 0 : errno;
+}
+
 // Whether the entry at to is another one than the entry at from, of the same kind: a file of the
 // same size, or a link.
 bool isDistinctCopy(QString const& from, QString const& to)
@@ -303,10 +313,6 @@ void LibraryEntryMove::transferFile_E(int index, FolderPair& openFolders)
     }
     openFolders.enter_E(_oldRoot, _newRoot, file.folder);
     QByteArray const name = QFile::encodeName(file.name);
-    if (file.link) {
-        transferLink_E(index, openFolders, name, from, to);
-        return;
-    }
     int error = EXDEV;
     if (_sameFileSystem) {
         error = ::syscall(SYS_renameat2, openFolders.source, name.constData(), openFolders.target, name.constData(),
@@ -317,46 +323,19 @@ void LibraryEntryMove::transferFile_E(int index, FolderPair& openFolders)
     }
     if (error == 0) {
         _moved.append({from, to});
-    } else if (error == EXDEV || error == ENOSYS || error == EINVAL) {
-        error = PlatformFileSystem::copyFileUnflushedAt(openFolders.source, name, openFolders.target, name, true);
-        if (error != 0)
-            throw Exception(copyFailedId, {RelocationFolders::native(from), RelocationFolders::native(to), relocationSystemError(error)});
-        _copied.append({from, to});
-        _copiedIndex.append(index);
-    } else {
+        return;
+    }
+    if (error != EXDEV && error != ENOSYS && error != EINVAL)
         throw Exception(LibraryRelocationThread::renameFailedId,
                         {RelocationFolders::native(from), RelocationFolders::native(to), relocationSystemError(error)});
-    }
-}
-
-void LibraryEntryMove::transferLink_E(int index, FolderPair const& openFolders, QByteArray const& name,
-                                      QString const& from, QString const& to)
-{
-    // A link stays a link, whether or not what it points to is there; across file systems it is
-    // made again beside the other copies, and its source goes with theirs.
-    int error = EXDEV;
-    if (_sameFileSystem)
-        error = ::syscall(SYS_renameat2, openFolders.source, name.constData(), openFolders.target, name.constData(),
-                          1u /* RENAME_NOREPLACE */)
-                == 0
-            ? 0
-            : errno;
-    if (error == 0) {
-        _moved.append({from, to});
-        return;
-    }
-    if (error == EXDEV || error == ENOSYS || error == EINVAL) {
-        QByteArray const target = linkTargetAt(openFolders.source, name);
-        if (target.isEmpty() || ::symlinkat(target.constData(), openFolders.target, name.constData()) != 0) {
-            int const failure = errno;
-            throw Exception(copyFailedId, {RelocationFolders::native(from), RelocationFolders::native(to), relocationSystemError(failure)});
-        }
-        _copied.append({from, to});
-        _copiedIndex.append(index);
-        return;
-    }
-    throw Exception(LibraryRelocationThread::renameFailedId,
-                    {RelocationFolders::native(from), RelocationFolders::native(to), relocationSystemError(error)});
+    // A link stays a link, whether or not what it points to is there: across file systems it is
+    // made again, pointing where it pointed; its source goes with those of the copied files.
+    error = file.link ? copyLinkAt(openFolders.source, name, openFolders.target)
+                      : PlatformFileSystem::copyFileUnflushedAt(openFolders.source, name, openFolders.target, name, true);
+    if (error != 0)
+        throw Exception(copyFailedId, {RelocationFolders::native(from), RelocationFolders::native(to), relocationSystemError(error)});
+    _copied.append({from, to});
+    _copiedIndex.append(index);
 }
 
 bool LibraryEntryMove::transferFiles_E()

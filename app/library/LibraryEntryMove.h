@@ -90,8 +90,6 @@ private:
     void walk_E(QByteArray const& root, QString const& relative);
     bool isOwnCopy(Entry const& entry) const;
     void transferFile_E(int index, FolderPair& openFolders);
-    void transferLink_E(int index, FolderPair const& openFolders, QByteArray const& name, QString const& from,
-                        QString const& to);
 
     QString _oldRoot;
     QString _newRoot;
