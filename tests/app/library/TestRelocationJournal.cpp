@@ -44,6 +44,16 @@ NextStart startOnce(QString const& settingsFile)
     return start;
 }
 
+// The next start finishes the relocation: every file of the library below the new root, which
+// the settings name.
+void checkFinishedAtNextStart(KillFixture const& fixture)
+{
+    NextStart const later = startOnce(fixture.settingsFile);
+    QCOMPARE(int(later.finding.verdict), int(Verdict::Settled));
+    QCOMPARE(fixture.checkAfterStart(), QString());
+    QCOMPARE(fixture.storedRoot(), fixture.newRoot);
+}
+
 bool renameEntry(QString const& from, QString const& to)
 {
     return QFile::rename(from, to);
@@ -262,10 +272,7 @@ private slots:
         QVERIFY(start.ids.contains(LibraryRelocationJournal::folderMissingId));
         // Back again: the next start finishes the move.
         QVERIFY(renameEntry(away + QStringLiteral(".away"), away));
-        NextStart const later = startOnce(fixture.settingsFile);
-        QCOMPARE(int(later.finding.verdict), int(Verdict::Settled));
-        QCOMPARE(fixture.checkAfterStart(), QString());
-        QCOMPARE(fixture.storedRoot(), fixture.newRoot);
+        checkFinishedAtNextStart(fixture);
     }
 
     // The same with a drive that is away and leaves its mount folder empty: the start neither takes
@@ -303,10 +310,7 @@ private slots:
         QCOMPARE(int(start.finding.verdict), int(Verdict::FolderMissing));
         QCOMPARE(start.finding.missingFolder, kind == QLatin1String("fromDrive") ? fixture.oldRoot : fixture.newRoot);
         QVERIFY(drive.bind());
-        NextStart const later = startOnce(fixture.settingsFile);
-        QCOMPARE(int(later.finding.verdict), int(Verdict::Settled));
-        QCOMPARE(fixture.checkAfterStart(), QString());
-        QCOMPARE(fixture.storedRoot(), fixture.newRoot);
+        checkFinishedAtNextStart(fixture);
     }
 
     // While the journal holds a relocation that is not finished, a new one is refused before it
