@@ -275,6 +275,16 @@ struct KillFixture
         return helper.start(settingsFile, newRoot, killAt);
     }
 
+    // Runs the helper until it kills itself at the step; false when it ended otherwise.
+    bool killedAt(QString const& step) const
+    {
+        RelocationHelper helper;
+        if (!startHelper(helper, step))
+            return false;
+        helper.waitForEnd();
+        return helper.killed();
+    }
+
     // Every entry of the settings folder, the work areas and the other areas, byte for byte.
     QMap<QString, QByteArray> snapshot() const
     {

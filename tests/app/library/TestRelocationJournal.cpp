@@ -257,10 +257,7 @@ private slots:
         KillFixture fixture;
         if (!fixture.make(kind, 12, 4096))
             QSKIP("no temporary folder or no /dev/shm here");
-        RelocationHelper helper;
-        QVERIFY(fixture.startHelper(helper, killAt));
-        helper.waitForEnd();
-        QVERIFY(helper.killed());
+        QVERIFY(fixture.killedAt(killAt));
         QString const away = oldRootAway ? fixture.oldRoot : fixture.newRoot;
         QVERIFY(renameEntry(away, away + QStringLiteral(".away")));
         QMap<QString, QByteArray> const before = fixture.snapshot();
@@ -297,10 +294,7 @@ private slots:
         QVERIFY(fixture.dir.isValid());
         QVERIFY(drive.make(fixture.dir.filePath(QStringLiteral("store")), fixture.dir.filePath(QStringLiteral("work/drive"))));
         QVERIFY(fixture.make(kind, 12, 4096, drive.folder));
-        RelocationHelper helper;
-        QVERIFY(fixture.startHelper(helper, QStringLiteral("transferred:5")));
-        helper.waitForEnd();
-        QVERIFY(helper.killed());
+        QVERIFY(fixture.killedAt(QStringLiteral("transferred:5")));
         QVERIFY(drive.unbind());
         QMap<QString, QByteArray> const before = fixture.snapshot();
         NextStart const start = startOnce(fixture.settingsFile);
@@ -339,10 +333,7 @@ private slots:
             record.strategy = Strategy::EntryByEntry;
             LibraryRelocationJournal::write_E(journalOf(fixture.settingsFile), record);
         } else {
-            RelocationHelper helper;
-            QVERIFY(fixture.startHelper(helper, killAt));
-            helper.waitForEnd();
-            QVERIFY(helper.killed());
+            QVERIFY(fixture.killedAt(killAt));
         }
         QMap<QString, QByteArray> const before = fixture.snapshot();
         loadSettingsFile(fixture.settingsFile);
@@ -385,10 +376,7 @@ private slots:
         KillFixture fixture;
         if (!fixture.make(kind, 12, 4096))
             QSKIP("no temporary folder here");
-        RelocationHelper helper;
-        QVERIFY(fixture.startHelper(helper, killAt));
-        helper.waitForEnd();
-        QVERIFY(helper.killed());
+        QVERIFY(fixture.killedAt(killAt));
         QString const edited = fixture.dir.filePath(QStringLiteral("work/edited"));
         QDir().mkpath(edited);
         storeRootInSettings(fixture, edited);
