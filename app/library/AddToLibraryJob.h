@@ -20,7 +20,8 @@ struct AddToLibraryJob
     MusicLibrary::AddFileOptions addFileOptions;
 };
 
-// The four path lists of the add preview, relative to the library's root, '/'-separated.
+// The path lists of the add preview, relative to the library's root, '/'-separated (but the
+// last).
 struct AddToLibraryPreviewData
 {
     // The audio files the touched target folders hold after the run.
@@ -33,4 +34,7 @@ struct AddToLibraryPreviewData
     QStringList deletedPaths;
     // What the run writes on each file system it writes to.
     QList<LibraryAddSpace::Need> spaceNeeds;
+    // The files outside the library that the run deletes (duplicates being added that lose), as
+    // absolute paths: the tree below the root cannot show them.
+    QStringList deletedOutsidePaths;
 };

@@ -152,12 +152,14 @@ MusicLibraryProcessingData* AddToLibraryCreatePreviewThread::takeProcessingDataR
 
 AddToLibraryPreviewData AddToLibraryCreatePreviewThread::takePreviewDataResult()
 {
-    AddToLibraryPreviewData data{audioFilePaths, relatedFilePaths, newPaths, deletedPaths, spaceNeeds};
+    AddToLibraryPreviewData data{audioFilePaths, relatedFilePaths, newPaths, deletedPaths, spaceNeeds,
+                                 deletedOutsidePaths};
     audioFilePaths.clear();
     relatedFilePaths.clear();
     newPaths.clear();
     deletedPaths.clear();
     spaceNeeds.clear();
+    deletedOutsidePaths.clear();
     return data;
 }
 
@@ -220,6 +222,7 @@ void AddToLibraryCreatePreviewThread::runPreview()
     newPaths.clear();
     deletedPaths.clear();
     spaceNeeds.clear();
+    deletedOutsidePaths.clear();
     CombinedProgressObject* progress = progressObject();
     MusicLibrary const* library = job ? job->library : nullptr;
     if (!library) {
@@ -251,6 +254,7 @@ void AddToLibraryCreatePreviewThread::runPreview()
     newPaths = lists.newPaths;
     deletedPaths = lists.deletedPaths;
     spaceNeeds = lists.spaceNeeds;
+    deletedOutsidePaths = lists.deletedOutsidePaths;
     plan->setParent(nullptr);
     ThreadUtil::setParent(plan, this);
     processingDataResult = plan;
@@ -534,6 +538,10 @@ AddToLibraryPreviewData previewListsOf(MusicLibraryProcessingData const* plan, M
     data.deletedPaths = gone;
     data.spaceNeeds = LibraryAddSpace::needs(decision, plan, library, options);
     QString const root = FileSystem::cleanPath(library->rootPath);
+    for (QString const& path : decision.deletedPaths()) {
+        if (!LibraryAddPaths::isBelow(path, root) && !data.deletedOutsidePaths.contains(path))
+            data.deletedOutsidePaths.append(path);
+    }
     for (QStringList* list : {&data.audioFilePaths, &data.relatedFilePaths, &data.newPaths, &data.deletedPaths}) {
         AddToLibraryCreatePreviewThread::filterByRootPath(*list, root);
         list->removeDuplicates();

@@ -30,6 +30,7 @@ public:
     QStringList newPaths;
     QStringList deletedPaths;
     QList<LibraryAddSpace::Need> spaceNeeds;
+    QStringList deletedOutsidePaths;
     // The errors and warnings logged while the plan was made, oldest first: a file the naming
     // gives no target, a related file whose name the names refuse.
     QList<LogEvent> messages;

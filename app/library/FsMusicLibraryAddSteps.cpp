@@ -104,7 +104,7 @@ void copyIntoLibrary_E(QString const& source, QString const& target)
 void checkUnchanged_E(AudioFile const* file)
 {
     FileIdentity const loaded = file->fileIdentity();
-    if (loaded.valid && FileIdentity::ofPath(file->path()) != loaded)
+    if (loaded.valid && !FileIdentity::ofPath(file->path()).isUnchangedSince(loaded))
         throw Exception(FileIdentity::changedOnDiskId, {native(file->path())});
 }
 

@@ -34,7 +34,8 @@ int flushFileSystemOf(QString const& folder);
 // not flushed one by one (the add stores everything it wrote at once).
 void copyIntoLibrary_E(QString const& source, QString const& target);
 // Throws when the file on disk is no longer the one that was loaded (another program re-tagged,
-// replaced or cut it since): what is added is what the user saw. A file never read is not checked.
+// replaced or cut it since, or wrote it and put its size and time back: its change time shows
+// that): what is added is what the user saw. A file never read is not checked.
 void checkUnchanged_E(AudioFile const* file);
 // Moves a library file into the set-aside folder under its own path below the root, whatever its
 // names: it is there already. Returns where it went.

@@ -366,6 +366,27 @@ QStringList LibraryAddDecision::arrivingPaths() const
     return paths;
 }
 
+QStringList LibraryAddDecision::deletedPaths() const
+{
+    QStringList paths;
+    for (FirstLoser const& first : firstLosers) {
+        if (first.loser.fate == LibraryAddLoser::Fate::Deleted)
+            paths.append(first.loser.file->path());
+    }
+    for (LibraryAddPlacement const& placement : placements) {
+        if (placement.outcome != LibraryAddPlacement::Outcome::Place
+            && placement.outcome != LibraryAddPlacement::Outcome::AlreadyThere)
+            continue;
+        for (QList<LibraryAddLoser> const* losers : {&placement.libraryLosers, &placement.waitingLosers}) {
+            for (LibraryAddLoser const& loser : *losers) {
+                if (loser.fate == LibraryAddLoser::Fate::Deleted)
+                    paths.append(loser.file->path());
+            }
+        }
+    }
+    return paths;
+}
+
 QStringList LibraryAddDecision::leavingPaths(bool move) const
 {
     QStringList paths;

@@ -94,6 +94,9 @@ struct LibraryAddDecision
     QStringList arrivingPaths() const;
     // The absolute paths the add empties (files moved away or deleted), in its order.
     QStringList leavingPaths(bool move) const;
+    // The absolute paths of the files the add deletes (duplicates that lose, in the library or
+    // being added), in its order.
+    QStringList deletedPaths() const;
 };
 
 // Path tests the decision and the add share.

@@ -52,6 +52,67 @@ bool sameFileBytes(QString const& a, QString const& b)
     return true;
 }
 
+// The target of the link in the open folder, byte for byte; empty when it is none.
+QByteArray linkTargetAt(int folder, QByteArray const& name)
+{
+    QByteArray buffer(256, Qt::Uninitialized);
+    for (;;) {
+        ssize_t const length = ::readlinkat(folder, name.constData(), buffer.data(), size_t(buffer.size()));
+        if (length < 0)
+            return QByteArray();
+        if (length < buffer.size())
+            return buffer.left(int(length));
+        if (buffer.size() > (1 << 20))
+            return QByteArray();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+QByteArray linkTargetOf(QString const& path)
+{
+    return linkTargetAt(AT_FDCWD, QFile::encodeName(path));
+}
+
+// Makes the link of the source folder again under its name in the target folder, never in place
+// of an entry: 0, or the error number.
+int copyLinkAt(int sourceFolder, QByteArray const& name, int targetFolder)
+{
+    QByteArray const target = linkTargetAt(sourceFolder, name);
+    if (target.isEmpty())
+        return errno ? errno : EINVAL;
+    return ::symlinkat(target.constData(), targetFolder, name.constData()) == 0 ? 0 : errno;
+}
+
+// Whether the entry at to is another one than the entry at from, of the same kind: a file of the
+// same size, or a link.
+bool isDistinctCopy(QString const& from, QString const& to)
+{
+    struct stat source;
+    struct stat target;
+    if (::lstat(QFile::encodeName(from).constData(), &source) != 0 || ::lstat(QFile::encodeName(to).constData(), &target) != 0)
+        return false;
+    if ((source.st_mode & S_IFMT) != (target.st_mode & S_IFMT) || (source.st_dev == target.st_dev && source.st_ino == target.st_ino))
+        return false;
+    return !S_ISREG(source.st_mode) || source.st_size == target.st_size;
+}
+
+// Moves an entry back to where it came from: renamed, or across file systems a link made again
+// and a file copied back, before the moved one goes.
+void moveEntryBack_E(QString const& current, QString const& original)
+{
+    int const error = PlatformFileSystem::renameNoReplace(current, original);
+    if (error == 0)
+        return;
+    QByteArray const target = error == EXDEV ? linkTargetOf(current) : QByteArray();
+    if (target.isEmpty()) {
+        FileSystem::move_E(current, original);
+        return;
+    }
+    if (::symlink(target.constData(), QFile::encodeName(original).constData()) != 0 || ::unlink(QFile::encodeName(current).constData()) != 0)
+        throw Exception(LibraryRelocationThread::renameFailedId,
+                        {RelocationFolders::native(current), RelocationFolders::native(original), relocationSystemError(errno)});
+}
+
 } // namespace
 
 QString RelocationFolders::native(QString const& path)
@@ -156,13 +217,13 @@ void LibraryEntryMove::walk_E(QByteArray const& root, QString const& relative)
         if (type == DT_UNKNOWN) {
             struct stat info;
             if (::fstatat(::dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0)
-                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_LNK;
+                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : S_ISLNK(info.st_mode) ? DT_LNK : DT_FIFO;
         }
         QString const decoded = QFile::decodeName(name);
         if (type == DT_DIR)
             subfolders.append(relative.isEmpty() ? decoded : relative + QLatin1Char('/') + decoded);
         else
-            _files.append({relative, decoded, type == DT_REG});
+            _files.append({relative, decoded, type == DT_REG, type == DT_LNK});
     }
     ::closedir(dir);
     for (QString const& sub : qAsConst(subfolders)) {
@@ -182,13 +243,14 @@ bool LibraryEntryMove::isOwnCopy(Entry const& entry) const
 {
     QString const from = FileSystem::cleanPath(_oldRoot + entry.relativePath());
     QString const to = FileSystem::cleanPath(_newRoot + entry.relativePath());
-    if (!entry.regular) {
-        QFileInfo const target(to);
-        return target.isSymLink() && PlatformFileSystem::readSymLink(from) == PlatformFileSystem::readSymLink(to);
-    }
-    struct stat info;
-    if (::lstat(QFile::encodeName(to).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    // Never the source itself under another name (a root that leads to the other, one folder
+    // spelled twice): its bytes are no copy.
+    if (!isDistinctCopy(from, to))
         return false;
+    if (!entry.regular) {
+        QByteArray const target = linkTargetOf(to);
+        return entry.link && !target.isEmpty() && target == linkTargetOf(from);
+    }
     return sameFileBytes(from, to);
 }
 
@@ -243,8 +305,8 @@ void LibraryEntryMove::transferFile_E(int index, FolderPair& openFolders)
         _copiedIndex.append(index);
         return;
     }
-    if (!file.regular) {
-        // Links and the like: moved as the file system code moves them.
+    if (!file.regular && !file.link) {
+        // Pipes and the like: moved as the file system code moves them.
         FileSystem::move_E(from, to);
         _moved.append({from, to});
         return;
@@ -261,16 +323,19 @@ void LibraryEntryMove::transferFile_E(int index, FolderPair& openFolders)
     }
     if (error == 0) {
         _moved.append({from, to});
-    } else if (error == EXDEV || error == ENOSYS || error == EINVAL) {
-        error = PlatformFileSystem::copyFileUnflushedAt(openFolders.source, name, openFolders.target, name, true);
-        if (error != 0)
-            throw Exception(copyFailedId, {RelocationFolders::native(from), RelocationFolders::native(to), relocationSystemError(error)});
-        _copied.append({from, to});
-        _copiedIndex.append(index);
-    } else {
+        return;
+    }
+    if (error != EXDEV && error != ENOSYS && error != EINVAL)
         throw Exception(LibraryRelocationThread::renameFailedId,
                         {RelocationFolders::native(from), RelocationFolders::native(to), relocationSystemError(error)});
-    }
+    // A link stays a link, whether or not what it points to is there: across file systems it is
+    // made again, pointing where it pointed; its source goes with those of the copied files.
+    error = file.link ? copyLinkAt(openFolders.source, name, openFolders.target)
+                      : PlatformFileSystem::copyFileUnflushedAt(openFolders.source, name, openFolders.target, name, true);
+    if (error != 0)
+        throw Exception(copyFailedId, {RelocationFolders::native(from), RelocationFolders::native(to), relocationSystemError(error)});
+    _copied.append({from, to});
+    _copiedIndex.append(index);
 }
 
 bool LibraryEntryMove::transferFiles_E()
@@ -317,6 +382,13 @@ void LibraryEntryMove::removeCopiedSources_E()
             folderFd = ::open(QFile::encodeName(FileSystem::cleanPath(_oldRoot + folder)).constData(),
                               O_PATH | O_DIRECTORY | O_CLOEXEC);
         }
+        // Only while another file holds its bytes.
+        if (!isDistinctCopy(_copied.at(removed).first, _copied.at(removed).second)) {
+            if (folderFd >= 0)
+                ::close(folderFd);
+            takeRemoved();
+            throw Exception(notACopyId, {RelocationFolders::native(_copied.first().first), RelocationFolders::native(_copied.first().second)});
+        }
         if (folderFd < 0 || ::unlinkat(folderFd, QFile::encodeName(file.name).constData(), 0) != 0) {
             int const error = errno;
             if (folderFd >= 0)
@@ -343,7 +415,7 @@ bool LibraryEntryMove::rollBack()
     _copiedIndex.clear();
     for (int i = _moved.size() - 1; i >= 0; --i) {
         try {
-            FileSystem::move_E(_moved.at(i).second, _moved.at(i).first);
+            moveEntryBack_E(_moved.at(i).second, _moved.at(i).first);
         } catch (Exception const&) {
             ok = false;
         }

@@ -29,9 +29,10 @@ int fileCount(QString const& folder);
 // exist there. The steps come in this order: list, checkConflicts_E, makeFolders_E,
 // transferFiles_E, removeCopiedSources_E, removeEmptiedFolders; after a failure or a cancel
 // between them, rollBack puts back what moved. Files on one file system are renamed; across file
-// systems each is copied under a name that shows only once the copy is whole, and the sources go
-// only after every copy has been written out, so that at any moment each file is whole in one
-// place at least.
+// systems each is copied under a name that shows only once the copy is whole (a symbolic link is
+// made again, pointing where it pointed), and the sources go only after every copy has been
+// written out and only where another file holds them, so that at any moment each file is whole
+// in one place at least.
 class LibraryEntryMove
 {
 public:
@@ -41,9 +42,9 @@ public:
     LibraryEntryMove(LibraryEntryMove const&) = delete;
     LibraryEntryMove& operator=(LibraryEntryMove const&) = delete;
 
-    // A file below the new root that has the size and the bytes of its source (a symbolic link
-    // with the same target) is a copy an interrupted run of this move made: it is taken as made,
-    // not as a conflict, and its source goes with the other copied ones.
+    // A file below the new root that is another file than its source with the size and the bytes
+    // of it (a symbolic link with the same target) is a copy an interrupted run of this move made:
+    // it is taken as made, not as a conflict, and its source goes with the other copied ones.
     bool acceptOwnCopies = false;
     // Counts the folders and files; may be null.
     LinearProgressObject* progress = nullptr;
@@ -79,6 +80,7 @@ private:
         QString folder;
         QString name;
         bool regular = true;
+        bool link = false;
         bool ownCopy = false;
         QString relativePath() const { return folder.isEmpty() ? name : folder + QLatin1Char('/') + name; }
     };
@@ -104,4 +106,6 @@ private:
     static constexpr unsigned int unreadableFolderId = 0xd4a59819;
     static constexpr unsigned int copyFailedId = 0xd2010c73;
     static constexpr unsigned int removeFailedId = 0x78903771;
+    // Error: a source is kept because the entry at its target is no other file holding it.
+    static constexpr unsigned int notACopyId = 0x94bc030d;
 };

@@ -1,5 +1,4 @@
 #include "app/library/LibraryRelocationJournal.h"
-#include "app/library/LibraryEntryMove.h"
 #include "app/library/MusicLibrary.h"
 #include "app/model/BrindletuneAppSettings.h"
 
@@ -15,6 +14,8 @@
 #include <QtCore/QXmlStreamReader>
 #include <QtCore/QXmlStreamWriter>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Strategy = LibraryRelocationThread::Strategy;
@@ -27,6 +28,9 @@ QString const journalNewRootElement = QStringLiteral("newRoot");
 QString const journalStrategyElement = QStringLiteral("strategy");
 QString const journalDetourElement = QStringLiteral("detour");
 QString const journalStepElement = QStringLiteral("step");
+QString const journalOldMountElement = QStringLiteral("oldMount");
+QString const journalNewMountElement = QStringLiteral("newMount");
+QString const journalNewRootMadeElement = QStringLiteral("newRootMade");
 
 QList<QPair<Strategy, QString>> const& relocationStrategyNames()
 {
@@ -67,87 +71,13 @@ bool relocationValueOf(QList<QPair<T, QString>> const& names, QString const& nam
     return false;
 }
 
-bool sameRelocationRoot(QString const& a, QString const& b)
-{
-    return QString::compare(FileSystem::cleanPath(a), FileSystem::cleanPath(b), FileSystem::caseSensitivity()) == 0;
-}
-
-// Where the files of an interrupted relocation lie once it has been taken up again.
-enum class ResumeOutcome { AtNewRoot, AtOldRoot, PutBack };
-
-// The nested way with its content in the detour folder: on to the new root, or, when it was on
-// its way back or the way on fails, back to the old one.
-ResumeOutcome resumeRelocationDetour_E(LibraryRelocationJournal::Record const& record)
-{
-    QString const parent = FileSystem::parentDirPath(record.newRoot);
-    if (record.step != Step::Restoring) {
-        try {
-            FileSystem::createDir_E(parent);
-            FileSystem::move_E(record.detour, record.newRoot);
-            return ResumeOutcome::AtNewRoot;
-        } catch (Exception const&) {
-            // Logged when made; the way back follows.
-        }
-    }
-    // The old root, made again on the way to the new one, holds only those empty folders.
-    QStringList onTheWay{record.oldRoot};
-    for (QString const& name : parent.mid(record.oldRoot.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts))
-        onTheWay.append(onTheWay.last() + QLatin1Char('/') + name);
-    RelocationFolders::removeEmpty(onTheWay);
-    RelocationFolders::rename_E(record.detour, record.oldRoot);
-    return ResumeOutcome::PutBack;
-}
-
-// Finishes the move the journal names as far as it can; an Exception leaves what moved where it
-// is, for the next start.
-ResumeOutcome resumeRelocation_E(LibraryRelocationJournal::Record const& record)
-{
-    if (record.step == Step::Moved)
-        return ResumeOutcome::AtNewRoot;
-    switch (record.strategy) {
-    case Strategy::Nested:
-        if (!record.detour.isEmpty() && FileSystem::exists(record.detour))
-            return resumeRelocationDetour_E(record);
-        if (record.step == Step::Detoured)
-            return ResumeOutcome::AtNewRoot;
-        return record.step == Step::Restoring ? ResumeOutcome::PutBack : ResumeOutcome::AtOldRoot;
-    case Strategy::WholeFolder:
-        // One rename: it happened, or nothing did.
-        return !FileSystem::exists(record.oldRoot) && FileSystem::exists(record.newRoot) ? ResumeOutcome::AtNewRoot
-                                                                                         : ResumeOutcome::AtOldRoot;
-    case Strategy::EntryByEntry: {
-        // The old root goes last, once every source is gone.
-        if (!FileSystem::exists(record.oldRoot))
-            return ResumeOutcome::AtNewRoot;
-        // The copies the interrupted run made are its own; what it moved stays moved.
-        LibraryEntryMove move(FileSystem::slashPath(record.oldRoot), FileSystem::slashPath(record.newRoot));
-        move.acceptOwnCopies = true;
-        move.list_E();
-        move.checkConflicts_E();
-        move.makeFolders_E();
-        move.transferFiles_E();
-        move.removeCopiedSources_E();
-        move.removeEmptiedFolders();
-        return ResumeOutcome::AtNewRoot;
-    }
-    case Strategy::None:
-        break;
-    }
-    return ResumeOutcome::AtOldRoot;
-}
-
-bool storeLibraryRoot(MusicLibrary* library, QString const& root, QString const& settingsFile)
-{
-    library->rootPath = root;
-    library->writeToSettings();
-    return BrindletuneAppSettings::saveSettingsFile(settingsFile, LibraryRelocationJournal::saveFailedId);
-}
-
 } // namespace
 
 bool LibraryRelocationJournal::Record::isOf(QString const& from, QString const& to) const
 {
-    return sameRelocationRoot(oldRoot, from) && sameRelocationRoot(newRoot, to);
+    Qt::CaseSensitivity const cs = FileSystem::caseSensitivity();
+    return QString::compare(oldRoot, FileSystem::cleanPath(from), cs) == 0
+        && QString::compare(newRoot, FileSystem::cleanPath(to), cs) == 0;
 }
 
 QString LibraryRelocationJournal::pathBeside(QString const& settingsFile)
@@ -169,6 +99,12 @@ void LibraryRelocationJournal::write_E(QString const& path, Record const& record
     if (!record.detour.isEmpty())
         writer.writeTextElement(journalDetourElement, record.detour);
     writer.writeTextElement(journalStepElement, relocationNameOf(relocationStepNames(), record.step));
+    if (!record.oldMount.isEmpty())
+        writer.writeTextElement(journalOldMountElement, record.oldMount);
+    if (!record.newMount.isEmpty())
+        writer.writeTextElement(journalNewMountElement, record.newMount);
+    if (record.newRootMade)
+        writer.writeTextElement(journalNewRootMadeElement, QStringLiteral("true"));
     writer.writeEndElement();
     writer.writeEndDocument();
     QDir().mkpath(FileSystem::parentDirPath(path));
@@ -204,9 +140,22 @@ bool LibraryRelocationJournal::read(QString const& path, Record& record)
             result.detour = text;
         else if (name == journalStepElement)
             hasStep = relocationValueOf(relocationStepNames(), text, result.step);
+        else if (name == journalOldMountElement)
+            result.oldMount = text;
+        else if (name == journalNewMountElement)
+            result.newMount = text;
+        else if (name == journalNewRootMadeElement)
+            result.newRootMade = text == QLatin1String("true");
+    }
+    // Its paths are used cleaned, as the relocation writes them.
+    for (QString* path : {&result.oldRoot, &result.newRoot, &result.detour, &result.oldMount, &result.newMount}) {
+        if (!path->isEmpty())
+            *path = FileSystem::cleanPath(*path);
     }
     if (reader.hasError() || !hasId || !hasStrategy || !hasStep || !FileSystem::isAbsolute(result.oldRoot)
-        || !FileSystem::isAbsolute(result.newRoot))
+        || !FileSystem::isAbsolute(result.newRoot) || (!result.detour.isEmpty() && !FileSystem::isAbsolute(result.detour))
+        || (!result.oldMount.isEmpty() && !FileSystem::isAbsolute(result.oldMount))
+        || (!result.newMount.isEmpty() && !FileSystem::isAbsolute(result.newMount)))
         return false;
     record = result;
     return true;
@@ -217,10 +166,37 @@ void LibraryRelocationJournal::remove(QString const& path)
     QFile::remove(path);
 }
 
+QString LibraryRelocationJournal::mountFolderOf(QString const& path)
+{
+    QString folder = FileSystem::cleanPath(path);
+    struct stat info;
+    while (!folder.isEmpty() && ::stat(QFile::encodeName(folder).constData(), &info) != 0)
+        folder = FileSystem::parentDirPath(folder);
+    if (folder.isEmpty())
+        return QString();
+    for (QString parent = FileSystem::parentDirPath(folder); !parent.isEmpty(); parent = FileSystem::parentDirPath(folder)) {
+        struct stat above;
+        if (::stat(QFile::encodeName(parent).constData(), &above) != 0 || above.st_dev != info.st_dev)
+            break;
+        folder = parent;
+    }
+    return folder;
+}
+
+bool LibraryRelocationJournal::storeRoot(MusicLibrary* library, QString const& root, QString const& settingsFile)
+{
+    library->rootPath = root;
+    // Only the root: the library's other fields are the editor's to write.
+    QString const key = MusicLibrary::settingsKey(library->id);
+    if (!key.isEmpty())
+        Settings::setValue(key + QLatin1Char('/') + MusicLibrary::rootPathSetting, root);
+    return BrindletuneAppSettings::saveSettingsFile(settingsFile, saveFailedId);
+}
+
 bool LibraryRelocationJournal::storeNewRoot(MusicLibrary* library, QString const& newRoot, QString const& settingsFile,
                                             QString const& journalPath)
 {
-    if (!storeLibraryRoot(library, newRoot, settingsFile))
+    if (!storeRoot(library, newRoot, settingsFile))
         return false;
     step("settingsSaved");
     if (!journalPath.isEmpty())
@@ -228,42 +204,3 @@ bool LibraryRelocationJournal::storeNewRoot(MusicLibrary* library, QString const
     return true;
 }
 
-void LibraryRelocationJournal::recoverInterrupted(QString const& settingsFile)
-{
-    QString const path = pathBeside(settingsFile);
-    if (!QFileInfo::exists(path))
-        return;
-    Record record;
-    if (!read(path, record)) {
-        Logger::logWarning(unreadableId, {QDir::toNativeSeparators(path)});
-        return;
-    }
-    QString const oldRoot = QDir::toNativeSeparators(record.oldRoot);
-    QString const newRoot = QDir::toNativeSeparators(record.newRoot);
-    MusicLibrary* library = MusicLibrary::libraryMap().value(record.libraryId);
-    if (!library || (!sameRelocationRoot(library->rootPath, record.oldRoot) && !sameRelocationRoot(library->rootPath, record.newRoot))) {
-        // The library was removed, or its root changed since: the record tells nothing about it.
-        Logger::logWarning(staleId, {oldRoot, newRoot});
-        remove(path);
-        return;
-    }
-    ResumeOutcome outcome = ResumeOutcome::AtOldRoot;
-    try {
-        outcome = resumeRelocation_E(record);
-    } catch (Exception const&) {
-        // Logged when made.
-        Logger::logError(notCompletedId, {library->name, oldRoot, newRoot});
-        return;
-    }
-    QList<QVariant> const arguments{library->name, oldRoot, newRoot};
-    QString root = record.oldRoot;
-    if (outcome == ResumeOutcome::AtNewRoot) {
-        root = record.newRoot;
-        Logger::logInfo(completedId, arguments);
-    } else {
-        Logger::logInfo(outcome == ResumeOutcome::PutBack ? putBackId : nothingMovedId, arguments);
-    }
-    if (!sameRelocationRoot(library->rootPath, root) && !storeLibraryRoot(library, root, settingsFile))
-        return;
-    remove(path);
-}

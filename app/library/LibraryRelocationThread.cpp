@@ -11,6 +11,8 @@
 #include "basalkit/messages/UiString.h"
 #include "basalkit/text/StringUtil.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QUuid>
 
 #include <exception>
@@ -37,6 +39,35 @@ QString LibraryRelocationThread::relocatedPath(QString const& path) const
     return FileSystem::cleanPath(_toRoot + clean.mid(_fromRoot.size()));
 }
 
+LibraryRelocationThread::Strategy LibraryRelocationThread::chooseStrategy(QString const& oldRoot, QString const& newRoot)
+{
+    if (oldRoot == newRoot) {
+        // One folder, spelled alike once cleaned: nothing to move.
+        return Strategy::None;
+    }
+    if (newRoot.startsWith(oldRoot, FileSystem::caseSensitivity()))
+        return Strategy::Nested;
+    if (!FileSystem::exists(newRoot)
+        && PlatformFileSystem::deviceOfNearestExisting(newRoot) == PlatformFileSystem::deviceOfNearestExisting(oldRoot))
+        return Strategy::WholeFolder;
+    return Strategy::EntryByEntry;
+}
+
+void LibraryRelocationThread::checkNoOtherRecord_E(Strategy strategy) const
+{
+    if (journalPath.isEmpty() || !QFileInfo::exists(journalPath))
+        return;
+    // Only the same move, taken up again entry by entry, may go on where a killed run of it
+    // stopped; any other would overwrite the record of files that are still on their way.
+    LibraryRelocationJournal::Record earlier;
+    bool const sameMove = LibraryRelocationJournal::read(journalPath, earlier) && earlier.libraryId == libraryId
+        && earlier.isOf(FileSystem::unslashPath(_fromRoot), FileSystem::unslashPath(_toRoot))
+        && earlier.strategy == Strategy::EntryByEntry && strategy == Strategy::EntryByEntry
+        && earlier.step == LibraryRelocationJournal::Step::Moving;
+    if (!sameMove)
+        throw Exception(unfinishedRecordId, {QDir::toNativeSeparators(journalPath)});
+}
+
 void LibraryRelocationThread::run()
 {
     _progress = new LinearProgressObject();
@@ -49,37 +80,32 @@ void LibraryRelocationThread::run()
     _fromRoot = oldRoot;
     _toRoot = newRoot;
     try {
-        Qt::CaseSensitivity const cs = FileSystem::caseSensitivity();
-        if (oldRoot == newRoot) {
-            // One folder, spelled alike once cleaned: nothing to move.
-        } else if (newRoot.startsWith(oldRoot, cs)) {
-            _strategy = Strategy::Nested;
+        Strategy const strategy = chooseStrategy(oldRoot, newRoot);
+        if (strategy != Strategy::None)
+            checkNoOtherRecord_E(strategy);
+        _strategy = strategy;
+        switch (strategy) {
+        case Strategy::None:
+            break;
+        case Strategy::Nested:
             progressObject()->setCancelable(false);
             runNested_E(oldRoot, newRoot);
             _relocated = true;
-        } else if (!FileSystem::exists(newRoot)
-                   && PlatformFileSystem::deviceOfNearestExisting(newRoot)
-                       == PlatformFileSystem::deviceOfNearestExisting(oldRoot)) {
-            _strategy = Strategy::WholeFolder;
+            break;
+        case Strategy::WholeFolder:
             progressObject()->setCancelable(false);
             runWholeFolder_E(oldRoot, newRoot);
             _relocated = true;
-        } else {
-            _strategy = Strategy::EntryByEntry;
-            runEntryByEntry_E(oldRoot, newRoot);
-            if (progressObject()->isCanceled())
+            break;
+        case Strategy::EntryByEntry:
+            // It records the end itself, before it removes the emptied folders.
+            if (!runEntryByEntry_E(oldRoot, newRoot))
                 return;
             _relocated = true;
+            break;
         }
-        if (_relocated) {
-            try {
-                // The caller stores the new root and drops the journal; a kill before that leaves
-                // it to the next start.
-                record_E(int(LibraryRelocationJournal::Step::Moved));
-            } catch (Exception const&) {
-                // Logged when made. The content has moved: the job has not failed.
-            }
-        }
+        if (_relocated && strategy != Strategy::EntryByEntry)
+            recordMoved();
         progressObject()->finish();
     } catch (Exception const&) {
         // Logged when made; the progress stays unfinished, so the job ends failed.
@@ -88,13 +114,31 @@ void LibraryRelocationThread::run()
     }
 }
 
+void LibraryRelocationThread::recordMoved()
+{
+    try {
+        // The caller stores the new root and drops the journal; a kill before that leaves it to
+        // the next start.
+        record_E(int(LibraryRelocationJournal::Step::Moved));
+    } catch (Exception const&) {
+        // Logged when made. The content has moved: the job has not failed.
+    }
+}
+
 void LibraryRelocationThread::record_E(int step, QString const& detour)
 {
     if (journalPath.isEmpty())
         return;
     LibraryRelocationJournal::Record record;
-    if (step != int(LibraryRelocationJournal::Step::Moving))
+    if (step != int(LibraryRelocationJournal::Step::Moving)) {
         LibraryRelocationJournal::read(journalPath, record);
+    } else {
+        // Where the two file systems are mounted, so that the next start can tell a drive that
+        // is away from a folder that is gone.
+        record.oldMount = LibraryRelocationJournal::mountFolderOf(_fromRoot);
+        record.newMount = LibraryRelocationJournal::mountFolderOf(_toRoot);
+        record.newRootMade = FileSystem::isDir(_toRoot);
+    }
     record.libraryId = libraryId;
     record.oldRoot = FileSystem::unslashPath(_fromRoot);
     record.newRoot = FileSystem::unslashPath(_toRoot);
@@ -175,7 +219,7 @@ void LibraryRelocationThread::runWholeFolder_E(QString const& oldRoot, QString c
     }
 }
 
-void LibraryRelocationThread::runEntryByEntry_E(QString const& oldRoot, QString const& newRoot)
+bool LibraryRelocationThread::runEntryByEntry_E(QString const& oldRoot, QString const& newRoot)
 {
     LibraryEntryMove move(oldRoot, newRoot);
     move.progress = _progress;
@@ -196,13 +240,20 @@ void LibraryRelocationThread::runEntryByEntry_E(QString const& oldRoot, QString 
     // A conflict changes nothing.
     move.list_E();
     move.checkConflicts_E();
+    _newRootExisted = FileSystem::isDir(newRoot);
     record_E(int(LibraryRelocationJournal::Step::Moving));
     try {
         move.makeFolders_E();
-        if (!move.transferFiles_E()) {
+        // From now on a new root that is not there is missing.
+        if (!_newRootExisted)
+            record_E(int(LibraryRelocationJournal::Step::Moving));
+        bool const transferred = move.transferFiles_E();
+        // Once the sources go there is no way back: a cancel until then puts everything back.
+        progressObject()->setCancelable(false);
+        if (!transferred || progressObject()->isCanceled()) {
             if (move.rollBack())
                 dropRecord();
-            return;
+            return false;
         }
         move.removeCopiedSources_E();
     } catch (Exception const&) {
@@ -211,5 +262,9 @@ void LibraryRelocationThread::runEntryByEntry_E(QString const& oldRoot, QString 
             dropRecord();
         throw;
     }
+    // Every file is below the new root: the record says so before the old root may go, so that
+    // a missing old root never stands for one that was emptied.
+    recordMoved();
     move.removeEmptiedFolders();
+    return true;
 }

@@ -10,7 +10,8 @@
 // folder, after a test that no file would be replaced). The job leaves the content whole in one
 // place: every failure, and a cancel of the entry-by-entry move, puts back what was moved. With a
 // journal path it keeps the record of its steps there (LibraryRelocationJournal), so that the
-// next start finishes a run that was killed.
+// next start finishes a run that was killed; while that record holds another relocation, it
+// refuses to start.
 class LibraryRelocationThread : public ProgressThread
 {
     Q_OBJECT
@@ -46,6 +47,8 @@ public:
     static constexpr unsigned int restoreFailedId = 0x2b8e63d1;
     static constexpr unsigned int rolledBackId = 0x7f41c02e;
     static constexpr unsigned int injectedFailureId = 0x93d5a7f0;
+    // Error: the journal holds a relocation that is not finished.
+    static constexpr unsigned int unfinishedRecordId = 0x1409242f;
 
 protected:
     void run() override;
@@ -53,13 +56,20 @@ protected:
 private:
     void runNested_E(QString const& oldRoot, QString const& newRoot);
     void runWholeFolder_E(QString const& oldRoot, QString const& newRoot);
-    void runEntryByEntry_E(QString const& oldRoot, QString const& newRoot);
+    // False when canceled (everything is back then).
+    bool runEntryByEntry_E(QString const& oldRoot, QString const& newRoot);
+    static Strategy chooseStrategy(QString const& oldRoot, QString const& newRoot);
+    // Throws unfinishedRecordId while the journal holds another relocation, or this one in a way
+    // that cannot be taken up again.
+    void checkNoOtherRecord_E(Strategy strategy) const;
+    void recordMoved();
     // The journal of the run: written at each step when there is one.
     void record_E(int step, QString const& detour = QString());
     void dropRecord();
 
     Strategy _strategy = Strategy::None;
     bool _relocated = false;
+    bool _newRootExisted = false;
     QString _fromRoot;
     QString _toRoot;
     class LinearProgressObject* _progress = nullptr;

@@ -1,6 +1,6 @@
 #include "app/shell/BrindletuneApp.h"
 
-#include "app/library/LibraryRelocationJournal.h"
+#include "app/library/pages/InterruptedRelocationQuestion.h"
 #include "app/library/pages/StartupWizard.h"
 
 #include "app/editors/TagEditorWidgetEventFilter.h"
@@ -217,9 +217,6 @@ int BrindletuneApp::run(QStringList const& arguments)
         loadUserSettings(config);
         // Saves that were killed while they moved a file's bytes in place are rolled back.
         StagedFileCommit::recoverInterruptedSaves();
-        // A relocation of a library that was killed is finished or put back, so that the library's
-        // root names the folder that holds its files.
-        LibraryRelocationJournal::recoverInterrupted(config);
 
         QLocale const locale = guiLocale();
         // Built again only for a language that picks other texts: the tables are the largest part
@@ -239,6 +236,10 @@ int BrindletuneApp::run(QStringList const& arguments)
 
         setGlobalGuiStyles();
         TagEditorWidgetEventFilter::instance()->install();
+        // A relocation of a library that was killed is finished or put back, so that the library's
+        // root names the folder that holds its files; a record the start does not act on is put
+        // to the user, in the user's language, before the window shows.
+        InterruptedRelocationQuestion::askAtStart(config);
 
         AppMainWindow* window = AppMainWindow::instance();
         // The hint after a load names the automatic tagger's command.

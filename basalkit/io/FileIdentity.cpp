@@ -20,6 +20,8 @@ FileIdentity FileIdentity::ofStatus(struct stat const& info)
     identity.size = qint64(info.st_size);
     identity.modifiedSeconds = qint64(info.st_mtim.tv_sec);
     identity.modifiedNanoseconds = qint64(info.st_mtim.tv_nsec);
+    identity.changedSeconds = qint64(info.st_ctim.tv_sec);
+    identity.changedNanoseconds = qint64(info.st_ctim.tv_nsec);
     identity.links = quint64(info.st_nlink);
     identity.mode = quint32(info.st_mode);
     identity.owner = quint32(info.st_uid);

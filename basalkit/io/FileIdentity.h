@@ -16,6 +16,10 @@ struct FileIdentity
     qint64 size = 0;
     qint64 modifiedSeconds = 0;
     qint64 modifiedNanoseconds = 0;
+    // The status change time, which every write and every change of its attributes sets, also
+    // one that puts the modification time back; compared by isUnchangedSince only.
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
     // What the same answer of the system tells besides; no part of the identity.
     quint64 links = 0;
     quint32 mode = 0;
@@ -41,6 +45,14 @@ struct FileIdentity
                && modifiedNanoseconds == other.modifiedNanoseconds;
     }
     bool operator!=(FileIdentity const& other) const { return !(*this == other); }
+    // The same file, unchanged since the earlier identity was taken, its change time included:
+    // an edit that keeps the size and puts the modification time back shows too. (A rename sets
+    // the change time as well, so this is for a file at the path it had then.)
+    bool isUnchangedSince(FileIdentity const& earlier) const
+    {
+        return *this == earlier && changedSeconds == earlier.changedSeconds
+               && changedNanoseconds == earlier.changedNanoseconds;
+    }
 
     // Throws when a remembered (valid) identity is no longer that of the open file, or when the
     // path no longer names the open file: the file changed on disk since it was read, and

@@ -33,7 +33,7 @@ static QMessageBox::Icon boxIcon(MessageType type)
     return QMessageBox::Information;
 }
 
-void LogMessageDialog::showDialog(BufferedLogger const* logger, QWidget* parent)
+void LogMessageDialog::showDialog(BufferedLogger const* logger, QWidget* parent, Headline headline)
 {
     std::unique_ptr<LogMessageDialog> box(new LogMessageDialog(parent));
     box->setWindowTitle(parent ? parent->window()->windowTitle() : QApplication::applicationName());
@@ -46,9 +46,20 @@ void LogMessageDialog::showDialog(BufferedLogger const* logger, QWidget* parent)
         logger->lastOfType({MessageType::Info, MessageType::Warning, MessageType::Error, MessageType::Question})
             .type()
         == MessageType::Info;
-    if (widget->table->shownMessageTypes.contains(MessageType::Info) != newestIsInfo) {
-        widget->table->setShowMessageType(MessageType::Info, newestIsInfo);
+    bool const showInfo = newestIsInfo || headline == Headline::MostSevere;
+    if (widget->table->shownMessageTypes.contains(MessageType::Info) != showInfo) {
+        widget->table->setShowMessageType(MessageType::Info, showInfo);
         widget->updateMessage();
+    }
+    if (headline == Headline::MostSevere) {
+        for (MessageType const type : {MessageType::Error, MessageType::Warning}) {
+            LogEvent const severe = logger->lastOfType({type});
+            if (severe.type() == type) {
+                widget->message = severe;
+                widget->refreshLabels();
+                break;
+            }
+        }
     }
 
     // The box shows icon and text itself.

@@ -131,6 +131,9 @@ void AddToLibraryPreviewPage::updateGui()
         QStringList paths = wizard->previewData.audioFilePaths;
         if (considerRelatedFilesCheckBox->isChecked())
             paths += wizard->previewData.relatedFilePaths;
+        // What goes is shown where it was, in the colour of the deleted.
+        if (highlightChangesCheckBox->isChecked())
+            paths += wizard->previewData.deletedPaths;
         previewWidget->setPreview(paths, library->rootPath);
         previewWidget->clearHighlights(previewWidget->invisibleRootItem());
         if (highlightChangesCheckBox->isChecked()) {
@@ -176,6 +179,17 @@ CommonDialogPage::InputStatus AddToLibraryPreviewPage::inputStatus() const
             UserNotification(MessageType::Warning, UiString(CountedText::id(incompleteTagsId, incompleteFileCount))
                                                                      .arg(incompleteFileCount)
                                                                      .toString(true)));
+    // The files outside the library that the add deletes: the tree shows only the library.
+    QStringList const& deletedOutside = wizard->previewData.deletedOutsidePaths;
+    if (!deletedOutside.isEmpty()) {
+        QStringList shown;
+        for (int i = 0; i < deletedOutside.size() && i < shownPlanMessages; ++i)
+            shown.append(QDir::toNativeSeparators(deletedOutside.at(i)).toHtmlEscaped());
+        QString list = shown.join(QStringLiteral(", "));
+        if (deletedOutside.size() > shownPlanMessages)
+            list = UiString(moreDeletedId).arg(list).arg(deletedOutside.size() - shownPlanMessages).toString(false);
+        status.notifications.append(UserNotification(MessageType::Warning, UiString(deletedOutsideId).arg(list).toString(true)));
+    }
     // What the plan left out, and why; a long list is counted, the add's details list it whole.
     QList<LogEvent> const& messages = wizard->previewMessages;
     for (int i = 0; i < messages.size() && i < shownPlanMessages; ++i)

@@ -45,6 +45,9 @@ public:
     // The errors and warnings of the plan shown one by one; the rest are counted.
     static constexpr int shownPlanMessages = 3;
     static constexpr unsigned int morePlanMessagesId = 0xfc403bc0;
+    // The duplicates outside the library that the add deletes, and the rest of a long list.
+    static constexpr unsigned int deletedOutsideId = 0xfeceb832;
+    static constexpr unsigned int moreDeletedId = 0x8647edfe;
 
     // Makes the next recreatePreview cancel its job at once; for tests.
     inline static bool cancelRecreateForTests = false;

@@ -231,8 +231,9 @@ bool LibraryGeneralSettingsPage::relocate(QString const& oldRoot, QString const&
     if (guard)
         guard->wait();
     if (!done) {
+        // Its headline is what went wrong; what was put back afterwards is in the details.
         if (guard && !guard->progressObject()->isCanceled())
-            LogMessageDialog::showDialog(&logger, this->window());
+            LogMessageDialog::showDialog(&logger, this->window(), LogMessageDialog::Headline::MostSevere);
         return false;
     }
     // The files lie below the new root now: the settings file says so at once.
@@ -271,9 +272,8 @@ void LibraryGeneralSettingsPage::writeSettings() const
     if (!_nameEdit)
         return;
     library()->name = _nameEdit->text();
-    // A root that could not be made was reported already: the library keeps its root.
-    if (!_committed && !_creationFailed)
-        const_cast<LibraryGeneralSettingsPage*>(this)->commitRootPath();
+    // The root that commitRootPath made real; without it (never run, or the folder could not be
+    // made, which it reported) the library keeps its root.
     if (_committed)
         library()->rootPath = _committedRoot;
 }

@@ -20,7 +20,8 @@ public:
 
     void createEditorWidgets() override;
     void readSettings() override;
-    // The name, and the new root once commitRootPath succeeded (it runs first when no host did).
+    // The name, and the new root once commitRootPath succeeded; nothing else: the move of the
+    // files and the making of the folder are the step OK takes first (commitRootPath).
     void writeSettings() const override;
     InputStatus inputStatus() const override;
 
@@ -29,9 +30,10 @@ public:
     // Whether the move question is offered, as updateGui last decided.
     bool moveQuestionOffered() const { return _moveOffered; }
 
-    // Makes the new root real before anything is written: moves the files there when the user
-    // chose so (modified loaded files below the old root are saved first; the rows follow the
-    // move; the settings file names the new root at once), else creates the folder. False, after
+    // Makes the new root real before anything is written, as the first step of OK in the editor
+    // and at the end of the wizards: moves the files there when the user chose so (modified
+    // loaded files below the old root are saved first; the rows follow the move; the library's
+    // root in the settings file names the new root at once), else creates the folder. False, after
     // showing what went wrong, when that failed or the user stopped it: the library keeps its
     // root; the wizards stay open, the editor closes unless the move failed.
     bool commitRootPath();

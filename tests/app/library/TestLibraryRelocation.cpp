@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/library/LibraryEntryMove.h"
 #include "app/library/LibraryRelocationJournal.h"
 #include "app/library/LibraryRelocationThread.h"
 #include "app/library/MusicLibrary.h"
@@ -8,10 +9,12 @@
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/FileSystemCase.h"
 #include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/Exception.h"
 #include "basalkit/messages/LogEvent.h"
 #include "basalkit/progress/CombinedProgressObject.h"
 #include "basalkit/xml/Settings.h"
 #include "tests/app/library/LibraryTestUtil.h"
+#include "tests/app/library/RelocationFixture.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDirIterator>
@@ -31,6 +34,8 @@
 
 namespace {
 
+using namespace RelocationFixture;
+
 // A small library: files in nested folders, an empty folder and a hidden file.
 void makeLibrary(QString const& root)
 {
@@ -43,17 +48,14 @@ void makeLibrary(QString const& root)
     QDir().mkpath(FileSystem::joinPath(root, QStringLiteral("Empty")));
 }
 
-enum class Outcome { Completed, Canceled, Failed };
-
-Outcome runJob(LibraryRelocationThread& job)
+// Every entry below the root, by its path relative to it, byte for byte (see entriesOf).
+QMap<QString, QByteArray> entriesBelow(QString const& root)
 {
-    Outcome outcome = Outcome::Failed;
-    QObject::connect(&job, &ProgressThread::completed, [&outcome] { outcome = Outcome::Completed; });
-    QObject::connect(&job, &ProgressThread::canceled, [&outcome] { outcome = Outcome::Canceled; });
-    job.start();
-    job.wait();
-    QCoreApplication::processEvents();
-    return outcome;
+    QMap<QString, QByteArray> relative;
+    QMap<QString, QByteArray> const entries = entriesOf({root});
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        relative.insert(QDir(root).relativeFilePath(it.key()), it.value());
+    return relative;
 }
 
 QStringList siblingsOf(QString const& folder)
@@ -63,266 +65,6 @@ QStringList siblingsOf(QString const& folder)
 
 // More kills of the random-moment test for a longer run by hand.
 char const killRoundsVariable[] = "BRINDLETUNE_RELOCATION_KILLS";
-
-QString journalOf(QString const& settingsFile)
-{
-    return LibraryRelocationJournal::pathBeside(settingsFile);
-}
-
-// The program's defaults under an empty user document, the registry read again (the texts stay
-// as they are: the kill tests build and read many of these).
-void useDefaultSettings()
-{
-    static QDomDocument const defaults = XmlUtil::createDocumentFromFile_E(BrindletuneAppSettings::defaultsFile);
-    {
-        QMutexLocker locker(&Settings::_mutex);
-        Settings::_cache.clear();
-        Settings::defaultSettings() = defaults.cloneNode(true).toDocument();
-        Settings::settings()
-            = XmlUtil::createDocument(QStringLiteral("settings"), QStringLiteral("1.0"), QStringLiteral("UTF-8"));
-    }
-    MusicLibraryRegistry::rebuild();
-}
-
-// The settings file's document in place of the user document, and the registry read from it.
-void loadSettingsFile(QString const& settingsFile)
-{
-    useDefaultSettings();
-    Settings::load_E(settingsFile);
-    MusicLibraryRegistry::rebuild();
-}
-
-// In the helper process: relocates library 1 of the settings file to the target as the general
-// page does (the job with its journal, then the new root stored), tells "ready" and "done" on the
-// pipe and ends without cleaning up. With a kill point ("step" or "step:index") the process kills
-// itself there.
-[[noreturn]] void runRelocationHelper(QString const& settingsFile, QString const& target, QString const& killAt, int pipe)
-{
-    loadSettingsFile(settingsFile);
-    MusicLibrary* library = MusicLibrary::libraryMap().value(1);
-    if (!library)
-        _exit(5);
-    if (!killAt.isEmpty()) {
-        LibraryRelocationJournal::stepHookForTests = [killAt](char const* step, int index) {
-            QString const here = index < 0 ? QString::fromLatin1(step) : QStringLiteral("%1:%2").arg(QLatin1String(step)).arg(index);
-            if (here == killAt)
-                ::kill(::getpid(), SIGKILL);
-        };
-    }
-    LibraryRelocationThread job(nullptr, library->rootPath, target);
-    job.journalPath = journalOf(settingsFile);
-    job.libraryId = library->id;
-    if (::write(pipe, "ready\n", 6) != 6)
-        _exit(6);
-    job.start();
-    job.wait();
-    if (job.relocated())
-        LibraryRelocationJournal::storeNewRoot(library, target, settingsFile, job.journalPath);
-    if (::write(pipe, "done\n", 5) != 5)
-        _exit(6);
-    _exit(job.relocated() ? 0 : 4);
-}
-
-// A helper process: a child of this test process that runs runRelocationHelper; the test kills
-// it, or it kills itself at its kill point.
-struct RelocationHelper
-{
-    pid_t pid = -1;
-    int output = -1;
-    int status = 0;
-    QByteArray received;
-
-    RelocationHelper() = default;
-    RelocationHelper(RelocationHelper const&) = delete;
-    RelocationHelper& operator=(RelocationHelper const&) = delete;
-    ~RelocationHelper()
-    {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            waitForEnd();
-        }
-        if (output >= 0)
-            ::close(output);
-    }
-
-    bool start(QString const& settingsFile, QString const& target, QString const& killAt)
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        std::fflush(stdout);
-        std::fflush(stderr);
-        pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            runRelocationHelper(settingsFile, target, killAt, fds[1]);
-        }
-        ::close(fds[1]);
-        output = fds[0];
-        return pid > 0;
-    }
-
-    // Reads the helper's output up to the line; false when it ends first.
-    bool waitForLine(QByteArray const& line)
-    {
-        for (;;) {
-            int const at = received.indexOf(line + '\n');
-            if (at >= 0) {
-                received.remove(0, at + line.size() + 1);
-                return true;
-            }
-            pollfd ready{output, POLLIN, 0};
-            if (::poll(&ready, 1, 60000) <= 0)
-                return false;
-            char buffer[64];
-            ssize_t const count = ::read(output, buffer, sizeof buffer);
-            if (count <= 0)
-                return false;
-            received.append(buffer, int(count));
-        }
-    }
-
-    void kill() const { ::kill(pid, SIGKILL); }
-
-    void waitForEnd()
-    {
-        while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid = -1;
-    }
-
-    bool killed() const { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
-    int exitCode() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-};
-
-// One library in a settings file of its own: the program's layout, with the work area (the
-// library's folder and its surroundings) apart from the folder of the settings.
-struct KillFixture
-{
-    QTemporaryDir dir;
-    QTemporaryDir shm{QStringLiteral("/dev/shm/library-kill-XXXXXX")};
-    QString settingsFile;
-    QString oldRoot;
-    QString newRoot;
-    // The library's files: path relative to the root, MD5 of the content.
-    QMap<QString, QByteArray> files;
-    // A file of the target folder that is none of the library's.
-    QString foreign;
-
-    // kind: "nested" (into a subfolder of the old root), "whole" (a new folder on the same file
-    // system), "merge" (an existing folder on the same file system), "other" (another file system).
-    bool make(QString const& kind, int fileCount, int fileSize)
-    {
-        if (!dir.isValid() || (kind == QLatin1String("other") && !shm.isValid()))
-            return false;
-        settingsFile = dir.filePath(QStringLiteral("config/settings.xml"));
-        oldRoot = dir.filePath(QStringLiteral("work/lib"));
-        if (kind == QLatin1String("nested"))
-            newRoot = oldRoot + QStringLiteral("/Sorted/All");
-        else if (kind == QLatin1String("other"))
-            newRoot = shm.filePath(QStringLiteral("lib"));
-        else
-            newRoot = dir.filePath(QStringLiteral("work/new"));
-        for (int i = 0; i < fileCount; ++i) {
-            // A folder of the old root that the nested way's new root passes through, too.
-            QString const name = i % 4 == 3 ? QStringLiteral("Sorted/%1.flac").arg(i)
-                                            : QStringLiteral("Artists/%1/%2.flac").arg(QChar('A' + i % 3)).arg(i);
-            QByteArray const bytes = QByteArray(fileSize, char('a' + i % 26)) + QByteArray::number(i);
-            QDir().mkpath(QFileInfo(FileSystem::joinPath(oldRoot, name)).path());
-            TestSupport::writeFile(FileSystem::joinPath(oldRoot, name), bytes);
-            files.insert(name, QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-        }
-        if (kind == QLatin1String("merge")) {
-            foreign = QStringLiteral("Artists/A/someone else's.flac");
-            QDir().mkpath(newRoot + QStringLiteral("/Artists/A"));
-            TestSupport::writeFile(FileSystem::joinPath(newRoot, foreign), "foreign");
-        }
-        useDefaultSettings();
-        auto* library = new FsMusicLibrary();
-        library->restoreDefaultSettings();
-        library->name = QStringLiteral("Sorted Music");
-        library->rootPath = oldRoot;
-        library->writeToSettings();
-        QDir().mkpath(FileSystem::parentDirPath(settingsFile));
-        Settings::save_E(settingsFile);
-        return library->id == 1;
-    }
-
-    bool startHelper(RelocationHelper& helper, QString const& killAt = QString()) const
-    {
-        return helper.start(settingsFile, newRoot, killAt);
-    }
-
-    // The root that the settings file names for the library, as the next start reads it.
-    QString storedRoot() const
-    {
-        loadSettingsFile(settingsFile);
-        MusicLibrary* library = MusicLibrary::libraryMap().value(1);
-        return library ? library->rootPath : QString();
-    }
-
-    // Every file of the work areas, by absolute path (the settings folder aside).
-    QMap<QString, QByteArray> everyFile() const
-    {
-        QMap<QString, QByteArray> all;
-        for (QString const& area : {dir.filePath(QStringLiteral("work")), shm.path()}) {
-            if (area.isEmpty() || !QFileInfo(area).isDir())
-                continue;
-            QMap<QString, QByteArray> const below = LibraryTestUtil::treeState(area);
-            for (auto it = below.cbegin(); it != below.cend(); ++it)
-                all.insert(FileSystem::joinPath(area, it.key()), it.value());
-        }
-        return all;
-    }
-
-    // After the next start: every file of the library, and nothing else, below the root the
-    // settings name; no journal left. Empty when so, else what differs.
-    QString checkAfterStart() const
-    {
-        QString const root = storedRoot();
-        if (root != oldRoot && root != newRoot)
-            return QStringLiteral("the settings name %1").arg(root);
-        QMap<QString, QByteArray> expected;
-        for (auto it = files.cbegin(); it != files.cend(); ++it)
-            expected.insert(FileSystem::joinPath(root, it.key()), it.value());
-        if (!foreign.isEmpty())
-            expected.insert(FileSystem::joinPath(newRoot, foreign), QCryptographicHash::hash("foreign", QCryptographicHash::Md5).toHex());
-        QMap<QString, QByteArray> const found = everyFile();
-        if (found != expected) {
-            QStringList missing;
-            QStringList orphans;
-            for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-                if (found.value(it.key()) != it.value())
-                    missing.append(it.key());
-            }
-            for (auto it = found.cbegin(); it != found.cend(); ++it) {
-                if (!expected.contains(it.key()))
-                    orphans.append(it.key());
-            }
-            return QStringLiteral("the settings name %1; %2 files missing there (%3), %4 elsewhere (%5)")
-                .arg(root)
-                .arg(missing.size())
-                .arg(missing.mid(0, 2).join(QStringLiteral(", ")))
-                .arg(orphans.size())
-                .arg(orphans.mid(0, 2).join(QStringLiteral(", ")));
-        }
-        if (QFileInfo::exists(journalOf(settingsFile)))
-            return QStringLiteral("the journal is left");
-        return QString();
-    }
-};
-
-// Takes up what the journal names, as the next start does; the ids it logged.
-QList<unsigned int> startAgain(QString const& settingsFile)
-{
-    loadSettingsFile(settingsFile);
-    BufferedLogger logger;
-    LibraryRelocationJournal::recoverInterrupted(settingsFile);
-    QList<unsigned int> ids;
-    for (LogEvent const& event : logger.events())
-        ids.append(event.id());
-    return ids;
-}
 
 } // namespace
 
@@ -659,40 +401,80 @@ private slots:
         QCOMPARE(fixture.storedRoot(), fixture.newRoot);
     }
 
-    // What the next start does with a journal it cannot act on.
-    void journalsThatNameNothingToDo_data()
+    // Symbolic links move as links that point where they pointed, on one file system and onto
+    // another; one that points nowhere is carried like the others.
+    void linksStayLinks_data()
     {
-        QTest::addColumn<QString>("journal");
-        QTest::addColumn<unsigned int>("logged");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("another library's root") << "stale" << LibraryRelocationJournal::staleId << false;
-        QTest::newRow("no such library") << "missing" << LibraryRelocationJournal::staleId << false;
-        QTest::newRow("unreadable") << "garbage" << LibraryRelocationJournal::unreadableId << true;
+        QTest::addColumn<bool>("otherFileSystem");
+        QTest::newRow("one file system, merging") << false;
+        QTest::newRow("onto another file system") << true;
     }
 
-    void journalsThatNameNothingToDo()
+    void linksStayLinks()
     {
-        QFETCH(QString, journal);
-        QFETCH(unsigned int, logged);
-        QFETCH(bool, kept);
-        KillFixture fixture;
-        if (!fixture.make(QStringLiteral("whole"), 3, 100))
-            QSKIP("no temporary folder here");
-        QString const path = journalOf(fixture.settingsFile);
-        LibraryRelocationJournal::Record record;
-        record.libraryId = journal == QLatin1String("missing") ? 7 : 1;
-        record.oldRoot = journal == QLatin1String("stale") ? fixture.dir.filePath(QStringLiteral("elsewhere")) : fixture.oldRoot;
-        record.newRoot = fixture.dir.filePath(QStringLiteral("work/other"));
-        record.strategy = LibraryRelocationThread::Strategy::WholeFolder;
-        LibraryRelocationJournal::write_E(path, record);
-        if (journal == QLatin1String("garbage"))
-            TestSupport::writeFile(path, "<relocation><library>1</lib");
-        QMap<QString, QByteArray> const before = fixture.everyFile();
-        QList<unsigned int> const ids = startAgain(fixture.settingsFile);
-        QVERIFY(ids.contains(logged));
-        QCOMPARE(QFileInfo::exists(path), kept);
-        QCOMPARE(fixture.everyFile(), before);
-        QCOMPARE(fixture.storedRoot(), fixture.oldRoot);
+        QFETCH(bool, otherFileSystem);
+        QTemporaryDir dir;
+        QTemporaryDir shm(QStringLiteral("/dev/shm/library-links-XXXXXX"));
+        if (otherFileSystem && !shm.isValid())
+            QSKIP("no /dev/shm on this machine");
+        QString const oldRoot = dir.filePath(QStringLiteral("lib"));
+        makeLibrary(oldRoot);
+        QVERIFY(QFile::link(QStringLiteral("a1.mp3"), oldRoot + QStringLiteral("/Artists/A/cover.mp3")));
+        QVERIFY(QFile::link(QStringLiteral("/nowhere/all.m3u"), oldRoot + QStringLiteral("/all.m3u")));
+        QVERIFY(QFile::link(QStringLiteral("../../missing.ogg"), oldRoot + QStringLiteral("/Artists/B/gone.ogg")));
+        QString const newRoot = otherFileSystem ? shm.filePath(QStringLiteral("lib")) : dir.filePath(QStringLiteral("new"));
+        if (!otherFileSystem)
+            QDir().mkpath(newRoot);
+        QMap<QString, QByteArray> const before = entriesBelow(oldRoot);
+        LibraryRelocationThread job(nullptr, oldRoot, newRoot);
+        QCOMPARE(runJob(job), Outcome::Completed);
+        QCOMPARE(int(job.strategy()), int(LibraryRelocationThread::Strategy::EntryByEntry));
+        QCOMPARE(entriesBelow(newRoot), before);
+        QVERIFY(!QFileInfo::exists(oldRoot) && !QFileInfo(oldRoot).isSymLink());
+    }
+
+    // A file at the target is taken as a copy a killed run made only where it is another file:
+    // the source itself under a second name (a root that leads to the other, one folder spelled
+    // twice, a hard link) is no copy, and no file of the library goes.
+    void aSourceIsNeverItsOwnCopy_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("one folder, spelled twice") << "spelled";
+        QTest::newRow("a link to the old root") << "link";
+        QTest::newRow("a hard link at the target") << "hardLink";
+    }
+
+    void aSourceIsNeverItsOwnCopy()
+    {
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        QString const oldRoot = dir.filePath(QStringLiteral("lib"));
+        makeLibrary(oldRoot);
+        QString newRoot = oldRoot + QStringLiteral("/.");
+        if (target == QLatin1String("link")) {
+            newRoot = dir.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(oldRoot, newRoot));
+        } else if (target == QLatin1String("hardLink")) {
+            newRoot = dir.filePath(QStringLiteral("new"));
+            QDir().mkpath(newRoot + QStringLiteral("/Artists/B"));
+            QCOMPARE(::link(QFile::encodeName(oldRoot + QStringLiteral("/Artists/B/b.ogg")).constData(),
+                            QFile::encodeName(newRoot + QStringLiteral("/Artists/B/b.ogg")).constData()),
+                     0);
+        }
+        QMap<QString, QByteArray> const before = entriesOf({dir.path()});
+        BufferedLogger logger;
+        LibraryEntryMove move(FileSystem::slashPath(oldRoot), FileSystem::slashPath(newRoot));
+        move.acceptOwnCopies = true;
+        try {
+            move.list_E();
+            move.checkConflicts_E();
+            move.makeFolders_E();
+            move.transferFiles_E();
+            move.removeCopiedSources_E();
+        } catch (Exception const&) {
+        }
+        QCOMPARE(logger.lastError().id(), LibraryRelocationThread::conflictId);
+        QCOMPARE(entriesOf({dir.path()}), before);
     }
 
     // A process killed at a random moment while it relocates a library entry by entry onto another

@@ -548,6 +548,30 @@ private slots:
                                                 .toString(true));
     }
 
+    // The files outside the library that the add deletes are named, the first few, the others
+    // counted: the tree shows only the library.
+    void deletionsOutsideAreNamed()
+    {
+        registerLibrary(QStringLiteral("Root"), root(QStringLiteral("outside")));
+        loadFiles({"Album|Artist|Artist||One"});
+        QStringList const gone{QStringLiteral("/music/a <1>.mp3"), QStringLiteral("/music/b.mp3"),
+                               QStringLiteral("/music/c.mp3"), QStringLiteral("/music/d.mp3")};
+        QStringList warnings;
+        runCommand(true, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            wizard->previewData.deletedOutsidePaths = gone;
+            for (UserNotification const& notification : wizard->previewPage->inputStatus().notifications) {
+                if (notification.type == MessageType::Warning)
+                    warnings << notification.text;
+            }
+            wizard->reject();
+        });
+        QString const shown = QStringLiteral("/music/a &lt;1&gt;.mp3, /music/b.mp3, /music/c.mp3");
+        QCOMPARE(warnings, QStringList{UiString(AddToLibraryPreviewPage::deletedOutsideId)
+                                           .arg(UiString(AddToLibraryPreviewPage::moreDeletedId).arg(shown).arg(1).toString(false))
+                                           .toString(true)});
+    }
+
     void duplicatePage()
     {
         auto* library = registerLibrary(QStringLiteral("Dups"), root(QStringLiteral("dups")));

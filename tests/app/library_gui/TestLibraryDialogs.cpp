@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "app/library/LibraryRelocationJournal.h"
+#include "app/library/LibraryRelocationThread.h"
 #include "app/library/MusicLibrary.h"
 #include "app/library/MusicLibraryRegistry.h"
 #include "app/library/pages/AddNewLibraryWizard.h"
@@ -19,6 +21,7 @@
 #include "facetkit/widgets/ContentAssistLineEdit.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/io/FileSystemCase.h"
+#include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
 #include "facetkit/dialogs/CommonDialogNavigationPage.h"
@@ -30,6 +33,7 @@
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/ScriptedUserPrompt.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
@@ -441,21 +445,33 @@ private slots:
     {
         QTest::addColumn<bool>("keep");
         QTest::addColumn<bool>("fail");
-        QTest::newRow("move") << false << false;
-        QTest::newRow("keep") << true << false;
-        QTest::newRow("move fails") << false << true;
+        QTest::addColumn<bool>("unfinished");
+        QTest::newRow("move") << false << false << false;
+        QTest::newRow("keep") << true << false << false;
+        QTest::newRow("move fails") << false << true << false;
+        QTest::newRow("another relocation unfinished") << false << true << true;
     }
 
     void editorRelocates()
     {
         QFETCH(bool, keep);
         QFETCH(bool, fail);
+        QFETCH(bool, unfinished);
         QTemporaryDir dir;
         QString const root = dir.filePath(QStringLiteral("lib"));
         QString const target = dir.filePath(QStringLiteral("target"));
         MusicLibrary* library = storedLibrary(root, true);
         // An existing target: the files go entry by entry, where the test can make the move fail.
         QDir().mkpath(target);
+        // The record of a relocation that is not finished, which the new one must not replace.
+        QString const journal = LibraryRelocationJournal::pathBeside(BrindletuneAppSettings::configFile());
+        QByteArray const record = "<relocation><library>7</library><oldRoot>/a</oldRoot><newRoot>/b</newRoot>"
+                                  "<strategy>wholeFolder</strategy><step>moving</step></relocation>";
+        if (unfinished) {
+            QDir().mkpath(QFileInfo(journal).path());
+            TestSupport::writeFile(journal, record);
+        }
+        auto const dropJournal = qScopeGuard([&journal] { QFile::remove(journal); });
         ScriptedUserPrompt prompt;
         LibraryEditorDialog dialog(library);
         dialog.generalPage()->nameEdit()->setText(QStringLiteral("Renamed"));
@@ -463,7 +479,7 @@ private slots:
         QVERIFY(dialog.generalPage()->moveQuestionOffered());
         if (keep)
             dialog.generalPage()->keepChoice()->setChecked(true);
-        LibraryGeneralSettingsPage::failRelocationForTests = fail;
+        LibraryGeneralSettingsPage::failRelocationForTests = fail && !unfinished;
         dialog.accept();
         LibraryGeneralSettingsPage::failRelocationForTests = false;
         QCOMPARE(dialog.result() == QDialog::Accepted, !fail);
@@ -474,6 +490,15 @@ private slots:
         // A failed move shows its log, and nothing of the dialog was written.
         QCOMPARE(prompt.requestsOf(QStringLiteral("exec")).size(), fail ? 1 : 0);
         QCOMPARE(library->name, fail ? QStringLiteral("Stored") : QStringLiteral("Renamed"));
+        if (fail) {
+            // Its headline is what went wrong, not the line that says what was put back.
+            unsigned int const failure = unfinished ? LibraryRelocationThread::unfinishedRecordId
+                                                    : LibraryRelocationThread::injectedFailureId;
+            QString const headline = prompt.requestsOf(QStringLiteral("exec")).first().text;
+            QVERIFY2(headline.startsWith(QStringLiteral("<p>") + UiString::message(failure, {QDir::toNativeSeparators(journal)}).toHtmlEscaped()),
+                     qPrintable(headline));
+        }
+        QCOMPARE(unfinished ? TestSupport::readFile(journal) : QByteArray(), unfinished ? record : QByteArray());
     }
 
     void editorWritesShownPagesOnly()

@@ -200,6 +200,9 @@ private slots:
             QCOMPARE(audioMd5(keptPath), _flacAudio);
         }
         comparePreviewWithDisk(run.preview, libraryBefore, root);
+        // The preview names the files the add deletes outside the library too.
+        bool const sourceDeleted = strategy == 3 && move && loser == int(Loser::New);
+        QCOMPARE(run.preview.deletedOutsidePaths, sourceDeleted ? QStringList{source + QStringLiteral("/a.mp3")} : QStringList());
     }
 };
 

@@ -9,6 +9,9 @@
 
 #include <QtCore/QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace LibraryInteropUtil;
 
 // Named: the area's sources are compiled in one unit.
@@ -39,6 +42,32 @@ QString const longArtist = [] {
         name += QStringLiteral("Ola Brenner and the Harbour Lights Orchestra ");
     return name.left(240).trimmed();
 }();
+
+// Writes other bytes into the middle of the file and puts its modification time back, as a tool
+// that keeps the file's time does; its change time then differs from the loaded one (the time is
+// put back until the clock has moved on from the loading).
+bool overwriteKeepingSizeAndTime(QString const& path, FileIdentity const& loaded)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(file.size() / 2))
+        return false;
+    QByteArray bytes = file.peek(16);
+    for (char& byte : bytes)
+        byte = char(~byte);
+    if (file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    timespec const times[2] = {{0, UTIME_OMIT}, {time_t(loaded.modifiedSeconds), long(loaded.modifiedNanoseconds)}};
+    for (;;) {
+        if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+            return false;
+        FileIdentity const now = FileIdentity::ofPath(path);
+        if (now == loaded && !now.isUnchangedSince(loaded))
+            return true;
+        if (now != loaded)
+            return false;
+    }
+}
 
 } // namespace Outcomes
 
@@ -430,7 +459,8 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("move");
-        for (char const* change : {"re-tagged", "replaced by another recording", "cut short", "library file re-tagged"}) {
+        for (char const* change : {"re-tagged", "replaced by another recording", "cut short", "library file re-tagged",
+                                   "written with its size and time kept"}) {
             for (bool move : {true, false})
                 QTest::addRow("%s, %s", change, move ? "move" : "copy") << QString::fromLatin1(change) << move;
         }
@@ -457,6 +487,8 @@ private slots:
         } else if (change == QLatin1String("cut short")) {
             QFile file(song);
             QVERIFY(file.resize(file.size() / 2));
+        } else if (change == QLatin1String("written with its size and time kept")) {
+            QVERIFY(Outcomes::overwriteKeepingSizeAndTime(song, files.first()->fileIdentity()));
         }
         auto lib = artistLibrary(MusicLibrary::DeleteDuplicates);
         AddToLibraryJob job{lib.get(), files, nullptr, {move, true, true}};

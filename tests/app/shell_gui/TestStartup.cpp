@@ -1,11 +1,13 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/library/LibraryRelocationJournal.h"
+#include "app/library/pages/InterruptedRelocationQuestion.h"
 #include "app/library/pages/StartupWizard.h"
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/AppMainWindowCommandBars.h"
 #include "app/shell/AppMainWindowDocks.h"
 #include "app/shell/BrindletuneApp.h"
+#include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
 #include "basalkit/xml/XmlUtil.h"
 #include "facetkit/ribbon/RibbonBar.h"
@@ -15,6 +17,8 @@
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QDockWidget>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 
 #include <functional>
 #include <memory>
@@ -342,6 +346,87 @@ private slots:
     }
 };
 
+// A relocation record the start does not act on is put to the user, in the user's language:
+// nothing moves until the answer, and the answer is carried out.
+class TestStartupAsksAboutARelocation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void run_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("one folder twice, decided later") << "en" << "sameFolder" << "later";
+        QTest::newRow("one folder twice, discarded") << "en" << "sameFolder" << "discard";
+        QTest::newRow("one folder twice, in German") << "de" << "sameFolder" << "later";
+        QTest::newRow("another root, finished") << "en" << "foreignRoot" << "finish";
+    }
+
+    void run()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, journal);
+        QFETCH(QString, answer);
+        StartupRun startup;
+        QString const music = startup.home.filePath(QStringLiteral("music"));
+        QString const root = music + QStringLiteral("/lib");
+        QString const other = music + QStringLiteral("/other");
+        QDir().mkpath(root);
+        QDir().mkpath(other);
+        TestSupport::writeFile(root + QStringLiteral("/song.mp3"), "music");
+        TestSupport::writeFile(other + QStringLiteral("/tune.mp3"), "tune");
+        startup.writeConfig(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings version=\"3.4.11\">"
+                                           "<locale>%2</locale><firstStart>false</firstStart><internetAccess>false</internetAccess>"
+                                           "<libraries><library><id>1</id><type>fs</type><name>Mine</name>"
+                                           "<rootPath>%1</rootPath></library><nextId>2</nextId></libraries></settings>\n")
+                                .arg(root, locale)
+                                .toUtf8());
+        LibraryRelocationJournal::Record record;
+        record.libraryId = 1;
+        record.oldRoot = journal == QLatin1String("foreignRoot") ? other : root;
+        record.newRoot = root;
+        record.strategy = LibraryRelocationThread::Strategy::EntryByEntry;
+        QString const path = LibraryRelocationJournal::pathBeside(startup.config);
+        LibraryRelocationJournal::write_E(path, record);
+        QString text;
+        QStringList buttons;
+        startup.prompt.dialogHandler = [&](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            if (!box || box->windowTitle() != UiString(InterruptedRelocationQuestion::titleId).toString(true))
+                return 1;
+            text = box->text() + QLatin1Char('\n') + box->informativeText();
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->objectName();
+            if (auto* chosen = box->findChild<QPushButton*>(answer))
+                chosen->click();
+            return box->result();
+        };
+        int const code = startup.run([] {
+            if (AppMainWindow::exists() && AppMainWindow::instance()->isVisible())
+                qApp->exit(0);
+        });
+        QCOMPARE(code, 0);
+        QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+        QVERIFY2(text.contains(locale == QLatin1String("de") ? QStringLiteral("Zielordners „Mine“") : QStringLiteral("destination folder \"Mine\"")),
+                 qPrintable(text));
+        QStringList expected{QStringLiteral("discard"), QStringLiteral("later")};
+        if (journal == QLatin1String("foreignRoot"))
+            expected = QStringList{QStringLiteral("finish")} + expected;
+        buttons.sort();
+        expected.sort();
+        QCOMPARE(buttons, expected);
+        QCOMPARE(QFileInfo::exists(path), answer == QLatin1String("later"));
+        QCOMPARE(TestSupport::readFile(root + QStringLiteral("/song.mp3")), QByteArray("music"));
+        // Only the chosen finish moves anything.
+        bool const moved = answer == QLatin1String("finish");
+        QCOMPARE(TestSupport::readFile(root + QStringLiteral("/tune.mp3")), moved ? QByteArray("tune") : QByteArray());
+        QCOMPARE(QFileInfo::exists(other + QStringLiteral("/tune.mp3")), !moved);
+        QVERIFY(QString::fromUtf8(TestSupport::readFile(startup.config)).contains(QStringLiteral("<rootPath>%1</rootPath>").arg(root)));
+    }
+};
+
 BRINDLE_TEST(TestStartupBrokenSettings)
 BRINDLE_TEST(TestStartupDeepSettings)
 BRINDLE_TEST(TestStartupGerman)
@@ -350,4 +435,5 @@ BRINDLE_TEST(TestStartupAfterFirst)
 BRINDLE_TEST(TestStartupWithoutWindowState)
 BRINDLE_TEST(TestStartupFailure)
 BRINDLE_TEST(TestStartupFinishesARelocation)
+BRINDLE_TEST(TestStartupAsksAboutARelocation)
 #include "TestStartup.moc"
