@@ -161,23 +161,26 @@ void CommonDialog::growToContent()
     QSize const room = available.isValid() ? available.size() - frame : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     QWidget const* entry = pageStack->currentWidget();
     auto const* area = entry ? entry->findChild<DialogPageScrollArea const*>() : nullptr;
-    // The page's share of a wider dialog depends on the layout's stretch: grown in a few steps.
+    // First as wide as the page would like, then as tall as it is at that width (texts that wrap
+    // take fewer lines); the page's share of a wider dialog depends on the layout: a few steps.
     for (int step = 0; step < 8; ++step) {
         top->activate();
-        QSize wanted = size();
-        if (area) {
-            wanted.rwidth() += qMax(0, area->sizeHint().width() - area->width());
-            int const viewportWidth = area->viewport()->width() + qMin(wanted.width(), room.width()) - width();
-            wanted.rheight() += qMax(0, area->preferredHeight(viewportWidth) - area->viewport()->height());
+        if (area && width() < room.width()) {
+            int const wider = area->sizeHint().width() - area->width();
+            if (wider > 0) {
+                resize(qMin(width() + wider, room.width()), height());
+                continue;
+            }
         }
-        wanted.setWidth(qMin(wanted.width(), room.width()));
+        QSize wanted = size();
+        if (area)
+            wanted.rheight() += qMax(0, area->preferredHeight(area->viewport()->width()) - area->viewport()->height());
         // A page loaded after the dialog opened may need more height than the dialog took: short
         // of it, its widgets overlap the buttons. The layout grows the dialog to its least size
         // itself, but not for wrapped texts.
-        int const least = top->hasHeightForWidth() ? top->minimumHeightForWidth(wanted.width()) : top->minimumSize().height();
+        int const least = top->hasHeightForWidth() ? top->minimumHeightForWidth(width()) : top->minimumSize().height();
         wanted.setHeight(qMin(qMax(wanted.height(), least), room.height()));
-        wanted = wanted.expandedTo(size());
-        if (wanted == size())
+        if (wanted.height() <= height())
             break;
         resize(wanted);
     }
