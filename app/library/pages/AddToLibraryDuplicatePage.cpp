@@ -261,13 +261,15 @@ void AddToLibraryDuplicatePage::fitColumnsTo(int available)
         treeWidget->setColumnWidth(column, widths.at(column));
     // The rows take the lines their texts wrap into at these widths.
     treeWidget->doItemsLayout();
-    // The whole tree: its columns at their natural widths, its rows as they are now.
+    // The whole tree: its columns at their natural widths, its rows as they are now; a tree not
+    // shown yet has no widths of its own, its rows count one line each.
     QSize content(2 * treeWidget->frameWidth() + treeWidget->verticalScrollBar()->sizeHint().width(),
                   2 * treeWidget->frameWidth() + header->sizeHint().height());
     for (int width : natural)
         content.rwidth() += width;
+    int const line = qMax(treeWidget->fontMetrics().height(), treeWidget->iconSize().height()) + 4;
     for (QTreeWidgetItemIterator it(treeWidget); *it; ++it)
-        content.rheight() += treeWidget->visualItemRect(*it).height();
+        content.rheight() += treeWidget->isVisible() ? treeWidget->visualItemRect(*it).height() : line;
     auto* tree = static_cast<DuplicateTreeWidget*>(treeWidget);
     if (tree->contentSize != content) {
         tree->contentSize = content;
