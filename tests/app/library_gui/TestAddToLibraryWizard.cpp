@@ -569,6 +569,28 @@ private slots:
         });
     }
 
+    // A storage location far wider than a screen: it breaks between its folders, so that the
+    // wizard's least width does not follow it, and the options beside it stay whole there.
+    void previewPageWithALongStorageLocation()
+    {
+        QString path = root(QStringLiteral("long"));
+        while (path.size() < 400)
+            path += QStringLiteral("/SortedMusicOfTheWholeFamily");
+        registerLibrary(QStringLiteral("Long"), path);
+        loadFiles({"Album|Artist|Artist||One"});
+        runCommand(false, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            AddToLibraryPreviewPage* page = wizard->previewPage;
+            int const pathWidth = QFontMetrics(page->libraryLabel->font()).horizontalAdvance(path);
+            QVERIFY2(wizard->minimumSizeHint().width() < pathWidth / 2,
+                     qPrintable(QStringLiteral("%1 for a path of %2").arg(wizard->minimumSizeHint().width()).arg(pathWidth)));
+            wizard->resize(wizard->minimumSizeHint().width(), 600);
+            for (QCheckBox* option : {page->considerRelatedFilesCheckBox, page->highlightChangesCheckBox})
+                QTRY_VERIFY2(option->width() >= option->sizeHint().width(), qPrintable(option->text()));
+            wizard->reject();
+        });
+    }
+
     // Long names and a condition on a text, in a wizard as narrow as a small screen makes it: no
     // sideways scrolling, the keep mark and the fixed values whole; the long texts give up width
     // and get it back when the wizard is widened. The names stay whole, in more lines where
