@@ -27,6 +27,7 @@ QHash<unsigned int, unsigned int> const& singularForms()
         {0x0dcbcbcd, 0x9ad2b15e},
         {0xc5c24c24, 0xa133c95b},
         {0x70679716, 0x5d5496de},
+        {0xbb104dc1, 0x847634d3},
         {0xd64ae9ad, 0xdf1378af},
         {0x3742e478, 0x3d9bffc9},
         {0x1029544b, 0xf5f3ae2b},

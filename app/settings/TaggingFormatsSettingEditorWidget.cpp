@@ -53,6 +53,9 @@ TaggingFormatsSettingEditorWidget::TaggingFormatsSettingEditorWidget(QString con
 
     table = new ExtTableWidget(this);
     table->initialize();
+    // As large as its cells and headers: the dialog makes room for the whole table where the
+    // screen has it.
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     layout->addWidget(table);
     table->setFocusPolicy(Qt::NoFocus);
     auto* delegate = new ExtItemDelegate(table);

@@ -9,6 +9,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QSet>
+#include <QtWidgets/QScrollBar>
 
 namespace {
 
@@ -53,6 +54,13 @@ FileSystemPreviewWidget::FileSystemPreviewWidget()
     setColumnCount(1);
 }
 
+QSize FileSystemPreviewWidget::sizeHint() const
+{
+    QSize hint = ExtTreeWidget::sizeHint();
+    hint.setWidth(qMax(hint.width(), _contentWidth + 2 * frameWidth() + verticalScrollBar()->sizeHint().width()));
+    return hint;
+}
+
 QString FileSystemPreviewWidget::key(QString const& path) const
 {
     return FileSystem::caseSensitivity() == Qt::CaseSensitive ? path : path.toLower();
@@ -70,6 +78,10 @@ void FileSystemPreviewWidget::clearPreview()
     _pathItems.clear();
     _folderItems.clear();
     clear();
+    if (_contentWidth != 0) {
+        _contentWidth = 0;
+        updateGeometry();
+    }
 }
 
 void FileSystemPreviewWidget::setPreview(QStringList const& paths, QString const& root)
@@ -148,6 +160,9 @@ void FileSystemPreviewWidget::setPreview(QStringList const& paths, QString const
     else
         expandParentFolders(invisibleRootItem());
     setUpdatesEnabled(true);
+    // Of a long list, as many rows are weighed as a header weighs when it fits a column.
+    _contentWidth = sizeHintForColumn(0);
+    updateGeometry();
 }
 
 void FileSystemPreviewWidget::highlightItem(QString const& path, QColor const& colour)

@@ -19,6 +19,10 @@ class FileSystemPreviewWidget : public ExtTreeWidget
 public:
     FileSystemPreviewWidget();
 
+    // As wide as its widest shown entry (a long root path, a long name), so that a dialog makes
+    // room for whole entries where the screen has it; as tall as a tree usually wants to be.
+    QSize sizeHint() const override;
+
     // Shows the "/"-separated paths, read as relative to the root. Equal input keeps the tree with
     // its highlights and expansion.
     void setPreview(QStringList const& paths, QString const& root);
@@ -47,4 +51,6 @@ private:
     QHash<QString, QList<QTreeWidgetItem*>> _pathItems;
     // The folder items by their folder key, for merging without scanning siblings.
     QHash<QString, QTreeWidgetItem*> _folderItems;
+    // The width the shown entries need, measured when the preview was made.
+    int _contentWidth = 0;
 };

@@ -1,6 +1,7 @@
 #include "facetkit/dialogs/CommonDialog.h"
 
 #include "basalkit/messages/UiString.h"
+#include "facetkit/dialogs/DialogPageScrollArea.h"
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/LayoutUtil.h"
 
@@ -155,19 +156,42 @@ void CommonDialog::growToContent()
     QLayout* top = layout();
     if (!isVisible() || !top)
         return;
-    // A page loaded after the dialog opened (a wizard builds its pages when they are first shown)
-    // may need more height than the dialog took: short of it, its widgets overlap the buttons.
-    // The layout grows the dialog to its least size itself, but not for wrapped texts.
-    top->activate();
     QRect const available = LayoutUtil::availableGeometry(this);
-    int const least = top->hasHeightForWidth() ? top->minimumHeightForWidth(width()) : top->minimumSize().height();
-    if (least > height()) {
-        int const frame = frameGeometry().height() - height();
-        resize(width(), available.isValid() ? qMin(least, available.height() - frame) : least);
+    QSize const frame = frameGeometry().size() - size();
+    QSize const room = available.isValid() ? available.size() - frame : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QWidget const* entry = pageStack->currentWidget();
+    auto const* area = entry ? entry->findChild<DialogPageScrollArea const*>() : nullptr;
+    // First as wide as the page would like, then as tall as it is at that width (texts that wrap
+    // take fewer lines); the page's share of a wider dialog depends on the layout: a few steps.
+    for (int step = 0; step < 8; ++step) {
+        top->activate();
+        if (area && width() < room.width()) {
+            int const wider = area->sizeHint().width() - area->width();
+            if (wider > 0) {
+                resize(qMin(width() + wider, room.width()), height());
+                continue;
+            }
+        }
+        QSize wanted = size();
+        if (area)
+            wanted.rheight() += qMax(0, area->preferredHeight(area->viewport()->width()) - area->viewport()->height());
+        // A page loaded after the dialog opened may need more height than the dialog took: short
+        // of it, its widgets overlap the buttons. The layout grows the dialog to its least size
+        // itself, but not for wrapped texts.
+        int const least = top->hasHeightForWidth() ? top->minimumHeightForWidth(width()) : top->minimumSize().height();
+        wanted.setHeight(qMin(qMax(wanted.height(), least), room.height()));
+        if (wanted.height() <= height())
+            break;
+        resize(wanted);
     }
-    // Grown beyond the bottom of the screen: up as far as it needs.
-    if (available.isValid() && frameGeometry().bottom() > available.bottom())
-        move(x(), qMax(available.top(), available.bottom() - frameGeometry().height() + 1));
+    if (!available.isValid())
+        return;
+    // Grown beyond the right or the bottom of the screen: back as far as it needs.
+    QRect const outer = frameGeometry();
+    int const left = outer.right() > available.right() ? qMax(available.left(), available.right() - outer.width() + 1) : outer.x();
+    int const topEdge = outer.bottom() > available.bottom() ? qMax(available.top(), available.bottom() - outer.height() + 1) : outer.y();
+    if (left != outer.x() || topEdge != outer.y())
+        move(left, topEdge);
 }
 
 void CommonDialog::setCurrentPage(CommonDialogPage* page, CommonDialogPage::UpdateReason updateReason)
@@ -272,6 +296,11 @@ QSize CommonDialog::initialSize(QSize const& sizeHint, QSize const& available)
     return QSize(qMin(qMax(sizeHint.width(), 200), maxWidth), qMin(qMax(sizeHint.height(), 200), maxHeight));
 }
 
+QSize CommonDialog::openingSize(QSize const& sizeHint, QSize const& contentHint, QSize const& available)
+{
+    return initialSize(sizeHint, available).expandedTo(contentHint.boundedTo(available));
+}
+
 void CommonDialog::setVisible(bool visible)
 {
     if (visible) {
@@ -279,10 +308,11 @@ void CommonDialog::setVisible(bool visible)
         if (!testAttribute(Qt::WA_Resized)) {
             QRect const available = LayoutUtil::availableGeometry(this);
             if (available.isValid()) {
-                QSize size = initialSize(sizeHint(), available.size());
+                QLayout* top = layout();
+                QSize size = openingSize(sizeHint(), top ? top->sizeHint() : QSize(), available.size());
                 // Wrapped texts (the notifications) need more height at this width than the
                 // layout's least size tells the window; short of it, widgets overlap.
-                if (QLayout* top = layout(); top && top->hasHeightForWidth()) {
+                if (top && top->hasHeightForWidth()) {
                     int const least = top->minimumHeightForWidth(size.width());
                     size.setHeight(qMin(qMax(size.height(), least), available.height()));
                 }
@@ -291,4 +321,6 @@ void CommonDialog::setVisible(bool visible)
         }
     }
     QDialog::setVisible(visible);
+    if (visible)
+        growToContent();
 }

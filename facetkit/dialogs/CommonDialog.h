@@ -48,6 +48,9 @@ public:
     // The size a dialog opens at: its size hint, at least 200 x 200, at most three quarters of the
     // available desktop area.
     static QSize initialSize(QSize const& sizeHint, QSize const& available);
+    // The size a dialog opens at when its content would like more than that: as much of what the
+    // content would like (contentHint) as the available area holds.
+    static QSize openingSize(QSize const& sizeHint, QSize const& contentHint, QSize const& available);
 
     QGridLayout* mainLayout = nullptr;
     QStackedLayout* pageStack = nullptr;
@@ -76,6 +79,11 @@ public:
 public slots:
     void setVisible(bool visible) override;
     void reject() override;
+    // Makes a shown dialog large enough for its content within the available area of its screen:
+    // as tall as its least size at its width (wrapped texts need more height than the layout
+    // tells the window), and as large as a page in a scroll area would like to be; where the
+    // screen is too small for that, the page scrolls. It never shrinks, and it stays on the screen.
+    void growToContent();
     void setCurrentPage(CommonDialogPage* page,
                         CommonDialogPage::UpdateReason updateReason = CommonDialogPage::Direct);
     void setCurrentPageId(QString const& identifier,
@@ -93,6 +101,4 @@ protected:
 
     // The pages of the stack in stack order.
     QList<CommonDialogPage*> pagesInStackOrder() const;
-    // Makes a shown dialog as tall as its content needs, within the available desktop area.
-    void growToContent();
 };

@@ -1,5 +1,6 @@
 #include "facetkit/dialogs/TreeViewDialog.h"
 
+#include "facetkit/dialogs/DialogPageScrollArea.h"
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/widgets/ExtTreeWidget.h"
 
@@ -7,7 +8,6 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QGridLayout>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QTabWidget>
@@ -21,8 +21,10 @@ TreeViewDialog::TreeViewDialog(QWidget* parent, Qt::WindowFlags flags)
     navigationTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     mainLayout->addWidget(navigationTree, 0, 0);
     mainLayout->setHorizontalSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
-    mainLayout->setColumnStretch(0, 1);
-    mainLayout->setColumnStretch(1, 3);
+    // The tree keeps the width of its longest entry; the pages take the rest of the room, so
+    // that a wide page (a table) gets all the screen has.
+    mainLayout->setColumnStretch(0, 0);
+    mainLayout->setColumnStretch(1, 1);
     navigationTree->setMinimumWidth(navigationTreeWidth);
     navigationTree->setIconSize(IconProvider::defaultIconSize());
     connect(navigationTree, &QTreeWidget::currentItemChanged, this, &TreeViewDialog::onCurrentItemChanged);
@@ -114,12 +116,7 @@ QWidget* TreeViewDialog::decoratePage(CommonDialogPage* page) const
     auto* tabs = new QTabWidget();
     tabs->setBackgroundRole(QPalette::Base);
     tabs->setStyleSheet(QStringLiteral("QTabBar { font-size: 10pt; font-weight: bold; }"));
-    auto* scrollArea = new QScrollArea();
-    scrollArea->setWidgetResizable(true);
-    scrollArea->setFocusPolicy(Qt::NoFocus);
-    scrollArea->setFrameStyle(0);
-    scrollArea->setWidget(page);
-    tabs->addTab(scrollArea, page->icon, page->title());
+    tabs->addTab(new DialogPageScrollArea(page), page->icon, page->title());
     return tabs;
 }
 

@@ -4,76 +4,14 @@
 #include "basalkit/progress/ProgressThread.h"
 #include "facetkit/dialogs/CommonDialogErrorPage.h"
 #include "facetkit/dialogs/CommonDialogProgressPage.h"
-#include "facetkit/util/LayoutUtil.h"
+#include "facetkit/dialogs/DialogPageScrollArea.h"
 
-#include <QtCore/QEvent>
-#include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLayout>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
-
-#include <functional>
-
-namespace {
-
-// Holds a wizard page below its heading. The wizard grows to the height the page needs; where the
-// screen is too small for that, the page scrolls. It never scrolls sideways: it is as wide as the
-// page needs beside a vertical scroll bar. A change of the page's layout (a row added) tells the
-// wizard, which grows again.
-class WizardPageScrollArea : public QScrollArea
-{
-public:
-    WizardPageScrollArea(CommonDialogPage* page, std::function<void()> layoutChanged)
-        : _layoutChanged(std::move(layoutChanged))
-    {
-        setWidgetResizable(true);
-        setFrameStyle(QFrame::NoFrame);
-        setFocusPolicy(Qt::NoFocus);
-        setWidget(page);
-        page->installEventFilter(this);
-    }
-
-    QSize minimumSizeHint() const override
-    {
-        QSize least = QScrollArea::minimumSizeHint();
-        if (QWidget const* page = widget()) {
-            int const pageWidth = qMax(page->minimumSizeHint().width(), page->minimumWidth());
-            least.setWidth(qMax(least.width(), pageWidth + verticalScrollBar()->sizeHint().width()));
-        }
-        return least;
-    }
-
-    // The height the page needs at the width it has.
-    int neededHeight() const
-    {
-        QWidget const* page = widget();
-        if (!page)
-            return 0;
-        int needed = qMax(page->minimumSizeHint().height(), page->minimumHeight());
-        if (QLayout const* layout = page->layout(); layout && layout->hasHeightForWidth())
-            needed = qMax(needed, layout->totalHeightForWidth(viewport()->width()));
-        return needed;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == widget() && event->type() == QEvent::LayoutRequest && _layoutChanged)
-            _layoutChanged();
-        return QScrollArea::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> _layoutChanged;
-};
-
-} // namespace
 
 WizardDialog::WizardDialog(QWidget* parent, Qt::WindowFlags flags)
     : CommonDialog(parent, flags)
@@ -215,48 +153,8 @@ QWidget* WizardDialog::decoratePage(CommonDialogPage* page) const
     connect(page, &CommonDialogPage::pageTitleChanged, heading, &QLabel::setText);
     layout->addWidget(heading);
     layout->addSpacing(20);
-    QPointer<WizardDialog const> wizard(this);
-    auto* area = new WizardPageScrollArea(page, [wizard] {
-        // After the page's layout has taken the change.
-        if (wizard)
-            QMetaObject::invokeMethod(const_cast<WizardDialog*>(wizard.data()), &WizardDialog::growToPage,
-                                      Qt::QueuedConnection);
-    });
-    layout->addWidget(area);
+    layout->addWidget(new DialogPageScrollArea(page));
     if (page->layout())
         page->layout()->setContentsMargins(0, 0, 0, 0);
     return wrapper;
-}
-
-void WizardDialog::showPage(CommonDialogPage* page, CommonDialogPage::UpdateReason reason)
-{
-    CommonDialog::showPage(page, reason);
-    growToPage();
-}
-
-void WizardDialog::setVisible(bool visible)
-{
-    CommonDialog::setVisible(visible);
-    if (visible)
-        growToPage();
-}
-
-void WizardDialog::growToPage()
-{
-    QWidget const* entry = isVisible() ? pageStack->currentWidget() : nullptr;
-    auto const* area = entry ? entry->findChild<WizardPageScrollArea const*>() : nullptr;
-    if (!area)
-        return;
-    layout()->activate();
-    int const shortfall = area->neededHeight() - area->viewport()->height();
-    if (shortfall <= 0)
-        return;
-    QRect const available = LayoutUtil::availableGeometry(this);
-    int const frame = frameGeometry().height() - height();
-    int const wanted = available.isValid() ? qMin(height() + shortfall, available.height() - frame) : height() + shortfall;
-    if (wanted > height())
-        resize(width(), wanted);
-    // Grown beyond the bottom of the screen: up as far as it needs.
-    if (available.isValid() && frameGeometry().bottom() > available.bottom())
-        move(x(), qMax(available.top(), available.bottom() - frameGeometry().height() + 1));
 }

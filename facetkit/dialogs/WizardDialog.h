@@ -18,10 +18,9 @@ public:
     explicit WizardDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 
     QSize sizeHint() const override;
-    // The page's heading above the page in a scroll area.
+    // The page's heading above the page in a scroll area, which tells the wizard when the page's
+    // layout changed, so that the wizard makes room for it again.
     QWidget* decoratePage(CommonDialogPage* page) const override;
-    // Then makes the wizard as tall as the page needs, within the screen.
-    void showPage(CommonDialogPage* page, CommonDialogPage::UpdateReason reason) override;
     CommonDialogPage::InputStatus inputStatus() const override;
     // The subclass's pages, without the progress and error pages.
     QList<CommonDialogPage*> topLevelPages() const override;
@@ -45,10 +44,6 @@ public:
 
 public slots:
     void reject() override;
-    void setVisible(bool visible) override;
-    // Makes a shown wizard as tall as its current page needs, within the available area of the
-    // screen; what does not fit scrolls.
-    void growToPage();
 
 protected slots:
     void updateDialogButtons() override;

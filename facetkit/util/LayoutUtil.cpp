@@ -309,6 +309,18 @@ QString LayoutUtil::wordWrap(QString const& text, QFontMetrics const& metrics, i
     return result.trimmed();
 }
 
+QString LayoutUtil::breakablePath(QString const& path)
+{
+    QString result;
+    result.reserve(path.size() + path.size() / 8);
+    for (QChar const c : path) {
+        result += c;
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            result += QChar(0x200b);
+    }
+    return result;
+}
+
 QRect LayoutUtil::availableGeometry(QWidget const* widget)
 {
     QScreen const* screen = widget ? widget->screen() : nullptr;

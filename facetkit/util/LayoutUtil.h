@@ -62,6 +62,9 @@ public:
     // The text with line breaks so that no line is wider than maxWidth pixels where that can be
     // avoided; words are never split, a hyphen ends a word. maxWidth below 1 keeps the text.
     static QString wordWrap(QString const& text, QFontMetrics const& metrics, int maxWidth);
+    // The path with a chance to break the line after each separator (a zero-width space), for a
+    // label that wraps: a long path then breaks between folders, not beyond the label's edge.
+    static QString breakablePath(QString const& path);
 
     // The available desktop area of the screen the widget is on (the primary screen when it is on
     // none); an empty rectangle without any screen.

@@ -11,12 +11,17 @@ ExtCheckBox::ExtCheckBox(QString const& text, QWidget* parent)
     updateGeometry();
 }
 
+QSize ExtCheckBox::sizeHint() const
+{
+    return handleSizeHint(this, QCheckBox::sizeHint());
+}
+
 QSize ExtCheckBox::minimumSizeHint() const
 {
-    return handleMinimumSizeHint(this);
+    return handleMinimumSizeHint(this, QCheckBox::sizeHint());
 }
 
 void ExtCheckBox::resizeEvent(QResizeEvent* event)
 {
-    handleResizeEvent(this, event);
+    handleResizeEvent(this, event, QCheckBox::sizeHint());
 }

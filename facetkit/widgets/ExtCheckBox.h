@@ -12,6 +12,7 @@ class ExtCheckBox : public QCheckBox, public WordWrappedButtonBase
 public:
     explicit ExtCheckBox(QString const& text, QWidget* parent = nullptr);
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

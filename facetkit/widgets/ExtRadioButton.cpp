@@ -11,12 +11,17 @@ ExtRadioButton::ExtRadioButton(QString const& text, QWidget* parent)
     updateGeometry();
 }
 
+QSize ExtRadioButton::sizeHint() const
+{
+    return handleSizeHint(this, QRadioButton::sizeHint());
+}
+
 QSize ExtRadioButton::minimumSizeHint() const
 {
-    return handleMinimumSizeHint(this);
+    return handleMinimumSizeHint(this, QRadioButton::sizeHint());
 }
 
 void ExtRadioButton::resizeEvent(QResizeEvent* event)
 {
-    handleResizeEvent(this, event);
+    handleResizeEvent(this, event, QRadioButton::sizeHint());
 }

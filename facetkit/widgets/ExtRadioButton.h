@@ -12,6 +12,7 @@ class ExtRadioButton : public QRadioButton, public WordWrappedButtonBase
 public:
     explicit ExtRadioButton(QString const& text, QWidget* parent = nullptr);
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

@@ -16,7 +16,7 @@ static QString withoutBreaks(QString text)
     return text;
 }
 
-void WordWrappedButtonBase::handleResizeEvent(QAbstractButton* button, QResizeEvent* event)
+void WordWrappedButtonBase::handleResizeEvent(QAbstractButton* button, QResizeEvent* event, QSize const& ownHint)
 {
     if (!wordWrapEnabled)
         return;
@@ -26,11 +26,11 @@ void WordWrappedButtonBase::handleResizeEvent(QAbstractButton* button, QResizeEv
     QFontMetrics const metrics = button->fontMetrics();
     int const textWidth =
         button->style()->itemTextRect(metrics, QRect(), Qt::TextShowMnemonic, false, current).width();
-    int const otherWidth = button->sizeHint().width() - textWidth;
+    int const otherWidth = ownHint.width() - textWidth;
     button->setText(LayoutUtil::wordWrap(fullText, metrics, event->size().width() - otherWidth));
 }
 
-QSize WordWrappedButtonBase::handleMinimumSizeHint(QAbstractButton const* button) const
+QSize WordWrappedButtonBase::handleMinimumSizeHint(QAbstractButton const* button, QSize const& ownHint) const
 {
     int width = 0;
     if (qobject_cast<QCheckBox const*>(button))
@@ -41,5 +41,19 @@ QSize WordWrappedButtonBase::handleMinimumSizeHint(QAbstractButton const* button
         width = QRadioButton().minimumSizeHint().width();
     else if (qobject_cast<QToolButton const*>(button))
         width = QToolButton().minimumSizeHint().width();
-    return QSize(width, button->sizeHint().height());
+    return QSize(width, ownHint.height());
+}
+
+QSize WordWrappedButtonBase::handleSizeHint(QAbstractButton const* button, QSize const& ownHint) const
+{
+    if (!wordWrapEnabled)
+        return ownHint;
+    QFontMetrics const metrics = button->fontMetrics();
+    QStyle const* style = button->style();
+    QRect const current = style->itemTextRect(metrics, QRect(), Qt::TextShowMnemonic, false, button->text());
+    // A text set since the last resize is the full text.
+    QString const full = withoutBreaks(button->text()) == withoutBreaks(fullText) ? fullText : button->text();
+    QString const lines = LayoutUtil::wordWrap(full, metrics, 80 * metrics.averageCharWidth());
+    QRect const wrapped = style->itemTextRect(metrics, QRect(), Qt::TextShowMnemonic, false, lines);
+    return QSize(ownHint.width() - current.width() + wrapped.width(), ownHint.height() - current.height() + wrapped.height());
 }

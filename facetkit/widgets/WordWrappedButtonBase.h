@@ -15,6 +15,10 @@ public:
     bool wordWrapEnabled = false;
 
 protected:
-    void handleResizeEvent(QAbstractButton* button, QResizeEvent* event);
-    QSize handleMinimumSizeHint(QAbstractButton const* button) const;
+    // ownHint: the button class's own size hint, for the text as it stands.
+    void handleResizeEvent(QAbstractButton* button, QResizeEvent* event, QSize const& ownHint);
+    QSize handleMinimumSizeHint(QAbstractButton const* button, QSize const& ownHint) const;
+    // The full text in lines of at most about 80 average characters, as a label that wraps asks
+    // for: a long text does not ask its window for the width of one line.
+    QSize handleSizeHint(QAbstractButton const* button, QSize const& ownHint) const;
 };

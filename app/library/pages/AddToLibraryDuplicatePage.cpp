@@ -8,6 +8,7 @@
 #include "app/model/ModelDataProvider.h"
 #include "basalkit/io/FileSystem.h"
 #include "basalkit/messages/UiString.h"
+#include "facetkit/itemviews/WrappingItemDelegate.h"
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/widgets/ExtTreeWidget.h"
 
@@ -15,11 +16,17 @@
 #include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
+#include <QtCore/QTextBoundaryFinder>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QTreeWidgetItemIterator>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +40,31 @@ QIcon keepIcon(bool kept)
     return IconProvider::icon(kept ? "check" : "remove");
 }
 
+// The tree of the duplicates. Its size hint is its whole content, every column as wide as its
+// values and its header and every row, so that the wizard makes room for it where the screen has it.
+class DuplicateTreeWidget : public ExtTreeWidget
+{
+public:
+    using ExtTreeWidget::ExtTreeWidget;
+
+    QSize sizeHint() const override { return contentSize.isValid() ? contentSize : ExtTreeWidget::sizeHint(); }
+
+    QSize contentSize;
+};
+
+// The widest part of the text that a line cannot break.
+int widestUnbreakable(QString const& text, QFontMetrics const& metrics)
+{
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    int widest = 0;
+    int start = 0;
+    for (int end = breaks.toNextBoundary(); end > 0; end = breaks.toNextBoundary()) {
+        widest = qMax(widest, metrics.horizontalAdvance(text.mid(start, end - start).trimmed()));
+        start = end;
+    }
+    return widest;
+}
+
 } // namespace
 
 AddToLibraryDuplicatePage::AddToLibraryDuplicatePage(AddToLibraryWizard* wizard)
@@ -41,11 +73,15 @@ AddToLibraryDuplicatePage::AddToLibraryDuplicatePage(AddToLibraryWizard* wizard)
 {
     setTitle(duplicateListText(duplicateResolutionId));
     auto* layout = new QHBoxLayout(this);
-    treeWidget = new ExtTreeWidget(this);
+    treeWidget = new DuplicateTreeWidget(this);
     treeWidget->setHeaderHidden(false);
     treeWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The values and the keep mark stay in view: the file names take the width left to them, and
-    // a name too long for it loses its middle.
+    // a name too long for it goes on in a second line; only where even its words do not fit, it
+    // loses its middle.
+    treeWidget->setItemDelegate(new WrappingItemDelegate(treeWidget));
+    treeWidget->setWordWrap(true);
+    treeWidget->setUniformRowHeights(false);
     treeWidget->setTextElideMode(Qt::ElideMiddle);
     treeWidget->header()->setStretchLastSection(false);
     treeWidget->viewport()->installEventFilter(this);
@@ -138,6 +174,22 @@ void AddToLibraryDuplicatePage::rebuildTree()
 
 void AddToLibraryDuplicatePage::fitColumns()
 {
+    // Rows that wrap into more lines may bring the vertical scroll bar, which narrows the tree:
+    // the columns are fitted again to what is left, here rather than from the resize it makes.
+    if (_fitting)
+        return;
+    _fitting = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        int const width = treeWidget->viewport()->width();
+        fitColumnsTo(width);
+        if (treeWidget->viewport()->width() == width)
+            break;
+    }
+    _fitting = false;
+}
+
+void AddToLibraryDuplicatePage::fitColumnsTo(int available)
+{
     int const count = treeWidget->columnCount();
     if (count == 0)
         return;
@@ -148,21 +200,36 @@ void AddToLibraryDuplicatePage::fitColumns()
         treeWidget->resizeColumnToContents(column);
         widths << treeWidget->columnWidth(column);
     }
+    QList<int> const natural = widths;
     // The file names and the columns of the conditions (texts of any length) may give up width;
     // the five fixed values and the mark keep theirs.
     QList<int> flexible{0};
     for (int column = 6; column < count - 1; ++column)
         flexible << column;
-    int const available = treeWidget->viewport()->width();
+    // A text that gives up width wraps into more lines, down to its widest word.
+    QVector<int> wrapped(count, 0);
+    int const textMargins = 4 * (treeWidget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, treeWidget) + 1);
+    for (QTreeWidgetItemIterator it(treeWidget); *it; ++it) {
+        int depth = treeWidget->rootIsDecorated() ? 1 : 0;
+        for (QTreeWidgetItem const* parent = (*it)->parent(); parent; parent = parent->parent())
+            ++depth;
+        for (int column : qAsConst(flexible)) {
+            int least = widestUnbreakable((*it)->text(column), treeWidget->fontMetrics()) + textMargins;
+            if (column == 0)
+                least += depth * treeWidget->indentation() + treeWidget->iconSize().width();
+            wrapped[column] = qMax(wrapped.at(column), least);
+        }
+    }
     int total = 0;
     for (int width : qAsConst(widths))
         total += width;
     if (total > available) {
-        // Each keeps its header and a readable width where the tree has room for it, else a
-        // sliver; within that, the widest give up width first: the largest cap at which all fits.
+        // Each keeps its header and its widest word where the tree has room for it, else a sliver;
+        // within that, the widest give up width first: the largest cap at which all fits.
         bool readable = true;
         auto const floorOf = [&](int column) {
-            int const least = readable ? qMax(narrowestTextColumn, header->sectionSizeHint(column)) : narrowestSliver;
+            int const least = readable ? std::max({narrowestTextColumn, header->sectionSizeHint(column), wrapped.at(column)})
+                                       : narrowestSliver;
             return qMin(widths.at(column), least);
         };
         auto const cappedTotal = [&](int cap) {
@@ -192,6 +259,22 @@ void AddToLibraryDuplicatePage::fitColumns()
     }
     for (int column = 0; column < count; ++column)
         treeWidget->setColumnWidth(column, widths.at(column));
+    // The rows take the lines their texts wrap into at these widths.
+    treeWidget->doItemsLayout();
+    // The whole tree: its columns at their natural widths, its rows as they are now; a tree not
+    // shown yet has no widths of its own, its rows count one line each.
+    QSize content(2 * treeWidget->frameWidth() + treeWidget->verticalScrollBar()->sizeHint().width(),
+                  2 * treeWidget->frameWidth() + header->sizeHint().height());
+    for (int width : natural)
+        content.rwidth() += width;
+    int const line = qMax(treeWidget->fontMetrics().height(), treeWidget->iconSize().height()) + 4;
+    for (QTreeWidgetItemIterator it(treeWidget); *it; ++it)
+        content.rheight() += treeWidget->isVisible() ? treeWidget->visualItemRect(*it).height() : line;
+    auto* tree = static_cast<DuplicateTreeWidget*>(treeWidget);
+    if (tree->contentSize != content) {
+        tree->contentSize = content;
+        tree->updateGeometry();
+    }
 }
 
 bool AddToLibraryDuplicatePage::eventFilter(QObject* watched, QEvent* event)

@@ -28,8 +28,10 @@ public:
     void updatePage(UpdateReason reason) override;
     void addAudioFileItems(QList<AudioFile const*> const& files, QTreeWidgetItem* groupItem, bool isNew);
     // Sizes the columns to their contents; where they are wider than the tree, the file names and
-    // the columns of texts give up width (their texts lose their middle), so that the values and
-    // the keep mark stay in view. Runs again when the tree changes its width.
+    // the columns of texts give up width (their texts wrap into more lines, and lose their middle
+    // only where the tree is too narrow even for their words), so that the values and the keep
+    // mark stay in view. Runs again when the tree changes its width. The tree's size hint is then
+    // its whole content.
     void fitColumns();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -52,6 +54,9 @@ public slots:
 
 private:
     void rebuildTree();
+    void fitColumnsTo(int available);
+
+    bool _fitting = false;
 
     static constexpr unsigned int duplicateResolutionId = 0x83d5da4f;
     static constexpr unsigned int keepSelectedFilesId = 0xd7773ab6;

@@ -67,6 +67,8 @@ AddToLibraryPreviewPage::AddToLibraryPreviewPage(AddToLibraryWizard* wizard)
     libraryLabel = new QLabel(libraryBox);
     libraryLabel->setTextFormat(Qt::RichText);
     libraryLabel->setContextMenuPolicy(Qt::NoContextMenu);
+    // A long storage location breaks between its folders rather than pushing the options aside.
+    libraryLabel->setWordWrap(true);
     libraryLayout->addWidget(libraryLabel, 1);
     connect(libraryLabel, &QLabel::linkActivated, this, &AddToLibraryPreviewPage::onLibraryLabelLinkActivated);
     grid->addWidget(libraryBox, 0, 0);
@@ -125,7 +127,7 @@ void AddToLibraryPreviewPage::updateGui()
         libraryLabel->setText(format.arg(previewPageText(nameId))
                                   .arg(library->name.toHtmlEscaped())
                                   .arg(previewPageText(storageLocationId))
-                                  .arg(QDir::toNativeSeparators(library->rootPath).toHtmlEscaped())
+                                  .arg(LayoutUtil::breakablePath(QDir::toNativeSeparators(library->rootPath).toHtmlEscaped()))
                                   .arg(previewPageText(changeLibraryId))
                                   .arg(previewPageText(changePatternId)));
         QStringList paths = wizard->previewData.audioFilePaths;

@@ -213,7 +213,7 @@ bool LibraryGeneralSettingsPage::relocate(QString const& oldRoot, QString const&
         }
         std::sort(below.begin(), below.end(),
                   [](AudioFile const* a, AudioFile const* b) { return a->path() < b->path(); });
-        if (!ModifiedFilesSaver::saveModifiedFilesFirst(this->window(), below, logger))
+        if (!ModifiedFilesSaver::saveModifiedFilesFirst(this->window(), below, logger, unsavedInOldFolderId))
             return false;
     }
     QObject scratch;

@@ -49,6 +49,9 @@ public:
 
     // Error: the storage location or one of its parents is a file.
     static constexpr unsigned int pathNamesFileId = 0x5b86b125;
+    // "There are %1 audio files with unsaved changes in the old folder...", a counted text: the
+    // question before the files below the old root move.
+    static constexpr unsigned int unsavedInOldFolderId = 0xbb104dc1;
 
     // Makes the next relocation fail before its first file; for tests.
     inline static bool failRelocationForTests = false;

@@ -12,7 +12,7 @@
 #include <QtWidgets/QWidget>
 
 bool ModifiedFilesSaver::saveModifiedFilesFirst(QWidget* parent, QList<AudioFile const*> const& files,
-                                                BufferedLogger& logger)
+                                                BufferedLogger& logger, unsigned int question)
 {
     IMainWindowServices* services = IMainWindowServices::instance();
     QList<AudioFile const*> unsaved;
@@ -26,9 +26,9 @@ bool ModifiedFilesSaver::saveModifiedFilesFirst(QWidget* parent, QList<AudioFile
     if (unsaved.isEmpty())
         return true;
     QString const title = parent ? parent->window()->windowTitle() : services->dialogTitle();
-    QString const question = UiString(CountedText::id(questionId, unsaved.size())).arg(unsaved.size()).toString(true);
+    QString const text = UiString(CountedText::id(question, unsaved.size())).arg(unsaved.size()).toString(true);
     QMessageBox::StandardButton const answer = IUserPrompt::instance()->question(
-        parent, title, question, QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
+        parent, title, text, QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
     if (answer != QMessageBox::Save)
         return false;
     if (!AudioFileHandler::saveAudioFiles(unsaved, false)) {

@@ -665,9 +665,33 @@ private slots:
         });
     }
 
+    // A storage location far wider than a screen: it breaks between its folders, so that the
+    // wizard's least width does not follow it, and the options beside it stay whole there.
+    void previewPageWithALongStorageLocation()
+    {
+        QString path = root(QStringLiteral("long"));
+        while (path.size() < 400)
+            path += QStringLiteral("/SortedMusicOfTheWholeFamily");
+        registerLibrary(QStringLiteral("Long"), path);
+        loadFiles({"Album|Artist|Artist||One"});
+        runCommand(false, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            AddToLibraryPreviewPage* page = wizard->previewPage;
+            int const pathWidth = QFontMetrics(page->libraryLabel->font()).horizontalAdvance(path);
+            QVERIFY2(wizard->minimumSizeHint().width() < pathWidth / 2,
+                     qPrintable(QStringLiteral("%1 for a path of %2").arg(wizard->minimumSizeHint().width()).arg(pathWidth)));
+            wizard->resize(wizard->minimumSizeHint().width(), 600);
+            for (QCheckBox* option : {page->considerRelatedFilesCheckBox, page->highlightChangesCheckBox})
+                QTRY_VERIFY2(option->width() >= option->sizeHint().width(), qPrintable(option->text()));
+            wizard->reject();
+        });
+    }
+
     // Long names and a condition on a text, in a wizard as narrow as a small screen makes it: no
     // sideways scrolling, the keep mark and the fixed values whole; the long texts give up width
-    // and get it back when the wizard is widened.
+    // and get it back when the wizard is widened. The names stay whole, in more lines where
+    // they are wider than their column, and the tree asks the wizard for the room of its whole
+    // content.
     void duplicatePageKeepsTheMarkInView()
     {
         auto* library = registerLibrary(QStringLiteral("Dups"), root(QStringLiteral("dups")));
@@ -691,10 +715,35 @@ private slots:
             for (int column = 1; column < 6; ++column)
                 QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column), qPrintable(QString::number(column)));
             QVERIFY(header->sectionSize(last) >= header->sectionSizeHint(last));
+            QFontMetrics const metrics = tree->fontMetrics();
+            int natural = 0;
+            for (int column = 0; column <= last; ++column)
+                natural += qMax(static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column), header->sectionSizeHint(column));
+            QVERIFY2(tree->sizeHint().width() >= natural, qPrintable(QStringLiteral("%1 < %2").arg(tree->sizeHint().width()).arg(natural)));
+            int wrappedRows = 0;
+            auto const rowsHeight = [&] {
+                int height = 0;
+                for (auto it = page->itemFiles.constBegin(); it != page->itemFiles.constEnd(); ++it)
+                    height += tree->visualItemRect(it.key()).height();
+                return height;
+            };
+            int const narrowRows = rowsHeight();
+            for (auto it = page->itemFiles.constBegin(); it != page->itemFiles.constEnd(); ++it) {
+                QTreeWidgetItem* row = it.key();
+                QRect const cell = tree->visualItemRect(row);
+                bool const wider = metrics.horizontalAdvance(row->text(0)) > header->sectionSize(0) - cell.left();
+                if (wider) {
+                    ++wrappedRows;
+                    QVERIFY2(cell.height() >= 2 * metrics.lineSpacing(), qPrintable(row->text(0)));
+                }
+            }
+            QVERIFY(wrappedRows > 0);
             int const narrowTitle = header->sectionSize(6);
             wizard->resize(1900, 600);
             QTRY_VERIFY(header->sectionSize(6) > narrowTitle);
             QCOMPARE(tree->horizontalScrollBar()->maximum(), 0);
+            // With more room the names take fewer lines.
+            QVERIFY(rowsHeight() < narrowRows);
             wizard->reject();
         });
     }

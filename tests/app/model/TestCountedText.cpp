@@ -71,7 +71,7 @@ private slots:
             << de << 0xc9fb5c98u << QVariantList{1} << "Möchten Sie die ausgewählte Datei wirklich aus dem Programm entfernen?";
         QTest::newRow("unsaved on closing, one, German")
             << de << 0x5450b26cu << QVariantList{1}
-            << "Es gibt 1 Audiodatei mit ungespeicherten Änderungen. Möchten Sie ihre Änderungen vor dem Schließen "
+            << "Es gibt 1 Audiodatei mit ungespeicherten Änderungen. Möchten Sie Ihre Änderungen vor dem Schließen "
                "speichern oder verwerfen?";
         QTest::newRow("covers left, one") << en << 0x2d967874u << QVariantList{1} << "There is 1 more album cover available.";
         QTest::newRow("covers left, two") << en << 0x2d967874u << QVariantList{2} << "There are 2 more album covers available.";

@@ -228,6 +228,26 @@ private slots:
             QVERIFY(table->horizontalHeaderItem(column)->text().count('\n') <= 1);
     }
 
+    // The table asks for the room of all its cells and headers, so that the dialog makes room
+    // for the whole table where the screen has it.
+    void gridAsksForTheWholeTable()
+    {
+        Grid grid;
+        grid.dialog.setCurrentPage(pageWithKey(grid.dialog, writtenKey));
+        grid.dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid.dialog));
+        ExtTableWidget* table = grid.editor->table;
+        QSize whole(table->verticalHeader()->sizeHint().width(), table->horizontalHeader()->sizeHint().height());
+        for (int column = 0; column < table->columnCount(); ++column)
+            whole.rwidth() += table->columnWidth(column);
+        for (int row = 0; row < table->rowCount(); ++row)
+            whole.rheight() += table->rowHeight(row);
+        QTRY_VERIFY2(table->sizeHint().width() >= whole.width() && table->sizeHint().height() >= whole.height(),
+                     qPrintable(QStringLiteral("%1x%2 for %3x%4")
+                                    .arg(table->sizeHint().width()).arg(table->sizeHint().height())
+                                    .arg(whole.width()).arg(whole.height())));
+    }
+
     void gridWritesDifferencesOnly_data()
     {
         QTest::addColumn<QString>("stored");

@@ -19,6 +19,26 @@ class TestTranslationResources : public QObject
     QLocale const german{QLocale::German, QLocale::Germany};
     QLocale const usEnglish{QLocale::English, QLocale::UnitedStates};
 
+    // Every German text of the translation files, with the name of its file.
+    static QList<QPair<QString, QString>> germanTexts()
+    {
+        QList<QPair<QString, QString>> texts;
+        QDir const folder(QStringLiteral(":/translations"));
+        for (QString const& name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            QDomDocument document;
+            if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+                qFatal("cannot read %s", qPrintable(name));
+            QDomNodeList const entries = document.documentElement().elementsByTagName(QStringLiteral("tr"));
+            for (int i = 0; i < entries.size(); ++i) {
+                QDomElement const text = entries.at(i).toElement();
+                if (text.attribute(QStringLiteral("l")) == QLatin1String("ger-DE"))
+                    texts.append({name, text.text()});
+            }
+        }
+        return texts;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -130,23 +150,28 @@ private slots:
                               {"Werkzeugleiste", "Symbolleiste"}, {"Toolbar", "Symbolleiste"},
                               {"Trackanzahl", "Titelanzahl"},     {"Fingerprint", "Fingerabdruck"}};
         QStringList faults;
-        QDir const folder(QStringLiteral(":/translations"));
-        for (QString const& name : folder.entryList({QStringLiteral("*.xml")}, QDir::Files)) {
-            QFile file(folder.filePath(name));
-            QDomDocument document;
-            QVERIFY(file.open(QIODevice::ReadOnly) && document.setContent(&file));
-            QDomNodeList const texts = document.documentElement().elementsByTagName(QStringLiteral("tr"));
-            for (int i = 0; i < texts.size(); ++i) {
-                QDomElement const text = texts.at(i).toElement();
-                if (text.attribute(QStringLiteral("l")) != QLatin1String("ger-DE"))
-                    continue;
-                for (Term const& term : terms) {
-                    QRegularExpression const word(QStringLiteral("\\b%1\\b").arg(QString::fromUtf8(term.avoided)));
-                    if (word.match(text.text()).hasMatch())
-                        faults << QStringLiteral("%1: \"%2\" says \"%3\" where the program says \"%4\"")
-                                      .arg(name, text.text(), QString::fromUtf8(term.avoided), QString::fromUtf8(term.glossary));
-                }
+        for (auto const& [name, text] : germanTexts()) {
+            for (Term const& term : terms) {
+                QRegularExpression const word(QStringLiteral("\\b%1\\b").arg(QString::fromUtf8(term.avoided)));
+                if (word.match(text).hasMatch())
+                    faults << QStringLiteral("%1: \"%2\" says \"%3\" where the program says \"%4\"")
+                                  .arg(name, text, QString::fromUtf8(term.avoided), QString::fromUtf8(term.glossary));
             }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The user is "Sie", and what is theirs "Ihr": a capital "Sie" inside a sentence addresses the
+    // user, so a possessive right after it ("Möchten Sie ihre Änderungen speichern") is the user's
+    // and wants its capital too.
+    void germanTextsAddressTheUserPolitely()
+    {
+        QRegularExpression const lowerPossessive(QStringLiteral("(?<=[\\w,]\\s)Sie\\s+ihr(e|en|em|er|es)?\\b"),
+                                                 QRegularExpression::UseUnicodePropertiesOption);
+        QStringList faults;
+        for (auto const& [name, text] : germanTexts()) {
+            if (lowerPossessive.match(text).hasMatch())
+                faults << QStringLiteral("%1: \"%2\"").arg(name, text);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

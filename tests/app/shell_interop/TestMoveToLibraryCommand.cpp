@@ -5,12 +5,15 @@
 #include "app/library/pages/AddToLibraryWizard.h"
 #include "app/library/pages/LibraryEditorDialog.h"
 #include "app/model/AudioFileModelData.h"
+#include "app/model/CountedText.h"
 #include "app/model/ModifiedSelectionTracker.h"
 #include "app/model/OperationQueue.h"
 #include "app/shell/AppMainWindow.h"
 #include "app/shell/AppMainWindowServices.h"
 #include "app/shell/FileActions.h"
+#include "app/shell/common/ModifiedFilesSaver.h"
 #include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/messages/UiString.h"
 #include "facetkit/widgets/ExtLineEdit.h"
 #include "tests/app/program_interop/ProgramSession.h"
 #include "tests/support/ScriptedUserPrompt.h"
@@ -50,6 +53,12 @@ class TestMoveToLibraryCommand : public QObject
         _session.select(_album, {ProgramSession::tagField(int(TagItemType::Title))});
     }
 
+    // The question about one file with unsaved changes, as the counted text gives it.
+    static QString unsavedQuestion(unsigned int id)
+    {
+        return UiString(CountedText::id(id, 1)).arg(1).toString(true);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -86,7 +95,9 @@ private slots:
         QList<ScriptedUserPrompt::Request> const dialogs = _session.prompt().requestsOf(QStringLiteral("exec"));
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs.first().dialogClass, QStringLiteral("AddNewLibraryWizard"));
-        QCOMPARE(_session.prompt().requestsOf(QStringLiteral("message")).size(), 2);
+        QList<ScriptedUserPrompt::Request> const questions = _session.prompt().requestsOf(QStringLiteral("message"));
+        QCOMPARE(questions.size(), 2);
+        QCOMPARE(questions.at(1).text, unsavedQuestion(ModifiedFilesSaver::questionId));
         QCOMPARE(_session.window()->services()->modelData()->audioFiles().size(), 4);
         QVERIFY(!_session.window()->services()->changeTracker()->modifiedSelection().isEmpty());
         for (QString const& path : _album)
@@ -169,7 +180,10 @@ private slots:
         // Cancel on the save question: nothing moves, the editor stays open on the old root.
         _session.prompt().buttonAnswers.enqueue(QMessageBox::Cancel);
         AppTestUtil::fromEventLoop([&dialog] { dialog.accept(); });
-        QCOMPARE(_session.prompt().requestsOf(QStringLiteral("message")).size(), 1);
+        // The files below the old root are no selection of the user's: the question says where they are.
+        QList<ScriptedUserPrompt::Request> const questions = _session.prompt().requestsOf(QStringLiteral("message"));
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions.first().text, unsavedQuestion(LibraryGeneralSettingsPage::unsavedInOldFolderId));
         QVERIFY(dialog.result() != QDialog::Accepted);
         QCOMPARE(library->rootPath, oldRoot);
         for (QString const& path : _moved)

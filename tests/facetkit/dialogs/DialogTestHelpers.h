@@ -30,6 +30,23 @@ public:
     QList<UpdateReason> updates;
 };
 
+// Would like a given size (a table of many cells), and can do with the least size given.
+class HintedWidget : public QWidget
+{
+public:
+    explicit HintedWidget(QSize hint, QSize least = QSize(10, 10))
+        : hint(hint)
+        , least(least)
+    {
+    }
+    QSize sizeHint() const override { return hint; }
+    QSize minimumSizeHint() const override { return least; }
+
+private:
+    QSize hint;
+    QSize least;
+};
+
 // The English texts of the libraries' messages.
 inline void loadEnglishTexts()
 {

@@ -12,21 +12,6 @@
 
 namespace {
 
-// Wants more room than there is, but can do with little.
-class HintedWidget : public QWidget
-{
-public:
-    explicit HintedWidget(QSize hint)
-        : hint(hint)
-    {
-    }
-    QSize sizeHint() const override { return hint; }
-    QSize minimumSizeHint() const override { return QSize(10, 10); }
-
-private:
-    QSize hint;
-};
-
 // Builds its content when it is first shown, as the pages of a wizard do: more than the dialog
 // was opened for.
 class LateContentPage : public CommonDialogPage
@@ -334,7 +319,30 @@ private slots:
         QCOMPARE(CommonDialog::initialSize(hint, available), size);
     }
 
-    // The dialog opens at the bounded size hint, unless its creator resized it.
+    // Beyond the bounded size hint, a dialog opens as large as its content would like where the
+    // available area has room.
+    void openingSizeWithContent_data()
+    {
+        QTest::addColumn<QSize>("hint");
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("content fits the bounded hint") << QSize(1200, 800) << QSize(900, 400) << QSize(1366, 728) << QSize(1025, 546);
+        QTest::newRow("wide content") << QSize(1200, 800) << QSize(1300, 300) << QSize(1366, 728) << QSize(1300, 546);
+        QTest::newRow("content beyond the screen") << QSize(1200, 800) << QSize(3000, 3000) << QSize(1366, 728) << QSize(1366, 728);
+    }
+
+    void openingSizeWithContent()
+    {
+        QFETCH(QSize, hint);
+        QFETCH(QSize, content);
+        QFETCH(QSize, available);
+        QFETCH(QSize, size);
+        QCOMPARE(CommonDialog::openingSize(hint, content, available), size);
+    }
+
+    // The dialog opens as wide as its content would like within the screen, unless its creator
+    // resized it.
     void openingSize()
     {
         QRect const available = QGuiApplication::primaryScreen()->availableGeometry();
@@ -342,7 +350,7 @@ private slots:
         sized.setDialogWidget(new HintedWidget(QSize(3000, 10)));
         sized.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sized));
-        QCOMPARE(sized.width(), qRound(available.width() * 3 / 4.0));
+        QCOMPARE(sized.width(), available.width());
         QCOMPARE(sized.height(), 200);
 
         CommonDialog resized;

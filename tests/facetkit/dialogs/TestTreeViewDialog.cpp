@@ -12,8 +12,10 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -23,6 +25,15 @@ public:
     using StatusPage::StatusPage;
     bool isTabbed() const override { return true; }
 };
+
+// A page holding one widget of the given wish and least size.
+StatusPage* contentPage(QString const& title, QSize hint, QSize least = QSize(10, 10))
+{
+    auto* page = new StatusPage(title);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new HintedWidget(hint, least));
+    return page;
+}
 
 QStringList itemTitles(QTreeWidget const* tree)
 {
@@ -89,6 +100,37 @@ private slots:
             QVERIFY2(cell.width() >= needed && cell.right() < tree->viewport()->width(),
                      qPrintable(QStringLiteral("%1: %2 of %3").arg((*it)->text(0)).arg(cell.width()).arg(needed)));
         }
+    }
+
+    // A page that would like more room than the dialog has (a table of many columns and rows)
+    // makes the dialog grow to it within the screen (here the offscreen screen of 800 x 600),
+    // the room going to the page while the tree keeps the width of its longest entry. A page
+    // larger than the screen scrolls, and the dialog stays on the screen.
+    void pagesGetTheRoomOfTheScreen()
+    {
+        TreeViewDialog dialog;
+        QSize const wish(420, 400);
+        StatusPage* wide = contentPage(QStringLiteral("Wide"), wish);
+        StatusPage* huge = contentPage(QStringLiteral("Huge"), QSize(300, 2000), QSize(300, 2000));
+        dialog.setTopLevelPages({new StatusPage(QStringLiteral("Small")), wide, huge});
+        dialog.resize(500, 300);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QRect const available = dialog.screen()->availableGeometry();
+
+        dialog.showPage(wide, CommonDialogPage::Direct);
+        QTRY_VERIFY2(wide->width() >= wish.width() && wide->height() >= wish.height(),
+                     qPrintable(QStringLiteral("%1x%2").arg(wide->width()).arg(wide->height())));
+        QTreeWidget const* tree = dialog.navigationTree;
+        QVERIFY(tree->width() <= qMax(tree->minimumWidth(), tree->sizeHint().width()));
+        QVERIFY(available.contains(dialog.frameGeometry()));
+
+        dialog.showPage(huge, CommonDialogPage::Direct);
+        auto* area = qobject_cast<QScrollArea*>(huge->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(available.contains(dialog.frameGeometry()));
     }
 
     // Errors of loaded pages that are not shown are named by their page; their warnings are not

@@ -286,6 +286,13 @@ private slots:
         box.resize(140, 200);
         QTRY_COMPARE(box.text(), QStringLiteral("short"));
         QCOMPARE(box.fullText, QStringLiteral("short"));
+
+        // A long text asks its window for lines of a readable length, not for its whole length in
+        // one line.
+        ExtCheckBox longBox(QStringLiteral("a text of many words that would stand on one very long line ").repeated(4));
+        QFontMetrics const metrics(longBox.font());
+        QVERIFY(longBox.sizeHint().width() <= 80 * metrics.averageCharWidth() + QCheckBox().sizeHint().width());
+        QVERIFY(longBox.sizeHint().height() >= 3 * metrics.lineSpacing());
     }
 
     // With select-all on focus, the click that gives the focus keeps the selection.

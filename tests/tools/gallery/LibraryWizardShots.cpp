@@ -5,6 +5,7 @@
 
 #include "app/library/AddToLibraryThreads.h"
 #include "app/library/MusicLibrary.h"
+#include "app/library/MusicLibraryProcessingData.h"
 #include "app/library/MusicLibraryRegistry.h"
 #include "app/library/pages/AddNewLibraryWizard.h"
 #include "app/library/pages/AddToLibraryDuplicatePage.h"
@@ -138,6 +139,13 @@ GALLERY_SHOT(libraryEditor)
 {
     LibrarySettings settings;
     MusicLibrary* library = settings.addLibrary(QStringLiteral("My Sorted Music Folder"), true);
+    {
+        // As the program opens it, and the album pattern page chosen in its tree.
+        LibraryEditorDialog opened(library);
+        opened.show();
+        opened.showPage(opened.findChild<LibraryAlbumRenamingSettingsPage*>(), CommonDialogPage::Direct);
+        camera.shoot(&opened, QStringLiteral("pattern"));
+    }
     LibraryEditorDialog dialog(library);
     // Narrow: the page tree keeps the width of its longest entry.
     dialog.resize(900, 720);
@@ -336,8 +344,6 @@ GALLERY_SHOT(addToLibraryWizard)
     camera.shoot(&wizard, QStringLiteral("finished-outcomes"));
 }
 
-// The duplicate page over real files (sizes, durations, bitrates and codecs to show) with the long
-// names an album of long titles gets, and a condition of its own column.
 // A file the naming gives no target (its artist is named like the folder where the library keeps
 // the files it replaces, and the patterns start at the root): the preview says which and why.
 GALLERY_SHOT(addToLibraryLeftOut)
@@ -371,6 +377,28 @@ GALLERY_SHOT(addToLibraryLeftOut)
     camera.shoot(&wizard, QStringLiteral("preview"));
 }
 
+// The preview of a library whose storage location is a long path: the options beside it stay whole.
+GALLERY_SHOT(addToLibraryLongPath)
+{
+    LibrarySettings settings;
+    MusicLibrary* library = settings.addLibrary(QStringLiteral("My Sorted Music Folder"));
+    library->rootPath = settings.folder(QStringLiteral("Music/Collections of the Whole Family/Everything from the Old Attic "
+                                                       "Computer/Sorted by the Program/My Sorted Music Folder"));
+    QDir().mkpath(library->rootPath);
+    library->writeToSettings();
+    QObject owner;
+    QList<AudioFile*> files = AppTestUtil::taggedFiles(
+        {"Harbour Lights|Ola Brenner|Ola Brenner||Night Train", "Harbour Lights|Ola Brenner|Ola Brenner||Copper River"},
+        &owner);
+    AddToLibraryWizard wizard(false, AppTestUtil::constFiles(files));
+    wizard.start();
+    if (settle([&wizard] { return wizard.currentPage() == wizard.previewPage; }))
+        camera.shoot(&wizard, QStringLiteral("preview"));
+}
+
+// The duplicate page over real files (sizes, durations, bitrates and codecs to show) with the long
+// names an album of long titles gets, and a condition of its own column. Each title is added twice,
+// and the first is in the library already as a file of another format.
 GALLERY_SHOT(addToLibraryDuplicates)
 {
     if (qEnvironmentVariableIsEmpty("BRINDLETUNE_SOURCE_DIR"))
@@ -399,6 +427,16 @@ GALLERY_SHOT(addToLibraryDuplicates)
                                     + titles.at(i);
         files << AppTestUtil::taggedFile(sources.at(i), description, &owner)
               << AppTestUtil::taggedFile(copy, description, &owner);
+    }
+    QString const otherFormat = sources.filter(QStringLiteral(".flac")).value(0);
+    if (!files.isEmpty() && !otherFormat.isEmpty()) {
+        AddToLibraryWizard probe(true, AppTestUtil::constFiles(files));
+        probe.start();
+        if (!settle([&probe] { return probe.currentPage() == probe.previewPage; }) || !probe.processingData)
+            return;
+        QFileInfo const planned(probe.processingData->newAudioFilePaths.value(files.first()));
+        QDir().mkpath(planned.path());
+        QFile::copy(otherFormat, planned.path() + QLatin1Char('/') + planned.completeBaseName() + QStringLiteral(".flac"));
     }
     AddToLibraryWizard wizard(true, AppTestUtil::constFiles(files));
     wizard.start();
