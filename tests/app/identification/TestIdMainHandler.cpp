@@ -87,6 +87,30 @@ CodedImage pngPicture()
     return coded;
 }
 
+// A file of the folder for "name|artist|album|album artist|title|track|track count|year|compilation"
+// (the name without its suffix).
+AudioFile* folderFile(QString const& folder, QString const& description, QObject* owner)
+{
+    QStringList const fields = description.split(QLatin1Char('|'));
+    auto* file = new AudioFile(QStringLiteral("/home/user/Music/%1/%2.mp3").arg(folder, fields.first()), owner);
+    auto* tag = new AudioTag();
+    TagItemType const texts[] = {TagItemType::Artist, TagItemType::Album, TagItemType::AlbumArtist, TagItemType::Title};
+    for (int i = 0; i < 4; ++i) {
+        if (!fields.value(i + 1).isEmpty())
+            tag->setTagValue(texts[i], fields.value(i + 1), 0);
+    }
+    if (!fields.value(5).isEmpty())
+        tag->setTagValue(TagItemType::TrackNumber, fields.value(5).toInt(), 0);
+    if (!fields.value(6).isEmpty())
+        tag->setTagValue(TagItemType::TrackCount, fields.value(6).toInt(), 0);
+    if (!fields.value(7).isEmpty())
+        tag->setTagValue(TagItemType::ReleaseDate, fields.value(7), 0);
+    if (fields.value(8) == QLatin1String("1"))
+        tag->setTagValue(TagItemType::PartOfCompilation, true, 0);
+    file->setTag(tag, AudioTagType::All);
+    return file;
+}
+
 // Runs the thread to its end.
 bool runToEnd(IdMainHandlerThread& thread)
 {
@@ -289,6 +313,103 @@ private slots:
     void contextFilesOfAFolderThatCannotBeListed()
     {
         QCOMPARE(IdMainHandlerThread::contextFilePaths(QStringLiteral("/nonexistent/folder"), {}), QStringList());
+    }
+
+    // What the analysis sends for the files of a folder: a value the tag and the file name agree
+    // on is sent whole, whatever dashes, notes in brackets and hyphens it holds.
+    void sendsWhatTagAndNameAgreeOn_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("files");
+        // Each file's artist and title results, "artist / title".
+        QTest::addColumn<QStringList>("sent");
+        auto album = [](QString const& artist, QString const& album, QStringList const& titles, bool spaced = true) {
+            QStringList files;
+            for (int i = 0; i < titles.size(); ++i)
+                files << QStringLiteral("%1%2%3|%4|%5|%4|%3|%1|%6|2011")
+                             .arg(i + 1, 2, 10, QLatin1Char('0'))
+                             .arg(spaced ? QStringLiteral(" - ") : QStringLiteral(" "), titles.at(i), artist, album)
+                             .arg(titles.size());
+            return files;
+        };
+        auto sentTitles = [](QString const& artist, QStringList const& titles) {
+            QStringList sent;
+            for (QString const& title : titles)
+                sent << artist + QStringLiteral(" / ") + title;
+            return sent;
+        };
+        QStringList const parts{"Live in NYC (Remastered 2011)", "UFO over LA - Part II", "Sonata No. 2 - Allegro",
+                                "Harbour Lights - Club Edit", "Act One - Scene 2", "the quiet one (feat. KRS)"};
+        QTest::newRow("parts, movements, mixes and live notes")
+            << "Lumen Drive - Harbour Suite" << album("Lumen Drive", "Harbour Suite", parts)
+            << sentTitles("Lumen Drive", parts);
+        QStringList const languages{"Nachtzug - Teil 2", "Le Pont (Deuxième partie)", "Canción del mar - En vivo",
+                                    "Vinterljus (Live i Bergen)", "Ночь над рекой - Часть 2", "Heron (Version 1)"};
+        QTest::newRow("several languages, names without a dash")
+            << "Mira Quill/Nachtlieder (2011)" << album("Mira Quill", "Nachtlieder", languages, false)
+            << sentTitles("Mira Quill", languages);
+        QStringList const artists{"Forty-2 Lanterns", "Route-9 Herons", "Anna Lund-Berg", "Mira Quill"};
+        QStringList const titles{"Copper River - Radio Edit", "Glass Morning", "Salt Wind (Live at Northgate)",
+                                 "Iron Bell"};
+        QStringList compilation;
+        QStringList sent;
+        for (int i = 0; i < 4; ++i) {
+            compilation << QStringLiteral("%1 - %2 - %3|%2|Harbour Nights|Various Artists|%3|%1|4|2004|1")
+                               .arg(i + 1, 2, 10, QLatin1Char('0'))
+                               .arg(artists.at(i), titles.at(i));
+            sent << artists.at(i) + QStringLiteral(" / ") + titles.at(i);
+        }
+        QTest::newRow("compilation, hyphens before digits")
+            << "Various Artists - Harbour Nights (2004)" << compilation << sent;
+        QStringList const single{"Harbour Lights - Radio Edit", "Harbour Lights - Club Mix", "Harbour Lights (Instrumental)",
+                                 "Night Train"};
+        QTest::newRow("a single's titles that name it")
+            << "Lumen Drive/Harbour Lights" << album("Lumen Drive", "Harbour Lights", single)
+            << sentTitles("Lumen Drive", single);
+        // A name that gives a part of the title tag, or more, in a folder whose tags are complete.
+        QTest::newRow("tag and name disagree")
+            << "Lumen Drive - Harbour Suite"
+            << QStringList{"01 - Allegro|Lumen Drive|Harbour Suite|Lumen Drive|Sonata No. 2 - Allegro|1|5|2011",
+                           "02 - Night Train - Live|Lumen Drive|Harbour Suite|Lumen Drive|Night Train|2|5|2011",
+                           "03 - Copper River|Lumen Drive|Harbour Suite|Lumen Drive|Copper River (Live at Northgate)|3|5|2011",
+                           "04 - Act One - Scene 2|Lumen Drive|Harbour Suite|Lumen Drive|Scene 2|4|5|2011",
+                           "05 - Kupferfluss - Teil 1|Lumen Drive|Harbour Suite|Lumen Drive|Kupferfluss|5|5|2011"}
+            << QStringList{"Lumen Drive / Sonata No. 2 - Allegro", "Lumen Drive / Night Train",
+                           "Lumen Drive / Copper River (Live at Northgate)", "Lumen Drive / Scene 2",
+                           "Lumen Drive / Kupferfluss"};
+        // Title tags that repeat the artist before the title: the artist is no part of the title.
+        QStringList repeated;
+        QStringList repeatedSent;
+        QStringList const artistsOfTitles{"Mira Quill", "Mira Quill", "Ola Brenner", "Edda Moreau"};
+        for (int i = 0; i < 4; ++i) {
+            QString const artist = artistsOfTitles.at(i);
+            repeated << QStringLiteral("%1 - %2 - %3|%4|Radio Days||%2 - %3|%1|4|2011")
+                            .arg(i + 1, 2, 10, QLatin1Char('0'))
+                            .arg(artist, titles.at(i), i < 2 ? artist : QString());
+            repeatedSent << artist + QStringLiteral(" / ") + titles.at(i);
+        }
+        QTest::newRow("artist before the title in the title tag") << "Radio Days" << repeated << repeatedSent;
+    }
+
+    void sendsWhatTagAndNameAgreeOn()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, sent);
+        QObject owner;
+        QList<AudioFile*> audio;
+        QList<IdAudioFile*> analysed;
+        for (QString const& description : qAsConst(files)) {
+            audio << folderFile(folder, description, &owner);
+            analysed << new IdAudioFile(audio.last(), &owner);
+        }
+        ModelUpdateOperation operation(selectionOf(audio), &owner);
+        IdMainHandler::identify_E(analysed, analysed, nullptr, &operation, false);
+        QStringList actual;
+        for (IdAudioFile const* file : qAsConst(analysed))
+            actual << IdArtistName::fromVariant(file->identificationResult.value(IdArtist)).name(false)
+                          + QStringLiteral(" / ") + file->identificationResult.value(IdTitle).toString();
+        QCOMPARE(actual, sent);
     }
 
     void trackNumberGroupType_data()
