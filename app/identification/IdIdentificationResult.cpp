@@ -316,51 +316,87 @@ bool standsForAnotherResult(ResultMap const& map, IdSegment const* segment, IdSe
     return false;
 }
 
-// The text of the field's tag around the result, as the earlier stages spell its words, when the
-// result was read from a part of the tag: the whole tag, less parts at its start or end that
-// stand for another result of the file ('Artist - ' before a title). Empty when a part inside
-// stands for another result, or when the tag holds other than plain text and years, or a web
-// address.
-QString tagTextAroundResult(ResultMap const& map, IdAudioFile const* file, IdString const* tag,
-                            IdSegmentInterpretation field)
+// What a part of a tag is to the tag's text around a result.
+enum class TagPart { Result, Text, OtherResult, Noise };
+
+// A part is the result's when it belongs to the result's group. A number of the folder's track
+// sequence, a disc number, and a part that stands for another text result are other results; a
+// placeholder or invalid text is noise. Everything else belongs to the text, also numbers that
+// are no track number ('(Part 2)') and years ('(Remastered 2011)').
+TagPart tagPartKind(ResultMap const& map, IdSegment const* part, IdSegmentInterpretation field, IdSegment const* sequence)
 {
     IdSegmentGroup const* resultGroup = map.value(field)->segmentGroup;
+    if (part->segmentGroup == resultGroup)
+        return TagPart::Result;
+    switch (part->segmentType) {
+    case IdPlainText:
+        return standsForAnotherResult(map, part, field) ? TagPart::OtherResult : TagPart::Text;
+    case IdYearSegment:
+        return TagPart::Text;
+    case IdTrackNumberGroupWord:
+    case IdTrackNumberSegment:
+    case IdTrackCountSegment: {
+        bool const ofSequence = part->wordGroup && sequence && part->wordGroup == sequence->wordGroup;
+        bool const ofResult = std::any_of(map.cbegin(), map.cend(), [part](IdInterpretationResult const* r) {
+            return r->segmentGroup && r->segmentGroup == part->segmentGroup;
+        });
+        return ofSequence || ofResult ? TagPart::OtherResult : TagPart::Text;
+    }
+    case IdDiscNumberSegment:
+    case IdDiscCountSegment:
+    case IdSplitDiscNumber:
+    case IdDiscNumberWordSegment:
+        return TagPart::OtherResult;
+    default:
+        return TagPart::Noise;
+    }
+}
+
+// The text of the field's tag around the result, as the earlier stages spell its words, when the
+// result was read from a part of the tag: the whole tag, less parts at its start or end that
+// stand for another result of the file ('Artist - ' before a title, a track number). Empty when a
+// part inside stands for another result, when the tag holds noise or a web address, or when what
+// is left opens a bracket it does not close.
+QString tagTextAroundResult(ResultMap const& map, IdAudioFile const* file, IdString const* tag,
+                            IdSegmentInterpretation field, IdSegment const* sequence)
+{
     QList<IdSegment const*> parts;
     for (IdSegment const* segment : file->segments) {
-        if (segment->string != tag || segment->words.isEmpty())
-            continue;
-        if (segment->segmentType != IdPlainText && segment->segmentType != IdYearSegment)
-            return QString();
-        parts.append(segment);
+        if (segment->string == tag && !segment->words.isEmpty())
+            parts.append(segment);
     }
     QList<IdWord*> const words = tag->words();
     std::sort(parts.begin(), parts.end(), [&words](IdSegment const* a, IdSegment const* b) {
         return words.indexOf(a->words.first()) < words.indexOf(b->words.first());
     });
-    auto other = [&](IdSegment const* part) {
-        return part->segmentGroup != resultGroup && standsForAnotherResult(map, part, field);
-    };
-    while (!parts.isEmpty() && other(parts.first()))
+    QList<TagPart> kinds;
+    for (IdSegment const* part : qAsConst(parts))
+        kinds.append(tagPartKind(map, part, field, sequence));
+    while (!kinds.isEmpty() && kinds.first() == TagPart::OtherResult) {
+        kinds.removeFirst();
         parts.removeFirst();
-    while (!parts.isEmpty() && other(parts.last()))
-        parts.removeLast();
-    bool fromTag = false;
-    for (IdSegment const* part : qAsConst(parts)) {
-        if (other(part))
-            return QString();
-        fromTag = fromTag || part->segmentGroup == resultGroup;
     }
-    if (!fromTag)
+    while (!kinds.isEmpty() && kinds.last() == TagPart::OtherResult) {
+        kinds.removeLast();
+        parts.removeLast();
+    }
+    if (!kinds.contains(TagPart::Result) || kinds.contains(TagPart::OtherResult) || kinds.contains(TagPart::Noise))
         return QString();
     int const first = words.indexOf(parts.first()->words.first());
     int const last = words.indexOf(parts.last()->words.last());
     QString text;
+    int open = 0;
     for (int i = first; i >= 0 && i <= last; ++i) {
+        IdWord const* word = words.at(i);
         if (IdSegmentHandler::startsWebAddress(words, i))
             return QString();
-        text += words.at(i)->text;
+        if (!word->isRegular()) {
+            QChar::Category const category = QChar::category(word->characterData().unicode());
+            open += category == QChar::Punctuation_Open ? 1 : category == QChar::Punctuation_Close ? -1 : 0;
+        }
+        text += word->text;
     }
-    return IdSegmentGroup::cleanText(text);
+    return open == 0 ? IdSegmentGroup::cleanText(text) : QString();
 }
 
 // Whether the names of the file (the file name; for the artist and the album also the folder
@@ -389,7 +425,7 @@ bool namesCarry(IdAudioFile const* file, QString const& text, bool folderNames)
 // analysis's guesses; the two places the user wrote agree against them. In a folder whose tags
 // are complete and consistent the title tag is the user's title even where the name gives only a
 // part of it ('Allegro'). The tag's text is taken without parts at its ends that stand for
-// another result ('Artist - Title' in a title tag); a tag with such a part inside, a number, a
+// another result ('Artist - Title' in a title tag); a tag with such a part inside, a
 // placeholder or a web address is left to the analysis.
 void keepAgreedTagValues(ResultMap& map, IdAudioFile const* file, IdSegment const* sequence)
 {
@@ -404,7 +440,7 @@ void keepAgreedTagValues(ResultMap& map, IdAudioFile const* file, IdSegment cons
         if (!result || !result->segmentGroup || !tags || tags->strings.size() != 1)
             continue;
         IdString const* tag = tags->strings.first();
-        QString const text = tagTextAroundResult(map, file, tag, field.interpretation);
+        QString const text = tagTextAroundResult(map, file, tag, field.interpretation, sequence);
         if (text.isEmpty())
             continue;
         bool const artist = field.interpretation == IdArtist;

@@ -362,6 +362,12 @@ private slots:
         }
         QTest::newRow("compilation, hyphens before digits")
             << "Various Artists - Harbour Nights (2004)" << compilation << sent;
+        // Numbers in the notes that count through the folder are no track numbers.
+        QStringList const numberedNotes{"Cover of Night (Part 1)", "Glass Morning", "Salt Wind (Part 2)",
+                                        "Harbour Lights (Part 3)", "Iron Bell (Teil 4)", "Night Train"};
+        QTest::newRow("notes numbered through the folder")
+            << "Lumen Drive - Cover Stories" << album("Lumen Drive", "Cover Stories", numberedNotes)
+            << sentTitles("Lumen Drive", numberedNotes);
         QStringList const single{"Harbour Lights - Radio Edit", "Harbour Lights - Club Mix", "Harbour Lights (Instrumental)",
                                  "Night Train"};
         QTest::newRow("a single's titles that name it")
