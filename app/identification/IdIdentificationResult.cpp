@@ -268,6 +268,193 @@ void keepTitleTag(ResultMap& map, IdAudioFile const* file, IdSegment const* sequ
     replaceResult(map, IdTitle, new IdInterpretationResult(tag->segmentGroup, text, owner));
 }
 
+// The index strings of the regular words, in order, those without letters or digits left out.
+QStringList regularWordKeys(QList<IdWord*> const& words)
+{
+    QStringList keys;
+    for (IdWord const* word : words) {
+        if (!word->isRegular())
+            continue;
+        QString const key = StringUtil::indexString(word->text);
+        if (!key.isEmpty())
+            keys.append(key);
+    }
+    return keys;
+}
+
+// Whether the keys hold the run as consecutive keys.
+bool holdsKeyRun(QStringList const& keys, QStringList const& run)
+{
+    for (int start = 0; start + run.size() <= keys.size(); ++start) {
+        int k = 0;
+        while (k < run.size() && keys.at(start + k) == run.at(k))
+            ++k;
+        if (k == run.size())
+            return true;
+    }
+    return false;
+}
+
+// Whether the segment stands for another text result of the file than the field's: it belongs to
+// that result's group, or its text is that result's value. An album is no other result for a
+// title: a title may name its album ('Harbour Lights - Radio Edit' on 'Harbour Lights').
+bool standsForAnotherResult(ResultMap const& map, IdSegment const* segment, IdSegmentInterpretation field)
+{
+    for (IdSegmentInterpretation const other : {IdArtist, IdAlbum, IdTitle}) {
+        IdInterpretationResult const* result = map.value(other);
+        if (other == field || (other == IdAlbum && field == IdTitle) || !result || !result->segmentGroup)
+            continue;
+        if (segment->segmentGroup == result->segmentGroup)
+            return true;
+        QString const text = segment->stringData();
+        bool const same = other == IdArtist
+                              ? IdArtistName(text).indexName() == IdArtistName::fromVariant(result->value).indexName()
+                              : StringUtil::indexString(text) == StringUtil::indexString(result->value.toString());
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+// What a part of a tag is to the tag's text around a result.
+enum class TagPart { Result, Text, OtherResult, Noise };
+
+// A part is the result's when it belongs to the result's group. A number of the folder's track
+// sequence, a disc number, and a part that stands for another text result are other results; a
+// placeholder or invalid text is noise. Everything else belongs to the text, also numbers that
+// are no track number ('(Part 2)') and years ('(Remastered 2011)').
+TagPart tagPartKind(ResultMap const& map, IdSegment const* part, IdSegmentInterpretation field, IdSegment const* sequence)
+{
+    IdSegmentGroup const* resultGroup = map.value(field)->segmentGroup;
+    if (part->segmentGroup == resultGroup)
+        return TagPart::Result;
+    switch (part->segmentType) {
+    case IdPlainText:
+        return standsForAnotherResult(map, part, field) ? TagPart::OtherResult : TagPart::Text;
+    case IdYearSegment:
+        return TagPart::Text;
+    case IdTrackNumberGroupWord:
+    case IdTrackNumberSegment:
+    case IdTrackCountSegment: {
+        bool const ofSequence = part->wordGroup && sequence && part->wordGroup == sequence->wordGroup;
+        bool const ofResult = std::any_of(map.cbegin(), map.cend(), [part](IdInterpretationResult const* r) {
+            return r->segmentGroup && r->segmentGroup == part->segmentGroup;
+        });
+        return ofSequence || ofResult ? TagPart::OtherResult : TagPart::Text;
+    }
+    case IdDiscNumberSegment:
+    case IdDiscCountSegment:
+    case IdSplitDiscNumber:
+    case IdDiscNumberWordSegment:
+        return TagPart::OtherResult;
+    default:
+        return TagPart::Noise;
+    }
+}
+
+// The text of the field's tag around the result, as the earlier stages spell its words, when the
+// result was read from a part of the tag: the whole tag, less parts at its start or end that
+// stand for another result of the file ('Artist - ' before a title, a track number). Empty when a
+// part inside stands for another result, when the tag holds noise or a web address, or when what
+// is left opens a bracket it does not close.
+QString tagTextAroundResult(ResultMap const& map, IdAudioFile const* file, IdString const* tag,
+                            IdSegmentInterpretation field, IdSegment const* sequence)
+{
+    QList<IdSegment const*> parts;
+    for (IdSegment const* segment : file->segments) {
+        if (segment->string == tag && !segment->words.isEmpty())
+            parts.append(segment);
+    }
+    QList<IdWord*> const words = tag->words();
+    std::sort(parts.begin(), parts.end(), [&words](IdSegment const* a, IdSegment const* b) {
+        return words.indexOf(a->words.first()) < words.indexOf(b->words.first());
+    });
+    QList<TagPart> kinds;
+    for (IdSegment const* part : qAsConst(parts))
+        kinds.append(tagPartKind(map, part, field, sequence));
+    while (!kinds.isEmpty() && kinds.first() == TagPart::OtherResult) {
+        kinds.removeFirst();
+        parts.removeFirst();
+    }
+    while (!kinds.isEmpty() && kinds.last() == TagPart::OtherResult) {
+        kinds.removeLast();
+        parts.removeLast();
+    }
+    if (!kinds.contains(TagPart::Result) || kinds.contains(TagPart::OtherResult) || kinds.contains(TagPart::Noise))
+        return QString();
+    int const first = words.indexOf(parts.first()->words.first());
+    int const last = words.indexOf(parts.last()->words.last());
+    QString text;
+    int open = 0;
+    for (int i = first; i >= 0 && i <= last; ++i) {
+        IdWord const* word = words.at(i);
+        if (IdSegmentHandler::startsWebAddress(words, i))
+            return QString();
+        if (!word->isRegular()) {
+            QChar::Category const category = QChar::category(word->characterData().unicode());
+            open += category == QChar::Punctuation_Open ? 1 : category == QChar::Punctuation_Close ? -1 : 0;
+        }
+        text += word->text;
+    }
+    return open == 0 ? IdSegmentGroup::cleanText(text) : QString();
+}
+
+// Whether the names of the file (the file name; for the artist and the album also the folder
+// names) hold every word of the text, in the text's order.
+bool namesCarry(IdAudioFile const* file, QString const& text, bool folderNames)
+{
+    QList<IdWord*> const words = IdWord::createWords(text, nullptr);
+    QStringList const keys = regularWordKeys(words);
+    qDeleteAll(words);
+    if (keys.isEmpty())
+        return false;
+    for (IdStringType const type : {IdFileName, IdFolderNames}) {
+        IdStringList const* list = type == IdFileName || folderNames ? file->stringList(type) : nullptr;
+        for (int i = 0; list && i < list->strings.size(); ++i) {
+            if (holdsKeyRun(regularWordKeys(list->strings.at(i)->words()), keys))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A value that the file's tag and its names agree on is the value, whatever dashes, brackets,
+// notes or hyphens it holds: an artist, album or title result read from a part of the file's tag
+// is the tag's text when the file's names carry that text word for word. The cuts of such a text
+// ('Sonata No. 2 - Allegro', 'Live in NYC (Remastered 2011)', 'Forty-2 Lanterns') are the
+// analysis's guesses; the two places the user wrote agree against them. In a folder whose tags
+// are complete and consistent the title tag is the user's title even where the name gives only a
+// part of it ('Allegro'). The tag's text is taken without parts at its ends that stand for
+// another result ('Artist - Title' in a title tag); a tag with such a part inside, a
+// placeholder or a web address is left to the analysis.
+void keepAgreedTagValues(ResultMap& map, IdAudioFile const* file, IdSegment const* sequence)
+{
+    struct Field {
+        IdSegmentInterpretation interpretation;
+        IdStringType tagType;
+    };
+    static Field const fields[] = {{IdArtist, IdArtistTag}, {IdAlbum, IdAlbumTag}, {IdTitle, IdTitleTag}};
+    for (Field const& field : fields) {
+        IdInterpretationResult* result = map.value(field.interpretation);
+        IdStringList const* tags = file->stringList(field.tagType);
+        if (!result || !result->segmentGroup || !tags || tags->strings.size() != 1)
+            continue;
+        IdString const* tag = tags->strings.first();
+        QString const text = tagTextAroundResult(map, file, tag, field.interpretation, sequence);
+        if (text.isEmpty())
+            continue;
+        bool const artist = field.interpretation == IdArtist;
+        QString const current =
+            artist ? IdArtistName::fromVariant(result->value).indexName() : StringUtil::indexString(result->value.toString());
+        if (current == (artist ? IdArtistName(text).indexName() : StringUtil::indexString(text)))
+            continue;
+        bool const title = field.interpretation == IdTitle;
+        if (!namesCarry(file, text, !title) && !(title && tagsAreTheResults(map, sequence)))
+            continue;
+        result->value = artist ? QVariant::fromValue(IdArtistName(text)) : QVariant(text);
+    }
+}
+
 // The second pass leaves the results on the file: each value with its accuracy, and the version
 // kinds of the results' groups with the longest text of each.
 void storeResults(IdAudioFile* file, ResultMap const& map)
@@ -317,5 +504,6 @@ void IdEvaluationHandler::createAndStoreIdentificationResult(IdParameters& p)
         return;
     }
     keepTitleTag(map, file, p.trackNumberSegment, &local);
+    keepAgreedTagValues(map, file, p.trackNumberSegment);
     storeResults(file, map);
 }

@@ -123,7 +123,16 @@ QList<IdAudioFileGroup const*> IdMainHandler::createFileGroups(QList<IdAudioFile
 
 namespace {
 
-// Stage 8: the new tags of the groups' selected files in the style of the settings.
+// The texts of the file's own tag (as it was before the run) of the type.
+QStringList ownTagTexts(AudioFile const* file, TagItemType type)
+{
+    AudioTag const* tag = file ? file->tag(AudioTagType::All) : nullptr;
+    return tag ? tag->tagStrings(type, TagItem::dataFormat) : QStringList();
+}
+
+// Stage 8: the new tags of the groups' selected files in the style of the settings. In the
+// automatic style a value the run leaves as the file's own tag held it is the user's spelling,
+// whatever its case: only the values the run brings in are written in the style.
 void capitalizeNewTags(QList<IdAudioFileGroup const*> const& groups, ModelUpdateOperation* operation)
 {
     int const style = Settings::intValue(IdMainHandler::capitalizationStyleSetting);
@@ -140,8 +149,12 @@ void capitalizeNewTags(QList<IdAudioFileGroup const*> const& groups, ModelUpdate
                 AudioTag* tag = operation->newAudioTag(file->audioFile);
                 QList<TagItem*> const items = tag->tagItems(type);
                 TagItem const* prototype = TagItem::_prototypes.value(type);
+                QStringList const own =
+                    style == AutomaticCapitalization ? ownTagTexts(file->audioFile, type) : QStringList();
                 for (int k = 0; k < items.size(); ++k) {
                     QString const text = items.at(k)->toString(TagItem::dataFormat);
+                    if (own.contains(text))
+                        continue;
                     QString const converted = IdMainHandler::capitalizedValue(text, type, style);
                     if (converted == text)
                         continue;
@@ -205,12 +218,41 @@ struct CapitalWord {
     int end = 0;
 };
 
+// The abbreviations that English title rules keep in lower case after the first word, each
+// followed by a dot in the text: "feat.", "ft.", "vs." (a title may begin with "Ft." for a fort).
+QString lowerCaseAbbreviations(QString const& text)
+{
+    static QStringList const abbreviations{QStringLiteral("feat"), QStringLiteral("ft"), QStringLiteral("vs")};
+    QString result = text;
+    int const n = result.size();
+    bool first = true;
+    for (int i = 0; i < n;) {
+        if (!result.at(i).isLetterOrNumber()) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < n && result.at(end).isLetterOrNumber())
+            ++end;
+        bool const wordStart = i == 0 || !TextCapitalizer::isWordCharacter(UnicodeChar(result.at(i - 1).unicode()));
+        if (!first && wordStart && end < n && result.at(end) == QLatin1Char('.')
+            && abbreviations.contains(result.mid(i, end - i), Qt::CaseInsensitive))
+            result.replace(i, end - i, result.mid(i, end - i).toLower());
+        first = false;
+        i = end;
+    }
+    return result;
+}
+
 } // namespace
 
 QString IdMainHandler::capitalizedValue(QString const& text, TagItemType type, int style)
 {
     if (style == KeepCapitalization || style < AutomaticCapitalization || style > AllUpperCase)
         return text;
+    // A style chosen by name is what the user asked for, for every value.
+    if (style != AutomaticCapitalization)
+        return TextCapitalizer::capitalize(text, CapitalizationStyle(style), TextCapitalizer::OptionFlags(3));
     // Letter case outside the words of capitals, and those words.
     bool lowerSeen = false;
     bool upperSeen = false;
@@ -245,17 +287,17 @@ QString IdMainHandler::capitalizedValue(QString const& text, TagItemType type, i
         // All in capitals (or no letter with a case at all).
         if (capitalWords.isEmpty() || nameTypes().contains(type))
             return text;
-        return TextCapitalizer::capitalize(text, CapitalizationStyle(style), TextCapitalizer::OptionFlags(3));
+        return lowerCaseAbbreviations(TextCapitalizer::capitalizeAsEnglishSongTitle(text, TextCapitalizer::OptionFlags(3)));
     }
     if (upperSeen)
         return text;
-    QString styled = TextCapitalizer::capitalize(text, CapitalizationStyle(style), TextCapitalizer::OptionFlags(3));
+    QString styled = TextCapitalizer::capitalizeAsEnglishSongTitle(text, TextCapitalizer::OptionFlags(3));
     // The styles change letter case one code point at a time, so the words keep their places.
     if (styled.size() == text.size()) {
         for (CapitalWord const& word : qAsConst(capitalWords))
             styled.replace(word.begin, word.end - word.begin, text.mid(word.begin, word.end - word.begin));
     }
-    return styled;
+    return lowerCaseAbbreviations(styled);
 }
 
 QList<TagItemType> IdMainHandler::capitalizedTypes(UpdateSet const& set)

@@ -86,11 +86,14 @@ public:
     static QSet<TagItemType> const& nameTypes();
 
     // The capitalisation stage's text for one value of the type in the style (a
-    // CapitalizationStyle), which never makes a deliberate capital wrong: a value in mixed case is
-    // the spelling someone chose and stays; so does a name written all in capitals (nameTypes());
-    // any other value in capitals, and every value in lower case, is written in the style, and a
-    // word of two or more capitals inside a lower-case value (an abbreviation, a Roman numeral)
-    // keeps them. Words of capitals do not make a value mixed. The value itself when it stays.
+    // CapitalizationStyle). A style the user picked by name (lower case, first letter, each word,
+    // upper case) is applied to every value as it stands. The automatic style never makes a
+    // deliberate capital wrong: a value in mixed case is the spelling someone chose and stays; so
+    // does a name written all in capitals (nameTypes()); any other value in capitals, and every
+    // value in lower case, gets English title rules, a word of two or more capitals inside a
+    // lower-case value (an abbreviation, a Roman numeral) keeps them, and the abbreviations
+    // "feat.", "ft." and "vs." are written in lower case. Words of capitals do not make a value
+    // mixed. The value itself when it stays.
     static QString capitalizedValue(QString const& text, TagItemType type, int style);
 
     // Called after every stage with its number, the folder's files and the operation; a test

@@ -80,8 +80,9 @@ bool isSingleWordSide(QList<IdWord*> const& words, int dash, int step)
     return regular == 1;
 }
 
-// Whether the dash stands between two letters ('Lund-Berg', 'Slow-Motion').
-bool joinsLetters(QList<IdWord*> const& words, int dash)
+// Whether the dash stands between two letters or between a letter and a digit ('Lund-Berg',
+// 'Slow-Motion', 'Forty-2').
+bool joinsLettersOrDigits(QList<IdWord*> const& words, int dash)
 {
     if (dash < 1 || dash + 1 >= words.size())
         return false;
@@ -95,7 +96,7 @@ bool joinsLetters(QList<IdWord*> const& words, int dash)
     uint const first = after.size() >= 2 && after.at(0).isHighSurrogate()
                            ? QChar::surrogateToUcs4(after.at(0), after.at(1))
                            : after.at(0).unicode();
-    return QChar::isLetter(last) && QChar::isLetter(first);
+    return (QChar::isLetter(last) && QChar::isLetterOrNumber(first)) || (QChar::isNumber(last) && QChar::isLetter(first));
 }
 
 // The marks of single words: before and after a number that splits, around a bracket of numbers
@@ -198,9 +199,10 @@ void markShortHyphens(QList<IdWord*> const& words, QVector<int> const& dashes)
         int const left = IdSection::wordLength(words, p, j - 1);
         int const right = IdSection::wordLength(words, j + 1, q);
         // A hyphen that joins one word to its neighbour belongs to a name or a word ('Anna
-        // Lund-Berg', 'Slow-Motion Girl', 'Jean-Luc'), however long the parts: it is cut only
-        // where the texts of the files show a seam there.
-        bool const joinsOneWord = joinsLetters(words, j)
+        // Lund-Berg', 'Slow-Motion Girl', 'Jean-Luc', 'Forty-2 Lanterns'), however long the parts:
+        // it is cut only where the texts of the files show a seam there. A side of numbers alone
+        // ('Artist-01-Title', '01-Title') is no word.
+        bool const joinsOneWord = joinsLettersOrDigits(words, j)
                                   && (isSingleWordSide(words, j, -1) || isSingleWordSide(words, j, 1));
         if (left != -1 && right != -1 && (std::min(left, right) < threshold || joinsOneWord)) {
             words.at(j - 1)->sectionSplitFlags = IdShortHyphenSplit;

@@ -62,6 +62,17 @@ QString libraryWhatsThis(unsigned int verb)
     return text.toString(true);
 }
 
+// The file commands and the tools show one automatic tagger action: its command is connected
+// once, where the action is made, not by the trees that list it, so that a trigger runs one tagger.
+QAction* withAutoTaggerCommand(QAction* action)
+{
+    QObject::connect(action, &QAction::triggered, action, [] {
+        FileActions::finishPendingEdits();
+        CommonActionCode::autoTagSelectedFiles();
+    });
+    return action;
+}
+
 IMainWindowServices* fileServices()
 {
     return IMainWindowServices::instance();
@@ -117,7 +128,7 @@ FileActions::FileActions(QObject* parent)
     save->addAction(saveAllAction(), this, &FileActions::onSaveAll);
 
     ActionTree* organize = addGroup(UiString(organizeId).toString(true), parent, true);
-    organize->addAction(autoTaggerAction(), this, &FileActions::onAutoTagger);
+    organize->addAction(autoTaggerAction());
     organize->addAction(moveToLibraryAction(), this, &FileActions::onMoveToLibrary);
     organize->addAction(copyToLibraryAction(), this, &FileActions::onCopyToLibrary);
 
@@ -162,7 +173,7 @@ QAction* FileActions::saveAllAction()
 
 QAction* FileActions::autoTaggerAction()
 {
-    return Static::constant([] { return makeFileAction("autoTag", 0xcf939b97, 0x724f6ddf); });
+    return Static::constant([] { return withAutoTaggerCommand(makeFileAction("autoTag", 0xcf939b97, 0x724f6ddf)); });
 }
 
 QAction* FileActions::moveToLibraryAction()
@@ -368,12 +379,6 @@ void FileActions::onSaveAll()
 {
     finishPendingEdits();
     saveFiles(allFiles(), true);
-}
-
-void FileActions::onAutoTagger()
-{
-    finishPendingEdits();
-    CommonActionCode::autoTagSelectedFiles();
 }
 
 void FileActions::onMoveToLibrary()

@@ -27,6 +27,8 @@ public:
     static QAction* addSubfolderAction();
     static QAction* saveAction();
     static QAction* saveAllAction();
+    // The automatic tagger over the selection, shown by the file commands and by the tools; it
+    // runs its command itself.
     static QAction* autoTaggerAction();
     static QAction* moveToLibraryAction();
     static QAction* copyToLibraryAction();
@@ -63,7 +65,6 @@ public slots:
     void onAddSubfolder();
     void onSave();
     void onSaveAll();
-    void onAutoTagger();
     void onMoveToLibrary();
     void onCopyToLibrary();
     void onRemove();

@@ -84,7 +84,7 @@ ToolsActions::ToolsActions(QObject* parent)
     : ActionTree(UiString(toolsId).toString(true), parent)
 {
     ActionTree* tagging = addGroup(UiString(taggingToolsId).toString(true), parent, true);
-    tagging->addAction(autoTaggerAction(), this, &ToolsActions::onAutoTagger);
+    tagging->addAction(FileActions::autoTaggerAction());
     tagging->addAction(databaseTaggerAction(), this, &ToolsActions::onDatabaseTagger);
     tagging->addAction(filenameTaggerAction(), this, &ToolsActions::onFilenameTagger);
 
@@ -161,11 +161,6 @@ void ToolsActions::updateActions()
 }
 
 // --- The actions ------------------------------------------------------------------------------
-
-QAction* ToolsActions::autoTaggerAction()
-{
-    return Static::constant([] { return makeToolsAction("autoTag", 0xcf939b97, 0x724f6ddf); });
-}
 
 QAction* ToolsActions::databaseTaggerAction()
 {
@@ -247,12 +242,6 @@ ModelUpdateOperation* ToolsActions::capitalizeOperation(AudioFileSelection const
 }
 
 // --- Commands ---------------------------------------------------------------------------------
-
-void ToolsActions::onAutoTagger()
-{
-    FileActions::finishPendingEdits();
-    CommonActionCode::autoTagSelectedFiles();
-}
 
 void ToolsActions::onDatabaseTagger()
 {

@@ -26,8 +26,6 @@ public:
     // cells form one rectangle.
     static bool allowsCommand(QAction const* action, AudioFileSelection const& selection, bool rectangular);
 
-    // A second automatic tagger action, built by the same code as the file commands' one.
-    static QAction* autoTaggerAction();
     static QAction* databaseTaggerAction();
     static QAction* filenameTaggerAction();
     // A drop-down command: its menu holds one action per style, the style as the action's data.
@@ -61,7 +59,6 @@ public:
                                                      QObject* parent);
 
 public slots:
-    void onAutoTagger();
     void onDatabaseTagger();
     void onFilenameTagger();
     // The style comes from the triggering menu action's data.

@@ -11,6 +11,7 @@
 #include "app/model/ModelDataType.h"
 #include "app/model/ModelUpdateOperation.h"
 #include "app/model/UpdateSet.h"
+#include "app/script/CapitalizationStyle.h"
 #include "app/server/ServerApiCall.h"
 #include "basalkit/image/CodedImage.h"
 #include "basalkit/messages/BufferedLogger.h"
@@ -85,6 +86,30 @@ CodedImage pngPicture()
     coded.setFormat(QStringLiteral("PNG"));
     coded.setImage(image);
     return coded;
+}
+
+// A file of the folder for "name|artist|album|album artist|title|track|track count|year|compilation"
+// (the name without its suffix).
+AudioFile* folderFile(QString const& folder, QString const& description, QObject* owner)
+{
+    QStringList const fields = description.split(QLatin1Char('|'));
+    auto* file = new AudioFile(QStringLiteral("/home/user/Music/%1/%2.mp3").arg(folder, fields.first()), owner);
+    auto* tag = new AudioTag();
+    TagItemType const texts[] = {TagItemType::Artist, TagItemType::Album, TagItemType::AlbumArtist, TagItemType::Title};
+    for (int i = 0; i < 4; ++i) {
+        if (!fields.value(i + 1).isEmpty())
+            tag->setTagValue(texts[i], fields.value(i + 1), 0);
+    }
+    if (!fields.value(5).isEmpty())
+        tag->setTagValue(TagItemType::TrackNumber, fields.value(5).toInt(), 0);
+    if (!fields.value(6).isEmpty())
+        tag->setTagValue(TagItemType::TrackCount, fields.value(6).toInt(), 0);
+    if (!fields.value(7).isEmpty())
+        tag->setTagValue(TagItemType::ReleaseDate, fields.value(7), 0);
+    if (fields.value(8) == QLatin1String("1"))
+        tag->setTagValue(TagItemType::PartOfCompilation, true, 0);
+    file->setTag(tag, AudioTagType::All);
+    return file;
 }
 
 // Runs the thread to its end.
@@ -291,6 +316,109 @@ private slots:
         QCOMPARE(IdMainHandlerThread::contextFilePaths(QStringLiteral("/nonexistent/folder"), {}), QStringList());
     }
 
+    // What the analysis sends for the files of a folder: a value the tag and the file name agree
+    // on is sent whole, whatever dashes, notes in brackets and hyphens it holds.
+    void sendsWhatTagAndNameAgreeOn_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("files");
+        // Each file's artist and title results, "artist / title".
+        QTest::addColumn<QStringList>("sent");
+        auto album = [](QString const& artist, QString const& album, QStringList const& titles, bool spaced = true) {
+            QStringList files;
+            for (int i = 0; i < titles.size(); ++i)
+                files << QStringLiteral("%1%2%3|%4|%5|%4|%3|%1|%6|2011")
+                             .arg(i + 1, 2, 10, QLatin1Char('0'))
+                             .arg(spaced ? QStringLiteral(" - ") : QStringLiteral(" "), titles.at(i), artist, album)
+                             .arg(titles.size());
+            return files;
+        };
+        auto sentTitles = [](QString const& artist, QStringList const& titles) {
+            QStringList sent;
+            for (QString const& title : titles)
+                sent << artist + QStringLiteral(" / ") + title;
+            return sent;
+        };
+        QStringList const parts{"Live in NYC (Remastered 2011)", "UFO over LA - Part II", "Sonata No. 2 - Allegro",
+                                "Harbour Lights - Club Edit", "Act One - Scene 2", "the quiet one (feat. KRS)"};
+        QTest::newRow("parts, movements, mixes and live notes")
+            << "Lumen Drive - Harbour Suite" << album("Lumen Drive", "Harbour Suite", parts)
+            << sentTitles("Lumen Drive", parts);
+        QStringList const languages{"Nachtzug - Teil 2", "Le Pont (Deuxième partie)", "Canción del mar - En vivo",
+                                    "Vinterljus (Live i Bergen)", "Ночь над рекой - Часть 2", "Heron (Version 1)"};
+        QTest::newRow("several languages, names without a dash")
+            << "Mira Quill/Nachtlieder (2011)" << album("Mira Quill", "Nachtlieder", languages, false)
+            << sentTitles("Mira Quill", languages);
+        QStringList const artists{"Forty-2 Lanterns", "Route-9 Herons", "Anna Lund-Berg", "Mira Quill"};
+        QStringList const titles{"Copper River - Radio Edit", "Glass Morning", "Salt Wind (Live at Northgate)",
+                                 "Iron Bell"};
+        QStringList compilation;
+        QStringList sent;
+        for (int i = 0; i < 4; ++i) {
+            compilation << QStringLiteral("%1 - %2 - %3|%2|Harbour Nights|Various Artists|%3|%1|4|2004|1")
+                               .arg(i + 1, 2, 10, QLatin1Char('0'))
+                               .arg(artists.at(i), titles.at(i));
+            sent << artists.at(i) + QStringLiteral(" / ") + titles.at(i);
+        }
+        QTest::newRow("compilation, hyphens before digits")
+            << "Various Artists - Harbour Nights (2004)" << compilation << sent;
+        // Numbers in the notes that count through the folder are no track numbers.
+        QStringList const numberedNotes{"Cover of Night (Part 1)", "Glass Morning", "Salt Wind (Part 2)",
+                                        "Harbour Lights (Part 3)", "Iron Bell (Teil 4)", "Night Train"};
+        QTest::newRow("notes numbered through the folder")
+            << "Lumen Drive - Cover Stories" << album("Lumen Drive", "Cover Stories", numberedNotes)
+            << sentTitles("Lumen Drive", numberedNotes);
+        QStringList const single{"Harbour Lights - Radio Edit", "Harbour Lights - Club Mix", "Harbour Lights (Instrumental)",
+                                 "Night Train"};
+        QTest::newRow("a single's titles that name it")
+            << "Lumen Drive/Harbour Lights" << album("Lumen Drive", "Harbour Lights", single)
+            << sentTitles("Lumen Drive", single);
+        // A name that gives a part of the title tag, or more, in a folder whose tags are complete.
+        QTest::newRow("tag and name disagree")
+            << "Lumen Drive - Harbour Suite"
+            << QStringList{"01 - Allegro|Lumen Drive|Harbour Suite|Lumen Drive|Sonata No. 2 - Allegro|1|5|2011",
+                           "02 - Night Train - Live|Lumen Drive|Harbour Suite|Lumen Drive|Night Train|2|5|2011",
+                           "03 - Copper River|Lumen Drive|Harbour Suite|Lumen Drive|Copper River (Live at Northgate)|3|5|2011",
+                           "04 - Act One - Scene 2|Lumen Drive|Harbour Suite|Lumen Drive|Scene 2|4|5|2011",
+                           "05 - Kupferfluss - Teil 1|Lumen Drive|Harbour Suite|Lumen Drive|Kupferfluss|5|5|2011"}
+            << QStringList{"Lumen Drive / Sonata No. 2 - Allegro", "Lumen Drive / Night Train",
+                           "Lumen Drive / Copper River (Live at Northgate)", "Lumen Drive / Scene 2",
+                           "Lumen Drive / Kupferfluss"};
+        // Title tags that repeat the artist before the title: the artist is no part of the title.
+        QStringList repeated;
+        QStringList repeatedSent;
+        QStringList const artistsOfTitles{"Mira Quill", "Mira Quill", "Ola Brenner", "Edda Moreau"};
+        for (int i = 0; i < 4; ++i) {
+            QString const artist = artistsOfTitles.at(i);
+            repeated << QStringLiteral("%1 - %2 - %3|%4|Radio Days||%2 - %3|%1|4|2011")
+                            .arg(i + 1, 2, 10, QLatin1Char('0'))
+                            .arg(artist, titles.at(i), i < 2 ? artist : QString());
+            repeatedSent << artist + QStringLiteral(" / ") + titles.at(i);
+        }
+        QTest::newRow("artist before the title in the title tag") << "Radio Days" << repeated << repeatedSent;
+    }
+
+    void sendsWhatTagAndNameAgreeOn()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, sent);
+        QObject owner;
+        QList<AudioFile*> audio;
+        QList<IdAudioFile*> analysed;
+        for (QString const& description : qAsConst(files)) {
+            audio << folderFile(folder, description, &owner);
+            analysed << new IdAudioFile(audio.last(), &owner);
+        }
+        ModelUpdateOperation operation(selectionOf(audio), &owner);
+        IdMainHandler::identify_E(analysed, analysed, nullptr, &operation, false);
+        QStringList actual;
+        for (IdAudioFile const* file : qAsConst(analysed))
+            actual << IdArtistName::fromVariant(file->identificationResult.value(IdArtist)).name(false)
+                          + QStringLiteral(" / ") + file->identificationResult.value(IdTitle).toString();
+        QCOMPARE(actual, sent);
+    }
+
     void trackNumberGroupType_data()
     {
         QTest::addColumn<QStringList>("artists");
@@ -341,28 +469,38 @@ private slots:
         QTest::addColumn<int>("style");
         QTest::addColumn<QString>("setType");
         QTest::addColumn<QString>("setData");
+        // The album the lookup writes into the new tag; none when empty.
+        QTest::addColumn<QString>("lookupAlbum");
         QTest::addColumn<QStringList>("expected");
         // Album, first artist, second artist, title, comment, fingerprint, recording id, URL.
         QStringList const unchanged{"night garden", "the lanterns", "AC/DC", "song one", "a comment", "AQABz0mUaEkSRZ",
                                     "5e1a2b3c-aaaa", "https://example.org/Album"};
-        QTest::newRow("style 1 leaves the tags") << 1 << "1" << "album:0,albumArtist:0,artist:0,title:0" << unchanged;
-        QTest::newRow("style 0, the default set")
-            << 0 << "1" << "album:0,albumArtist:0,artist:0,title:0"
-            << QStringList{"Night Garden", "The Lanterns", "AC/DC", "Song One", "a comment", "AQABz0mUaEkSRZ",
+        QString const defaultSet = QStringLiteral("album:0,albumArtist:0,artist:0,title:0");
+        QTest::newRow("style 1 leaves the tags") << 1 << "1" << defaultSet << "" << unchanged;
+        QTest::newRow("style 0 keeps the tags' own spelling") << 0 << "1" << defaultSet << "" << unchanged;
+        QStringList brought = unchanged;
+        brought[0] = QStringLiteral("Harbour Lights");
+        QTest::newRow("style 0 styles what the lookup brings")
+            << 0 << "1" << defaultSet << "harbour lights" << brought;
+        QTest::newRow("style 2 lowers the tags' capitals")
+            << 2 << "1" << defaultSet << "HARBOUR Lights"
+            << QStringList{"harbour lights", "the lanterns", "ac/dc", "song one", "a comment", "AQABz0mUaEkSRZ",
                            "5e1a2b3c-aaaa", "https://example.org/Album"};
         QTest::newRow("style 5, the built-in set spares identifiers")
-            << 5 << "0" << "0"
+            << 5 << "0" << "0" << ""
             << QStringList{"NIGHT GARDEN", "THE LANTERNS", "AC/DC", "SONG ONE", "A COMMENT", "AQABz0mUaEkSRZ",
                            "5e1a2b3c-aaaa", "https://example.org/Album"};
     }
 
-    // The new tags of the selected files in the style of the settings, also the values no stage
-    // changed; a context file keeps its tag.
+    // The new tags of the selected files in the style of the settings: a style picked by name
+    // reaches every value, also those no stage changed; the automatic style only the values the
+    // run brings in. A context file keeps its tag.
     void capitalization()
     {
         QFETCH(int, style);
         QFETCH(QString, setType);
         QFETCH(QString, setData);
+        QFETCH(QString, lookupAlbum);
         QFETCH(QStringList, expected);
         Settings::setValue(IdMainHandler::capitalizationStyleSetting, style);
         Settings::setValue(IdMainHandler::capitalizationUpdateSetSetting + "/type", setType);
@@ -382,6 +520,13 @@ private slots:
         }
         QList<IdAudioFile*> const files{new IdAudioFile(audio.at(0), &owner), new IdAudioFile(audio.at(1), &owner)};
         ModelUpdateOperation operation(selectionOf({audio.at(0)}), &owner);
+        if (!lookupAlbum.isEmpty()) {
+            IdMainHandler::setStageHookForTests(
+                [&](int stage, QList<IdAudioFile*> const&, ModelUpdateOperation* result) {
+                    if (stage == IdMainHandler::ServerLookupStage)
+                        result->newAudioTag(audio.at(0))->setTagValue(TagItemType::Album, lookupAlbum, 0);
+                });
+        }
         IdMainHandler::identify_E({files.at(0)}, files, nullptr, &operation, false);
 
         QVERIFY(!operation.hasEntry(audio.at(1)));
@@ -407,41 +552,35 @@ private slots:
         int const title = int(TagItemType::Title);
         int const album = int(TagItemType::Album);
         int const artist = int(TagItemType::Artist);
-        int const albumArtist = int(TagItemType::AlbumArtist);
         int const composer = int(TagItemType::Composer);
-        int const comment = int(TagItemType::Comment);
         // Mixed case is a spelling someone chose, in any language.
         QTest::newRow("movement number") << "III. Allegro ma non troppo" << title << 0 << "III. Allegro ma non troppo";
         QTest::newRow("inner capital") << "McAllister" << artist << 0 << "McAllister";
         QTest::newRow("German title") << "Die Nacht der Sterne" << title << 0 << "Die Nacht der Sterne";
         QTest::newRow("French title") << "L'été indien" << title << 0 << "L'été indien";
-        QTest::newRow("Spanish title") << "Canción de la luna" << title << 4 << "Canción de la luna";
         QTest::newRow("Dutch name") << "Jan van der Berg" << artist << 0 << "Jan van der Berg";
         QTest::newRow("Greek title") << "Το τραγούδι της θάλασσας" << title << 0 << "Το τραγούδι της θάλασσας";
         QTest::newRow("format note") << "Evening Tides [FLAC]" << album << 0 << "Evening Tides [FLAC]";
-        QTest::newRow("mixed stays lower style") << "Die Nacht der Sterne" << title << 2 << "Die Nacht der Sterne";
-        QTest::newRow("mixed stays upper style") << "McAllister" << artist << 5 << "McAllister";
         QTest::newRow("one capital letter inside") << "the I of the storm" << title << 0 << "the I of the storm";
-        // All lower case is written in the style.
+        QTest::newRow("mixed with feat.") << "Night Train (Feat. Ola)" << title << 0 << "Night Train (Feat. Ola)";
+        // All lower case gets title rules.
         QTest::newRow("lower title") << "the return of the king" << title << 0 << "The Return of the King";
-        QTest::newRow("lower German") << "über den fluss" << title << 3 << "Über den fluss";
-        QTest::newRow("lower Swedish each word") << "fjärilar i natten" << album << 4 << "Fjärilar I Natten";
-        QTest::newRow("lower Cyrillic") << "ночь над рекой" << title << 4 << "Ночь Над Рекой";
         QTest::newRow("lower artist") << "ola brenner" << artist << 0 << "Ola Brenner";
-        QTest::newRow("lower to upper") << "straße" << title << 5 << "STRASSE";
         // Capitals of two or more letters inside lower case keep them.
         QTest::newRow("abbreviation") << "the DJ mix" << title << 0 << "The DJ Mix";
         QTest::newRow("Roman numeral") << "part II" << title << 0 << "Part II";
-        QTest::newRow("Roman numeral first letter") << "symphonie nr. IX" << title << 3 << "Symphonie nr. IX";
-        QTest::newRow("abbreviation lower style") << "live at the BBC" << title << 2 << "live at the BBC";
-        QTest::newRow("format with digits") << "recorded to MP3" << comment << 4 << "Recorded To MP3";
-        // All capitals: titles and albums are written in the style, names stay.
+        // Title rules keep the abbreviations of guests and opponents in lower case.
+        QTest::newRow("feat. after a lower title") << "the quiet one (feat. KRS)" << title << 0
+                                                   << "The Quiet One (feat. KRS)";
+        QTest::newRow("ft. and vs.") << "night drive vs. morning ft. ola" << title << 0
+                                     << "Night Drive vs. Morning ft. Ola";
+        QTest::newRow("feat. in capitals") << "SONG FOR YOU (FEAT. MIRA)" << title << 0 << "Song for You (feat. Mira)";
+        QTest::newRow("words that only begin so") << "feats of the ftp vsync" << title << 0 << "Feats of the Ftp Vsync";
+        QTest::newRow("a fort first") << "ft. lauderdale nights" << title << 0 << "Ft. Lauderdale Nights";
+        // All capitals: titles and albums get title rules, names stay.
         QTest::newRow("upper title") << "IN THE END" << title << 0 << "In the End";
-        QTest::newRow("upper album") << "NACHT UND NEBEL" << album << 4 << "Nacht Und Nebel";
-        QTest::newRow("upper title lower style") << "IN THE END" << title << 2 << "in the end";
         QTest::newRow("band") << "OKTA" << artist << 0 << "OKTA";
         QTest::newRow("band with slash") << "RX/TV" << artist << 0 << "RX/TV";
-        QTest::newRow("album artist") << "KLMN" << albumArtist << 4 << "KLMN";
         QTest::newRow("composer") << "J. S. VALE" << composer << 0 << "J. S. VALE";
         QTest::newRow("upper German name") << "DIE FÄHREN" << artist << 0 << "DIE FÄHREN";
         // Nothing to change.
@@ -452,7 +591,7 @@ private slots:
         QTest::newRow("style outside") << "the return of the king" << title << 9 << "the return of the king";
     }
 
-    // What the capitalisation stage writes for one value, and what it leaves alone.
+    // What the automatic style writes for one value, and what it leaves alone.
     void capitalizedValue()
     {
         QFETCH(QString, text);
@@ -460,6 +599,82 @@ private slots:
         QFETCH(int, style);
         QFETCH(QString, expected);
         QCOMPARE(IdMainHandler::capitalizedValue(text, TagItemType(type), style), expected);
+    }
+
+    void stylesByName_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("type");
+        // The text in the styles 0 (automatic) to 5 (all upper case).
+        QTest::addColumn<QStringList>("expected");
+        int const title = int(TagItemType::Title);
+        int const album = int(TagItemType::Album);
+        int const artist = int(TagItemType::Artist);
+        int const albumArtist = int(TagItemType::AlbumArtist);
+        int const comment = int(TagItemType::Comment);
+        QTest::newRow("mixed German title")
+            << "Die Nacht der Sterne" << title
+            << QStringList{"Die Nacht der Sterne", "Die Nacht der Sterne", "die nacht der sterne", "Die nacht der sterne",
+                           "Die Nacht Der Sterne", "DIE NACHT DER STERNE"};
+        QTest::newRow("mixed Spanish title")
+            << "Canción de la luna" << title
+            << QStringList{"Canción de la luna", "Canción de la luna", "canción de la luna", "Canción de la luna",
+                           "Canción De La Luna", "CANCIÓN DE LA LUNA"};
+        QTest::newRow("inner capital")
+            << "McAllister" << artist
+            << QStringList{"McAllister", "McAllister", "mcallister", "Mcallister", "Mcallister", "MCALLISTER"};
+        QTest::newRow("lower German")
+            << "über den fluss" << title
+            << QStringList{"Über Den Fluss", "über den fluss", "über den fluss", "Über den fluss", "Über Den Fluss",
+                           "ÜBER DEN FLUSS"};
+        QTest::newRow("lower Swedish album")
+            << "fjärilar i natten" << album
+            << QStringList{"Fjärilar I Natten", "fjärilar i natten", "fjärilar i natten", "Fjärilar i natten",
+                           "Fjärilar I Natten", "FJÄRILAR I NATTEN"};
+        QTest::newRow("lower Cyrillic")
+            << "ночь над рекой" << title
+            << QStringList{"Ночь Над Рекой", "ночь над рекой", "ночь над рекой", "Ночь над рекой", "Ночь Над Рекой",
+                           "НОЧЬ НАД РЕКОЙ"};
+        QTest::newRow("lower with sharp s")
+            << "straße" << title << QStringList{"Straße", "straße", "straße", "Straße", "Straße", "STRASSE"};
+        QTest::newRow("lower with Roman numeral")
+            << "symphonie nr. IX" << title
+            << QStringList{"Symphonie Nr. IX", "symphonie nr. IX", "symphonie nr. ix", "Symphonie nr. ix",
+                           "Symphonie Nr. Ix", "SYMPHONIE NR. IX"};
+        QTest::newRow("lower with abbreviation")
+            << "live at the BBC" << title
+            << QStringList{"Live at the BBC", "live at the BBC", "live at the bbc", "Live at the bbc", "Live At The Bbc",
+                           "LIVE AT THE BBC"};
+        QTest::newRow("lower comment with a format")
+            << "recorded to MP3" << comment
+            << QStringList{"Recorded to MP3", "recorded to MP3", "recorded to mp3", "Recorded to mp3", "Recorded To Mp3",
+                           "RECORDED TO MP3"};
+        QTest::newRow("lower with feat.")
+            << "the quiet one (feat. KRS)" << title
+            << QStringList{"The Quiet One (feat. KRS)", "the quiet one (feat. KRS)", "the quiet one (feat. krs)",
+                           "The quiet one (feat. krs)", "The Quiet One (Feat. Krs)", "THE QUIET ONE (FEAT. KRS)"};
+        QTest::newRow("upper title")
+            << "IN THE END" << title
+            << QStringList{"In the End", "IN THE END", "in the end", "In the end", "In The End", "IN THE END"};
+        QTest::newRow("upper album")
+            << "NACHT UND NEBEL" << album
+            << QStringList{"Nacht Und Nebel", "NACHT UND NEBEL", "nacht und nebel", "Nacht und nebel", "Nacht Und Nebel",
+                           "NACHT UND NEBEL"};
+        QTest::newRow("upper album artist")
+            << "KLMN" << albumArtist << QStringList{"KLMN", "KLMN", "klmn", "Klmn", "Klmn", "KLMN"};
+    }
+
+    // A style picked by name applies to every value; the guard of deliberate capitals is the
+    // automatic style's.
+    void stylesByName()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, type);
+        QFETCH(QStringList, expected);
+        QStringList actual;
+        for (int style = AutomaticCapitalization; style <= AllUpperCase; ++style)
+            actual << IdMainHandler::capitalizedValue(text, TagItemType(type), style);
+        QCOMPARE(actual, expected);
     }
 
     void neverCapitalizedTypesHaveText()

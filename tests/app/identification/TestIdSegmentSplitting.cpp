@@ -268,7 +268,7 @@ private slots:
         QTest::newRow("format and bit rate") << "Night Garden [MP3 320]/x.mp3"
                                              << QStringList{"Night Garden ", "[MP3 320]#14", "nonexistent"};
         QTest::newRow("units glued to numbers") << "Night Garden [24bit-96kHz]/x.mp3"
-                                                << QStringList{"Night Garden ", "[24bit#14", "96kHz]#14", "nonexistent"};
+                                                << QStringList{"Night Garden ", "[24bit-96kHz]#14", "nonexistent"};
         QTest::newRow("discs") << "Night Garden (2CD)/x.mp3" << QStringList{"Night Garden ", "(2CD)#14", "nonexistent"};
         QTest::newRow("format after a year") << "Night Garden (2004) [flac]/x.mp3"
                                              << QStringList{"Night Garden ", "2004#8", "[flac]#14", "nonexistent"};

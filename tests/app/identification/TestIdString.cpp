@@ -69,6 +69,13 @@ private slots:
                                                  << QStringList{"Ilse Aalto-Berg (Live)"};
         QTest::newRow("hyphen before a number") << "Night Lanterns-2 Blue" << 1
                                                 << QStringList{"Night Lanterns", "-", "2 Blue"};
+        QTest::newRow("word and number") << "Forty-2 Lanterns" << 1 << QStringList{"Forty-2 Lanterns"};
+        QTest::newRow("word and number in a spaced text") << "Route-9 Herons - Night Train" << 1
+                                                          << QStringList{"Route-9 Herons ", "-", " Night Train"};
+        QTest::newRow("number and word") << "Abbey 2-Tone" << 1 << QStringList{"Abbey 2-Tone"};
+        QTest::newRow("number between separators") << "Kestrel-01-Night Train" << 1
+                                                   << QStringList{"Kestrel", "-", "01", "-", "Night Train"};
+        QTest::newRow("leading number") << "07-Night Train" << 1 << QStringList{"07", "-", "Night Train"};
         QTest::newRow("lone common word") << "Rock - and - Roll" << 1 << QStringList{"Rock - and - Roll"};
         QTest::newRow("lone common word under 45") << "Rock - and - Roll" << 45 << QStringList{"Rock - and - Roll"};
         QTest::newRow("version bracket is one unit") << "Song (Live) 2" << 3 << QStringList{"Song (Live) ", "2"};

@@ -655,8 +655,7 @@ private:
         ArtworkTagEditorWidget* covers = coverEditor(w);
         QVERIFY(covers);
         QList<QPair<QString, QAction*>> const commands{
-            {QStringLiteral("automatic tagger (file)"), FileActions::autoTaggerAction()},
-            {QStringLiteral("automatic tagger (tools)"), ToolsActions::autoTaggerAction()},
+            {QStringLiteral("automatic tagger"), FileActions::autoTaggerAction()},
             {QStringLiteral("database tagger"), ToolsActions::databaseTaggerAction()},
             {QStringLiteral("move to library"), FileActions::moveToLibraryAction()},
             {QStringLiteral("copy to library"), FileActions::copyToLibraryAction()},

@@ -220,7 +220,6 @@ private slots:
     void actionsAreProcessWide()
     {
         QCOMPARE(EditActions::copyAction(), EditActions::copyAction());
-        QVERIFY(FileActions::autoTaggerAction() != ToolsActions::autoTaggerAction());
         QCOMPARE(ViewActions::changeColumnsAction(), ViewActions::changeColumnsAction());
         QCOMPARE(EditActions::findAction()->shortcut(), QKeySequence(QKeySequence::Find));
         QCOMPARE(ToolsActions::insertSequenceAction()->text(), ToolsActions::insertSequenceAction()->text());

@@ -2,10 +2,12 @@
 
 #include "app/model/AudioFile.h"
 #include "app/model/AudioFileSelection.h"
+#include "app/model/BrindletuneAppSettings.h"
 #include "app/model/IAudioFileModel.h"
 #include "app/model/ModelInsertOperation.h"
 #include "app/model/OperationQueue.h"
 #include "app/shell/CommonActionCode.h"
+#include "app/shell/FileActions.h"
 #include "app/shell/ToolsActions.h"
 #include "basalkit/messages/UiString.h"
 #include "basalkit/xml/Settings.h"
@@ -128,8 +130,26 @@ private slots:
         QVERIFY(ToolsActions::allowsCommand(ToolsActions::renameAction(), selection, false));
         QVERIFY(!ToolsActions::allowsCommand(ToolsActions::renameAction(), AudioFileSelection(), true));
         // The automatic tagger takes any selection; the database tagger is always there.
-        QCOMPARE(ToolsActions::autoTaggerAction()->isEnabled(), !selection.isEmpty());
+        QCOMPARE(FileActions::autoTaggerAction()->isEnabled(), !selection.isEmpty());
         QVERIFY(ToolsActions::databaseTaggerAction()->isEnabled());
+    }
+
+    // The tools show the file commands' automatic tagger: one action, whose trigger starts one
+    // tagger however many command trees list it (without internet access: one question).
+    void autoTaggerIsTheFileCommand()
+    {
+        FileActions files(window->window());
+        QCOMPARE(actions->childTrees().first()->actions().first(), FileActions::autoTaggerAction());
+        QVERIFY(files.childTrees().at(2)->actions().contains(FileActions::autoTaggerAction()));
+        load({QStringLiteral("A|B|C||D")});
+        selectColumns({Title}, 1);
+        bool const access = Settings::boolValue(BrindletuneAppSettings::internetAccessSetting);
+        Settings::setValue(BrindletuneAppSettings::internetAccessSetting, false);
+        FileActions::autoTaggerAction()->trigger();
+        Settings::setValue(BrindletuneAppSettings::internetAccessSetting, access);
+        QList<ScriptedUserPrompt::Request> const asked = prompt->requestsOf(QStringLiteral("message"));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().text, UiString(CommonActionCode::internetAccessQuestionId).toString(true));
     }
 
     void upperCaseIsOneStepAndLeavesFileNames()
