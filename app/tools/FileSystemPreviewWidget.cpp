@@ -165,14 +165,17 @@ void FileSystemPreviewWidget::setPreview(QStringList const& paths, QString const
     updateGeometry();
 }
 
-void FileSystemPreviewWidget::highlightItem(QString const& path, QColor const& colour)
+void FileSystemPreviewWidget::highlightItem(QString const& path, QColor const& colour, Occurrence which)
 {
     auto const it = _pathItems.constFind(key(path));
-    if (it == _pathItems.constEnd())
+    if (it == _pathItems.constEnd() || it->isEmpty())
         return;
     QBrush const background(colour);
     QBrush const foreground(ColorUtil::textColor(colour));
-    for (QTreeWidgetItem* item : *it) {
+    QList<QTreeWidgetItem*> const items = which == Occurrence::First ? it->mid(0, 1)
+                                          : which == Occurrence::Last ? it->mid(it->size() - 1)
+                                                                      : *it;
+    for (QTreeWidgetItem* item : items) {
         item->setBackground(0, background);
         item->setForeground(0, foreground);
     }

@@ -27,9 +27,12 @@ public:
     // its highlights and expansion.
     void setPreview(QStringList const& paths, QString const& root);
     void clearPreview();
-    // Colours the background of every item shown for the path (a file as passed, or a folder
-    // key) and gives it a readable text colour; an unknown path changes nothing.
-    void highlightItem(QString const& path, QColor const& colour);
+    // Which of the items shown for a path a highlight colours: a path passed twice (a file that
+    // leaves its place and one that arrives there) has an item for each time, in the order passed.
+    enum class Occurrence { Every, First, Last };
+    // Colours the background of the items shown for the path (a file as passed, or a folder key)
+    // and gives them a readable text colour; an unknown path changes nothing.
+    void highlightItem(QString const& path, QColor const& colour, Occurrence which = Occurrence::Every);
     // Removes the highlights of the item and of everything below it.
     void clearHighlights(QTreeWidgetItem* item);
     // Expands every item of the subtree that has a grandchild.

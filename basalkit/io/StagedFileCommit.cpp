@@ -614,8 +614,12 @@ StagedFileCommit::Method StagedFileCommit::commit_E(StagedStream* staged, Blocks
     }
     newFile.release();
     Logger::logInfo(0x81f538ee, {id});
-    if (saved)
-        *saved = written;
+    if (saved) {
+        // The rename set the new file's change time: the identity is taken again by its name, as
+        // long as the name still holds the file as written.
+        FileIdentity const renamed = nameInFolder();
+        *saved = renamed == written ? renamed : written;
+    }
     return Method::Replaced;
 #else
     staged->commitInPlace_E();

@@ -139,14 +139,17 @@ void AddToLibraryPreviewPage::updateGui()
         previewWidget->setPreview(paths, library->rootPath);
         previewWidget->clearHighlights(previewWidget->invisibleRootItem());
         if (highlightChangesCheckBox->isChecked()) {
+            // A file that leaves its place for an arriving one of the same name has two rows: the
+            // arriving one comes first in the paths, the leaving one last.
+            using Occurrence = FileSystemPreviewWidget::Occurrence;
             QColor deleted;
             deleted.setNamedColor(Settings::stringValue(BrindletuneAppSettings::deletedColorSetting));
             for (QString const& path : wizard->previewData.deletedPaths)
-                previewWidget->highlightItem(path, deleted);
+                previewWidget->highlightItem(path, deleted, Occurrence::Last);
             QColor modified;
             modified.setNamedColor(Settings::stringValue(BrindletuneAppSettings::modifiedColorSetting));
             for (QString const& path : wizard->previewData.newPaths)
-                previewWidget->highlightItem(path, modified);
+                previewWidget->highlightItem(path, modified, Occurrence::First);
         }
     }
     wizard->addFileOptions.move = wizard->move;

@@ -94,6 +94,8 @@ void LibraryGeneralSettingsPage::createEditorWidgets()
     _moveChoice->setChecked(true);
     _folderLabel = new QLabel(location);
     _folderLabel->setContentsMargins(LayoutUtil::radioButtonMargins());
+    // Long folders break between their parts rather than widening the dialog past the screen.
+    _folderLabel->setWordWrap(true);
     _keepChoice = new ExtRadioButton(generalPageText(keepFilesId), location);
     layout->addWidget(_moveChoice);
     layout->addWidget(_folderLabel);
@@ -153,7 +155,10 @@ void LibraryGeneralSettingsPage::updateGui()
     _moveOffered = absolute && pathHasChanged() && FileSystem::isDir(oldRoot) && !FileSystem::isEmptyDir(oldRoot);
     if (_moveOffered)
         _folderLabel->setText(
-            UiString(oldAndNewFolderId).arg(QDir::toNativeSeparators(oldRoot)).arg(QDir::toNativeSeparators(newRoot)).toString(true));
+            UiString(oldAndNewFolderId)
+                .arg(LayoutUtil::breakablePath(QDir::toNativeSeparators(oldRoot)))
+                .arg(LayoutUtil::breakablePath(QDir::toNativeSeparators(newRoot)))
+                .toString(true));
     _moveChoice->setVisible(_moveOffered);
     _folderLabel->setVisible(_moveOffered);
     _keepChoice->setVisible(_moveOffered);

@@ -18,6 +18,7 @@
 #include "app/shell/FileActions.h"
 #include "app/tools/FileSystemPreviewWidget.h"
 #include "basalkit/messages/BufferedLogger.h"
+#include "basalkit/xml/Settings.h"
 #include "basalkit/progress/CombinedProgressObject.h"
 #include "facetkit/dialogs/CommonDialogProgressPage.h"
 #include "facetkit/util/IconProvider.h"
@@ -570,6 +571,37 @@ private slots:
         QCOMPARE(warnings, QStringList{UiString(AddToLibraryPreviewPage::deletedOutsideId)
                                            .arg(UiString(AddToLibraryPreviewPage::moreDeletedId).arg(shown).arg(1).toString(false))
                                            .toString(true)});
+    }
+
+    // A library file that leaves its place for an arriving one of the same name (into the
+    // duplicates folder) shows as two rows of that name: the leaving one in the colour of the
+    // deleted, the arriving one in the colour of the new.
+    void aFileThatMakesRoomShowsBothRows()
+    {
+        registerLibrary(QStringLiteral("Swap"), root(QStringLiteral("swap")));
+        loadFiles({"Album|Artist|Artist||One"});
+        QString const song = QStringLiteral("Artists/Artist/One.mp3");
+        QString const aside = QStringLiteral("Duplicates/One.mp3");
+        QColor deleted;
+        deleted.setNamedColor(Settings::stringValue(BrindletuneAppSettings::deletedColorSetting));
+        QColor modified;
+        modified.setNamedColor(Settings::stringValue(BrindletuneAppSettings::modifiedColorSetting));
+        QList<QColor> colours;
+        runCommand(false, [&](AddToLibraryWizard* wizard) {
+            QVERIFY(waitForPage(wizard, wizard->previewPage));
+            AddToLibraryPreviewPage* page = wizard->previewPage;
+            wizard->previewData.audioFilePaths = QStringList{song, aside};
+            wizard->previewData.newPaths = QStringList{song, aside};
+            wizard->previewData.deletedPaths = QStringList{song};
+            page->highlightChangesCheckBox->setChecked(true);
+            page->updateGui();
+            for (QString const& path : {song, aside}) {
+                for (QTreeWidgetItem const* item : page->previewWidget->itemsOf(path))
+                    colours.append(item->background(0).color());
+            }
+            wizard->reject();
+        });
+        QCOMPARE(colours, (QList<QColor>{modified, deleted, modified}));
     }
 
     void duplicatePage()

@@ -435,10 +435,32 @@ private slots:
         QCOMPARE(page->keepChoice()->isVisible(), offered);
         if (offered) {
             QVERIFY(page->moveChoice()->isChecked());
-            QCOMPARE(page->folderLabel()->text(),
+            // The label may break after each separator; its text reads as the two folders.
+            QCOMPARE(page->folderLabel()->text().remove(QChar(0x200b)),
                      QStringLiteral("Old folder: %1\nNew folder: %2")
                          .arg(QDir::toNativeSeparators(root), QDir::toNativeSeparators(dir.filePath(newRoot))));
         }
+    }
+
+    // Old and new folders far wider than a screen break between their folders: the editor's least
+    // width does not follow them, so its buttons stay on the screen.
+    void moveQuestionWithLongFolders()
+    {
+        QTemporaryDir dir;
+        QString root = dir.filePath(QStringLiteral("lib"));
+        while (root.size() < 400)
+            root += QStringLiteral("/SortedMusicOfTheWholeFamily");
+        MusicLibrary* library = storedLibrary(root, true);
+        LibraryEditorDialog dialog(library);
+        LibraryGeneralSettingsPage* page = dialog.generalPage();
+        QVERIFY(page->isLoaded());
+        page->rootPathEdit()->setText(root + QStringLiteral("Moved"));
+        QVERIFY(page->moveQuestionOffered());
+        dialog.show();
+        QVERIFY(page->folderLabel()->isVisible());
+        int const pathWidth = QFontMetrics(page->folderLabel()->font()).horizontalAdvance(root);
+        QVERIFY2(dialog.minimumSizeHint().width() < pathWidth / 2,
+                 qPrintable(QStringLiteral("%1 for a path of %2").arg(dialog.minimumSizeHint().width()).arg(pathWidth)));
     }
 
     void editorRelocates_data()

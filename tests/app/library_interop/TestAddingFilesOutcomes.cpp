@@ -6,6 +6,8 @@
 #include "basalkit/io/FileIdentity.h"
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/LogEvent.h"
+#include "quillkit/model/AudioTag.h"
+#include "quillkit/model/TagItem.h"
 
 #include <QtCore/QTemporaryDir>
 
@@ -505,6 +507,40 @@ private slots:
         QVERIFY(Outcomes::loggedWith(logger, FileIdentity::changedOnDiskId, libraryFile ? loser : song));
         QCOMPARE(summaryIds(run), QList<unsigned int>{CountedText::id(AddToLibraryWorkerThread::noneAddedId, 1)});
         QCOMPARE(state(), before);
+    }
+
+    void aSourceTheProgramSavedIsAdded_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("copy") << false;
+        QTest::newRow("move") << true;
+    }
+
+    // A source that the program itself saved after loading it, with a tag grown past its room (the
+    // save writes a new file and renames it into place), is the file as saved: the add takes it.
+    void aSourceTheProgramSavedIsAdded()
+    {
+        QFETCH(bool, move);
+        QString const song = copyIn(Outcomes::nightTrain, inSource(QStringLiteral("song.mp3")));
+        QList<AudioFile const*> const files = loadFiles({song}, _owner);
+        auto* file = const_cast<AudioFile*>(files.first());
+        QString const title = QStringLiteral("Über die Brücke zur Mühle").repeated(80);
+        TagItem* item = TagItem::create(TagItemType::Title, nullptr);
+        QVERIFY(item->setValue(title));
+        QVERIFY(file->tag(AudioTagType::All));
+        file->tag(AudioTagType::All)->setTagItems(TagItemType::Title, {item});
+        FileIdentity const loaded = file->fileIdentity();
+        file->saveTag_E();
+        QVERIFY(!FileIdentity::ofPath(song).isSameFile(loaded));
+
+        auto lib = artistLibrary(MusicLibrary::DeleteDuplicates);
+        AddToLibraryJob job{lib.get(), files, nullptr, {move, true, true}};
+        BufferedLogger logger;
+        AddRun const run = previewAndAdd(job);
+        QCOMPARE(AppTestUtil::loggedCount(logger, FileIdentity::changedOnDiskId), 0);
+        QCOMPARE(run.added.size(), 1);
+        QCOMPARE(libraryTitles(), QStringList{title});
+        QCOMPARE(QFile::exists(song), !move);
     }
 
     void theSetAsideFolderIsNoTarget_data()

@@ -1,3 +1,4 @@
+#include "basalkit/io/FileIdentity.h"
 #include "basalkit/io/FileStream.h"
 #include "basalkit/io/MemoryStream.h"
 #include "basalkit/io/StagedFileCommit.h"
@@ -107,15 +108,17 @@ class TestStagedStream : public QObject
         return path;
     }
 
-    // Stages the edits over the file and commits them; the method used.
+    // Stages the edits over the file and commits them; the method used, and in saved the identity
+    // the commit tells of the file it left.
     static StagedFileCommit::Method commitEdits_E(QString const& path, Edits const& edits,
-                                                 StagedFileCommit::Blocks blocks = StagedFileCommit::Blocks::Linked)
+                                                 StagedFileCommit::Blocks blocks = StagedFileCommit::Blocks::Linked,
+                                                 FileIdentity* saved = nullptr)
     {
         FileStream file(path);
         file.open_E(QIODevice::ReadWrite);
         StagedStream staged(&file);
         applyAll(edits, &staged);
-        StagedFileCommit::Method const method = StagedFileCommit::commit_E(&staged, blocks);
+        StagedFileCommit::Method const method = StagedFileCommit::commit_E(&staged, blocks, FileIdentity(), saved);
         file.device()->close();
         return method;
     }
@@ -263,9 +266,14 @@ private slots:
         ino_t const inode = inodeOf(path);
         QStringList const entries = folderEntries(_dir.path());
 
-        QCOMPARE(commitEdits_E(path, edits, blocks), method);
+        FileIdentity saved;
+        QCOMPARE(commitEdits_E(path, edits, blocks, &saved), method);
         QCOMPARE(TestSupport::readFile(path), edited(original, edits));
         QCOMPARE(inodeOf(path) != inode, method == StagedFileCommit::Method::Replaced);
+        // What the commit tells is the file as it is now, its change time included: a later step
+        // that checks the file against it (an add to the library) takes it as unchanged.
+        if (method != StagedFileCommit::Method::Unchanged)
+            QVERIFY(FileIdentity::ofPath(path).isUnchangedSince(saved));
         QCOMPARE(modeOf(path), mode_t(0640));
         QCOMPARE(folderEntries(_dir.path()), entries);
     }
