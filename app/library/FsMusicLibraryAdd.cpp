@@ -274,6 +274,17 @@ private:
         }
     }
 
+    // The library files that made room for the placed file.
+    void countDisplaced(LibraryAddPlacement const& placement) const
+    {
+        for (LibraryAddLoser const& loser : placement.libraryLosers) {
+            if (loser.fate == LibraryAddLoser::Fate::ToDuplicateFolder)
+                ++_outcome.displacedToDuplicateFolder;
+            else if (loser.fate == LibraryAddLoser::Fate::Deleted)
+                ++_outcome.displacedDeleted;
+        }
+    }
+
     bool addFirstLosers()
     {
         for (int i = 0; i < _decision.firstLosers.size(); ++i) {
@@ -317,10 +328,12 @@ private:
             }
             if (placed) {
                 _result.append(placement.file);
-                if (placement.outcome == LibraryAddPlacement::Outcome::Left)
+                if (placement.outcome == LibraryAddPlacement::Outcome::Left) {
                     ++_outcome.leftBesideDuplicates;
-                else
+                } else {
                     ++_outcome.added;
+                    countDisplaced(placement);
+                }
                 keepFirstLosers(placement);
                 for (LibraryAddLoser const& loser : placement.waitingLosers)
                     _result.append(loser.file);
@@ -413,9 +426,18 @@ bool commitAdd(FsMusicLibraryAddRecord const& record, QMap<AudioFile const*, QSt
                           + outcome.leftBesideDuplicates + outcome.lostToDuplicates;
         outcome.added = outcome.toDuplicateFolder = outcome.deletedDuplicates = 0;
         outcome.leftBesideDuplicates = outcome.lostToDuplicates = 0;
+        outcome.displacedToDuplicateFolder = outcome.displacedDeleted = 0;
         return false;
     }
-    record.deleteWaiting();
+    // A file that could not go after all (it changed meanwhile) is back where it was.
+    for (FsMusicLibraryAddRecord::Deletion const& stayed : record.deleteWaiting()) {
+        if (stayed.messageId == removingExistingDuplicateId) {
+            --outcome.displacedDeleted;
+        } else {
+            --outcome.deletedDuplicates;
+            ++outcome.lostToDuplicates;
+        }
+    }
     return true;
 }
 

@@ -85,6 +85,6 @@ struct FsMusicLibraryAddRecord
     // Undoes every step, the last first.
     void undo() const;
     // Deletes what waited for the flush, each only while its kept file is there and it is as it
-    // was loaded; what cannot go comes back.
-    void deleteWaiting() const;
+    // was loaded; what cannot go comes back. Returns the deletions that did not happen.
+    QList<Deletion> deleteWaiting() const;
 };

@@ -65,7 +65,8 @@ public:
         bool removeEmptyFolders = true;
     };
 
-    // What one add did with the files it was given, file by file: each counts once.
+    // What one add did with the files it was given, file by file: each counts once. Then the
+    // files of the library itself that made room for added files.
     struct AddOutcome
     {
         // Placed in the library.
@@ -82,6 +83,10 @@ public:
         int targetTaken = 0;
         // Not placed: a step failed (logged with the reason).
         int failed = 0;
+        // Files of the library that an added file replaced: moved into the duplicate folder, or
+        // deleted.
+        int displacedToDuplicateFolder = 0;
+        int displacedDeleted = 0;
     };
 
     struct RemoveFileOptions

@@ -42,11 +42,16 @@ struct FlushProbe
     static inline int calls = 0;
     static inline int error = 0;
     static inline QMap<QString, QByteArray> atFirstCall;
+    // A file another program writes to at the flush; none when empty.
+    static inline QString written;
 
     static int flush(QString const&)
     {
         if (calls++ == 0)
             atFirstCall = LibraryTestUtil::treeState(tree);
+        QFile file(written);
+        if (!written.isEmpty() && file.open(QIODevice::Append))
+            file.write("x");
         return error;
     }
 };
@@ -413,19 +418,23 @@ private slots:
         QTest::addColumn<bool>("move");
         QTest::addColumn<bool>("retag");
         QTest::addColumn<int>("error");
-        QTest::newRow("copy and re-tag") << false << true << 0;
-        QTest::newRow("move") << true << false << 0;
-        QTest::newRow("copy and re-tag, the flush fails") << false << true << EIO;
-        QTest::newRow("move, the flush fails") << true << false << EIO;
+        QTest::addColumn<bool>("loserChanges");
+        QTest::newRow("copy and re-tag") << false << true << 0 << false;
+        QTest::newRow("move") << true << false << 0 << false;
+        QTest::newRow("copy and re-tag, the flush fails") << false << true << EIO << false;
+        QTest::newRow("move, the flush fails") << true << false << EIO << false;
+        QTest::newRow("copy, the losing file changes meanwhile") << false << true << 0 << true;
     }
 
     // The library's smaller MP3 loses to the FLAC file and is deleted: only once one flush has
-    // stored the added files. A failing flush undoes the add and counts nothing as added.
+    // stored the added files. A failing flush undoes the add and counts nothing as added. A loser
+    // that another program wrote to meanwhile stays, and is not counted as deleted.
     void whatTheAddWroteIsStoredBeforeAnythingGoes()
     {
         QFETCH(bool, move);
         QFETCH(bool, retag);
         QFETCH(int, error);
+        QFETCH(bool, loserChanges);
         QString const loser = _root + QStringLiteral("/Artists/Ola Brenner/Ola Brenner.mp3");
         copyIn(edgeNightTrain, loser);
         QString const w = copyIn(edgeCopperRiver, _source + QStringLiteral("/w.flac"));
@@ -438,8 +447,15 @@ private slots:
         FlushProbe::tree = _dir->path();
         FlushProbe::calls = 0;
         FlushProbe::error = error;
+        // Set aside while the FLAC file takes its place.
+        FlushProbe::written = loserChanges ? FileSystem::joinPath(_root, FsMusicLibrary::setAsideFolderName)
+                                                 + QStringLiteral("/Artists/Ola Brenner/Ola Brenner.mp3")
+                                           : QString();
         FsMusicLibraryFlush::setHookForTests(&FlushProbe::flush);
-        auto const restoreFlush = qScopeGuard([] { FsMusicLibraryFlush::setHookForTests(nullptr); });
+        auto const restoreFlush = qScopeGuard([] {
+            FsMusicLibraryFlush::setHookForTests(nullptr);
+            FlushProbe::written.clear();
+        });
         BufferedLogger logger;
         AddRun const run = previewAndAdd(job);
         // One file system written to: one flush, with the losing file still on disk.
@@ -447,11 +463,15 @@ private slots:
         QVERIFY(FlushProbe::atFirstCall.values().contains(loserHash));
         QStringList const added{QStringLiteral("library/Artists/Ola Brenner/Ola Brenner.flac"),
                                 QStringLiteral("library/Artists/Mira Quill/Mira Quill.mp3")};
+        using W = AddToLibraryWorkerThread;
         if (error == 0) {
             QCOMPARE(run.added.size(), 2);
-            QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::allAddedId), 1);
+            QList<unsigned int> expectedSummary{CountedText::id(W::allAddedId, 2)};
+            if (!loserChanges)
+                expectedSummary.append(CountedText::id(W::displacedDeletedId, 1));
+            QCOMPARE(summaryIds(run), expectedSummary);
             QMap<QString, QByteArray> const after = state();
-            QVERIFY(!after.contains(QStringLiteral("library/Artists/Ola Brenner/Ola Brenner.mp3")));
+            QCOMPARE(after.contains(QStringLiteral("library/Artists/Ola Brenner/Ola Brenner.mp3")), loserChanges);
             for (QString const& path : added)
                 QVERIFY2(after.contains(path), qPrintable(path));
             QCOMPARE(after.contains(QStringLiteral("source/w.flac")), !move);
@@ -459,7 +479,7 @@ private slots:
             QCOMPARE(run.added.size(), 0);
             QCOMPARE(AppTestUtil::loggedCount(logger, FsMusicLibrary::flushFailedId), 1);
             QCOMPARE(AppTestUtil::loggedCount(logger, addFailedId), 2);
-            QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+            QCOMPARE(summaryIds(run), QList<unsigned int>{W::noneAddedId});
             QCOMPARE(state(), before);
         }
     }
