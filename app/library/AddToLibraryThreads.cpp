@@ -564,7 +564,8 @@ AddToLibraryWorkerThread::~AddToLibraryWorkerThread()
 namespace {
 
 // The summary of an add: a headline when files were added, then a line for each other outcome
-// that occurred, each counting its files. Files the plan left out (no target) count as such.
+// that occurred, each counting its files, and for the files of the library that made room.
+// Files the plan left out (no target) count as such.
 QList<LogEvent> addSummary(MusicLibrary const* library, MusicLibrary::AddOutcome const& outcome, int all, int planned)
 {
     using W = AddToLibraryWorkerThread;
@@ -584,6 +585,9 @@ QList<LogEvent> addSummary(MusicLibrary const* library, MusicLibrary::AddOutcome
     line(MessageType::Info, W::deletedDuplicatesId, outcome.deletedDuplicates);
     line(MessageType::Info, W::leftBesideDuplicatesId, outcome.leftBesideDuplicates);
     line(MessageType::Info, W::lostToDuplicatesId, outcome.lostToDuplicates);
+    line(MessageType::Info, W::displacedToDuplicateFolderId, outcome.displacedToDuplicateFolder,
+         {QDir::toNativeSeparators(duplicateFolder)});
+    line(MessageType::Info, W::displacedDeletedId, outcome.displacedDeleted);
     line(MessageType::Warning, W::targetTakenId, outcome.targetTaken);
     line(MessageType::Warning, W::leftOutId, qMax(0, all - planned));
     line(MessageType::Error, W::noneAddedId, outcome.failed, {AudioFileHandler::fileSystemErrorHelp()});

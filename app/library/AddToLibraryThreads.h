@@ -82,6 +82,10 @@ public:
     static constexpr unsigned int lostToDuplicatesId = 0x6c006ba0;
     static constexpr unsigned int targetTakenId = 0xf5950022;
     static constexpr unsigned int leftOutId = 0x83e083d8;
+    // The files of the library that made room for added files: into the duplicate folder (with
+    // the folder), or deleted.
+    static constexpr unsigned int displacedToDuplicateFolderId = 0x8fe7994c;
+    static constexpr unsigned int displacedDeletedId = 0x973c9072;
     // Files that failed, with the help text's path.
     static constexpr unsigned int noneAddedId = 0xd15d2f87;
 

@@ -168,34 +168,66 @@ void FsMusicLibrary::tagAudioFile_E(QString const& path, AudioTag const* tag) co
     file.setOptions(taggingOptions);
     if (tag) {
         AudioTag* copy = tag->clone(nullptr);
-        leaveOutPicturesOutside(copy, FileSystem::parentDirPath(FileSystem::cleanPath(path)));
+        linkPicturesInFolder(copy, FileSystem::parentDirPath(FileSystem::cleanPath(path)));
         file.setTag(copy, AudioTagType::All);
     }
     file.saveTag_E();
 }
 
-void FsMusicLibrary::leaveOutPicturesOutside(AudioTag* tag, QString const& folder) const
+void FsMusicLibrary::linkPicturesInFolder(AudioTag* tag, QString const& folder) const
 {
     // A picture the tag links to is written back beside its file, and only inside the file's
-    // folder: one of the folder the file came from stays out. It is told once per folder.
+    // folder. One of the folder the file came from is linked in the new folder when its file is
+    // there under the same name; else it stays out, told once per folder.
     QList<TagItem*> kept;
     bool left = false;
     for (TagItem* item : tag->tagItems(TagItemType::Artwork)) {
-        auto const* artwork = static_cast<ArtworkTagItem const*>(item);
+        auto* artwork = static_cast<ArtworkTagItem*>(item);
         if (!artwork->fileName.isEmpty()) {
             QString const picture = FileSystem::cleanPath(ArtworkTagItem::imageFilePath(artwork->basePath, artwork->fileName));
             if (!LibraryAddPaths::isBelow(picture, folder)) {
-                QStringList& names = _leftOutPictures[FileSystem::parentDirPath(picture)];
-                if (!names.contains(artwork->fileName))
-                    names.append(artwork->fileName);
-                left = true;
-                continue;
+                QString const target = FileSystem::cleanPath(ArtworkTagItem::imageFilePath(folder, artwork->fileName));
+                if (!target.isEmpty() && pictureArrives(artwork, picture, target)) {
+                    artwork->basePath = folder;
+                } else {
+                    QStringList& names = _leftOutPictures[FileSystem::parentDirPath(picture)];
+                    if (!names.contains(artwork->fileName))
+                        names.append(artwork->fileName);
+                    left = true;
+                    continue;
+                }
             }
         }
         kept.append(item);
     }
     if (left)
         tag->setTagItems(TagItemType::Artwork, kept);
+}
+
+bool FsMusicLibrary::pictureArrives(ArtworkTagItem const* picture, QString const& source, QString const& target) const
+{
+    // A picture whose file could not be read has nothing to link to.
+    if (picture->isEmpty() || source.isEmpty())
+        return false;
+    if (_relatedFiles) {
+        auto const planned = _relatedFiles->planned.constFind(source);
+        if (planned != _relatedFiles->planned.constEnd()
+            && QString::compare(FileSystem::cleanPath(planned.value()), target, FileSystem::caseSensitivity()) == 0) {
+            // It comes along: before the tag that links to it is written.
+            auto const done = _relatedFiles->done.constFind(source);
+            if (done != _relatedFiles->done.constEnd())
+                return done.value();
+            bool const arrived = addRelatedFile(source, planned.value(), _relatedFiles->move);
+            _relatedFiles->done.insert(source, arrived);
+            return arrived;
+        }
+    }
+    // The same picture is there already; another one of that name is never linked in its place.
+    QByteArray const& bytes = picture->image.data();
+    QFile file(target);
+    if (!QFileInfo(target).isFile() || file.size() != bytes.size() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return file.readAll() == bytes;
 }
 
 void FsMusicLibrary::logLeftOutPictures() const
@@ -274,6 +306,17 @@ private:
         }
     }
 
+    // The library files that made room for the placed file.
+    void countDisplaced(LibraryAddPlacement const& placement) const
+    {
+        for (LibraryAddLoser const& loser : placement.libraryLosers) {
+            if (loser.fate == LibraryAddLoser::Fate::ToDuplicateFolder)
+                ++_outcome.displacedToDuplicateFolder;
+            else if (loser.fate == LibraryAddLoser::Fate::Deleted)
+                ++_outcome.displacedDeleted;
+        }
+    }
+
     bool addFirstLosers()
     {
         for (int i = 0; i < _decision.firstLosers.size(); ++i) {
@@ -317,10 +360,12 @@ private:
             }
             if (placed) {
                 _result.append(placement.file);
-                if (placement.outcome == LibraryAddPlacement::Outcome::Left)
+                if (placement.outcome == LibraryAddPlacement::Outcome::Left) {
                     ++_outcome.leftBesideDuplicates;
-                else
+                } else {
                     ++_outcome.added;
+                    countDisplaced(placement);
+                }
                 keepFirstLosers(placement);
                 for (LibraryAddLoser const& loser : placement.waitingLosers)
                     _result.append(loser.file);
@@ -413,9 +458,18 @@ bool commitAdd(FsMusicLibraryAddRecord const& record, QMap<AudioFile const*, QSt
                           + outcome.leftBesideDuplicates + outcome.lostToDuplicates;
         outcome.added = outcome.toDuplicateFolder = outcome.deletedDuplicates = 0;
         outcome.leftBesideDuplicates = outcome.lostToDuplicates = 0;
+        outcome.displacedToDuplicateFolder = outcome.displacedDeleted = 0;
         return false;
     }
-    record.deleteWaiting();
+    // A file that could not go after all (it changed meanwhile) is back where it was.
+    for (FsMusicLibraryAddRecord::Deletion const& stayed : record.deleteWaiting()) {
+        if (stayed.messageId == removingExistingDuplicateId) {
+            --outcome.displacedDeleted;
+        } else {
+            --outcome.deletedDuplicates;
+            ++outcome.lostToDuplicates;
+        }
+    }
     return true;
 }
 
@@ -468,12 +522,18 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
     // undone and no file counts as added.
     FsMusicLibraryAddRecord record;
     _addRecord = &record;
-    auto const forgetRecord = qScopeGuard([this] { _addRecord = nullptr; });
+    FsMusicLibraryRelatedFiles related{data->newRelatedFilePaths, options.move, {}};
+    _relatedFiles = options.considerRelatedFiles ? &related : nullptr;
+    auto const forgetRecord = qScopeGuard([this] {
+        _addRecord = nullptr;
+        _relatedFiles = nullptr;
+    });
     QMap<AudioFile const*, QString> const planned = data->newAudioFilePaths;
     LibraryAddDecision const decision = LibraryAddDecision::decide(data, this, options);
     parts.files->setTargetValue(planned.size());
     if (!PlannedFilesRun(*this, data, decision, options, record, parts.files, result, lastAddOutcome).run()) {
         _addRecord = nullptr;
+        _relatedFiles = nullptr;
         commitAdd(record, planned, result, lastAddOutcome);
         return result;
     }
@@ -482,6 +542,7 @@ QList<AudioFile const*> FsMusicLibrary::addFiles(MusicLibraryProcessingData cons
         logRefusedRelatedFiles(data);
         relatedDone = addRelatedFiles(data, options, parts.related);
     }
+    _relatedFiles = nullptr;
     _addRecord = nullptr;
     bool const stored = commitAdd(record, planned, result, lastAddOutcome);
     // Nothing stays set aside: what was not deleted goes back, the hidden folder goes.
@@ -765,38 +826,48 @@ bool FsMusicLibrary::addRelatedFiles(MusicLibraryProcessingData const* data, Add
 {
     progress->setTargetValue(data->newRelatedFilePaths.size());
     for (auto it = data->newRelatedFilePaths.constBegin(); it != data->newRelatedFilePaths.constEnd(); ++it) {
-        QString const& src = it.key();
-        QString const& dst = it.value();
-        try {
-            bool const differ = QString::compare(src, dst, FileSystem::caseSensitivity()) != 0;
-            if (differ && FileSystem::exists(dst)) {
-                if (sameFile(src, dst)) {
-                } else if (sameContent(src, dst)) {
-                    // The same file is there already.
-                    if (options.move)
-                        FileSystem::remove_E(src);
-                } else {
-                    Logger::logError(relatedFailedId, {addNative(src), addNative(dst)});
-                }
-            } else if (differ && !options.move) {
-                Logger::logInfo(copyingRelatedId, {addNative(src), addNative(dst)});
-                copyIntoLibrary_E(src, dst);
-                if (_addRecord)
-                    _addRecord->copied(dst);
-            } else if (src != dst) {
-                Logger::logInfo(movingRelatedId, {addNative(src), addNative(dst)});
-                FileSystem::move_E(src, dst);
-                if (_addRecord)
-                    _addRecord->moved(dst, src);
-            }
-        } catch (Exception const&) {
-            Logger::logError(relatedFailedId, {addNative(src), addNative(dst)});
-        }
+        // A picture file that a re-tagged file links to came before that file's tag.
+        if (!_relatedFiles || !_relatedFiles->done.contains(it.key()))
+            addRelatedFile(it.key(), it.value(), options.move);
         if (progress->isCanceled())
             return false;
         progress->increaseCurrentValue();
     }
     return true;
+}
+
+bool FsMusicLibrary::addRelatedFile(QString const& src, QString const& dst, bool move) const
+{
+    try {
+        bool const differ = QString::compare(src, dst, FileSystem::caseSensitivity()) != 0;
+        if (differ && FileSystem::exists(dst)) {
+            if (sameFile(src, dst))
+                return true;
+            if (sameContent(src, dst)) {
+                // The same file is there already.
+                if (move)
+                    FileSystem::remove_E(src);
+                return true;
+            }
+            Logger::logError(relatedFailedId, {addNative(src), addNative(dst)});
+            return false;
+        }
+        if (differ && !move) {
+            Logger::logInfo(copyingRelatedId, {addNative(src), addNative(dst)});
+            copyIntoLibrary_E(src, dst);
+            if (_addRecord)
+                _addRecord->copied(dst);
+        } else if (src != dst) {
+            Logger::logInfo(movingRelatedId, {addNative(src), addNative(dst)});
+            FileSystem::move_E(src, dst);
+            if (_addRecord)
+                _addRecord->moved(dst, src);
+        }
+        return true;
+    } catch (Exception const&) {
+        Logger::logError(relatedFailedId, {addNative(src), addNative(dst)});
+        return false;
+    }
 }
 
 bool FsMusicLibrary::removeEmptySourceFolders(QStringList const& sourceFolders, LinearProgressObject* progress) const

@@ -177,8 +177,9 @@ void FsMusicLibraryAddRecord::undo() const
         LibraryAddSteps::undoStep(steps.at(i));
 }
 
-void FsMusicLibraryAddRecord::deleteWaiting() const
+QList<FsMusicLibraryAddRecord::Deletion> FsMusicLibraryAddRecord::deleteWaiting() const
 {
+    QList<Deletion> stayed;
     for (Deletion const& deletion : deletions) {
         try {
             if (!FileSystem::exists(deletion.keptPath) || LibraryAddPaths::sameFile(deletion.keptPath, deletion.path))
@@ -190,8 +191,10 @@ void FsMusicLibraryAddRecord::deleteWaiting() const
         } catch (Exception const&) {
             for (Step const& step : deletion.undo)
                 LibraryAddSteps::undoAll({{step.current, step.original}});
+            stayed.append(deletion);
         }
     }
+    return stayed;
 }
 
 namespace FsMusicLibraryFlush {

@@ -2,7 +2,9 @@
 
 #include "basalkit/io/FileIdentity.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -85,6 +87,16 @@ struct FsMusicLibraryAddRecord
     // Undoes every step, the last first.
     void undo() const;
     // Deletes what waited for the flush, each only while its kept file is there and it is as it
-    // was loaded; what cannot go comes back.
-    void deleteWaiting() const;
+    // was loaded; what cannot go comes back. Returns the deletions that did not happen.
+    QList<Deletion> deleteWaiting() const;
+};
+
+// The related files of one add, source to target, and what became of those moved or copied
+// before their turn (the picture files that re-tagged files link to).
+struct FsMusicLibraryRelatedFiles
+{
+    QMap<QString, QString> const& planned;
+    bool move = false;
+    // Source to whether its target holds it afterwards.
+    QHash<QString, bool> done;
 };

@@ -11,12 +11,14 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+class ArtworkTagItem;
 class AudioFile;
 class CombinedProgressObject;
 class LinearProgressObject;
 class AudioTag;
 class MusicLibraryProcessingData;
 struct FsMusicLibraryAddRecord;
+struct FsMusicLibraryRelatedFiles;
 struct LibraryAddLoser;
 struct LibraryAddPlacement;
 
@@ -65,7 +67,8 @@ public:
         bool removeEmptyFolders = true;
     };
 
-    // What one add did with the files it was given, file by file: each counts once.
+    // What one add did with the files it was given, file by file: each counts once. Then the
+    // files of the library itself that made room for added files.
     struct AddOutcome
     {
         // Placed in the library.
@@ -82,6 +85,10 @@ public:
         int targetTaken = 0;
         // Not placed: a step failed (logged with the reason).
         int failed = 0;
+        // Files of the library that an added file replaced: moved into the duplicate folder, or
+        // deleted.
+        int displacedToDuplicateFolder = 0;
+        int displacedDeleted = 0;
     };
 
     struct RemoveFileOptions
@@ -205,16 +212,26 @@ private:
     // What the running add wrote and what waits until that is stored; null outside addFiles.
     mutable FsMusicLibraryAddRecord* _addRecord = nullptr;
 
+    // The related files of the running add and those it moved or copied already; null outside
+    // addFiles and when it leaves related files alone.
+    mutable FsMusicLibraryRelatedFiles* _relatedFiles = nullptr;
+
     // The linked pictures that re-tagged files of the running add left out, by their folder.
     mutable QMap<QString, QStringList> _leftOutPictures;
 
     void restoreSetAsideFiles() const;
-    // Drops the pictures the tag links to outside the folder, noting them for the warning.
-    void leaveOutPicturesOutside(AudioTag* tag, QString const& folder) const;
+    // Links the pictures of the tag to their files in the folder, where each arrives under its
+    // name: a related file of the add (brought now, before the tag that links to it is written),
+    // or the same picture there already. The others are dropped and noted for the warning.
+    void linkPicturesInFolder(AudioTag* tag, QString const& folder) const;
+    // Whether the picture's file is in the folder under its name, or arrives there now.
+    bool pictureArrives(ArtworkTagItem const* picture, QString const& source, QString const& target) const;
     // One warning for each folder whose linked pictures were left out.
     void logLeftOutPictures() const;
     bool addRelatedFiles(MusicLibraryProcessingData const* data, AddFileOptions const& options,
                          LinearProgressObject* progress) const;
+    // Moves or copies one related file, once in an add; true when the target then holds it.
+    bool addRelatedFile(QString const& src, QString const& dst, bool move) const;
     // Removes the source folders an add left empty, the deepest first; false when canceled.
     bool removeEmptySourceFolders(QStringList const& sourceFolders, LinearProgressObject* progress) const;
 };

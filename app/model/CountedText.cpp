@@ -44,7 +44,9 @@ QHash<unsigned int, unsigned int> const& singularForms()
         // stayed, by why.
         {0x87d9dfb0, 0x6b5fa59b},
         {0x053e1b8b, 0x74d8214e},
+        {0x8fe7994c, 0x719b4699},
         {0xbabd8504, 0xed2026b1},
+        {0x973c9072, 0x690f3cd3},
         {0xea5396c5, 0x6e549aba},
         {0x6c006ba0, 0xfef6fefc},
         {0xf5950022, 0x699c6d0c},

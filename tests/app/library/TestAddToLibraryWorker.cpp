@@ -72,7 +72,7 @@ private slots:
     void summaries_data()
     {
         // The outcome: added, to the duplicate folder, deleted, left beside duplicates, lost to
-        // duplicates, target taken, failed.
+        // duplicates, target taken, failed; library files into the duplicate folder, deleted.
         QTest::addColumn<QList<int>>("outcome");
         QTest::addColumn<int>("all");
         QTest::addColumn<int>("planned");
@@ -80,31 +80,49 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QString const en = QStringLiteral("en");
         QString const help = QStringLiteral("<a href='help/file-system-error-en.txt'>This support article</a> may help to fix the problem.");
-        QTest::newRow("all") << QList<int>{3, 0, 0, 0, 0, 0, 0} << 3 << 3 << en
+        QTest::newRow("all") << QList<int>{3, 0, 0, 0, 0, 0, 0, 0, 0} << 3 << 3 << en
                              << QStringList{"Successfully added 3 audio files to the destination folder."};
-        QTest::newRow("the only one") << QList<int>{1, 0, 0, 0, 0, 0, 0} << 1 << 1 << en
+        QTest::newRow("the only one") << QList<int>{1, 0, 0, 0, 0, 0, 0, 0, 0} << 1 << 1 << en
                                       << QStringList{"Successfully added 1 audio file to the destination folder."};
         QTest::newRow("copied again, most into the duplicate folder")
-            << QList<int>{1, 7, 0, 0, 0, 0, 0} << 8 << 8 << en
+            << QList<int>{1, 7, 0, 0, 0, 0, 0, 0, 0} << 8 << 8 << en
             << QStringList{"Added 1 of 8 audio files to the destination folder.",
                            "7 audio files are duplicates and went into the duplicate folder /lib/Duplicates."};
         QTest::newRow("moved, duplicates left alone")
-            << QList<int>{0, 0, 0, 2, 0, 0, 0} << 2 << 2 << en
+            << QList<int>{0, 0, 0, 2, 0, 0, 0, 0, 0} << 2 << 2 << en
             << QStringList{"2 audio files were not added and stayed where they were: the destination folder holds a "
                            "duplicate of each, and duplicate files are left in their original folders."};
         QTest::newRow("targets there, no duplicate detection")
-            << QList<int>{0, 0, 0, 0, 0, 12, 0} << 12 << 12 << en
+            << QList<int>{0, 0, 0, 0, 0, 12, 0, 0, 0} << 12 << 12 << en
             << QStringList{"12 audio files were not added and stayed where they were: another file or folder exists "
                            "already at the place of each in the destination folder."};
         QTest::newRow("deleted duplicates and a file without target")
-            << QList<int>{2, 0, 1, 0, 0, 0, 0} << 4 << 3 << en
+            << QList<int>{2, 0, 1, 0, 0, 0, 0, 0, 0} << 4 << 3 << en
             << QStringList{"Added 2 of 4 audio files to the destination folder.",
                            "1 audio file was deleted: it is a duplicate of a file the destination folder keeps.",
                            "1 audio file was not added: the naming patterns give it no target path within the destination folder."};
-        QTest::newRow("all failed") << QList<int>{0, 0, 0, 0, 0, 0, 3} << 3 << 3 << en
+        QTest::newRow("all failed") << QList<int>{0, 0, 0, 0, 0, 0, 3, 0, 0} << 3 << 3 << en
                                     << QStringList{"Failed to add 3 audio files to the destination folder. " + help};
+        QTest::newRow("the library's files made room in the duplicate folder")
+            << QList<int>{4, 8, 0, 0, 0, 0, 0, 4, 0} << 12 << 12 << en
+            << QStringList{"Added 4 of 12 audio files to the destination folder.",
+                           "8 audio files are duplicates and went into the duplicate folder /lib/Duplicates.",
+                           "4 audio files of the destination folder are duplicates of added files and went into the "
+                           "duplicate folder /lib/Duplicates to make room for them."};
+        QTest::newRow("one library file deleted to make room")
+            << QList<int>{1, 0, 0, 0, 0, 0, 0, 0, 1} << 1 << 1 << en
+            << QStringList{"Successfully added 1 audio file to the destination folder.",
+                           "1 audio file of the destination folder was a duplicate of an added file and was deleted to "
+                           "make room for it."};
+        QTest::newRow("library files made room, German")
+            << QList<int>{3, 0, 0, 0, 0, 0, 0, 1, 2} << 3 << 3 << QStringLiteral("de")
+            << QStringList{"3 Audiodateien wurden erfolgreich zum Zielordner hinzugefügt.",
+                           "1 Audiodatei des Zielordners ist ein Duplikat einer hinzugefügten Datei und wurde im Ordner "
+                           "für Duplikate /lib/Duplicates abgelegt, um ihr Platz zu machen.",
+                           "2 Audiodateien des Zielordners waren Duplikate hinzugefügter Dateien und wurden gelöscht, um "
+                           "ihnen Platz zu machen."};
         QTest::newRow("one of each, German")
-            << QList<int>{1, 0, 0, 0, 1, 0, 1} << 3 << 3 << QStringLiteral("de")
+            << QList<int>{1, 0, 0, 0, 1, 0, 1, 0, 0} << 3 << 3 << QStringLiteral("de")
             << QStringList{"1 von 3 Audiodateien wurde zum Zielordner hinzugefügt.",
                            "1 Audiodatei wurde nicht hinzugefügt und blieb, wo sie war: Sie unterlag einem Duplikat, das der "
                            "Zielordner behält.",
@@ -129,7 +147,8 @@ private slots:
         library.rootPath = QStringLiteral("/lib");
         library.duplicateSubfolderPath = QStringLiteral("Duplicates");
         library.added = outcome.at(0);
-        library.outcome = {outcome.at(0), outcome.at(1), outcome.at(2), outcome.at(3), outcome.at(4), outcome.at(5), outcome.at(6)};
+        library.outcome = {outcome.at(0), outcome.at(1), outcome.at(2), outcome.at(3), outcome.at(4),
+                           outcome.at(5), outcome.at(6), outcome.at(7), outcome.at(8)};
         MusicLibraryProcessingData plan;
         QStringList descriptions;
         for (int i = 0; i < all; ++i)

@@ -148,12 +148,16 @@ private slots:
         AddRun const run = previewAndAdd(job);
         QVERIFY(run.previewCompleted && run.addCompleted);
         QCOMPARE(run.plan->duplicateGroups.size(), 1);
-        // The summary counts the kept file as added (unless it stays beside the library's file) and
-        // the losing selected file by where it went.
+        // The summary counts the kept file as added (unless it stays beside the library's file), the
+        // losing selected file by where it went, and the library's file that made room for it.
         using W = AddToLibraryWorkerThread;
         QList<unsigned int> expectedSummary;
         if (loser == int(Loser::LibraryUnselected)) {
-            expectedSummary = {CountedText::id(strategy == 0 ? W::leftBesideDuplicatesId : W::allAddedId, 1)};
+            if (strategy == 0)
+                expectedSummary = {CountedText::id(W::leftBesideDuplicatesId, 1)};
+            else
+                expectedSummary = {CountedText::id(W::allAddedId, 1),
+                                   CountedText::id(strategy == 3 ? W::displacedDeletedId : W::displacedToDuplicateFolderId, 1)};
         } else {
             unsigned int const elsewhere = strategy == 0 ? W::leftBesideDuplicatesId
                                          : strategy == 3 ? (move ? W::deletedDuplicatesId : W::lostToDuplicatesId)

@@ -34,6 +34,34 @@ constexpr unsigned int targetExistsId = 0xbeb0e8c6;
 constexpr unsigned int pictureLeftOutId = 0x6c1f0e5a;
 constexpr unsigned int folderPicturesLeftOutId = 0x80bed928;
 
+constexpr unsigned int relatedFailedId = 0x503e54b4;
+
+// The names of the picture files each file's tags link to, as mutagen reads them (ID3 and FLAC
+// pictures of the type "-->", and Vorbis comments "coverartfile"), without the zero byte that
+// ends an ID3 name.
+QHash<QString, QStringList> linkedPictureNames(QStringList const& paths)
+{
+    static QString const script = QStringLiteral(R"(
+import json, sys, mutagen
+def links(path):
+    f = mutagen.File(path)
+    names = []
+    tags = f.tags if f is not None else None
+    if tags is not None and hasattr(tags, 'getall'):
+        names += [frame.data.decode('latin-1').rstrip('\0') for frame in tags.getall('APIC') if frame.mime == '-->']
+    elif tags is not None:
+        names += list(tags.get('coverartfile', []))
+    names += [p.data.decode('utf-8') for p in getattr(f, 'pictures', []) if p.mime == '-->']
+    return sorted(names)
+print(json.dumps({p: links(p) for p in sys.argv[1:]}))
+)");
+    QJsonObject const object = QJsonDocument::fromJson(TestSupport::pythonOutput(script, paths)).object();
+    QHash<QString, QStringList> names;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        names.insert(it.key(), it.value().toVariant().toStringList());
+    return names;
+}
+
 // The flush that stores what an add wrote, replaced: it counts its calls, keeps the files that
 // were on disk at the first call and answers the error set.
 struct FlushProbe
@@ -42,11 +70,16 @@ struct FlushProbe
     static inline int calls = 0;
     static inline int error = 0;
     static inline QMap<QString, QByteArray> atFirstCall;
+    // A file another program writes to at the flush; none when empty.
+    static inline QString written;
 
     static int flush(QString const&)
     {
         if (calls++ == 0)
             atFirstCall = LibraryTestUtil::treeState(tree);
+        QFile file(written);
+        if (!written.isEmpty() && file.open(QIODevice::Append))
+            file.write("x");
         return error;
     }
 };
@@ -171,28 +204,58 @@ private slots:
         QVERIFY(QFileInfo(_source).isDir() && QFileInfo(_root).isDir());
     }
 
-    // The cover of each album folder is a picture the files link to; re-tagged in the library they
-    // leave it out (it lies in the folder they came from), and the log says so once per folder.
-    void aLeftOutPictureIsToldOncePerFolder()
+    void aLinkedPictureGoesAlongOrIsToldOncePerFolder_data()
     {
+        QTest::addColumn<bool>("related");
+        QTest::addColumn<bool>("move");
+        // What the library's folders hold of that name before: nothing, the same picture, another.
+        QTest::addColumn<QString>("there");
+        QTest::newRow("related files left, copy") << false << false << "";
+        QTest::newRow("related files left, move") << false << true << "";
+        QTest::newRow("related files, copy") << true << false << "";
+        QTest::newRow("related files, move") << true << true << "";
+        QTest::newRow("related files left, the same picture there") << false << false << "same";
+        QTest::newRow("related files, another picture of that name there") << true << true << "other";
+    }
+
+    // The cover of each album folder is a picture the files link to. Re-tagged in the library they
+    // link to it there when it comes along as a related file or is there already; otherwise they
+    // leave it out (its file stays in the folder they came from), and the log says so once per
+    // folder. No copy links to a file that is not there, or to another picture.
+    void aLinkedPictureGoesAlongOrIsToldOncePerFolder()
+    {
+        QFETCH(bool, related);
+        QFETCH(bool, move);
+        QFETCH(QString, there);
         QStringList const selected{copyIn(edgeNightTrain, _source + QStringLiteral("/A/a.mp3")),
                                    copyIn(edgeCopperRiver, _source + QStringLiteral("/A/b.flac")),
                                    copyIn(signalSong, _source + QStringLiteral("/B/c.mp3")),
                                    copyIn(QStringLiteral("Loose/Mira Quill - Lune.aiff"), _source + QStringLiteral("/B/d.aiff"))};
-        for (QString const& album : {QStringLiteral("A"), QStringLiteral("B")}) {
+        QMap<QString, QString> const targetFolders{{QStringLiteral("A"), _root + QStringLiteral("/Artists/Ola Brenner")},
+                                                   {QStringLiteral("B"), _root + QStringLiteral("/Artists/Mira Quill")}};
+        QMap<QString, QByteArray> covers;
+        for (QString const& album : targetFolders.keys()) {
             QImage picture(8, 8, QImage::Format_RGB32);
             picture.fill(album == QLatin1String("A") ? Qt::red : Qt::blue);
-            QVERIFY(picture.save(_source + QStringLiteral("/%1/cover.jpg").arg(album), "JPG"));
+            QString const cover = _source + QStringLiteral("/%1/cover.jpg").arg(album);
+            QVERIFY(picture.save(cover, "JPG"));
+            covers.insert(album, TestSupport::readFile(cover));
+            if (!there.isEmpty()) {
+                QDir().mkpath(targetFolders.value(album));
+                TestSupport::writeFile(targetFolders.value(album) + QStringLiteral("/cover.jpg"),
+                                       there == QLatin1String("same") ? covers.value(album) : QByteArray("someone's picture"));
+            }
         }
         auto lib = artistLibrary(MusicLibrary::DuplicateFolder, QStringLiteral("%title%"));
-        AddToLibraryJob job{lib.get(), loadFiles(selected, _owner), nullptr, {false, false, true}};
+        AddToLibraryJob job{lib.get(), loadFiles(selected, _owner), nullptr, {move, related, true}};
         BufferedLogger logger;
         AddRun const run = previewAndAdd(job);
         QCOMPARE(run.added.size(), 4);
-        QCOMPARE(LibraryTestUtil::treeState(_root).size(), 4);
         QCOMPARE(AppTestUtil::loggedCount(logger, pictureLeftOutId), 0);
+        bool const linked = there == QLatin1String("same") || (related && there.isEmpty());
         unsigned int const once = CountedText::id(folderPicturesLeftOutId, 1);
-        QCOMPARE(AppTestUtil::loggedCount(logger, once), 2);
+        QCOMPARE(AppTestUtil::loggedCount(logger, once), linked ? 0 : 2);
+        QCOMPARE(AppTestUtil::loggedCount(logger, relatedFailedId), there == QLatin1String("other") ? 2 : 0);
         QStringList folders;
         for (LogEvent const& event : logger.events()) {
             if (event.id() == once) {
@@ -201,8 +264,32 @@ private slots:
             }
         }
         folders.sort();
-        QCOMPARE(folders, (QStringList{QDir::toNativeSeparators(_source + QStringLiteral("/A")),
-                                       QDir::toNativeSeparators(_source + QStringLiteral("/B"))}));
+        if (!linked) {
+            QCOMPARE(folders, (QStringList{QDir::toNativeSeparators(_source + QStringLiteral("/A")),
+                                           QDir::toNativeSeparators(_source + QStringLiteral("/B"))}));
+        }
+        // The copies' tags on disk, and the pictures beside them.
+        QStringList copies;
+        for (QString const& path : LibraryTestUtil::treeState(_root).keys()) {
+            if (AudioFile::isSupportedFilePath(path))
+                copies.append(FileSystem::joinPath(_root, path));
+        }
+        QCOMPARE(copies.size(), 4);
+        QHash<QString, QStringList> const links = linkedPictureNames(copies);
+        for (QString const& copy : copies)
+            QCOMPARE(links.value(copy), linked ? QStringList{QStringLiteral("cover.jpg")} : QStringList());
+        for (QString const& album : targetFolders.keys()) {
+            QString const cover = targetFolders.value(album) + QStringLiteral("/cover.jpg");
+            QByteArray const expected = there == QLatin1String("other") ? QByteArray("someone's picture")
+                                        : linked                         ? covers.value(album)
+                                                                         : QByteArray();
+            QCOMPARE(QFileInfo::exists(cover), !expected.isEmpty());
+            if (!expected.isEmpty())
+                QCOMPARE(TestSupport::readFile(cover), expected);
+            // The source's picture goes with a move that takes it along, and stays otherwise.
+            QString const source = _source + QStringLiteral("/%1/cover.jpg").arg(album);
+            QCOMPARE(QFileInfo::exists(source), !(move && related && there.isEmpty()));
+        }
     }
 
     void aForeignFileAtTheTargetStays_data()
@@ -413,19 +500,23 @@ private slots:
         QTest::addColumn<bool>("move");
         QTest::addColumn<bool>("retag");
         QTest::addColumn<int>("error");
-        QTest::newRow("copy and re-tag") << false << true << 0;
-        QTest::newRow("move") << true << false << 0;
-        QTest::newRow("copy and re-tag, the flush fails") << false << true << EIO;
-        QTest::newRow("move, the flush fails") << true << false << EIO;
+        QTest::addColumn<bool>("loserChanges");
+        QTest::newRow("copy and re-tag") << false << true << 0 << false;
+        QTest::newRow("move") << true << false << 0 << false;
+        QTest::newRow("copy and re-tag, the flush fails") << false << true << EIO << false;
+        QTest::newRow("move, the flush fails") << true << false << EIO << false;
+        QTest::newRow("copy, the losing file changes meanwhile") << false << true << 0 << true;
     }
 
     // The library's smaller MP3 loses to the FLAC file and is deleted: only once one flush has
-    // stored the added files. A failing flush undoes the add and counts nothing as added.
+    // stored the added files. A failing flush undoes the add and counts nothing as added. A loser
+    // that another program wrote to meanwhile stays, and is not counted as deleted.
     void whatTheAddWroteIsStoredBeforeAnythingGoes()
     {
         QFETCH(bool, move);
         QFETCH(bool, retag);
         QFETCH(int, error);
+        QFETCH(bool, loserChanges);
         QString const loser = _root + QStringLiteral("/Artists/Ola Brenner/Ola Brenner.mp3");
         copyIn(edgeNightTrain, loser);
         QString const w = copyIn(edgeCopperRiver, _source + QStringLiteral("/w.flac"));
@@ -438,8 +529,15 @@ private slots:
         FlushProbe::tree = _dir->path();
         FlushProbe::calls = 0;
         FlushProbe::error = error;
+        // Set aside while the FLAC file takes its place.
+        FlushProbe::written = loserChanges ? FileSystem::joinPath(_root, FsMusicLibrary::setAsideFolderName)
+                                                 + QStringLiteral("/Artists/Ola Brenner/Ola Brenner.mp3")
+                                           : QString();
         FsMusicLibraryFlush::setHookForTests(&FlushProbe::flush);
-        auto const restoreFlush = qScopeGuard([] { FsMusicLibraryFlush::setHookForTests(nullptr); });
+        auto const restoreFlush = qScopeGuard([] {
+            FsMusicLibraryFlush::setHookForTests(nullptr);
+            FlushProbe::written.clear();
+        });
         BufferedLogger logger;
         AddRun const run = previewAndAdd(job);
         // One file system written to: one flush, with the losing file still on disk.
@@ -447,11 +545,15 @@ private slots:
         QVERIFY(FlushProbe::atFirstCall.values().contains(loserHash));
         QStringList const added{QStringLiteral("library/Artists/Ola Brenner/Ola Brenner.flac"),
                                 QStringLiteral("library/Artists/Mira Quill/Mira Quill.mp3")};
+        using W = AddToLibraryWorkerThread;
         if (error == 0) {
             QCOMPARE(run.added.size(), 2);
-            QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::allAddedId), 1);
+            QList<unsigned int> expectedSummary{CountedText::id(W::allAddedId, 2)};
+            if (!loserChanges)
+                expectedSummary.append(CountedText::id(W::displacedDeletedId, 1));
+            QCOMPARE(summaryIds(run), expectedSummary);
             QMap<QString, QByteArray> const after = state();
-            QVERIFY(!after.contains(QStringLiteral("library/Artists/Ola Brenner/Ola Brenner.mp3")));
+            QCOMPARE(after.contains(QStringLiteral("library/Artists/Ola Brenner/Ola Brenner.mp3")), loserChanges);
             for (QString const& path : added)
                 QVERIFY2(after.contains(path), qPrintable(path));
             QCOMPARE(after.contains(QStringLiteral("source/w.flac")), !move);
@@ -459,7 +561,7 @@ private slots:
             QCOMPARE(run.added.size(), 0);
             QCOMPARE(AppTestUtil::loggedCount(logger, FsMusicLibrary::flushFailedId), 1);
             QCOMPARE(AppTestUtil::loggedCount(logger, addFailedId), 2);
-            QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 1);
+            QCOMPARE(summaryIds(run), QList<unsigned int>{W::noneAddedId});
             QCOMPARE(state(), before);
         }
     }

@@ -278,26 +278,44 @@ private slots:
     {
         QTest::addColumn<QString>("scenario");
         QTest::addColumn<int>("count");
-        QTest::addColumn<QString>("expected");
+        // The first files added again, made larger (past the room their tags have): they win
+        // against the library's copies.
+        QTest::addColumn<int>("larger");
+        QTest::addColumn<QStringList>("expected");
         QTest::newRow("copied twice, the library's copies kept")
-            << "copy again" << 8 << "8 audio files are duplicates and went into the duplicate folder %1.";
+            << "copy again" << 8 << 0 << QStringList{"8 audio files are duplicates and went into the duplicate folder %1."};
         QTest::newRow("moved, the library's files win, duplicates left alone")
-            << "move, leave duplicates" << 2
-            << "2 audio files were not added and stayed where they were: the destination folder holds a duplicate of "
-               "each, and duplicate files are left in their original folders.";
+            << "move, leave duplicates" << 2 << 0
+            << QStringList{"2 audio files were not added and stayed where they were: the destination folder holds a "
+                           "duplicate of each, and duplicate files are left in their original folders."};
         QTest::newRow("no duplicate detection, the targets there")
-            << "copy again, no detection" << 3
-            << "3 audio files were not added and stayed where they were: another file or folder exists already at the "
-               "place of each in the destination folder.";
+            << "copy again, no detection" << 3 << 0
+            << QStringList{"3 audio files were not added and stayed where they were: another file or folder exists "
+                           "already at the place of each in the destination folder."};
+        QTest::newRow("copied twice, larger copies win, the library's go into the duplicate folder")
+            << "copy again" << 8 << 3
+            << QStringList{"Added 3 of 8 audio files to the destination folder.",
+                           "5 audio files are duplicates and went into the duplicate folder %1.",
+                           "3 audio files of the destination folder are duplicates of added files and went into the "
+                           "duplicate folder %1 to make room for them."};
+        QTest::newRow("copied twice, a larger copy wins, the library's is deleted")
+            << "copy again, delete duplicates" << 3 << 1
+            << QStringList{"Added 1 of 3 audio files to the destination folder.",
+                           "2 audio files were not added and stayed where they were: each lost to a duplicate that the "
+                           "destination folder keeps.",
+                           "1 audio file of the destination folder was a duplicate of an added file and was deleted to "
+                           "make room for it."};
     }
 
-    // The same files, once in the library, are added again (a tie keeps the library's copy): the
-    // summary says what became of them, never that they were added.
+    // The same files, once in the library, are added again (a tie keeps the library's copy, a
+    // larger file wins): the summary says what became of them, never that they were added, and
+    // what became of the library's files that made room for them.
     void theSummaryTellsWhereEachFileWent()
     {
         QFETCH(QString, scenario);
         QFETCH(int, count);
-        QFETCH(QString, expected);
+        QFETCH(int, larger);
+        QFETCH(QStringList, expected);
         QStringList fixtures;
         for (QString const& folder : {QStringLiteral("Ola Brenner - Harbour Lights"), QStringLiteral("Summer Signals")}) {
             for (QString const& name : QDir(FileSystem::joinPath(_folder, folder)).entryList(QDir::Files, QDir::Name))
@@ -309,14 +327,24 @@ private slots:
         for (int i = 0; i < count; ++i) {
             first.append(copyIn(fixtures.at(i), inSource(QStringLiteral("first/") + fixtures.at(i))));
             again.append(copyIn(fixtures.at(i), inSource(QStringLiteral("again/") + fixtures.at(i))));
+            if (i < larger)
+                QVERIFY(mutagenRetag(again.last(), {{QStringLiteral("version"), QString(20000, QLatin1Char('v'))}}));
         }
-        auto lib = defaultLibrary(scenario.contains(QLatin1String("leave")) ? MusicLibrary::LeaveDuplicates
-                                                                            : MusicLibrary::DuplicateFolder);
-        lib->duplicateResolutionConditions.clear();
+        int const strategy = scenario.contains(QLatin1String("leave"))    ? MusicLibrary::LeaveDuplicates
+                             : scenario.contains(QLatin1String("delete")) ? MusicLibrary::DeleteDuplicates
+                                                                          : MusicLibrary::DuplicateFolder;
+        auto lib = defaultLibrary(strategy);
+        // The larger file wins; the others tie with the library's copies (the first add leaves them
+        // as they were) and lose.
+        if (larger == 0)
+            lib->duplicateResolutionConditions.clear();
+        lib->retagFiles = larger == 0;
         AddToLibraryJob job{lib.get(), loadFiles(first, _owner), nullptr, {false, true, true}};
         QCOMPARE(previewAndAdd(job).summary.size(), 1);
+        lib->retagFiles = true;
         QMap<QString, QByteArray> const libraryBefore = LibraryTestUtil::treeState(_root);
-        if (scenario.contains(QLatin1String("no detection")))
+        bool const detection = !scenario.contains(QLatin1String("no detection"));
+        if (!detection)
             lib->duplicateDetectionStrategy = 0;
         bool const move = scenario.startsWith(QLatin1String("move"));
         AddToLibraryJob second{lib.get(), loadFiles(again, _owner), nullptr, {move, true, true}};
@@ -325,17 +353,24 @@ private slots:
         QStringList lines;
         for (LogEvent const& event : run.summary)
             lines << event.message();
-        QCOMPARE(lines, QStringList{expected.arg(QDir::toNativeSeparators(inRoot(QStringLiteral("Duplicates"))))});
+        QString const duplicates = QDir::toNativeSeparators(inRoot(QStringLiteral("Duplicates")));
+        for (QString& line : expected) {
+            if (line.contains(QLatin1String("%1")))
+                line = line.arg(duplicates);
+        }
+        QCOMPARE(lines, expected);
         QCOMPARE(AppTestUtil::loggedCount(logger, AddToLibraryWorkerThread::noneAddedId), 0);
-        // What the library held is there still; the files added again are in the duplicate folder
-        // or where they were.
+        // What the library held is there still, but for the files that made room; the files added
+        // again are in the duplicate folder or where they were.
         QMap<QString, QByteArray> const after = LibraryTestUtil::treeState(_root);
+        int unchanged = 0;
         for (auto it = libraryBefore.begin(); it != libraryBefore.end(); ++it)
-            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+            unchanged += after.value(it.key()) == it.value();
+        QCOMPARE(unchanged, libraryBefore.size() - larger);
         int inDuplicates = 0;
         for (QString const& path : after.keys())
             inDuplicates += path.startsWith(QLatin1String("Duplicates/")) && AudioFile::isSupportedFilePath(path);
-        QCOMPARE(inDuplicates, scenario == QLatin1String("copy again") ? count : 0);
+        QCOMPARE(inDuplicates, strategy == MusicLibrary::DuplicateFolder && detection ? count : 0);
         for (QString const& path : again)
             QVERIFY2(QFileInfo::exists(path), qPrintable(path));
     }

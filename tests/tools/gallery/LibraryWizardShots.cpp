@@ -335,6 +335,7 @@ GALLERY_SHOT(addToLibraryWizard)
         LogEvent(CountedText::id(W::someAddedId, {2, 6}), MessageType::Info, {2, 6}),
         LogEvent(CountedText::id(W::toDuplicateFolderId, 1), MessageType::Info, {1, duplicates}),
         LogEvent(CountedText::id(W::leftBesideDuplicatesId, 1), MessageType::Info, {1}),
+        LogEvent(CountedText::id(W::displacedToDuplicateFolderId, 2), MessageType::Info, {2, duplicates}),
         LogEvent(CountedText::id(W::targetTakenId, 1), MessageType::Warning, {1}),
         LogEvent(CountedText::id(W::noneAddedId, 1), MessageType::Error, {1, AudioFileHandler::fileSystemErrorHelp()})};
     for (LogEvent const& line : lines)
