@@ -13,9 +13,7 @@
 #include "app/shell/BrindletuneApp.h"
 #include "app/shell/CommonActionCode.h"
 #include "basalkit/xml/Settings.h"
-#include "facetkit/dialogs/LogMessageDialog.h"
 #include "facetkit/dialogs/ProgressDialog.h"
-#include "facetkit/widgets/LogMessageWidget.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestMainWindow.h"
@@ -27,7 +25,6 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QTableView>
 
@@ -80,13 +77,7 @@ GALLERY_SHOT(autoTagger)
 
     // A rejected lookup: the run fails and shows its log, with the details open.
     lookUp(R"({"document": "status-rejected.xml"})");
-    camera.execHandler = [&camera](QDialog* dialog) {
-        camera.shoot(dialog, QStringLiteral("failure"));
-        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-            emit label->linkActivated(LogMessageWidget::toggleShowTableLink);
-        camera.shoot(dialog, QStringLiteral("failure-details"));
-        return int(QDialog::Accepted);
-    };
+    camera.shootLogBoxesWithDetails(QStringLiteral("failure"));
     window.selectAll();
     AppTestUtil::fromEventLoop([] { CommonActionCode::autoTagSelectedFiles(); });
 

@@ -371,14 +371,7 @@ GALLERY_SHOT(logDialog)
                                   de ? QStringLiteral("Zugriff verweigert") : QStringLiteral("Permission denied")});
     QWidget owner;
     owner.setWindowTitle(QStringLiteral("Brindletune"));
-    camera.execHandler = [&](QDialog* dialog) {
-        camera.shoot(dialog);
-        auto* box = static_cast<LogMessageDialog*>(dialog);
-        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-            emit label->linkActivated(LogMessageWidget::toggleShowTableLink);
-        camera.shoot(dialog, QStringLiteral("details"));
-        return int(QDialog::Accepted);
-    };
+    camera.shootLogBoxesWithDetails();
     LogMessageDialog::showDialog(&logger, &owner);
 }
 

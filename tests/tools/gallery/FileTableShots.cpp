@@ -11,15 +11,12 @@
 #include "app/model/AudioFileSelection.h"
 #include "app/model/BrindletuneAppSettings.h"
 #include "basalkit/xml/Settings.h"
-#include "facetkit/dialogs/LogMessageDialog.h"
-#include "facetkit/widgets/LogMessageWidget.h"
 #include "tests/support/AppTestUtil.h"
 #include "tests/support/TestMainWindow.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QTableView>
 
@@ -89,12 +86,6 @@ GALLERY_SHOT(loadFailures)
     TestMainWindow window;
     window.window()->resize(900, 500);
     window.window()->show();
-    camera.execHandler = [&](QDialog* dialog) {
-        camera.shoot(dialog);
-        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-            emit label->linkActivated(LogMessageWidget::toggleShowTableLink);
-        camera.shoot(dialog, QStringLiteral("details"));
-        return int(QDialog::Accepted);
-    };
+    camera.shootLogBoxesWithDetails();
     AudioFileHandler::addAudioFiles(paths, QString());
 }

@@ -25,6 +25,9 @@ public:
 
     // Runs a dialog given to the prompt's exec(); returns its result code.
     std::function<int(QDialog*)> execHandler;
+    // Sets execHandler to photograph a log message box as it opens ("<shot>[-<suffix>]"), then with
+    // its table of details shown ("...-details"), and to accept it.
+    void shootLogBoxesWithDetails(QString const& suffix = QString());
     // The prompt's answer to a folder dialog.
     QString folderAnswer;
 

@@ -4,11 +4,9 @@
 
 #include "app/model/FileSystemOperation.h"
 #include "app/model/OperationQueue.h"
-#include "facetkit/dialogs/LogMessageDialog.h"
-#include "facetkit/widgets/LogMessageWidget.h"
 
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QLabel>
+#include <QtWidgets/QDialog>
 
 // The question before a rename is undone, and before an unnamed file-system step is redone.
 GALLERY_SHOT(fileSystemQuestions)
@@ -40,13 +38,7 @@ GALLERY_SHOT(fileSystemFailure)
     auto* operation = new FileSystemOperation;
     operation->moveFile(source, dir.filePath(QStringLiteral("Mira Vantel/Harbour/01 - Harbour Lights.mp3")));
     operation->createFolder(dir.filePath(QStringLiteral("Mira Vantel")));
-    camera.execHandler = [&](QDialog* dialog) {
-        camera.shoot(dialog);
-        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-            emit label->linkActivated(LogMessageWidget::toggleShowTableLink);
-        camera.shoot(dialog, QStringLiteral("details"));
-        return int(QDialog::Accepted);
-    };
+    camera.shootLogBoxesWithDetails();
     OperationQueue queue;
     queue.apply(operation);
 }

@@ -9,11 +9,9 @@
 #include "basalkit/messages/BufferedLogger.h"
 #include "basalkit/messages/Logger.h"
 #include "facetkit/dialogs/LogMessageDialog.h"
-#include "facetkit/widgets/LogMessageWidget.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
 
 namespace {
@@ -81,12 +79,6 @@ GALLERY_SHOT(relocationFailed)
     Logger::logInfo(LibraryRelocationThread::rolledBackId, {QStringLiteral("/home/user/Music/Sorted Music")});
     QWidget owner;
     owner.setWindowTitle(de ? QStringLiteral("Zielordner bearbeiten") : QStringLiteral("Edit destination folder"));
-    camera.execHandler = [&](QDialog* dialog) {
-        camera.shoot(dialog);
-        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-            emit label->linkActivated(LogMessageWidget::toggleShowTableLink);
-        camera.shoot(dialog, QStringLiteral("details"));
-        return int(QDialog::Accepted);
-    };
+    camera.shootLogBoxesWithDetails();
     LogMessageDialog::showDialog(&logger, &owner, LogMessageDialog::Headline::MostSevere);
 }

@@ -16,6 +16,7 @@
 #include "facetkit/util/IUserPrompt.h"
 #include "facetkit/util/IconProvider.h"
 #include "facetkit/util/StyleIcons.h"
+#include "facetkit/widgets/LogMessageWidget.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -27,6 +28,7 @@
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
 #include <cstdio>
@@ -114,6 +116,17 @@ bool registerProgramShot(char const* name, std::function<void(GalleryCamera&)> s
 {
     programShots().emplace_back(QString::fromLatin1(name), std::move(shot));
     return true;
+}
+
+void GalleryCamera::shootLogBoxesWithDetails(QString const& suffix)
+{
+    execHandler = [this, suffix](QDialog* dialog) {
+        shoot(dialog, suffix);
+        if (auto* label = dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            emit label->linkActivated(LogMessageWidget::toggleShowTableLink);
+        shoot(dialog, suffix.isEmpty() ? QStringLiteral("details") : suffix + QStringLiteral("-details"));
+        return int(QDialog::Accepted);
+    };
 }
 
 void GalleryCamera::shoot(QWidget* window, QString const& suffix)
