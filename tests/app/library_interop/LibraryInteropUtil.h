@@ -22,6 +22,13 @@
 
 namespace LibraryInteropUtil {
 
+// Files of the fixture folder (AppTestUtil::makeAudioFolder), relative to its root.
+inline QString const nightTrain = QStringLiteral("Ola Brenner - Harbour Lights/01 Night Train.mp3");
+inline QString const copperRiver = QStringLiteral("Ola Brenner - Harbour Lights/02 Copper River.flac");
+inline QString const glassMorning = QStringLiteral("Ola Brenner - Harbour Lights/03 Glass Morning.ogg");
+inline QString const amberWire = QStringLiteral("Summer Signals/01 Amber Wire.m4a");
+inline QString const signalSong = QStringLiteral("Loose/Mira Quill - Signal.mp3");
+
 // The title mutagen reads from each file (empty when none).
 inline QHash<QString, QString> mutagenTitles(QStringList const& paths)
 {

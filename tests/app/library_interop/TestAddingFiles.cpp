@@ -14,8 +14,6 @@ using namespace LibraryInteropUtil;
 namespace {
 
 QString const plannedBase = QStringLiteral("Artists/Ola Brenner/Ola Brenner");
-QString const mp3Source = QStringLiteral("Ola Brenner - Harbour Lights/01 Night Train.mp3");
-QString const flacSource = QStringLiteral("Ola Brenner - Harbour Lights/02 Copper River.flac");
 // A content that a re-tag changed: only its presence is compared.
 QByteArray const retagged = "retagged";
 
@@ -72,7 +70,7 @@ private slots:
         _folder = _fixtures.filePath(QStringLiteral("audio"));
         if (!AppTestUtil::makeAudioFolder(_folder))
             QFAIL("make-audio-folder failed");
-        _flacAudio = audioMd5(fixture(flacSource));
+        _flacAudio = audioMd5(fixture(copperRiver));
     }
 
     void init()
@@ -120,14 +118,14 @@ private slots:
         QString const source = dir.filePath(QStringLiteral("source"));
         QString const root = dir.filePath(QStringLiteral("library"));
         QDir().mkpath(root);
-        copyFixture(flacSource, source + QStringLiteral("/b.flac"));
+        copyFixture(copperRiver, source + QStringLiteral("/b.flac"));
         QString const librarySong = FileSystem::joinPath(root, plannedBase + QStringLiteral(".mp3"));
         QStringList selected{source + QStringLiteral("/b.flac")};
         if (loser == int(Loser::New)) {
-            copyFixture(mp3Source, source + QStringLiteral("/a.mp3"));
+            copyFixture(nightTrain, source + QStringLiteral("/a.mp3"));
             selected.append(source + QStringLiteral("/a.mp3"));
         } else {
-            copyFixture(mp3Source, librarySong);
+            copyFixture(nightTrain, librarySong);
             if (loser == int(Loser::LibrarySelected))
                 selected.append(librarySong);
         }

@@ -25,9 +25,6 @@ using namespace LibraryInteropUtil;
 
 namespace {
 
-QString const edgeNightTrain = QStringLiteral("Ola Brenner - Harbour Lights/01 Night Train.mp3");
-QString const edgeCopperRiver = QStringLiteral("Ola Brenner - Harbour Lights/02 Copper River.flac");
-QString const signalSong = QStringLiteral("Loose/Mira Quill - Signal.mp3");
 constexpr unsigned int addFailedId = 0x916fcebf;
 constexpr unsigned int targetExistsId = 0xbeb0e8c6;
 // A linked picture left out of one file's tag, and those of the files from one folder.
@@ -163,8 +160,8 @@ private slots:
         if (scenario.startsWith(QLatin1String("re-sort"))) {
             // The library as an earlier add sorted it, then sorted again by other patterns.
             sortBy(QStringLiteral("Artists"), {{QStringLiteral("%artist%")}, {QStringLiteral("%album%")}});
-            QStringList const first{copyIn(edgeNightTrain, _source + QStringLiteral("/a.mp3")),
-                                    copyIn(edgeCopperRiver, _source + QStringLiteral("/b.flac")),
+            QStringList const first{copyIn(nightTrain, _source + QStringLiteral("/a.mp3")),
+                                    copyIn(copperRiver, _source + QStringLiteral("/b.flac")),
                                     copyIn(signalSong, _source + QStringLiteral("/c.mp3"))};
             AddToLibraryJob job{lib.get(), loadFiles(first, _owner), nullptr, {false, true, true}};
             QCOMPARE(previewAndAdd(job).added.size(), 3);
@@ -176,11 +173,11 @@ private slots:
             }
             sortBy(QStringLiteral("Sorted"), {{QStringLiteral("%artist% - %album%")}});
         } else if (scenario == QLatin1String("two discs")) {
-            selected = QStringList{copyIn(edgeNightTrain, _source + QStringLiteral("/Box/CD1/a.mp3")),
-                                   copyIn(edgeCopperRiver, _source + QStringLiteral("/Box/CD2/b.flac"))};
+            selected = QStringList{copyIn(nightTrain, _source + QStringLiteral("/Box/CD1/a.mp3")),
+                                   copyIn(copperRiver, _source + QStringLiteral("/Box/CD2/b.flac"))};
         } else {
-            selected = QStringList{copyIn(edgeNightTrain, _source + QStringLiteral("/Album/a.mp3")),
-                                   copyIn(edgeCopperRiver, _source + QStringLiteral("/Album/CD2/b.flac"))};
+            selected = QStringList{copyIn(nightTrain, _source + QStringLiteral("/Album/a.mp3")),
+                                   copyIn(copperRiver, _source + QStringLiteral("/Album/CD2/b.flac"))};
             if (scenario == QLatin1String("hidden file"))
                 TestSupport::writeFile(_source + QStringLiteral("/Album/.hidden"), "kept");
         }
@@ -227,8 +224,8 @@ private slots:
         QFETCH(bool, related);
         QFETCH(bool, move);
         QFETCH(QString, there);
-        QStringList const selected{copyIn(edgeNightTrain, _source + QStringLiteral("/A/a.mp3")),
-                                   copyIn(edgeCopperRiver, _source + QStringLiteral("/A/b.flac")),
+        QStringList const selected{copyIn(nightTrain, _source + QStringLiteral("/A/a.mp3")),
+                                   copyIn(copperRiver, _source + QStringLiteral("/A/b.flac")),
                                    copyIn(signalSong, _source + QStringLiteral("/B/c.mp3")),
                                    copyIn(QStringLiteral("Loose/Mira Quill - Lune.aiff"), _source + QStringLiteral("/B/d.aiff"))};
         QMap<QString, QString> const targetFolders{{QStringLiteral("A"), _root + QStringLiteral("/Artists/Ola Brenner")},
@@ -302,7 +299,7 @@ private slots:
     void aForeignFileAtTheTargetStays()
     {
         QFETCH(bool, move);
-        QString const a = copyIn(edgeNightTrain, _source + QStringLiteral("/a.mp3"));
+        QString const a = copyIn(nightTrain, _source + QStringLiteral("/a.mp3"));
         QString const target = _root + QStringLiteral("/Artists/Ola Brenner/Ola Brenner - Night Train.mp3");
         QDir().mkpath(QFileInfo(target).path());
         TestSupport::writeFile(target, "not audio, but someone's file");
@@ -323,9 +320,9 @@ private slots:
 
     void numberedNamesInTheDuplicateFolder()
     {
-        QStringList selected{copyIn(edgeCopperRiver, _source + QStringLiteral("/w.flac"))};
+        QStringList selected{copyIn(copperRiver, _source + QStringLiteral("/w.flac"))};
         for (int i = 1; i <= 3; ++i)
-            selected.append(copyIn(edgeNightTrain, _source + QStringLiteral("/%1/a.mp3").arg(i)));
+            selected.append(copyIn(nightTrain, _source + QStringLiteral("/%1/a.mp3").arg(i)));
         auto lib = artistLibrary(1);
         AddToLibraryJob job{lib.get(), loadFiles(selected, _owner), nullptr, {true, true, true}};
         AddRun const run = previewAndAdd(job);
@@ -357,8 +354,8 @@ private slots:
         QFETCH(QString, existing);
         if (insensitive)
             FileSystemCase::overrideCaseSensitivity(Qt::CaseInsensitive);
-        QString const old = copyIn(edgeNightTrain, _root + QStringLiteral("/Artists/Ola Brenner/") + existing);
-        QString const w = copyIn(edgeCopperRiver, _source + QStringLiteral("/w.flac"));
+        QString const old = copyIn(nightTrain, _root + QStringLiteral("/Artists/Ola Brenner/") + existing);
+        QString const w = copyIn(copperRiver, _source + QStringLiteral("/w.flac"));
         auto lib = artistLibrary(3);
         AddToLibraryJob job{lib.get(), loadFiles({w}, _owner), nullptr, {false, true, true}};
         AddRun const run = previewAndAdd(job);
@@ -448,7 +445,7 @@ private slots:
     void cancelAfterOneFile()
     {
         QStringList selected;
-        for (QString const& fixture : {edgeNightTrain, signalSong, edgeCopperRiver})
+        for (QString const& fixture : {nightTrain, signalSong, copperRiver})
             selected.append(copyIn(fixture, _source + QLatin1Char('/') + FileSystem::fileOrDirName(fixture)));
         QMap<QString, QByteArray> const sources = LibraryTestUtil::treeState(_source);
         auto lib = defaultLibrary(1);
@@ -518,8 +515,8 @@ private slots:
         QFETCH(int, error);
         QFETCH(bool, loserChanges);
         QString const loser = _root + QStringLiteral("/Artists/Ola Brenner/Ola Brenner.mp3");
-        copyIn(edgeNightTrain, loser);
-        QString const w = copyIn(edgeCopperRiver, _source + QStringLiteral("/w.flac"));
+        copyIn(nightTrain, loser);
+        QString const w = copyIn(copperRiver, _source + QStringLiteral("/w.flac"));
         QString const other = copyIn(signalSong, _source + QStringLiteral("/other.mp3"));
         QMap<QString, QByteArray> const before = state();
         QByteArray const loserHash = before.value(QStringLiteral("library/Artists/Ola Brenner/Ola Brenner.mp3"));
@@ -602,9 +599,9 @@ private slots:
         }
         // The library's smaller MP3 loses to the FLAC file, which cannot be placed; a second file can.
         QString const folder = _root + QStringLiteral("/Artists/Ola Brenner");
-        copyIn(edgeNightTrain, folder + QStringLiteral("/Ola Brenner.mp3"));
+        copyIn(nightTrain, folder + QStringLiteral("/Ola Brenner.mp3"));
         QString const w = full ? largeFlac(_source + QStringLiteral("/w.flac"), 2400 * 1024)
-                               : copyIn(edgeCopperRiver, _source + QStringLiteral("/w.flac"));
+                               : copyIn(copperRiver, _source + QStringLiteral("/w.flac"));
         QVERIFY(!w.isEmpty());
         QString const other = copyIn(signalSong, _source + QStringLiteral("/other.mp3"));
         QMap<QString, QByteArray> const before = state();

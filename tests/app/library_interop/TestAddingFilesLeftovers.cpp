@@ -14,11 +14,6 @@ using namespace LibraryInteropUtil;
 // Named: the area's sources are compiled in one unit.
 namespace Leftovers {
 
-QString const nightTrain = QStringLiteral("Ola Brenner - Harbour Lights/01 Night Train.mp3");
-QString const copperRiver = QStringLiteral("Ola Brenner - Harbour Lights/02 Copper River.flac");
-QString const glassMorning = QStringLiteral("Ola Brenner - Harbour Lights/03 Glass Morning.ogg");
-QString const amberWire = QStringLiteral("Summer Signals/01 Amber Wire.m4a");
-QString const signalSong = QStringLiteral("Loose/Mira Quill - Signal.mp3");
 // Set in the child process that adds a file and is killed while it saves the file's tag.
 char const killedAddVariable[] = "BRINDLETUNE_TEST_KILLED_ADD";
 
@@ -113,7 +108,7 @@ private slots:
             addAndDie(paths.value(0), paths.value(1));
             return;
         }
-        QString const source = copyIn(Leftovers::nightTrain, FileSystem::joinPath(_source, QStringLiteral("a.mp3")));
+        QString const source = copyIn(nightTrain, FileSystem::joinPath(_source, QStringLiteral("a.mp3")));
         QProcess adder;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(Leftovers::killedAddVariable), source + QLatin1Char('\n') + _root);
@@ -133,7 +128,7 @@ private slots:
 
         if (byAdd) {
             // Another file, into another folder of the library.
-            QString const other = copyIn(Leftovers::signalSong, FileSystem::joinPath(_source, QStringLiteral("b.mp3")));
+            QString const other = copyIn(signalSong, FileSystem::joinPath(_source, QStringLiteral("b.mp3")));
             auto lib = defaultLibrary(0);
             AddToLibraryJob job{lib.get(), loadFiles({other}, _owner), nullptr, {false, true, true}};
             AddRun const run = previewAndAdd(job);
@@ -154,10 +149,10 @@ private slots:
     {
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("unit");
-        QList<QPair<char const*, QString>> const formats = {{"mp3", Leftovers::nightTrain},
-                                                           {"flac", Leftovers::copperRiver},
-                                                           {"ogg", Leftovers::glassMorning},
-                                                           {"m4a", Leftovers::amberWire}};
+        QList<QPair<char const*, QString>> const formats = {{"mp3", nightTrain},
+                                                           {"flac", copperRiver},
+                                                           {"ogg", glassMorning},
+                                                           {"m4a", amberWire}};
         for (auto const& [format, fixture] : formats) {
             for (auto const& [kind, unit] : TestSupport::nameCharacters())
                 QTest::addRow("%s, %s", format, qPrintable(kind)) << fixture << unit;

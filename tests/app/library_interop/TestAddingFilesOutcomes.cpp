@@ -19,9 +19,6 @@ using namespace LibraryInteropUtil;
 // Named: the area's sources are compiled in one unit.
 namespace Outcomes {
 
-QString const nightTrain = QStringLiteral("Ola Brenner - Harbour Lights/01 Night Train.mp3");
-QString const copperRiver = QStringLiteral("Ola Brenner - Harbour Lights/02 Copper River.flac");
-QString const signalSong = QStringLiteral("Loose/Mira Quill - Signal.mp3");
 QString const olaFolder = QStringLiteral("Artists/Ola Brenner/");
 constexpr unsigned int addFailedId = 0x916fcebf;
 constexpr unsigned int targetExistsId = 0xbeb0e8c6;
@@ -87,7 +84,7 @@ class TestAddingFilesOutcomes : public QObject, LibraryInteropUtil::AddFolders
     // A copy of Night Train that is larger than the fixture (a long comment), titled as given.
     QString largerNightTrain(QString const& path, QString const& title) const
     {
-        copyIn(Outcomes::nightTrain, path);
+        copyIn(nightTrain, path);
         if (!mutagenRetag(path, {{QStringLiteral("title"), title}, {QStringLiteral("version"), QString(4000, QLatin1Char('v'))}}))
             return QString();
         return path;
@@ -156,9 +153,9 @@ private slots:
             QVERIFY(small.mount(_root));
         QString const targetFolder = inRoot(Outcomes::olaFolder);
         QString const w = full ? largeFlac(inSource(QStringLiteral("w.flac")), 2400 * 1024)
-                               : copyIn(Outcomes::copperRiver, inSource(QStringLiteral("w.flac")));
+                               : copyIn(copperRiver, inSource(QStringLiteral("w.flac")));
         QVERIFY(!w.isEmpty());
-        QString const a = copyIn(Outcomes::nightTrain, inSource(QStringLiteral("a.mp3")));
+        QString const a = copyIn(nightTrain, inSource(QStringLiteral("a.mp3")));
         if (!full)
             QDir().mkpath(targetFolder);
         QMap<QString, QByteArray> const before = state();
@@ -210,7 +207,7 @@ private slots:
         if (small)
             QVERIFY(fileSystem.mount(_root));
         QString const song = large ? largeFlac(inSource(QStringLiteral("w.flac")), 2400 * 1024)
-                                   : copyIn(Outcomes::nightTrain, inSource(QStringLiteral("a.mp3")));
+                                   : copyIn(nightTrain, inSource(QStringLiteral("a.mp3")));
         QVERIFY(!song.isEmpty());
         QString const cover = inSource(QStringLiteral("cover.jpg"));
         TestSupport::writeFile(cover, QByteArray(1000, 'c'));
@@ -257,8 +254,8 @@ private slots:
     {
         QFETCH(int, strategy);
         QFETCH(bool, move);
-        QString const w = copyIn(Outcomes::copperRiver, inSource(QStringLiteral("w.flac")));
-        QString const a = copyIn(Outcomes::nightTrain, inSource(QStringLiteral("a.mp3")));
+        QString const w = copyIn(copperRiver, inSource(QStringLiteral("w.flac")));
+        QString const a = copyIn(nightTrain, inSource(QStringLiteral("a.mp3")));
         QDir().mkpath(inRoot(Outcomes::olaFolder + QStringLiteral("Ola Brenner.flac")));
         QMap<QString, QByteArray> const before = state();
         QMap<QString, QByteArray> const libraryBefore = entriesBelow(_root);
@@ -400,7 +397,7 @@ private slots:
         QFETCH(bool, move);
         QString const w = largerNightTrain(inSource(QStringLiteral("w.mp3")), QStringLiteral("Night Train (long take)"));
         QVERIFY(!w.isEmpty());
-        QString const a = copyIn(Outcomes::nightTrain, inSource(QStringLiteral("a.mp3")));
+        QString const a = copyIn(nightTrain, inSource(QStringLiteral("a.mp3")));
         QMap<QString, QByteArray> const libraryBefore = entriesBelow(_root);
         auto lib = artistLibrary(strategy);
         lib->duplicateSubfolderPath = folder;
@@ -448,8 +445,8 @@ private slots:
         QFETCH(QStringList, expectedTitles);
         // The first file an MP3, the second a larger FLAC file.
         auto const song = [this](QString const& title, int index) {
-            QString const path = index == 0 ? copyIn(Outcomes::nightTrain, inSource(QStringLiteral("%1/a.mp3").arg(index)))
-                                            : copyIn(Outcomes::copperRiver, inSource(QStringLiteral("%1/b.flac").arg(index)));
+            QString const path = index == 0 ? copyIn(nightTrain, inSource(QStringLiteral("%1/a.mp3").arg(index)))
+                                            : copyIn(copperRiver, inSource(QStringLiteral("%1/b.flac").arg(index)));
             return mutagenRetag(path, {{QStringLiteral("artist"), Outcomes::longArtist}, {QStringLiteral("title"), title}}) ? path
                                                                                                                 : QString();
         };
@@ -510,17 +507,17 @@ private slots:
         QFETCH(QString, change);
         QFETCH(bool, move);
         bool const libraryFile = change == QLatin1String("library file re-tagged");
-        QString const song = libraryFile ? copyIn(Outcomes::copperRiver, inSource(QStringLiteral("w.flac")))
-                                         : copyIn(Outcomes::nightTrain, inSource(QStringLiteral("song.mp3")));
+        QString const song = libraryFile ? copyIn(copperRiver, inSource(QStringLiteral("w.flac")))
+                                         : copyIn(nightTrain, inSource(QStringLiteral("song.mp3")));
         QString const loser = inRoot(Outcomes::olaFolder + QStringLiteral("Ola Brenner.mp3"));
         if (libraryFile)
-            copyIn(Outcomes::nightTrain, loser);
+            copyIn(nightTrain, loser);
         QList<AudioFile const*> const files = loadFiles({song}, _owner);
         if (change == QLatin1String("re-tagged")) {
             QVERIFY(mutagenRetag(song, {{QStringLiteral("title"), QStringLiteral("Night Train (edited)")}}));
         } else if (change == QLatin1String("replaced by another recording")) {
             QVERIFY(QFile::remove(song));
-            copyIn(Outcomes::signalSong, song);
+            copyIn(signalSong, song);
         } else if (change == QLatin1String("cut short")) {
             QFile file(song);
             QVERIFY(file.resize(file.size() / 2));
@@ -556,7 +553,7 @@ private slots:
     void aSourceTheProgramSavedIsAdded()
     {
         QFETCH(bool, move);
-        QString const song = copyIn(Outcomes::nightTrain, inSource(QStringLiteral("song.mp3")));
+        QString const song = copyIn(nightTrain, inSource(QStringLiteral("song.mp3")));
         QList<AudioFile const*> const files = loadFiles({song}, _owner);
         auto* file = const_cast<AudioFile*>(files.first());
         QString const title = QStringLiteral("Über die Brücke zur Mühle").repeated(80);
@@ -595,7 +592,7 @@ private slots:
         QFETCH(QString, where);
         QFETCH(bool, move);
         QString const aside = QStringLiteral(".brindletune-aside");
-        QString const song = copyIn(Outcomes::nightTrain, inSource(QStringLiteral("song.mp3")));
+        QString const song = copyIn(nightTrain, inSource(QStringLiteral("song.mp3")));
         auto lib = artistLibrary(MusicLibrary::DeleteDuplicates, QStringLiteral("%title%"));
         for (NamingPattern* pattern : {&lib->singleArtistAlbumsPattern, &lib->nonAlbumTracksPattern})
             pattern->subfolderPath = where == QLatin1String("subfolder") ? aside : QString();
@@ -612,8 +609,8 @@ private slots:
 
     void aDuplicateFolderOfTheSetAsideName()
     {
-        QString const w = copyIn(Outcomes::copperRiver, inSource(QStringLiteral("w.flac")));
-        QString const a = copyIn(Outcomes::nightTrain, inSource(QStringLiteral("a.mp3")));
+        QString const w = copyIn(copperRiver, inSource(QStringLiteral("w.flac")));
+        QString const a = copyIn(nightTrain, inSource(QStringLiteral("a.mp3")));
         auto lib = artistLibrary(MusicLibrary::DuplicateFolder);
         lib->duplicateSubfolderPath = QStringLiteral(".brindletune-aside");
         QMap<QString, QByteArray> const libraryBefore = entriesBelow(_root);
@@ -630,7 +627,7 @@ private slots:
     // "Live: 1999.jpg" is a name this file system takes and the library's names do not.
     void aRelatedFileTheNamesRefuseIsNamed()
     {
-        QString const song = copyIn(Outcomes::signalSong, inSource(QStringLiteral("song.mp3")));
+        QString const song = copyIn(signalSong, inSource(QStringLiteral("song.mp3")));
         QString const refused = inSource(QStringLiteral("Live: 1999.jpg"));
         TestSupport::writeFile(refused, "live");
         TestSupport::writeFile(inSource(QStringLiteral("cover.jpg")), "cover");
@@ -648,8 +645,8 @@ private slots:
     // A selected library file of such a name loses: it is deleted once its winner is in place.
     void aLosingLibraryFileOfSuchANameGoes()
     {
-        QString const loser = copyIn(Outcomes::nightTrain, inRoot(Outcomes::olaFolder + QStringLiteral("Live: 1999.mp3")));
-        QString const w = copyIn(Outcomes::copperRiver, inSource(QStringLiteral("w.flac")));
+        QString const loser = copyIn(nightTrain, inRoot(Outcomes::olaFolder + QStringLiteral("Live: 1999.mp3")));
+        QString const w = copyIn(copperRiver, inSource(QStringLiteral("w.flac")));
         auto lib = artistLibrary(MusicLibrary::DeleteDuplicates);
         AddToLibraryJob job{lib.get(), loadFiles({w, loser}, _owner), nullptr, {true, true, true}};
         BufferedLogger logger;
@@ -685,29 +682,29 @@ private slots:
         QFETCH(int, strategy);
         QFETCH(bool, move);
         QString fileLevel = QStringLiteral("%artist%");
-        QStringList selected{copyIn(Outcomes::copperRiver, inSource(QStringLiteral("w.flac")))};
+        QStringList selected{copyIn(copperRiver, inSource(QStringLiteral("w.flac")))};
         QString const libraryMp3 = inRoot(Outcomes::olaFolder + QStringLiteral("Ola Brenner.mp3"));
         if (scenario == QLatin1String("a new loser")) {
-            selected.append(copyIn(Outcomes::nightTrain, inSource(QStringLiteral("a.mp3"))));
+            selected.append(copyIn(nightTrain, inSource(QStringLiteral("a.mp3"))));
         } else if (scenario == QLatin1String("a selected library loser")) {
-            selected.append(copyIn(Outcomes::nightTrain, libraryMp3));
+            selected.append(copyIn(nightTrain, libraryMp3));
         } else if (scenario == QLatin1String("a library loser")) {
-            copyIn(Outcomes::nightTrain, libraryMp3);
+            copyIn(nightTrain, libraryMp3);
         } else if (scenario == QLatin1String("three losers of one name")) {
             for (int i = 1; i <= 3; ++i)
-                selected.append(copyIn(Outcomes::nightTrain, inSource(QStringLiteral("%1/a.mp3").arg(i))));
+                selected.append(copyIn(nightTrain, inSource(QStringLiteral("%1/a.mp3").arg(i))));
         } else if (scenario == QLatin1String("a library loser in capitals")) {
-            copyIn(Outcomes::nightTrain, inRoot(Outcomes::olaFolder + QStringLiteral("Ola Brenner.MP3")));
+            copyIn(nightTrain, inRoot(Outcomes::olaFolder + QStringLiteral("Ola Brenner.MP3")));
         } else if (scenario == QLatin1String("a winner in place")) {
-            selected = QStringList{copyIn(Outcomes::signalSong, inRoot(QStringLiteral("Artists/Mira Quill/Mira Quill.mp3")))};
-            selected.append(copyIn(Outcomes::nightTrain, inSource(QStringLiteral("a.mp3"))));
+            selected = QStringList{copyIn(signalSong, inRoot(QStringLiteral("Artists/Mira Quill/Mira Quill.mp3")))};
+            selected.append(copyIn(nightTrain, inSource(QStringLiteral("a.mp3"))));
         } else if (scenario == QLatin1String("a refused winner")) {
             QDir().mkpath(inRoot(Outcomes::olaFolder + QStringLiteral("Ola Brenner.flac")));
-            selected.append(copyIn(Outcomes::nightTrain, inSource(QStringLiteral("a.mp3"))));
+            selected.append(copyIn(nightTrain, inSource(QStringLiteral("a.mp3"))));
         } else if (scenario == QLatin1String("cut names")) {
             fileLevel = QStringLiteral("%artist% - %title%");
-            selected.append(copyIn(Outcomes::nightTrain, inSource(QStringLiteral("a.mp3"))));
-            selected.append(copyIn(Outcomes::signalSong, inSource(QStringLiteral("b.mp3"))));
+            selected.append(copyIn(nightTrain, inSource(QStringLiteral("a.mp3"))));
+            selected.append(copyIn(signalSong, inSource(QStringLiteral("b.mp3"))));
             for (QString const& path : selected)
                 QVERIFY(mutagenRetag(path, {{QStringLiteral("artist"), Outcomes::longArtist}}));
             // Two of the three are one song.
