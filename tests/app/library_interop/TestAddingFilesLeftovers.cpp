@@ -46,6 +46,7 @@ class TestAddingFilesLeftovers : public QObject, LibraryInteropUtil::AddFolders
     Q_OBJECT
 
     QTemporaryDir _data;
+    QByteArray _home;
 
     // The file as the add's job holds it, loaded, with the title and the sleeve notes set.
     QList<AudioFile const*> loadedWithNotes(QString const& path, QString const& title = QString())
@@ -78,14 +79,23 @@ class TestAddingFilesLeftovers : public QObject, LibraryInteropUtil::AddFolders
 private slots:
     void initTestCase()
     {
-        if (!makeFixtures())
-            QFAIL("make-audio-folder failed");
         // The records of the folders where processes make hidden files, for this process and the
-        // one it kills.
+        // one it kills, in a home of their own: the tests' per-user folder lies below the home and
+        // is otherwise shared with every test process running meanwhile, whose adds would tidy
+        // what the killed add left before it is counted.
         if (!qEnvironmentVariableIsSet(Leftovers::killedAddVariable)) {
             QVERIFY(_data.isValid());
-            qputenv("XDG_DATA_HOME", QFile::encodeName(_data.path()));
+            _home = qgetenv("HOME");
+            qputenv("HOME", QFile::encodeName(_data.path()));
         }
+        if (!makeFixtures())
+            QFAIL("make-audio-folder failed");
+    }
+
+    void cleanupTestCase()
+    {
+        if (!qEnvironmentVariableIsSet(Leftovers::killedAddVariable))
+            qputenv("HOME", _home);
     }
 
     void init() { startCase(); }
